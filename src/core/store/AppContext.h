@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QDateTime>
+#include <QString>
+
+#include "store/Database.h"
+#include "store/DbId.h"
+#include "store/UserInterface.h"
+
+namespace ombrelta::store {
+
+// The program-wide state: the nine database handles, the data folder, the guard flags,
+// the error-trapping switch and the in-memory option copies. One object, passed explicitly.
+class AppContext {
+    // Declared first: the handle references below bind to it.
+    std::array<std::unique_ptr<Database>, kDbCount> m_dbs;
+
+public:
+    explicit AppContext(UserInterface* ui = nullptr);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Database& db(DbId id) { return *m_dbs[static_cast<std::size_t>(id)]; }
+    const Database& db(DbId id) const { return *m_dbs[static_cast<std::size_t>(id)]; }
+
+    Database& DbLoadData;
+    Database& DbCommTables;
+    Database& DbNames;
+    Database& DbSettings;
+    Database& DbWeather;
+    Database& DbWeatherCust;
+    Database& DbFlags;
+    Database& DbInternalLoads;
+    Database& DbDuct;
+
+    UserInterface& ui() { return *m_ui; }
+    void setUi(UserInterface* ui);
+
+    QString DataFolder;
+    QString dataPath(const QString& fileName) const;
+    QString dbPath(DbId id) const;
+
+    // The reference database password; SQLite files carry none, but it is handed where the
+    // reference tables are opened, as the program always did.
+    QString ReferencePassword;
+
+    bool DebugMode = false;
+    bool LoadingFlag = false;
+    bool EditorBusyFlag = false;
+    bool RemovingFlag = false;
+    bool RecalcAllFlag = false;
+    bool RequiredEntryFlag = false;
+    QString RequiredEntryMessage;
+
+    bool SettingAutoPeak = false;
+    bool SettingOctoberFlag = false;
+    bool SettingWinterHumidLoad = false;
+    bool SettingRoomSet = false;
+    bool SettingTabletDrag = false;
+    bool SettingWindowSize = false;
+    std::array<QString, 24> DuctSettings{};
+    std::array<qint16, 4> NumericSettings{};
+    QString CompanyName;
+    int CurrentDesignHour = 0;
+
+    // Databases whose file failed its integrity check when it was opened this run; their
+    // exit copies must not replace the last good ones.
+    std::array<bool, kDbCount> failedCheckAtStart{};
+
+    // The clock of the error log and of repair copy names; tests replace it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+private:
+    UserInterface* m_ui;
+    std::unique_ptr<SilentUserInterface> m_silent;
+};
+
+// Sets a guard flag for one scope; no early return or error leaves it set.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = m_previous; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+}  // namespace ombrelta::store

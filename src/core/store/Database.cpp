@@ -1,0 +1,183 @@
+#include "store/Database.h"
+
+#include <atomic>
+
+#include <QSqlError>
+#include <QSqlField>
+
+namespace ombrelta::store {
+
+namespace {
+
+std::atomic<int> g_savepointCounter{0};
+
+}  // namespace
+
+RuntimeError sqlError(const QSqlError& error, const QString& sql)
+{
+    bool ok = false;
+    long number = error.nativeErrorCode().toLong(&ok);
+    if (!ok || number == 0)
+        number = 3000 + static_cast<long>(error.type());
+    QString description = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    if (description.isEmpty())
+        description = QStringLiteral("Database error");
+    Q_UNUSED(sql)
+    return RuntimeError(number, description, QStringLiteral("Database"));
+}
+
+Database::Database(DbId id, QString connectionName)
+    : m_id(id), m_connectionName(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QString Database::handleName() const
+{
+    return QString::fromLatin1(dbInfo(m_id).handleName);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::open(const QString& path, bool readOnly, QString* error)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    if (readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    m_path = path;
+    m_readOnly = readOnly;
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const
+{
+    if (!isOpen())
+        throw RuntimeError(91, QStringLiteral("The database %1 is not open").arg(handleName()),
+                           QStringLiteral("Database"));
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw sqlError(query.lastError(), sql);
+    for (const QVariant& p : params)
+        query.addBindValue(p);
+    if (!query.exec())
+        throw sqlError(query.lastError(), sql);
+    return query;
+}
+
+int Database::execAffected(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+std::optional<QSqlRecord> Database::firstRecord(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.record();
+    return std::nullopt;
+}
+
+std::vector<QSqlRecord> Database::records(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    std::vector<QSqlRecord> result;
+    while (q.next())
+        result.push_back(q.record());
+    return result;
+}
+
+bool Database::tableExists(const QString& table) const
+{
+    return !scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                   {table})
+                .isNull();
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    QStringList names;
+    for (const QSqlRecord& r : records(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.value(0).toString();
+    return names;
+}
+
+QString Database::declaredType(const QString& table, const QString& column) const
+{
+    return scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name=? COLLATE NOCASE"),
+                  {table, column})
+        .toString();
+}
+
+Transaction::Transaction(const Database& db)
+    : m_db(db), m_name(QStringLiteral("sp%1").arg(++g_savepointCounter))
+{
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+}
+
+}  // namespace ombrelta::store

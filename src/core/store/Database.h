@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "store/DbId.h"
+#include "store/RuntimeError.h"
+
+namespace ombrelta::store {
+
+// One program database handle (DbLoadData, DbCommTables, ...): a named SQLite connection
+// bound to one file. Queries raise RuntimeError; every outside value is a bound parameter.
+class Database {
+public:
+    Database(DbId id, QString connectionName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    DbId id() const { return m_id; }
+    QString handleName() const;
+    QString path() const { return m_path; }
+    bool isOpen() const;
+    bool isReadOnly() const { return m_readOnly; }
+    QSqlDatabase connection() const;
+
+    // Opens the file without checking its contents; false with the driver's text on failure.
+    bool open(const QString& path, bool readOnly, QString* error = nullptr);
+    void close();
+
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    int execAffected(const QString& sql, const QVariantList& params = {}) const;
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    std::optional<QSqlRecord> firstRecord(const QString& sql, const QVariantList& params = {}) const;
+    std::vector<QSqlRecord> records(const QString& sql, const QVariantList& params = {}) const;
+
+    bool tableExists(const QString& table) const;
+    // Column names of a table as stored, empty when the table is missing.
+    QStringList columnNames(const QString& table) const;
+    // Declared type of a column ("TEXT(50)"), empty when missing.
+    QString declaredType(const QString& table, const QString& column) const;
+
+private:
+    DbId m_id;
+    QString m_connectionName;
+    QString m_path;
+    bool m_readOnly = false;
+};
+
+// A unit of work on one database. Nested units become savepoints, so a command that calls
+// other commands still succeeds whole or leaves everything as it was. Rolls back unless
+// committed.
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    const Database& m_db;
+    QString m_name;
+    bool m_done = false;
+};
+
+RuntimeError sqlError(const QSqlError& error, const QString& sql);
+
+}  // namespace ombrelta::store

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "store/AppContext.h"
+
+namespace ombrelta::store {
+
+inline constexpr qint16 kMaxNodeId = 32767;
+
+// The next free item number of the working job: the largest plus one, 1 for an empty job.
+// Item numbers are 16-bit; when 32767 is taken no number is issued (the error is logged and
+// told) and the caller gets nothing. 0, the building root's number, is never issued.
+std::optional<qint16> GetNextNodeID(AppContext& ctx);
+
+// What the tree knows of an item it has just added: its key ("n7"), its parent's key (empty
+// for the building root), tag, caption and expanded state.
+struct NewNodeItem {
+    QString key;
+    QString parentKey;
+    QString tag;
+    QString caption;
+    bool expanded = false;
+};
+
+// Appends the item's working row to Nodes, unsaved. False (logged) when it could not.
+bool AddNodeToDB(AppContext& ctx, const NewNodeItem& item);
+
+// The Tag of the working row with that number (given without the "n"); "" when the working
+// job has no such row.
+QString GetNodeTag(AppContext& ctx, const QString& number);
+
+// The item number in a tree key or a bare number: "n12" and "12" both give "12".
+QString NodeNumberText(const QString& keyOrNumber);
+
+// The reserved job number of the job being edited.
+inline const QString& workingJob()
+{
+    static const QString job = QStringLiteral("working");
+    return job;
+}
+
+}  // namespace ombrelta::store

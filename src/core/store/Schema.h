@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "store/DbId.h"
+
+namespace ombrelta::store {
+
+// Column kinds as the stored databases need them. Text compares without regard to case,
+// as the original engine did; loads, air flows, areas and lengths are doubles so nothing
+// the user builds can overflow them.
+enum class ColType { Text, Memo, Int, Double, Bool };
+
+struct ColumnDef {
+    QString name;
+    ColType type = ColType::Text;
+    int width = 0;          // declared text width, 0 for none (SQLite does not enforce it)
+    QString defaultSql;     // SQL literal for DEFAULT, empty for none
+};
+
+struct IndexDef {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    DbId db;
+    QString name;
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexes;
+
+    const ColumnDef* column(const QString& columnName) const;
+};
+
+// Every table of the nine databases, in one place. The delivered files are built from it
+// and the start-up upgrade adds whatever an existing file lacks.
+const std::vector<TableDef>& allTables();
+std::vector<const TableDef*> tablesOf(DbId db);
+const TableDef* findTable(DbId db, const QString& tableName);
+
+// SQL fragments made from the definitions.
+QString declaredType(const ColumnDef& column);
+QString columnSql(const ColumnDef& column);
+QString createTableSql(const TableDef& table);
+QStringList createIndexSql(const TableDef& table);
+
+// Quotes an identifier for SQL ("group", "Depth #", "10L").
+QString quoteId(const QString& identifier);
+
+}  // namespace ombrelta::store

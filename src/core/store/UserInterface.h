@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace ombrelta::store {
+
+enum class MsgIcon { None, Information, Exclamation, Question, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// How core code talks to the person at the screen. The windows answer with message boxes;
+// tests answer from a script. Calculations never call it.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // Shows a message box and returns the button chosen. An empty title means the
+    // program's title.
+    virtual MsgAnswer message(const QString& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                              const QString& title = QString()) = 0;
+
+    // Lets pending window messages through at the points where a long operation allows it.
+    virtual void processEvents() {}
+    // Hourglass pointer on and off.
+    virtual void setBusy(bool busy) { (void)busy; }
+    // Hands a file to the desktop to open with its associated program.
+    virtual void openFile(const QString& path) { (void)path; }
+};
+
+// Answers every question with its default and shows nothing: for batch runs and tools.
+class SilentUserInterface : public UserInterface {
+public:
+    MsgAnswer message(const QString&, MsgIcon, MsgButtons buttons, const QString&) override
+    {
+        switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        }
+        return MsgAnswer::Ok;
+    }
+};
+
+inline const QString& programTitle()
+{
+    static const QString title = QStringLiteral("Ombrelta");
+    return title;
+}
+
+}  // namespace ombrelta::store

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <QString>
+
+#include "store/UserInterface.h"
+
+namespace ombrelta::testing {
+
+// Answers the core's questions from a script and records every message shown.
+class ScriptedUi : public store::UserInterface {
+public:
+    struct Shown {
+        QString text;
+        store::MsgIcon icon;
+        store::MsgButtons buttons;
+        QString title;
+    };
+
+    void answer(store::MsgAnswer a) { m_answers.push_back(a); }
+
+    store::MsgAnswer message(const QString& text, store::MsgIcon icon, store::MsgButtons buttons,
+                             const QString& title) override
+    {
+        shown.push_back({text, icon, buttons, title});
+        if (!m_answers.empty()) {
+            const store::MsgAnswer a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        return buttons == store::MsgButtons::YesNo || buttons == store::MsgButtons::YesNoCancel ? store::MsgAnswer::Yes
+                                                                                               : store::MsgAnswer::Ok;
+    }
+    void openFile(const QString& path) override { opened.push_back(path); }
+
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+
+    std::vector<Shown> shown;
+    std::vector<QString> opened;
+
+private:
+    std::deque<store::MsgAnswer> m_answers;
+};
+
+}  // namespace ombrelta::testing
