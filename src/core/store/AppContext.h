@@ -9,6 +9,7 @@
 
 #include "store/Database.h"
 #include "store/DbId.h"
+#include "store/JobServices.h"
 #include "store/UserInterface.h"
 
 namespace ombrelta::store {
@@ -68,6 +69,13 @@ public:
     QString CompanyName;
     int CurrentDesignHour = 0;
 
+    // The customer editor's design values, job number and unit.
+    CustomerBoxes Customer;
+
+    // The element-load entry points the job store calls; never null.
+    LoadServices& loads() { return *m_loads; }
+    void setLoadServices(LoadServices* services) { m_loads = services ? services : &m_noLoads; }
+
     // Databases whose file failed its integrity check when it was opened this run; their
     // exit copies must not replace the last good ones.
     std::array<bool, kDbCount> failedCheckAtStart{};
@@ -76,6 +84,8 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
 private:
+    LoadServices m_noLoads;
+    LoadServices* m_loads = &m_noLoads;
     UserInterface* m_ui;
     std::unique_ptr<SilentUserInterface> m_silent;
 };

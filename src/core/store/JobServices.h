@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "store/Helpers.h"
+
+namespace ombrelta::store {
+
+// What the customer editor's boxes hold while a job is open: the four design temperatures
+// (degrees F), the indoor humidity class, the job's unit and the job number box. The
+// calculations read them at every use; the customer editor keeps them current, tests set
+// them directly.
+struct CustomerBoxes {
+    double outdoorWinter = 0;  // cD1(0)
+    double outdoorSummer = 0;  // cD1(1)
+    double indoorWinter = 0;   // cD1(2)
+    double indoorSummer = 0;   // cD1(3)
+    QString humidityClass;     // cmbRH: "45%", "50%" or "55%"
+    MeasureUnit unit = MeasureUnit::Feet;  // optMeasure
+    QString jobNumber;         // txtcust(10)
+};
+
+// The element sequence that tree changes start (a pasted or moved item recalculated in its
+// new place, a wall recalculated when an opening leaves it). The element-load calculation
+// implements it; until one is installed these do nothing.
+class LoadServices {
+public:
+    virtual ~LoadServices() = default;
+    // Looks up the item's construction multipliers again (key "n7" or "7").
+    virtual void GetDBData(const QString& keyOrNumber) { (void)keyOrNumber; }
+    // Computes the item's own loads.
+    virtual void CalcElementLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
+    // Computes a wall's loads from its own area and its openings.
+    virtual void CalcWallLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
+};
+
+}  // namespace ombrelta::store
