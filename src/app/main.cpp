@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
@@ -11,12 +12,14 @@ using namespace ombrelta;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("kivat"));
     QApplication::setApplicationName(QStringLiteral("kivat"));
     QApplication::setApplicationDisplayName(store::programTitle());
 
     gui::MessageBoxUi ui;
     store::AppContext ctx(&ui);
     ctx.DataFolder = shell::ResolveDataFolder();
+    ctx.ReferencePassword = QSettings().value(QStringLiteral("Databases/ReferencePassword")).toString();
 
     const auto lock = shell::AcquireInstanceLock(ctx.DataFolder);
     if (!lock) {

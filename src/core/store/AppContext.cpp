@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ombrelta::store {
 
@@ -34,7 +35,6 @@ AppContext::AppContext(UserInterface* ui)
       DbFlags(*m_dbs[6]),
       DbInternalLoads(*m_dbs[7]),
       DbDuct(*m_dbs[8]),
-      ReferencePassword(QStringLiteral("tvcl")),
       m_ui(ui)
 {
     if (!m_ui) {
@@ -67,7 +67,17 @@ QString AppContext::dataPath(const QString& fileName) const
 
 QString AppContext::dbPath(DbId id) const
 {
-    return dataPath(dbFileName(id));
+    // File names match without regard to case, as they did where the databases come from:
+    // a restored "Flags.mdb" is still the flags database.
+    const QString exact = dataPath(dbFileName(id));
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(DataFolder).entryList(QDir::Files);
+    for (const QString& entry : entries) {
+        if (entry.compare(dbFileName(id), Qt::CaseInsensitive) == 0)
+            return dataPath(entry);
+    }
+    return exact;
 }
 
 }  // namespace ombrelta::store

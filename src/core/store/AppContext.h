@@ -46,8 +46,8 @@ public:
     QString dataPath(const QString& fileName) const;
     QString dbPath(DbId id) const;
 
-    // The reference database password; SQLite files carry none, but it is handed where the
-    // reference tables are opened, as the program always did.
+    // The reference database password, from the user's settings; SQLite files carry none, so
+    // it is handed where the reference tables are opened but checks nothing.
     QString ReferencePassword;
 
     bool DebugMode = false;

@@ -68,6 +68,14 @@ TEST_F(DbFixture, OpensAllNineAndTheWeatherQuery)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(DbFixture, FileNamesMatchWithoutRegardToCase)
+{
+    ASSERT_TRUE(QFile::rename(folder.file(QStringLiteral("flags.mdb")), folder.file(QStringLiteral("Flags.MDB"))));
+    ASSERT_TRUE(folder.open(ctx));
+    EXPECT_EQ(ctx.dbPath(DbId::Flags), folder.file(QStringLiteral("Flags.MDB")));
+    EXPECT_TRUE(ctx.DbFlags.isOpen());
+}
+
 TEST_F(DbFixture, MissingFileEndsTheStartNamingIt)
 {
     QFile::remove(folder.file(QStringLiteral("names.mdb")));
