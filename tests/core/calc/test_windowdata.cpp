@@ -272,6 +272,16 @@ protected:
         set(6, more);
     }
     double col(const char* column) { return number(6, QString::fromLatin1(column)); }
+    // With these inputs the skylight cannot be rated: its row is kept and one more box told.
+    void expectKeptAndTold(Columns inputs)
+    {
+        const int before = errorBoxes();
+        set(6, inputs);
+        set(6, {{"HTGuValue", 9}});
+        GetDBData(ctx, state, QStringLiteral("n6"));
+        EXPECT_EQ(col("HTGuValue"), 9);
+        EXPECT_EQ(errorBoxes(), before + 1);
+    }
 };
 
 TEST_F(SkylightDataTest, CatalogueCurbByOpeningArea)
@@ -294,11 +304,8 @@ TEST_F(SkylightDataTest, CatalogueCurbByOpeningArea)
     EXPECT_EQ(col("HTGHTM"), 30);
     EXPECT_EQ(errorBoxes(), 0);
 
-    // No catalogue row for the choice: told, the row left as it was.
-    set(6, {{"CurbHeight", 12}, {"HTGuValue", 9}});
-    GetDBData(ctx, state, QStringLiteral("n6"));
-    EXPECT_EQ(col("HTGuValue"), 9);
-    EXPECT_EQ(errorBoxes(), 1);
+    // No catalogue row for the choice.
+    expectKeptAndTold({{"CurbHeight", 12}});
 }
 
 TEST_F(SkylightDataTest, SolarGainSplitsByTiltAndFoldsWestToEast)
@@ -352,11 +359,8 @@ TEST_F(SkylightDataTest, NfrcUValueAddsCurbAndShaft)
     }
     EXPECT_EQ(errorBoxes(), 0);
 
-    // A shaft whose construction the table lacks cannot be rated: logged, nothing stored.
-    set(6, {{"skylightheight", 2}, {"HTGuValue", 9}});
-    GetDBData(ctx, state, QStringLiteral("n6"));
-    EXPECT_EQ(col("HTGuValue"), 9);
-    EXPECT_EQ(errorBoxes(), 1);
+    // A shaft whose construction the table lacks.
+    expectKeptAndTold({{"skylightheight", 2}});
 }
 
 TEST_F(SkylightDataTest, CoolingHTMFromSolarAndConduction)
