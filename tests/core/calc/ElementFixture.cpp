@@ -81,6 +81,13 @@ void ElementFixture::basicJob(int hour, int loadMonth, const QString& spaceType)
     node(2, 1, QStringLiteral("room"), {{"Type", spaceType}});
 }
 
+void ElementFixture::julyAfternoon()
+{
+    basicJob(15);
+    weatherCity(QStringLiteral("M"), 44);
+    design(10, 95, 70, 75);
+}
+
 int ElementFixture::errorBoxes() const
 {
     int count = 0;

@@ -45,6 +45,8 @@ protected:
                 const QString& humidity = QStringLiteral("50%"));
     // Root 0, system 1 (design hour, load month), room 2 of the space type.
     void basicJob(int hour = 15, int loadMonth = 0, const QString& spaceType = QStringLiteral("Conditioned Area"));
+    // The usual design: basicJob at 15:00 in July, range M at latitude 44, HTD 60 and CTD 20.
+    void julyAfternoon();
 
     int errorBoxes() const;
     int messages(const QString& text) const;

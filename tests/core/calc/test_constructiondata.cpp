@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         ElementFixture::SetUp();
-        basicJob(15);
-        weatherCity(QStringLiteral("M"));
-        design(10, 95, 70, 75);  // HTD 60, CTD 20 at 15:00, TD column 20
+        julyAfternoon();
     }
 };
 

@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         ElementFixture::SetUp();
-        basicJob(15);
-        weatherCity(QStringLiteral("M"), 44);
-        design(10, 95, 70, 75);
+        julyAfternoon();
         node(3, 2, QStringLiteral("wall"), {{"Direction", 2}, {"Length", 20}, {"Height", 8}, {"HTGuValue", 0.05}, {"CLGHTM", 24}});
         reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;1.5;0;0;0;0;0"));
     }

@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         ElementFixture::SetUp();
-        basicJob(15);
-        weatherCity(QStringLiteral("M"), 44);
-        design(10, 95, 70, 75);
+        julyAfternoon();
         node(3, 2, QStringLiteral("wall"), {{"Direction", 2}});
         reference(QStringLiteral("windows"), QStringLiteral("ID;Number;Number2;Sash;Correction;Glass;Panes;Construction;UValue;SHGC\n"
                                                             "1;101;A;Vinyl;C1;Clear;2 Panes;Std;0.5;0.6\n"
@@ -243,9 +241,7 @@ protected:
     void SetUp() override
     {
         ElementFixture::SetUp();
-        basicJob(15);
-        weatherCity(QStringLiteral("M"), 44);
-        design(10, 95, 70, 75);
+        julyAfternoon();
         node(5, 2, QStringLiteral("ceiling"));
         reference(QStringLiteral("skylightcurbs"), QStringLiteral("areaopening;curbheight;curbsize\n4;4;S\n8;4;M\n56;4;XL"));
         reference(QStringLiteral("skylights"),
