@@ -55,9 +55,10 @@ private:
 
 bool RecalcAllSystems(AppContext& ctx, CalcState& state)
 {
+    // What the recalculation noted is told once it is over, with the pointer restored.
+    CommandScope command(ctx, state);
     BusyPointer busy(ctx);
     FlagGuard recalculating(ctx.RecalcAllFlag);
-    CommandScope command(ctx, state);
     return trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
         Transaction transaction(ctx.DbLoadData);
         const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
