@@ -202,6 +202,13 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
     EXPECT_TRUE(low.HTDTooLowForCharts);
     EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 1);
     EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
+    node(4, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
+    {
+        CommandScope command(ctx, state);
+        GetDBData(ctx, state, QStringLiteral("n3"));
+        GetDBData(ctx, state, QStringLiteral("n4"));
+    }
+    EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 2);
 
     // Catalogue numbers 21 and 22 have no cooling without heating steps.
     design(10, 95, 70, 75);
@@ -220,6 +227,11 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
     GetDBData(ctx, state, QStringLiteral("n3"));
     for (const char* column : {"UValue", "HTGuValue", "CLGHTM", "HTGHTM"})
         EXPECT_EQ(number(3, QString::fromLatin1(column)), 0) << column;
+
+    // No construction chosen yet: nothing to look up, nothing stored, nothing to report.
+    set(3, {{"Type", QVariant()}, {"HTGHTM", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 9);
     EXPECT_EQ(errorBoxes(), 0);
 }
 

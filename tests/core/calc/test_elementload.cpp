@@ -96,12 +96,18 @@ TEST_F(ElementLoadTest, WallKeepsItsOwnRoundingOfTheCoolingFactor)
     EXPECT_EQ(sens(3), 1141);
     CalcWallLoad(ctx, state, QStringLiteral("n3"));
     EXPECT_EQ(sens(3), 1140);
-    // A partition uses its multiplier as stored in both.
-    set(3, {{"partstd", 12}, {"partwtd", 40}, {"CLGHTM", 0.6}});
-    calc(QStringLiteral("n3"));
-    EXPECT_EQ(sens(3), 600);
-    CalcWallLoad(ctx, state, QStringLiteral("n3"));
-    EXPECT_EQ(sens(3), 600);
+    // A partition uses its multiplier as stored in both; it needs both markers to be one.
+    const struct {
+        QVariant summer, winter;
+        double clghtm, element, wall;
+    } cases[] = {{-999, 30, 20.123, 1141, 1140}, {QVariant(), -999, 20.123, 1141, 1140}, {12, 40, 0.6, 600, 600}};
+    for (const auto& c : cases) {
+        set(3, {{"partstd", c.summer}, {"partwtd", c.winter}, {"CLGHTM", c.clghtm}});
+        calc(QStringLiteral("n3"));
+        EXPECT_EQ(sens(3), c.element) << c.summer.toString() << "/" << c.winter.toString();
+        CalcWallLoad(ctx, state, QStringLiteral("n3"));
+        EXPECT_EQ(sens(3), c.wall) << c.summer.toString() << "/" << c.winter.toString();
+    }
     EXPECT_EQ(heat(3), 2268);  // 1000 x 0.0567 x 40
 }
 
