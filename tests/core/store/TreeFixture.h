@@ -150,6 +150,16 @@ struct TreeFixture : ::testing::Test {
         return ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE job = ?"), {job})
             .toInt();
     }
+    // Makes a write to the job database fail, as a full disk would: `when` is the statement
+    // ("INSERT ON Nodes") and `condition` picks the rows ("NEW.Node = 9").
+    void failWhen(const QString& when, const QString& condition)
+    {
+        static int serial = 0;
+        ctx.DbLoadData.exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                .arg(++serial)
+                                .arg(when, condition));
+    }
+
     QStringList children(const QString& key) { return tree().childKeys(key); }
     QStringList captions(const QString& key)
     {

@@ -11,14 +11,6 @@ namespace {
 
 using Command = bool (*)(AppContext&);
 
-// Makes inserting the given item number fail, as a full disk would.
-void failInsertOf(AppContext& ctx, int node)
-{
-    ctx.DbLoadData.exec(QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON Nodes WHEN NEW.Node = %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                            .arg(node));
-}
-
 struct AddFixture : TreeFixture {
     // The fresh job plus, in room n5, a wall n6 with a window n7, and a ceiling n8.
     void addElements()
@@ -341,7 +333,7 @@ TEST_F(TreeFixture, RoomWallsAllOrNone)
 {
     ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));  // n6
     ctx.RequiredEntryFlag = false;
-    failInsertOf(ctx, 9);  // the third new wall
+    failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Node = 9"));  // the third new wall
     clearRecords();
     AddRoomWalls(ctx, 0, 20, 20, 30);
     EXPECT_EQ(rowCount(), 7);
@@ -353,7 +345,7 @@ TEST_F(TreeFixture, RoomWallsAllOrNone)
 
 TEST_F(TreeFixture, FailedAddLeavesJobAndTreeAsTheyWere)
 {
-    failInsertOf(ctx, 10);  // the new system's room
+    failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Node = 10"));  // the new system's room
     tree().select(QStringLiteral("n5"));
     const QStringList top = children(QStringLiteral("n0"));
     EXPECT_FALSE(AddSystem(ctx));
