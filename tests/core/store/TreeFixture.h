@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include "store/AddItems.h"
 #include "store/AppContext.h"
 #include "store/ItemTree.h"
 #include "store/Jobs.h"
@@ -168,7 +169,6 @@ struct TreeFixture : ::testing::Test {
             result << tree().item(child).caption;
         return result;
     }
-    QString lastMessage() const { return ui.lastText(); }
 
     // Selects the item and runs the command, as the main window's buttons do.
     template <typename Fn>
@@ -176,6 +176,19 @@ struct TreeFixture : ::testing::Test {
     {
         tree().select(key);
         return command(ctx);
+    }
+
+    // Room n5 of the fresh job gets a wall n6 with a window n7 and a ceiling n8, and with
+    // `skylight` a skylight n9 in the ceiling.
+    void addRoomParts(bool skylight = false)
+    {
+        ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+        ctx.RequiredEntryFlag = false;
+        ASSERT_TRUE(on(QStringLiteral("n6"), store::AddWindow));
+        ASSERT_TRUE(on(QStringLiteral("n5"), store::AddCeiling));
+        if (skylight) {
+            ASSERT_TRUE(on(QStringLiteral("n8"), store::AddSkylight));
+        }
     }
 };
 

@@ -11,18 +11,6 @@ namespace {
 
 using Command = bool (*)(AppContext&);
 
-struct AddFixture : TreeFixture {
-    // The fresh job plus, in room n5, a wall n6 with a window n7, and a ceiling n8.
-    void addElements()
-    {
-        ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));
-        ctx.RequiredEntryFlag = false;
-        ASSERT_TRUE(on(QStringLiteral("n6"), AddWindow));
-        ASSERT_TRUE(on(QStringLiteral("n5"), AddCeiling));
-        clearRecords();
-    }
-};
-
 }  // namespace
 
 TEST_F(TreeFixture, NewJobHoldsTheRootAndOneSystem)
@@ -64,9 +52,9 @@ TEST_F(TreeFixture, NewJobHoldsTheRootAndOneSystem)
     EXPECT_TRUE(tree().item(QStringLiteral("n5")).bold);
 }
 
-TEST_F(AddFixture, ParentRules)
+TEST_F(TreeFixture, ParentRules)
 {
-    addElements();
+    addRoomParts();
     struct Case {
         const char* selected;
         Command command;
@@ -170,9 +158,9 @@ TEST_F(TreeFixture, NewWallTakesTheRoomsSizesAndLocks)
         EXPECT_EQ(value(wall, QString::fromUtf8(column)).toDouble(), 0.0) << column;
 }
 
-TEST_F(AddFixture, OpeningsAndRoomsTakeTheirPlaceByCaption)
+TEST_F(TreeFixture, OpeningsAndRoomsTakeTheirPlaceByCaption)
 {
-    addElements();
+    addRoomParts();
     tree().setCaption(QStringLiteral("n7"), QStringLiteral("Zed"));
     listName(QStringLiteral("window"), QStringLiteral("Alpha"));
     ASSERT_TRUE(on(QStringLiteral("n7"), AddWindow));
@@ -233,9 +221,9 @@ TEST_F(TreeFixture, BlowerHeatOfANewSystem)
     EXPECT_EQ(value(system, QStringLiteral("CoolLoadSens")).toDouble(), 0.0);
 }
 
-TEST_F(AddFixture, ZoneTakesOverTheSystemsRooms)
+TEST_F(TreeFixture, ZoneTakesOverTheSystemsRooms)
 {
-    addElements();
+    addRoomParts();
     set(QStringLiteral("n5"), QStringLiteral("Width"), 12.5);
     set(QStringLiteral("n7"), QStringLiteral("Width"), 3);
     listName(QStringLiteral("room"), QStringLiteral("Office"));

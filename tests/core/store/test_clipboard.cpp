@@ -23,15 +23,6 @@ QStringList rowValues(const QSqlRecord& r)
 }
 
 struct ClipFixture : TreeFixture {
-    // Room n5 with wall n6 (window n7), ceiling n8 (skylight n9).
-    void addRoomContents()
-    {
-        ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));
-        ctx.RequiredEntryFlag = false;
-        ASSERT_TRUE(on(QStringLiteral("n6"), AddWindow));
-        ASSERT_TRUE(on(QStringLiteral("n5"), AddCeiling));
-        ASSERT_TRUE(on(QStringLiteral("n8"), AddSkylight));
-    }
     void paste(const QString& destination)
     {
         tree().select(destination);
@@ -60,7 +51,7 @@ TEST_F(TreeFixture, OnlyPartsOfRoomsAndZonesGoOnTheClipboard)
 
 TEST_F(ClipFixture, WhereItemsMayBePasted)
 {
-    addRoomContents();
+    addRoomParts(true);
     ASSERT_TRUE(AddSystem(ctx));                      // n10: room n14
     ASSERT_TRUE(on(QStringLiteral("n14"), AddZone));  // zone n15, the room becomes n16
     ASSERT_TRUE(AddSystem(ctx));                      // n17: room n21
@@ -157,7 +148,7 @@ TEST_F(ClipFixture, CopyingARoomCopiesItsRowsUnderNewNumbers)
 
 TEST_F(ClipFixture, CutAndPasteMovesAWallWithItsWindow)
 {
-    addRoomContents();
+    addRoomParts(true);
     ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));  // n10
     clearRecords();
     bool loadingAtOpening = false;
@@ -190,7 +181,7 @@ TEST_F(ClipFixture, CutAndPasteMovesAWallWithItsWindow)
 
 TEST_F(ClipFixture, MovedOpeningsLeaveTheirHolderRecalculated)
 {
-    addRoomContents();
+    addRoomParts(true);
     ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));  // n10
     ctx.RequiredEntryFlag = false;
     ASSERT_TRUE(on(QStringLiteral("n6"), AddDoor));     // n11
@@ -213,7 +204,7 @@ TEST_F(ClipFixture, MovedOpeningsLeaveTheirHolderRecalculated)
 
 TEST_F(ClipFixture, PasteOfAnItemNoLongerThere)
 {
-    addRoomContents();
+    addRoomParts(true);
     on(QStringLiteral("n6"), CopyItem);
     tree().select(QStringLiteral("n6"));
     RemoveItem(ctx);
@@ -232,7 +223,7 @@ TEST_F(ClipFixture, PasteOfAnItemNoLongerThere)
 
 TEST_F(ClipFixture, FailedPasteLeavesEverything)
 {
-    addRoomContents();
+    addRoomParts(true);
     ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));  // n10
     failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Node = 12"));
     clearRecords();
