@@ -76,8 +76,12 @@ void addFixedItems(ItemTree& tree)
 void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
 {
     ItemTree& tree = ctx.jobTree();
-    if (tree.contains(rootKey()))
-        tree.remove(rootKey());
+    // Everything of the previous job goes, the building root and any other top-level item
+    // it had, so no key of it can clash with the job coming in.
+    for (const QString& top : tree.childKeys(QString())) {
+        if (top != customerKey() && top != QLatin1String("setup"))
+            tree.remove(top);
+    }
     for (const QSqlRecord& row : rows) {
         const QString key = keyOfNode(row.value(QStringLiteral("Node")));
         const QString tag = TextOf(row.value(QStringLiteral("Tag")));

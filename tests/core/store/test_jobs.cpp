@@ -265,7 +265,12 @@ TEST_F(JobFixture, LoadingShowsTheTreeAsStored)
                             "J2\t6\t5\troom\tOffice\t\\N\t0\n"
                             "J2\t7\t6\twall\tFront\tN\t0\n"
                             "J2\t8\t40\troom\tLost\t\\N\t0\n"
-                            "J2\t9\t8\twall\tLost wall\t\\N\t0\n"));
+                            "J2\t9\t8\twall\tLost wall\t\\N\t0\n"
+                            "J3\t0\t\\N\tload\t2. Ombrelta\t\\N\t0\n"
+                            "J3\t7\t\\N\tblock\tTotals\t\\N\t0\n"));
+    // A job whose top-level items include one keyed like an item of the next job.
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J3")));
+    EXPECT_EQ(tree().item(QStringLiteral("n7")).image, QStringLiteral("House"));
     clearRecords();
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J2")));
 
