@@ -176,12 +176,6 @@ void writeSystemDefaults(AppContext& ctx, const QString& system)
     updateNodeRow(ctx, system, columns, values);
 }
 
-const QString& rootKey()
-{
-    static const QString key = QStringLiteral("n0");
-    return key;
-}
-
 }  // namespace
 
 bool AddWall(AppContext& ctx)

@@ -17,18 +17,6 @@ namespace {
 
 constexpr long kErrMalformedJob = 513;
 
-const QString& rootKey()
-{
-    static const QString key = QStringLiteral("n0");
-    return key;
-}
-
-const QString& customerKey()
-{
-    static const QString key = QStringLiteral("custinfo");
-    return key;
-}
-
 bool isWorking(const QString& job)
 {
     return job.compare(workingJob(), Qt::CaseInsensitive) == 0;
@@ -238,14 +226,12 @@ bool LoadJob(AppContext& ctx, const QString& job)
             found = !rows.empty();
             if (!found)
                 return;
-            setJobNumberBox(ctx, resuming ? workingJob() : job);
             buildTree(ctx, rows);
             tree.select(customerKey());
             command.commit();
         }
-        if (ctx.LoadingFlag) {
-            ctx.shell().NodeClick(customerKey());
-        } else {
+        setJobNumberBox(ctx, resuming ? workingJob() : job);
+        {
             // The editor in front is not saved into the rows just loaded.
             FlagGuard loading(ctx.LoadingFlag);
             ctx.shell().NodeClick(customerKey());

@@ -25,8 +25,8 @@ public:
     virtual ~ShellServices() = default;
 
     // frmMain.NodeClick: refuses while a required entry is outstanding, saves the editor in
-    // front (SaveActiveForm), then loads the editor that serves the item's tag (with its
-    // name list for named kinds) and shows it.
+    // front (SaveActiveForm), then loads the editor that serves the item's tag (LoadNode,
+    // and PopNames for named kinds) and shows it.
     virtual void NodeClick(const QString& key) { (void)key; }
 
     // frmMain.ActiveForm: the child window in front.

@@ -11,6 +11,19 @@
 // The working parts shared by the tree and job commands; not for callers outside the store.
 namespace ombrelta::store {
 
+// The building root's key and the customer information item's, which every job tree has.
+inline const QString& rootKey()
+{
+    static const QString key = QStringLiteral("n0");
+    return key;
+}
+
+inline const QString& customerKey()
+{
+    static const QString key = QStringLiteral("custinfo");
+    return key;
+}
+
 // Thrown when a procedure called on the way has already logged and told its error, so the
 // command only has to undo its work.
 struct AlreadyReported {};

@@ -18,12 +18,6 @@ namespace {
 
 constexpr long kErrInvalidUseOfNull = 94;
 
-const QString& modMain()
-{
-    static const QString name = QStringLiteral("modMain");
-    return name;
-}
-
 bool workingJobIsEmpty(AppContext& ctx)
 {
     return ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
@@ -234,7 +228,7 @@ double SumOpeningArea(AppContext& ctx, QString& item)
 
 QString GetParentID(AppContext& ctx, const QString& key)
 {
-    return trapped<QString>(ctx, modMain(), QStringLiteral("GetParentID()"), QString(), [&] {
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("GetParentID()"), QString(), [&] {
         if (!TreeNodeExists(ctx, key))
             return QString();
         const QString parent = ctx.jobTree().parentKey(key);
@@ -251,7 +245,7 @@ bool TreeNodeExists(AppContext& ctx, const QString& key, const ItemTree* items)
 
 QString RootNode(AppContext& ctx, const QString& key)
 {
-    return trapped<QString>(ctx, modMain(), QStringLiteral("RootNode()"), QString(),
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("RootNode()"), QString(),
                             [&] { return topLevelOf(ctx.jobTree(), key); });
 }
 
@@ -265,7 +259,7 @@ QString RootSystem(AppContext& ctx, const QString& key)
 {
     if (key.isEmpty())
         return QString();
-    return trapped<QString>(ctx, modMain(), QStringLiteral("RootSystem()"), QString(),
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("RootSystem()"), QString(),
                             [&] { return ancestorTagged(ctx.jobTree(), key, QStringLiteral("system")); });
 }
 
@@ -276,7 +270,7 @@ QString CurSystem(AppContext& ctx)
 
 void SortHouse(AppContext& ctx)
 {
-    trap(ctx, modMain(), QStringLiteral("SortHouse()"), [&] {
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("SortHouse()"), [&] {
         const QString root = CurRootNode(ctx);
         if (root.isEmpty())
             throw noItemError();
@@ -289,7 +283,7 @@ QString SortSystem(AppContext& ctx, const QString& systemKey)
     const QString system = systemKey.isEmpty() ? CurSystem(ctx) : systemKey;
     if (system.isEmpty())
         return system;
-    trap(ctx, modMain(), QStringLiteral("SortSystem()"), [&] { sortSystemChildren(ctx.jobTree(), system); });
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("SortSystem()"), [&] { sortSystemChildren(ctx.jobTree(), system); });
     return system;
 }
 
