@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <ostream>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Lets GoogleTest print Qt values in failure messages and traces.
@@ -19,4 +21,13 @@ inline void PrintTo(const QString& s, std::ostream* os)
 inline void PrintTo(const QVariant& v, std::ostream* os)
 {
     *os << (v.isNull() ? QStringLiteral("Null") : v.toString());
+}
+
+// A list of texts written as plain literals, for expected values.
+inline QStringList texts(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
 }

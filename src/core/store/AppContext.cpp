@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "store/ItemTree.h"
+
 namespace ombrelta::store {
 
 namespace {
@@ -35,6 +37,7 @@ AppContext::AppContext(UserInterface* ui)
       DbFlags(*m_dbs[6]),
       DbInternalLoads(*m_dbs[7]),
       DbDuct(*m_dbs[8]),
+      m_tree(std::make_unique<ItemTree>()),
       m_ui(ui)
 {
     if (!m_ui) {
@@ -47,6 +50,11 @@ AppContext::~AppContext()
 {
     for (auto& db : m_dbs)
         db->close();
+}
+
+ItemTree& AppContext::jobTree()
+{
+    return *m_tree;
 }
 
 void AppContext::setUi(UserInterface* ui)

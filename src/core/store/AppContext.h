@@ -10,9 +10,12 @@
 #include "store/Database.h"
 #include "store/DbId.h"
 #include "store/JobServices.h"
+#include "store/ShellServices.h"
 #include "store/UserInterface.h"
 
 namespace ombrelta::store {
+
+class ItemTree;
 
 // The program-wide state: the nine database handles, the data folder, the guard flags,
 // the error-trapping switch and the in-memory option copies. One object, passed explicitly.
@@ -76,6 +79,13 @@ public:
     LoadServices& loads() { return *m_loads; }
     void setLoadServices(LoadServices* services) { m_loads = services ? services : &m_noLoads; }
 
+    // The main window's part that the job store calls; never null.
+    ShellServices& shell() { return *m_shell; }
+    void setShellServices(ShellServices* services) { m_shell = services ? services : &m_noShell; }
+
+    // The job tree (frmMain.trvMain) with its selection and the item clipboard.
+    ItemTree& jobTree();
+
     // Databases whose file failed its integrity check when it was opened this run; their
     // exit copies must not replace the last good ones.
     std::array<bool, kDbCount> failedCheckAtStart{};
@@ -86,6 +96,9 @@ public:
 private:
     LoadServices m_noLoads;
     LoadServices* m_loads = &m_noLoads;
+    ShellServices m_noShell;
+    ShellServices* m_shell = &m_noShell;
+    std::unique_ptr<ItemTree> m_tree;
     UserInterface* m_ui;
     std::unique_ptr<SilentUserInterface> m_silent;
 };

@@ -1,0 +1,327 @@
+#include "store/AddItems.h"
+
+#include <functional>
+#include <optional>
+
+#include <QSqlRecord>
+
+#include "store/Clipboard.h"
+#include "store/Helpers.h"
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "store/Schema.h"
+#include "store/TreeCommand.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+// Finds the parent of the new item from the selected item, or shows the refusal and gives "".
+using ParentRule = std::function<QString(AppContext& ctx, const QString& selected)>;
+
+void refuse(AppContext& ctx, const QString& message)
+{
+    ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+}
+
+bool asked(AppContext& ctx, const QString& question)
+{
+    return ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle()) == MsgAnswer::Yes;
+}
+
+ParentRule ancestorRule(const QString& parentTag, const QString& refusal)
+{
+    return [parentTag, refusal](AppContext& ctx, const QString& selected) {
+        const QString parent = ancestorTagged(ctx.jobTree(), selected, parentTag);
+        if (parent.isEmpty())
+            refuse(ctx, refusal);
+        return parent;
+    };
+}
+
+QString roomParent(AppContext& ctx, const QString& selected)
+{
+    const ItemTree& tree = ctx.jobTree();
+    const QString system = ancestorTagged(tree, selected, QStringLiteral("system"));
+    if (system.isEmpty()) {
+        refuse(ctx, QStringLiteral("Rooms can only be added to a system."));
+        return QString();
+    }
+    if (!hasChildTagged(tree, system, QStringLiteral("zone")))
+        return system;
+    const QString zone = ancestorTagged(tree, selected, QStringLiteral("zone"));
+    if (zone.isEmpty())
+        refuse(ctx, QStringLiteral("Rooms can only be added to a zone in a zoned system."));
+    return zone;
+}
+
+// The first name of the kind's name list; none when the list is empty.
+std::optional<QString> firstListedName(AppContext& ctx, const QString& kind)
+{
+    const std::optional<QSqlRecord> row =
+        ctx.DbNames.firstRecord(QStringLiteral("SELECT Name FROM ") + quoteId(kind) + QStringLiteral(" ORDER BY roworder LIMIT 1"));
+    if (!row)
+        return std::nullopt;
+    return TextOf(row->value(0));
+}
+
+// Adds the tree item and its row under the parent; the caption is the name, or the prefix
+// and the key without one.
+QString addChild(AppContext& ctx, const QString& parent, const QString& tag, const QString& prefix,
+                 const std::optional<QString>& name)
+{
+    const QString key = nextNodeKey(ctx);
+    ctx.jobTree().add(parent, itemOfTag(key, name ? *name : prefix + key, tag));
+    addNodeRow(ctx, key, parent);
+    return key;
+}
+
+// A new wall starts with its room's height in whole feet and the room's plan sizes as presets.
+void copyRoomDimensions(AppContext& ctx, const QString& room, const QString& wall)
+{
+    const std::optional<QSqlRecord> row =
+        ctx.DbLoadData.firstRecord(QStringLiteral("SELECT Height, Width, Length FROM Nodes WHERE job = ? AND Node = ?"),
+                                   {workingJob(), itemNumber(room)});
+    const double height = row ? RoundHalfEven(NumberOf(row->value(0)), 0) : 0.0;
+    const double width = row ? NumberOf(row->value(1)) : 0.0;
+    const double length = row ? NumberOf(row->value(2)) : 0.0;
+    updateNodeRow(ctx, wall, {QStringLiteral("Height"), QStringLiteral("TmpWidth"), QStringLiteral("TmpLength")},
+                  {height, width, length});
+}
+
+bool isOpening(const QString& tag)
+{
+    return tag == QLatin1String("window") || tag == QLatin1String("door") || tag == QLatin1String("skylight");
+}
+
+bool addItem(AppContext& ctx, const QString& tag, const QString& prefix, const QString& procedure, const ParentRule& rule)
+{
+    bool added = false;
+    runCommand(ctx, procedure, [&] {
+        ItemTree& tree = ctx.jobTree();
+        const QString selected = selectedItem(tree);
+        const QString parent = rule(ctx, selected);
+        if (parent.isEmpty())
+            return;
+        QString key;
+        {
+            TreeCommand command(ctx);
+            key = addChild(ctx, parent, tag, prefix, firstListedName(ctx, tag));
+            tree.setExpanded(parent, true);
+            tree.select(key);
+            if (tag == QLatin1String("wall"))
+                copyRoomDimensions(ctx, parent, key);
+            if (isOpening(tag)) {
+                sortChildrenOnce(tree, parent);
+            } else {
+                const QString system = ancestorTagged(tree, key, QStringLiteral("system"));
+                if (!system.isEmpty())
+                    sortSystemChildren(tree, system);
+            }
+            command.commit();
+        }
+        ctx.shell().NodeClick(key);
+        // Set after the editor has opened: opening refuses while the lock holds.
+        if (tag == QLatin1String("wall")) {
+            ctx.RequiredEntryFlag = true;
+            ctx.RequiredEntryMessage = QStringLiteral("You must set the wall direction.");
+        }
+        added = true;
+    });
+    return added;
+}
+
+// Blower heat of a new system in Btuh, onto the row's sensible cooling load: 500 W assumed
+// without motor data, else the motor rating converted (W x 3.413, kW x 3413, HP x 3600).
+std::optional<double> blowerHeat(double coolLoadSens, const QSqlRecord& defaults)
+{
+    const double type = NumberOf(defaults.value(QStringLiteral("blowertype")));
+    if (type == 1)
+        return coolLoadSens + 1707;
+    if (type != 2)
+        return std::nullopt;
+    const QString units = TextOf(defaults.value(QStringLiteral("blowerunits")));
+    double factor = 0;
+    if (units == QLatin1String("Watts"))
+        factor = 3.413;
+    else if (units == QLatin1String("Kilowatts"))
+        factor = 3413;
+    else if (units == QLatin1String("HP"))
+        factor = 3600;
+    else
+        return std::nullopt;
+    return RoundTo(coolLoadSens + NumberOf(defaults.value(QStringLiteral("blowersize"))) * factor, 0);
+}
+
+void writeSystemDefaults(AppContext& ctx, const QString& system)
+{
+    const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT CoolLoadSens FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)});
+    if (!row)
+        return;
+    const std::optional<QSqlRecord> defaults =
+        ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
+    if (!defaults)
+        return;
+    QStringList columns{QStringLiteral("blowertype"),    QStringLiteral("blowersize"),    QStringLiteral("blowerunits"),
+                        QStringLiteral("internalgain"), QStringLiteral("ClgSupplyTemp"), QStringLiteral("htgsupplytemp")};
+    QVariantList values;
+    for (const QString& column : columns)
+        values << defaults->value(column);
+    values[2] = TextOf(values[2]);
+    if (const std::optional<double> heat = blowerHeat(NumberOf(row->value(0)), *defaults)) {
+        columns << QStringLiteral("CoolLoadSens");
+        values << *heat;
+    }
+    updateNodeRow(ctx, system, columns, values);
+}
+
+}  // namespace
+
+bool AddWall(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("wall"), QStringLiteral("Wall "), QStringLiteral("AddWall()"),
+                   ancestorRule(QStringLiteral("room"), QStringLiteral("Walls can only be added to a room.")));
+}
+
+bool AddWindow(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("window"), QStringLiteral("Window "), QStringLiteral("AddWindow()"),
+                   ancestorRule(QStringLiteral("wall"), QStringLiteral("Windows can only be added to a wall.")));
+}
+
+bool AddDoor(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("door"), QStringLiteral("Door "), QStringLiteral("AddDoor()"),
+                   ancestorRule(QStringLiteral("wall"), QStringLiteral("Doors can only be added to a wall.")));
+}
+
+bool AddCeiling(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("ceiling"), QStringLiteral("Ceiling "), QStringLiteral("AddCeiling()"),
+                   ancestorRule(QStringLiteral("room"), QStringLiteral("Ceilings can only be added to a room.")));
+}
+
+bool AddSkylight(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("skylight"), QStringLiteral("Skylight "), QStringLiteral("AddSkylight()"),
+                   ancestorRule(QStringLiteral("ceiling"), QStringLiteral("Skylights can only be added to a ceiling.")));
+}
+
+bool AddFloor(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("floor"), QStringLiteral("Floor "), QStringLiteral("AddFloor()"),
+                   ancestorRule(QStringLiteral("room"), QStringLiteral("Floors can only be added to a room.")));
+}
+
+bool AddRoom(AppContext& ctx)
+{
+    return addItem(ctx, QStringLiteral("room"), QStringLiteral("Room "), QStringLiteral("AddRoom()"), roomParent);
+}
+
+bool AddSystem(AppContext& ctx)
+{
+    bool added = false;
+    runCommand(ctx, QStringLiteral("AddSystem()"), [&] {
+        if (!ctx.LoadingFlag && !asked(ctx, QStringLiteral("Do you want to add a new system?")))
+            return;
+        ItemTree& tree = ctx.jobTree();
+        QString system;
+        {
+            TreeCommand command(ctx);
+            system = addChild(ctx, rootKey(), QStringLiteral("system"), QStringLiteral("System "),
+                              firstListedName(ctx, QStringLiteral("system")));
+            tree.setExpanded(rootKey(), true);
+            writeSystemDefaults(ctx, system);
+            // Consecutive numbers after the system's, in this order.
+            addChild(ctx, system, QStringLiteral("inf"), QString(), QStringLiteral("Infiltration"));
+            addChild(ctx, system, QStringLiteral("vent"), QString(), QStringLiteral("Ventilation"));
+            addChild(ctx, system, QStringLiteral("duct"), QString(), QStringLiteral("Duct Load"));
+            addChild(ctx, system, QStringLiteral("room"), QString(), QStringLiteral("Room"));
+            tree.setExpanded(system, true);
+            sortSystemChildren(tree, system);
+            command.commit();
+        }
+        if (!ctx.LoadingFlag && !ctx.EditorBusyFlag) {
+            tree.select(system);
+            ctx.shell().NodeClick(system);
+        }
+        added = true;
+    });
+    return added;
+}
+
+bool AddZone(AppContext& ctx)
+{
+    bool added = false;
+    runCommand(ctx, QStringLiteral("AddZone()"), [&] {
+        ItemTree& tree = ctx.jobTree();
+        const QString selected = selectedItem(tree);
+        const QString system = ancestorTagged(tree, selected, QStringLiteral("system"));
+        if (system.isEmpty()) {
+            refuse(ctx, QStringLiteral("Zones can only be added to a system."));
+            return;
+        }
+        if (hasChildTagged(tree, system, QStringLiteral("room"))
+            && !asked(ctx, QStringLiteral("This system already has rooms. If you proceed, they will be moved to this "
+                                          "zone. Continue?")))
+            return;
+        QString zone;
+        {
+            TreeCommand command(ctx);
+            zone = addChild(ctx, system, QStringLiteral("zone"), QStringLiteral("Zone "),
+                            firstListedName(ctx, QStringLiteral("zone")));
+            tree.setExpanded(system, true);
+            tree.select(zone);
+            const std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(
+                QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'room' AND Parent = ? ORDER BY Node"),
+                {workingJob(), itemNumber(system)});
+            for (const QSqlRecord& room : rooms)
+                MoveSubtree(ctx, keyOfNode(room.value(0)), zone);
+            tree.setExpanded(zone, true);
+            sortSystemChildren(tree, system);
+            command.commit();
+        }
+        FlagGuard loading(ctx.LoadingFlag);
+        ctx.shell().NodeClick(zone);
+        added = true;
+    });
+    return added;
+}
+
+void AddRoomWalls(AppContext& ctx, int direction, double wallLength, double roomWidth, double roomLength)
+{
+    double other = roomLength;
+    if (wallLength == roomWidth) {
+        other = roomLength;
+    } else if (wallLength == roomLength) {
+        other = roomWidth;
+    } else {
+        wallLength = roomWidth;
+        other = roomLength;
+    }
+    if (direction < 0 || direction > 7)
+        return;
+    const QString start = ctx.jobTree().selectedKey();
+    const double lengths[] = {other, wallLength, other};
+    bool complete = true;
+    {
+        TreeCommand command(ctx);
+        for (int k = 1; k <= 3 && complete; ++k) {
+            complete = AddWall(ctx);
+            if (complete) {
+                ctx.shell().PressWallDirection((direction + 2 * k) % 8);
+                ctx.shell().SetWallLength(QString::number(lengths[k - 1], 'g', 15));
+            }
+        }
+        if (complete)
+            command.commit();
+    }
+    // The walls added before the failure are gone again: back to the wall the user was on.
+    if (!complete && ctx.jobTree().contains(start)) {
+        ctx.jobTree().select(start);
+        ctx.shell().NodeClick(start);
+    }
+}
+
+}  // namespace ombrelta::store

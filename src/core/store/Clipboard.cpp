@@ -1,0 +1,216 @@
+#include "store/Clipboard.h"
+
+#include "calc/rollup/RecalcFlags.h"
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "store/RemoveItems.h"
+#include "store/Schema.h"
+#include "store/TreeCommand.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+const QStringList& clippableTags()
+{
+    static const QStringList tags{QStringLiteral("zone"),   QStringLiteral("room"), QStringLiteral("wall"),
+                                  QStringLiteral("window"), QStringLiteral("door"), QStringLiteral("ceiling"),
+                                  QStringLiteral("skylight"), QStringLiteral("floor")};
+    return tags;
+}
+
+void clip(AppContext& ctx, const QString& mode, const QString& refusal)
+{
+    ItemTree& tree = ctx.jobTree();
+    const QString selected = tree.selectedKey();
+    if (selected.isEmpty())
+        return;
+    if (!clippableTags().contains(tree.item(selected).tag)) {
+        ctx.ui().message(refusal, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return;
+    }
+    tree.clipboard().ClipboardKey = selected;
+    tree.clipboard().ClipboardMode = mode;
+}
+
+// Where each kind may go, by the destination's tag.
+bool allowedUnder(const QString& source, const QString& destination, bool hasRoom, bool hasZone)
+{
+    if (source == QLatin1String("zone"))
+        return destination == QLatin1String("system") && !hasRoom;
+    if (source == QLatin1String("room"))
+        return (destination == QLatin1String("system") && !hasZone) || (destination == QLatin1String("zone") && hasZone);
+    if (source == QLatin1String("wall") || source == QLatin1String("ceiling") || source == QLatin1String("floor"))
+        return destination == QLatin1String("room");
+    if (source == QLatin1String("window") || source == QLatin1String("door"))
+        return destination == QLatin1String("wall");
+    if (source == QLatin1String("skylight"))
+        return destination == QLatin1String("ceiling");
+    return false;
+}
+
+}  // namespace
+
+void CutItem(AppContext& ctx)
+{
+    clip(ctx, QStringLiteral("cut"), QStringLiteral("Sorry, this item cannot be cut and pasted."));
+}
+
+void CopyItem(AppContext& ctx)
+{
+    clip(ctx, QStringLiteral("copy"), QStringLiteral("Sorry, this item cannot be copied and pasted."));
+}
+
+bool CanPaste(AppContext& ctx, const QString& source, const QString& destination, QString& message)
+{
+    const ItemTree& tree = ctx.jobTree();
+    if (!tree.contains(source) || !tree.contains(destination))
+        return false;
+    const QString system = ancestorTagged(tree, destination, QStringLiteral("system"));
+    if (system.isEmpty()) {
+        message = QStringLiteral("Items can only be pasted in a system.");
+        return false;
+    }
+    const bool hasRoom = hasChildTagged(tree, system, QStringLiteral("room"));
+    const bool hasZone = hasChildTagged(tree, system, QStringLiteral("zone"));
+    const QString sourceTag = tree.item(source).tag;
+    const QString destinationTag = tree.item(destination).tag;
+    if (sourceTag == QLatin1String("zone") && destinationTag == QLatin1String("system") && hasRoom && !hasZone) {
+        message = QStringLiteral("Convert the destination system into a zoned system before pasting a zone.");
+        return false;
+    }
+    if (sourceTag == QLatin1String("room") && destinationTag == QLatin1String("system") && hasZone) {
+        message = QStringLiteral(
+            "Rooms cannot be pasted directly into the system on a zoned system. Paste into a zone instead.");
+        return false;
+    }
+    if (allowedUnder(sourceTag, destinationTag, hasRoom, hasZone))
+        return true;
+    message = QStringLiteral("Sorry, that is not a valid destination for a ") + sourceTag + QStringLiteral(".");
+    return false;
+}
+
+void PasteItem(AppContext& ctx)
+{
+    runCommand(ctx, QStringLiteral("PasteItem()"), [&] {
+        ItemTree& tree = ctx.jobTree();
+        const ItemClipboard clipboard = tree.clipboard();
+        if (clipboard.ClipboardKey.isEmpty())
+            return;
+        const QString source = clipboard.ClipboardKey;
+        const QString destination = tree.selectedKey();
+        if (!tree.contains(source)) {
+            tree.clipboard() = ItemClipboard();
+            ctx.ui().message(QStringLiteral("Sorry, the item to be pasted is no longer in the job."), MsgIcon::Exclamation,
+                             MsgButtons::Ok, programTitle());
+            return;
+        }
+        QString message;
+        if (!CanPaste(ctx, source, destination, message)) {
+            if (!message.isEmpty())
+                ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+            return;
+        }
+        const bool cut = clipboard.ClipboardMode == QLatin1String("cut");
+        if (!cut && clipboard.ClipboardMode != QLatin1String("copy"))
+            return;
+        {
+            TreeCommand command(ctx);
+            if (tree.item(source).tag == QLatin1String("skylight"))
+                calc::rollup::MarkParentRecalc(ctx, source);
+            if (cut) {
+                MoveSubtree(ctx, source, destination);
+                tree.select(destination);
+            } else {
+                CopySubtreeTo(ctx, source, destination);
+            }
+            tree.setExpanded(destination, true);
+            const QString system = ancestorTagged(tree, tree.selectedKey(), QStringLiteral("system"));
+            if (!system.isEmpty())
+                sortSystemChildren(tree, system);
+            command.commit();
+        }
+        if (cut) {
+            // The editor in front is not saved on the way: it may show the item just moved.
+            FlagGuard loading(ctx.LoadingFlag);
+            ctx.shell().NodeClick(destination);
+        }
+    });
+}
+
+QString CopySubtreeTo(AppContext& ctx, const QString& source, const QString& destination)
+{
+    TreeCommand command(ctx);
+    const QString copy = CopySubtree(ctx, source, destination);
+    command.commit();
+    return copy;
+}
+
+QString MoveSubtree(AppContext& ctx, const QString& source, const QString& destination)
+{
+    ItemTree& tree = ctx.jobTree();
+    TreeCommand command(ctx);
+    const QString copy = CopySubtree(ctx, source, destination);
+    deleteSubtreeRows(ctx, source);
+    tree.remove(source);
+    if (tree.item(destination).tag == QLatin1String("system"))
+        sortSystemChildren(tree, destination);
+    else
+        tree.setSorted(destination, true);
+    command.commit();
+    return copy;
+}
+
+QString CopySubtree(AppContext& ctx, const QString& source, const QString& parent)
+{
+    const QString copy = CopyTreeNode(ctx, source, parent);
+    CopyNodeRow(ctx, source, copy, parent);
+    for (const QString& child : ctx.jobTree().childKeys(source))
+        CopySubtree(ctx, child, copy);
+    return copy;
+}
+
+QString CopyTreeNode(AppContext& ctx, const QString& source, const QString& parent)
+{
+    ItemTree& tree = ctx.jobTree();
+    TreeItem item = tree.item(source);
+    item.key = nextNodeKey(ctx);
+    tree.add(parent, item);
+    return item.key;
+}
+
+void CopyNodeRow(AppContext& ctx, const QString& oldNode, const QString& newNode, const QString& newParent)
+{
+    // Every column as the file has it, so columns added since travel too.
+    const QStringList columns = ctx.DbLoadData.columnNames(QStringLiteral("Nodes"));
+    QStringList names;
+    QStringList values;
+    QVariantList params;
+    for (const QString& column : columns) {
+        names << quoteId(column);
+        if (column.compare(QLatin1String("Node"), Qt::CaseInsensitive) == 0) {
+            values << QStringLiteral("?");
+            params << itemNumber(newNode);
+        } else if (column.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0 && !newParent.isEmpty()) {
+            values << QStringLiteral("?");
+            params << itemNumber(newParent);
+        } else {
+            values << quoteId(column);
+        }
+    }
+    params << workingJob() << itemNumber(oldNode);
+    Transaction transaction(ctx.DbLoadData);
+    const int copied = ctx.DbLoadData.execAffected(QStringLiteral("INSERT INTO Nodes (") + names.join(QLatin1Char(','))
+                                                       + QStringLiteral(") SELECT ") + values.join(QLatin1Char(','))
+                                                       + QStringLiteral(" FROM Nodes WHERE job = ? AND Node = ?"),
+                                                   params);
+    if (copied != 1)
+        throw RuntimeError(kErrNoCurrentRecord, QStringLiteral("No current record: item ") + oldNode,
+                           QStringLiteral("Ombrelta"));
+    const QString key = QStringLiteral("n") + QString::number(itemNumber(newNode));
+    ctx.loads().GetDBData(key);
+    ctx.loads().CalcElementLoad(key);
+    transaction.commit();
+}
+
+}  // namespace ombrelta::store

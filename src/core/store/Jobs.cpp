@@ -1,0 +1,301 @@
+#include "store/Jobs.h"
+
+#include <QSqlRecord>
+
+#include "store/AddItems.h"
+#include "store/ErrorLog.h"
+#include "store/Helpers.h"
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "store/Schema.h"
+#include "store/TreeCommand.h"
+#include "store/TreeQueries.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+constexpr long kErrMalformedJob = 513;
+
+bool isWorking(const QString& job)
+{
+    return job.compare(workingJob(), Qt::CaseInsensitive) == 0;
+}
+
+MsgAnswer ask(AppContext& ctx, const QString& question)
+{
+    return ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle());
+}
+
+void tell(AppContext& ctx, const QString& text, MsgIcon icon)
+{
+    ctx.ui().message(text, icon, MsgButtons::Ok, programTitle());
+}
+
+void setJobNumberBox(AppContext& ctx, const QString& job)
+{
+    ctx.Customer.jobNumber = job;
+    ctx.shell().JobNumberChanged();
+}
+
+void deleteJobRows(AppContext& ctx, const QString& job)
+{
+    for (const QString& table : jobTables())
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + quoteId(table) + QStringLiteral(" WHERE job = ?"), {job});
+}
+
+bool hasNodeRows(AppContext& ctx, const QString& job)
+{
+    return !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {job}).isNull();
+}
+
+void addFixedItems(ItemTree& tree)
+{
+    TreeItem customer{customerKey(), QStringLiteral("1. Customer Information"), customerKey(), customerKey(), {}, false, false};
+    TreeItem setup{QStringLiteral("setup"), QStringLiteral("Setup"), QStringLiteral("setup"), QStringLiteral("setup"),
+                   {}, false, false};
+    tree.add(QString(), customer);
+    tree.add(QString(), setup);
+}
+
+// Builds the job's items from its rows in item-number order, so every parent comes before
+// its children. A row whose parent is not in the tree is reported and left out, and so,
+// one by one, is everything below it.
+void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
+{
+    ItemTree& tree = ctx.jobTree();
+    // Everything of the previous job goes, the building root and any other top-level item
+    // it had, so no key of it can clash with the job coming in.
+    for (const QString& top : tree.childKeys(QString())) {
+        if (top != customerKey() && top != QLatin1String("setup"))
+            tree.remove(top);
+    }
+    for (const QSqlRecord& row : rows) {
+        const QString key = keyOfNode(row.value(QStringLiteral("Node")));
+        const QString tag = TextOf(row.value(QStringLiteral("Tag")));
+        const QVariant parent = row.value(QStringLiteral("Parent"));
+        if (parent.isNull() || TextOf(parent).isEmpty()) {
+            tree.add(QString(), itemOfTag(key, TextOf(row.value(QStringLiteral("Name"))), tag));
+        } else {
+            const QString caption = captionOfRow(row.value(QStringLiteral("nameprefix")), row.value(QStringLiteral("Name")));
+            const QString parentKey = keyOfNode(parent);
+            if (!tree.contains(parentKey)) {
+                const RuntimeError error(kErrMalformedJob,
+                                         QStringLiteral("Invalid node - possible malformed job.\r\nNode ") + key
+                                             + QStringLiteral(" - ") + caption + QStringLiteral(" has no parent."),
+                                         QStringLiteral("modMain"));
+                if (ctx.DebugMode)
+                    throw error;
+                LogError(ctx, error, QStringLiteral("modMain"), QStringLiteral("LoadJob()"));
+                continue;
+            }
+            tree.add(parentKey, itemOfTag(key, caption, tag));
+        }
+        tree.setExpanded(key, NumberOf(row.value(QStringLiteral("Expanded"))) == 1);
+    }
+    for (const QSqlRecord& row : rows) {
+        const QString key = keyOfNode(row.value(QStringLiteral("Node")));
+        if (TextOf(row.value(QStringLiteral("Tag"))).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0
+            && tree.contains(key))
+            sortSystemChildren(tree, key);
+    }
+}
+
+class BusyPointer {
+public:
+    explicit BusyPointer(AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
+    ~BusyPointer() { m_ctx.ui().setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    AppContext& m_ctx;
+};
+
+}  // namespace
+
+const QStringList& jobTables()
+{
+    static const QStringList tables{QStringLiteral("IntLoads"), QStringLiteral("Custdata"), QStringLiteral("Nodes"),
+                                    QStringLiteral("IVDAreas"), QStringLiteral("IVDSettings")};
+    return tables;
+}
+
+void CopyJob(AppContext& ctx, const QString& from, const QString& to)
+{
+    if (from.compare(to, Qt::CaseInsensitive) == 0)
+        return;
+    Transaction transaction(ctx.DbLoadData);
+    for (const QString& table : jobTables()) {
+        // The columns as the file has them: whatever the table holds is copied.
+        const QStringList columns = ctx.DbLoadData.columnNames(table);
+        QStringList names;
+        QStringList values;
+        QString jobColumn;
+        for (const QString& column : columns) {
+            names << quoteId(column);
+            const bool isJob = column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0;
+            if (isJob)
+                jobColumn = quoteId(column);
+            values << (isJob ? QStringLiteral("?") : quoteId(column));
+        }
+        if (jobColumn.isEmpty())
+            throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + table + QStringLiteral(".job"),
+                               QStringLiteral("Ombrelta"));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                                + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                + quoteId(table) + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?"),
+                            {to, from});
+    }
+    transaction.commit();
+}
+
+bool MakeTree(AppContext& ctx)
+{
+    bool built = false;
+    bool resume = false;
+    runCommand(ctx, QStringLiteral("MakeTree()"), [&] {
+        ItemTree& tree = ctx.jobTree();
+        const bool leftBehind = hasNodeRows(ctx, workingJob());
+        TreeCommand command(ctx);
+        tree.clear();
+        addFixedItems(tree);
+        if (leftBehind) {
+            if (ask(ctx, QStringLiteral("There appears to have been a job in progress when the program was last quit. "
+                                        "This could be because of a program error or computer crash. Would you like to "
+                                        "resume it?"))
+                == MsgAnswer::Yes) {
+                command.commit();
+                resume = true;
+                return;
+            }
+            deleteJobRows(ctx, workingJob());
+        }
+        tree.add(QString(), itemOfTag(rootKey(), QStringLiteral("2. Ombrelta"), QStringLiteral("load")));
+        addNodeRow(ctx, rootKey(), QString());
+        if (!AddSystem(ctx))
+            throw AlreadyReported{};
+        tree.setExpanded(rootKey(), true);
+        // "1. Customer Information", "2. Ombrelta", "Setup".
+        tree.setSorted(QString(), true);
+        command.commit();
+        built = true;
+    });
+    if (resume)
+        return LoadJob(ctx, workingJob());
+    return built;
+}
+
+void NewJob(AppContext& ctx)
+{
+    if (ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) != MsgAnswer::Yes)
+        return;
+    BusyPointer busy(ctx);
+    ctx.RequiredEntryFlag = false;
+    FlagGuard loading(ctx.LoadingFlag);
+    {
+        TreeCommand command(ctx);
+        deleteJobRows(ctx, workingJob());
+        if (!MakeTree(ctx))
+            return;
+        command.commit();
+    }
+    ctx.Customer = CustomerBoxes();
+    ctx.shell().ReloadEditors();
+    ctx.shell().SelectJobTreeTab();
+    ctx.jobTree().select(customerKey());
+    ctx.shell().NodeClick(customerKey());
+}
+
+bool LoadJob(AppContext& ctx, const QString& job)
+{
+    const bool resuming = isWorking(job);
+    bool loaded = false;
+    bool found = true;
+    runCommand(ctx, QStringLiteral("LoadJob()"), [&] {
+        ctx.RequiredEntryFlag = false;
+        ItemTree& tree = ctx.jobTree();
+        {
+            TreeCommand command(ctx);
+            if (!resuming) {
+                deleteJobRows(ctx, workingJob());
+                CopyJob(ctx, job, workingJob());
+            }
+            const std::vector<QSqlRecord> rows = ctx.DbLoadData.records(
+                QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"), {workingJob()});
+            found = !rows.empty();
+            if (!found)
+                return;
+            buildTree(ctx, rows);
+            tree.select(customerKey());
+            command.commit();
+        }
+        setJobNumberBox(ctx, resuming ? workingJob() : job);
+        {
+            // The editor in front is not saved into the rows just loaded.
+            FlagGuard loading(ctx.LoadingFlag);
+            ctx.shell().NodeClick(customerKey());
+        }
+        if (tree.contains(rootKey()))
+            tree.setExpanded(rootKey(), true);
+        ctx.shell().SelectJobTreeTab();
+        loaded = true;
+    });
+    if (!found)
+        tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
+    if (resuming) {
+        // A resumed job gets back the number its customer row was saved with.
+        trap(ctx, QStringLiteral("modMain"), QStringLiteral("LoadJob()"), [&] {
+            const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
+                QStringLiteral("SELECT tempjob FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});
+            if (customer)
+                setJobNumberBox(ctx, TextOf(customer->value(0)));
+        });
+    }
+    return loaded;
+}
+
+bool SaveJob(AppContext& ctx)
+{
+    bool saved = false;
+    runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
+        const QString job = ctx.Customer.jobNumber;
+        if (job.isEmpty() || isWorking(job)) {
+            tell(ctx,
+                 job.isEmpty() ? QStringLiteral("You must enter a job number before saving!")
+                               : QStringLiteral("You cannot use the job number 'working'. It is reserved in the program."),
+                 MsgIcon::Exclamation);
+            ctx.shell().ShowCustomerEditor(true);
+            return;
+        }
+        const ActiveFormKind inFront = ctx.shell().ActiveForm().kind;
+        if (inFront == ActiveFormKind::CustomerEditor || inFront == ActiveFormKind::ItemEditor)
+            ctx.shell().SaveActiveEditor();
+        if (hasNodeRows(ctx, job)
+            && ask(ctx, QStringLiteral("Job ") + job + QStringLiteral(" already exists. Do you want to overwrite it?"))
+                   != MsgAnswer::Yes)
+            return;
+        {
+            // The saved job is replaced only by a complete copy.
+            Transaction transaction(ctx.DbLoadData);
+            deleteJobRows(ctx, job);
+            CopyJob(ctx, workingJob(), job);
+            transaction.commit();
+        }
+        tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
+        saved = true;
+    });
+    return saved;
+}
+
+void SaveActiveForm(AppContext& ctx)
+{
+    if (ctx.LoadingFlag)
+        return;
+    const ActiveFormInfo inFront = ctx.shell().ActiveForm();
+    if (inFront.kind == ActiveFormKind::CustomerEditor
+        || (inFront.kind == ActiveFormKind::ItemEditor && TreeNodeExists(ctx, inFront.txtID)))
+        ctx.shell().SaveActiveEditor();
+}
+
+}  // namespace ombrelta::store

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "store/AppContext.h"
+
+namespace ombrelta::store {
+
+// The five tables that make up a job, in the order a job is copied.
+const QStringList& jobTables();
+
+// Builds the job tree: the fixed items "1. Customer Information" and "Setup", then either the
+// working job left behind by an abnormal end (after asking whether to resume it) or a fresh
+// job with the building root and one system. Called with LoadingFlag set. False when it failed
+// (logged as "MakeTree()" unless DebugMode is on); the tree and the job are then as before.
+bool MakeTree(AppContext& ctx);
+
+// The New command: after confirmation, discards the working job, builds a fresh one, reloads
+// the item editors empty and opens the customer information item. Errors reach the caller,
+// with the working job as it was.
+void NewJob(AppContext& ctx);
+
+// Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes
+// the working job as it stands. A job number without rows is refused with a message and
+// changes nothing; so does a copy that fails (logged as "LoadJob()" unless DebugMode is on).
+// Rows whose parent is missing are reported and left out of the tree. True when loaded.
+bool LoadJob(AppContext& ctx, const QString& job);
+
+// The Save command: copies the working job under the number in the job number box, after
+// asking before it replaces a saved job. Refuses an empty number and "working". The earlier
+// rows of that number are replaced only when the whole copy succeeds. True when saved.
+bool SaveJob(AppContext& ctx);
+
+// Copies every row of job `from` in the five tables to job `to`, every column included, in one
+// transaction. Deletes nothing: the caller clears `to` first. Errors reach the caller.
+void CopyJob(AppContext& ctx, const QString& from, const QString& to);
+
+// Saves the item editor in front: the customer editor always, another item editor only while
+// the tree still holds its item. Nothing while LoadingFlag is set.
+void SaveActiveForm(AppContext& ctx);
+
+}  // namespace ombrelta::store

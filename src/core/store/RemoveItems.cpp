@@ -1,0 +1,113 @@
+#include "store/RemoveItems.h"
+
+#include <QSqlRecord>
+
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "store/TreeCommand.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+bool removable(const ItemTree& tree, const QString& key)
+{
+    static const QStringList fixed{QStringLiteral("block"), QStringLiteral("cfm"),   QStringLiteral("ivd"),
+                                   QStringLiteral("vent"),  QStringLiteral("duct"),  QStringLiteral("inf"),
+                                   QStringLiteral("setup"), QStringLiteral("load"), QStringLiteral("custinfo")};
+    return !tree.parentKey(key).isEmpty() && !fixed.contains(tree.item(key).tag);
+}
+
+// An opening about to go: with no size left, its wall or ceiling is computed without it.
+void recalculateHolder(AppContext& ctx, const QString& key, const QSqlRecord& row)
+{
+    const QString tag = row.value(QStringLiteral("Tag")).toString();
+    const bool wallOpening = tag == QLatin1String("window") || tag == QLatin1String("door");
+    if (!wallOpening && tag != QLatin1String("skylight"))
+        return;
+    updateNodeRow(ctx, key, {QStringLiteral("Length"), QStringLiteral("Height")}, {0, 0});
+    const QVariant parent = row.value(QStringLiteral("Parent"));
+    if (parent.isNull())
+        return;
+    if (wallOpening)
+        ctx.loads().CalcWallLoad(keyOfNode(parent));
+    else
+        ctx.loads().CalcElementLoad(keyOfNode(parent));
+}
+
+}  // namespace
+
+void deleteSubtreeRows(AppContext& ctx, const QString& key)
+{
+    const ItemTree& tree = ctx.jobTree();
+    const int node = itemNumber(key);
+    if (tree.item(key).tag == QLatin1String("system")) {
+        for (const QString& child : tree.childKeys(key)) {
+            if (tree.item(child).tag != QLatin1String("inf"))
+                continue;
+            const QVariantList infItem{workingJob(), itemNumber(child)};
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IVDSettings WHERE job = ? AND Node = ?"), infItem);
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IVDAreas WHERE job = ? AND Node = ?"), infItem);
+            break;
+        }
+        // The piping runs go with their system, or a later system taking its number would
+        // inherit them.
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IntLoads WHERE Job = ? AND node = ?"), {workingJob(), node});
+    }
+    for (const QString& child : tree.childKeys(key))
+        deleteSubtreeRows(ctx, child);
+    const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT Tag, Parent FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), node});
+    if (row)
+        recalculateHolder(ctx, key, *row);
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), node});
+}
+
+void DeleteNodeFromDB(AppContext& ctx, const QString& key)
+{
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("DeleteNodeFromDB()"), [&] {
+        Transaction transaction(ctx.DbLoadData);
+        deleteSubtreeRows(ctx, key);
+        transaction.commit();
+    });
+}
+
+void RemoveItem(AppContext& ctx)
+{
+    FlagGuard removing(ctx.RemovingFlag);
+    runCommand(ctx, QStringLiteral("RemoveItem()"), [&] {
+        ItemTree& tree = ctx.jobTree();
+        const QString selected = selectedItem(tree);
+        if (!removable(tree, selected)) {
+            ctx.ui().message(QStringLiteral("You can't remove this item."), MsgIcon::Exclamation, MsgButtons::Ok,
+                             programTitle());
+            return;
+        }
+        const QString caption = tree.item(selected).caption;
+        const QString question = QStringLiteral("Are you sure you want to remove ") + caption + QStringLiteral("?\r\n")
+            + QStringLiteral("This will remove any items under ") + caption + QStringLiteral("!");
+        if (ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle()) != MsgAnswer::Yes)
+            return;
+        ctx.RequiredEntryFlag = false;
+        TreeCommand command(ctx);
+        if (tree.item(selected).tag == QLatin1String("system")) {
+            ctx.shell().ShowCustomerEditor(false);
+            deleteSubtreeRows(ctx, selected);
+            tree.remove(selected);
+            tree.select(QStringLiteral("custinfo"));
+        } else {
+            // The parent opens before the rows go; the editor in front writes nothing on the
+            // way, as RemovingFlag is set.
+            const QString parent = tree.parentKey(selected);
+            tree.select(parent);
+            ctx.shell().NodeClick(parent);
+            deleteSubtreeRows(ctx, selected);
+            tree.remove(selected);
+        }
+        tree.setSorted(QString(), true);
+        tree.setSorted(topLevelOf(tree, tree.selectedKey()), true);
+        command.commit();
+    });
+}
+
+}  // namespace ombrelta::store

@@ -1,0 +1,290 @@
+#include "store/TreeQueries.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QSet>
+#include <QSqlRecord>
+
+#include "store/ErrorLog.h"
+#include "store/Helpers.h"
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "store/TreeCommand.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+constexpr long kErrInvalidUseOfNull = 94;
+
+bool workingJobIsEmpty(AppContext& ctx)
+{
+    return ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
+}
+
+std::optional<QSqlRecord> workingRow(AppContext& ctx, int node)
+{
+    return ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Node = ?"),
+                                      {workingJob(), node});
+}
+
+// The upward walk over Parent links towards the first row tagged `tag` (compared exactly).
+// Ends on that row, on the building root, or where a row is missing (nullopt then, as on a
+// parent loop in a malformed job).
+std::optional<QSqlRecord> walkUp(AppContext& ctx, int node, const QString& tag)
+{
+    QSet<int> seen;
+    std::optional<QSqlRecord> row = workingRow(ctx, node);
+    while (row && row->value(QStringLiteral("Tag")).toString() != tag) {
+        const QVariant parent = row->value(QStringLiteral("Parent"));
+        if (parent.isNull())
+            break;
+        seen.insert(row->value(QStringLiteral("Node")).toInt());
+        if (seen.contains(parent.toInt()))
+            return std::nullopt;
+        row = workingRow(ctx, parent.toInt());
+    }
+    return row;
+}
+
+// A whole number, an exact half going to the even neighbour, within [low, high].
+int wholeNumber(double value, double low, double high)
+{
+    const double whole = RoundHalfEven(value, 0);
+    if (!std::isfinite(whole) || whole < low || whole > high)
+        throw RuntimeError(kErrOverflow, QStringLiteral("Overflow"), QStringLiteral("Ombrelta"));
+    return static_cast<int>(whole);
+}
+
+// A stored value read as a number: an empty value reads 0, text through its leading number.
+int readAsNumber(const QVariant& value, bool sixteenBit = true)
+{
+    const double limit = sixteenBit ? 32767.0 : std::numeric_limits<int>::max();
+    return wholeNumber(NumberOf(value), sixteenBit ? -32768.0 : -limit, limit);
+}
+
+// A stored value converted directly: an empty value cannot be.
+int convertDirectly(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        throw RuntimeError(kErrInvalidUseOfNull, QStringLiteral("Invalid use of Null"), QStringLiteral("Ombrelta"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1 : 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw RuntimeError(13, QStringLiteral("Type mismatch"), QStringLiteral("Ombrelta"));
+    return wholeNumber(number, -32768.0, 32767.0);
+}
+
+std::optional<QSqlRecord> systemRow(AppContext& ctx, const QString& item)
+{
+    return workingRow(ctx, GetSystemID(ctx, item));
+}
+
+const QString kExposureCodes[] = {QStringLiteral("n"),  QStringLiteral("ne"), QStringLiteral("e"),
+                                  QStringLiteral("se"), QStringLiteral("s"),  QStringLiteral("sw"),
+                                  QStringLiteral("w"),  QStringLiteral("nw")};
+
+QString exposure(AppContext& ctx, const QString& item, const QString& noDirection)
+{
+    if (workingJobIsEmpty(ctx))
+        return QString();
+    const std::optional<QSqlRecord> wall = walkUp(ctx, itemNumber(item), QStringLiteral("wall"));
+    if (!wall || wall->value(QStringLiteral("Tag")).toString() != QLatin1String("wall"))
+        return QStringLiteral("err");
+    const QVariant direction = wall->value(QStringLiteral("Direction"));
+    const double d = NumberOf(direction);
+    if (direction.isNull() || d != std::floor(d) || d < 0 || d > 7)
+        return noDirection;
+    return kExposureCodes[static_cast<int>(d)];
+}
+
+void dropLeadingN(QString& item)
+{
+    item = NodeNumberText(item);
+}
+
+}  // namespace
+
+int GetSystemID(AppContext& ctx, const QString& item)
+{
+    if (workingJobIsEmpty(ctx))
+        return 0;
+    const std::optional<QSqlRecord> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
+    if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
+        return 0;
+    return row->value(QStringLiteral("Node")).toInt();
+}
+
+int GetRoomID(AppContext& ctx, const QString& item)
+{
+    if (workingJobIsEmpty(ctx))
+        return 0;
+    const int node = itemNumber(item);
+    const std::optional<QSqlRecord> own = workingRow(ctx, node);
+    if (!own)
+        return 0;
+    static const QStringList elements{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
+                                      QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
+    if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
+        return node;
+    const std::optional<QSqlRecord> room = walkUp(ctx, node, QStringLiteral("room"));
+    if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
+        return 0;
+    return room->value(QStringLiteral("Node")).toInt();
+}
+
+int GetInfNodeID(AppContext& ctx, const QString& item)
+{
+    const QVariant node = ctx.DbLoadData.scalar(
+        QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'inf' AND Parent = ? ORDER BY rowid LIMIT 1"),
+        {workingJob(), GetSystemID(ctx, item)});
+    return node.isNull() ? 0 : node.toInt();
+}
+
+int GetLoadMonth(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
+}
+
+int GetDesignTime(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
+    if (own != 0)
+        return own;
+    const std::optional<QSqlRecord> defaults =
+        ctx.DbSettings.firstRecord(QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
+    return defaults ? convertDirectly(defaults->value(0)) : 0;
+}
+
+int GetSystemVAV(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    return row ? convertDirectly(row->value(QStringLiteral("VAV"))) : 0;
+}
+
+int GetHtgSupplyTemp(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    return row ? convertDirectly(row->value(QStringLiteral("htgsupplytemp"))) : 0;
+}
+
+int GetClgSupplyTemp(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    if (!row)
+        return 0;
+    const QVariant value = row->value(QStringLiteral("ClgSupplyTemp"));
+    if (value.isNull() || TextOf(value).isEmpty()) {
+        updateNodeRow(ctx, row->value(QStringLiteral("Node")).toString(), {QStringLiteral("ClgSupplyTemp")}, {-999});
+        return -999;
+    }
+    return convertDirectly(value);
+}
+
+int GetSystemCFM(AppContext& ctx, const QString& item)
+{
+    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    return row ? readAsNumber(row->value(QStringLiteral("systemcfm")), false) : 0;
+}
+
+QString GetExposure(AppContext& ctx, const QString& item)
+{
+    return exposure(ctx, item, QString());
+}
+
+QString GetExposure(AppContext& ctx, QString& item)
+{
+    const QString result = exposure(ctx, item, QString());
+    if (!workingJobIsEmpty(ctx))
+        dropLeadingN(item);
+    return result;
+}
+
+QString GetExposureReopen(AppContext& ctx, const QString& item)
+{
+    return exposure(ctx, item, QStringLiteral("w"));
+}
+
+double SumOpeningArea(AppContext& ctx, const QString& item)
+{
+    double sum = 0;
+    for (const QSqlRecord& row :
+         ctx.DbLoadData.records(QStringLiteral("SELECT Width, Height FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"),
+                                {workingJob(), itemNumber(item)}))
+        sum += NumberOf(row.value(0)) * NumberOf(row.value(1));
+    return sum;
+}
+
+double SumOpeningArea(AppContext& ctx, QString& item)
+{
+    dropLeadingN(item);
+    return SumOpeningArea(ctx, static_cast<const QString&>(item));
+}
+
+QString GetParentID(AppContext& ctx, const QString& key)
+{
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("GetParentID()"), QString(), [&] {
+        if (!TreeNodeExists(ctx, key))
+            return QString();
+        const QString parent = ctx.jobTree().parentKey(key);
+        if (parent.isEmpty())
+            throw noItemError();
+        return parent.mid(1);
+    });
+}
+
+bool TreeNodeExists(AppContext& ctx, const QString& key, const ItemTree* items)
+{
+    return (items ? *items : ctx.jobTree()).contains(key);
+}
+
+QString RootNode(AppContext& ctx, const QString& key)
+{
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("RootNode()"), QString(),
+                            [&] { return topLevelOf(ctx.jobTree(), key); });
+}
+
+QString CurRootNode(AppContext& ctx)
+{
+    const QString selected = ctx.jobTree().selectedKey();
+    return selected.isEmpty() ? QString() : RootNode(ctx, selected);
+}
+
+QString RootSystem(AppContext& ctx, const QString& key)
+{
+    if (key.isEmpty())
+        return QString();
+    return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("RootSystem()"), QString(),
+                            [&] { return ancestorTagged(ctx.jobTree(), key, QStringLiteral("system")); });
+}
+
+QString CurSystem(AppContext& ctx)
+{
+    return RootSystem(ctx, ctx.jobTree().selectedKey());
+}
+
+void SortHouse(AppContext& ctx)
+{
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("SortHouse()"), [&] {
+        const QString root = CurRootNode(ctx);
+        if (root.isEmpty())
+            throw noItemError();
+        ctx.jobTree().setSorted(root, true);
+    });
+}
+
+QString SortSystem(AppContext& ctx, const QString& systemKey)
+{
+    const QString system = systemKey.isEmpty() ? CurSystem(ctx) : systemKey;
+    if (system.isEmpty())
+        return system;
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("SortSystem()"), [&] { sortSystemChildren(ctx.jobTree(), system); });
+    return system;
+}
+
+}  // namespace ombrelta::store

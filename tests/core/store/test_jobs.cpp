@@ -1,0 +1,369 @@
+#include "TreeFixture.h"
+
+#include <algorithm>
+
+#include "store/AddItems.h"
+#include "store/Jobs.h"
+#include "store/RowFiles.h"
+#include "store/Schema.h"
+
+using namespace ombrelta::store;
+using ombrelta::testing::TreeFixture;
+
+namespace {
+
+struct JobFixture : TreeFixture {
+    // Gives the working job rows in all five tables and a distinct value in every column that
+    // is not part of an item's identity, so that a copy that drops or mixes up any column shows.
+    void fillEveryColumn()
+    {
+        ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));
+        ctx.RequiredEntryFlag = false;
+        ASSERT_TRUE(on(QStringLiteral("n6"), AddWindow));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job) VALUES ('working')"));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node) VALUES ('working', 2)"));
+        for (int i = 0; i < 2; ++i) {
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IVDAreas (job, Node) VALUES ('working', 2)"));
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node) VALUES ('working', 1)"));
+        }
+        const QStringList identity = texts({"job", "Node", "Parent", "Tag", "Name", "Expanded"});
+        Transaction transaction(ctx.DbLoadData);
+        for (const QString& table : jobTables()) {
+            const TableDef* def = findTable(DbId::LoadData, table);
+            ASSERT_TRUE(def) << table;
+            for (const QVariant& rowid : rowids(table)) {
+                QStringList assignments;
+                QVariantList values;
+                int n = 0;
+                for (const ColumnDef& column : def->columns) {
+                    ++n;
+                    if (column.name.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0
+                        || (table == QLatin1String("Nodes") && identity.contains(column.name, Qt::CaseInsensitive)))
+                        continue;
+                    assignments << quoteId(column.name) + QStringLiteral(" = ?");
+                    values << valueFor(column, rowid.toInt(), n);
+                }
+                values << rowid;
+                ctx.DbLoadData.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                        + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"),
+                                    values);
+            }
+        }
+        transaction.commit();
+    }
+
+    QVariantList rowids(const QString& table)
+    {
+        QVariantList ids;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT rowid FROM ") + table
+                                                          + QStringLiteral(" WHERE job = 'working'")))
+            ids << r.value(0);
+        return ids;
+    }
+
+    static QVariant valueFor(const ColumnDef& column, int rowid, int n)
+    {
+        switch (column.type) {
+        case ColType::Int:
+            return rowid * 1000 + n;
+        case ColType::Double:
+            return rowid * 1000 + n + 0.125;
+        case ColType::Bool:
+            return (rowid + n) % 2;
+        case ColType::Text:
+        case ColType::Memo:
+            break;
+        }
+        return QStringLiteral("%1 of row %2, O'Hara").arg(column.name).arg(rowid);
+    }
+
+    // Every row of a job in the five tables, without the job column, in a fixed order.
+    QStringList dump(const QString& job)
+    {
+        QStringList lines;
+        for (const QString& table : jobTables()) {
+            for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT * FROM ") + table
+                                                              + QStringLiteral(" WHERE job = ?"),
+                                                              {job})) {
+                QStringList cells{table};
+                for (int i = 0; i < r.count(); ++i) {
+                    if (r.fieldName(i).compare(QLatin1String("job"), Qt::CaseInsensitive) != 0)
+                        cells << (r.value(i).isNull() ? QStringLiteral("\\N") : r.value(i).toString());
+                }
+                lines << cells.join(QLatin1Char('\t'));
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    QStringList allKeys()
+    {
+        QStringList keys;
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : tree().childKeys(key)) {
+                keys << child;
+                walk(child);
+            }
+        };
+        walk(QString());
+        return keys;
+    }
+
+    bool saveAs(const QString& job)
+    {
+        ctx.Customer.jobNumber = job;
+        return SaveJob(ctx);
+    }
+};
+
+}  // namespace
+
+TEST_F(JobFixture, SaveRefusesEmptyAndReservedNumbers)
+{
+    struct Case {
+        const char* job;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "You must enter a job number before saving!"},
+                          Case{"working", "You cannot use the job number 'working'. It is reserved in the program."},
+                          Case{"WORKING", "You cannot use the job number 'working'. It is reserved in the program."},
+                          Case{"Working", "You cannot use the job number 'working'. It is reserved in the program."}}) {
+        SCOPED_TRACE(c.job);
+        clearRecords();
+        shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n5")};
+        EXPECT_FALSE(saveAs(QString::fromUtf8(c.job)));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(ui.shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("ShowCustomerEditor focus")});
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job <> 'working'")).toInt(), 0);
+        EXPECT_EQ(rowCount(), 6);
+    }
+}
+
+TEST_F(JobFixture, SaveAndOpenGiveBackEveryColumnOfEveryRow)
+{
+    fillEveryColumn();
+    const QStringList working = dump(QStringLiteral("working"));
+    ASSERT_EQ(working.size(), 8 + 1 + 1 + 2 + 2);
+    shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n7")};
+    clearRecords();
+
+    ASSERT_TRUE(saveAs(QStringLiteral("J1")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job J1 successfully!"));
+    EXPECT_EQ(ui.shown.back().icon, MsgIcon::Information);
+    EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("SaveActiveEditor")});
+    EXPECT_EQ(dump(QStringLiteral("J1")), working);
+    EXPECT_EQ(dump(QStringLiteral("working")), working);
+
+    {
+        FlagGuard loading(ctx.LoadingFlag);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        ASSERT_TRUE(MakeTree(ctx));
+    }
+    ctx.Customer.jobNumber.clear();
+    clearRecords();
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J1")));
+    EXPECT_EQ(dump(QStringLiteral("working")), working);
+    EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("J1"));
+    EXPECT_TRUE(shell.called(QStringLiteral("NodeClick custinfo")));
+    EXPECT_EQ(allKeys(), texts({"custinfo", "n0", "n1", "n5", "n6", "n7", "n2", "n3", "n4", "setup"}));
+}
+
+TEST_F(JobFixture, SaveThatFailsHalfwayKeepsTheEarlierSave)
+{
+    fillEveryColumn();
+    ASSERT_TRUE(saveAs(QStringLiteral("J1")));
+    const QStringList saved = dump(QStringLiteral("J1"));
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    // The last of the five tables refuses the new copy.
+    failWhen(QStringLiteral("INSERT ON IVDSettings"), QStringLiteral("NEW.job = 'J1'"));
+    clearRecords();
+
+    EXPECT_FALSE(saveAs(QStringLiteral("J1")));
+    EXPECT_EQ(ui.shown.at(0).text, QStringLiteral("Job J1 already exists. Do you want to overwrite it?"));
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("SaveJob()")));
+    EXPECT_EQ(dump(QStringLiteral("J1")), saved);
+}
+
+TEST_F(JobFixture, OverwriteDeclinedAfterTheEditorIsSaved)
+{
+    ASSERT_TRUE(saveAs(QStringLiteral("J1")));
+    const QStringList saved = dump(QStringLiteral("J1"));
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    clearRecords();
+    shell.inFront = {ActiveFormKind::CustomerEditor, QString()};
+    ui.answer(MsgAnswer::No);
+    EXPECT_FALSE(saveAs(QStringLiteral("j1")));
+    EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("SaveActiveEditor")});
+    EXPECT_EQ(dump(QStringLiteral("J1")), saved);
+}
+
+TEST_F(JobFixture, OpeningAnUnknownJobChangesNothing)
+{
+    fillEveryColumn();
+    ctx.Customer.jobNumber = QStringLiteral("J0");
+    const QStringList working = dump(QStringLiteral("working"));
+    const QStringList keys = allKeys();
+    tree().select(QStringLiteral("n6"));
+    clearRecords();
+
+    EXPECT_FALSE(LoadJob(ctx, QStringLiteral("nope")));
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Sorry, Job nope not found!"));
+    EXPECT_EQ(ui.shown.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(dump(QStringLiteral("working")), working);
+    EXPECT_EQ(allKeys(), keys);
+    EXPECT_EQ(tree().selectedKey(), QStringLiteral("n6"));
+    EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("J0"));
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(JobFixture, OpenThatFailsHalfwayKeepsTheWorkingJob)
+{
+    fillEveryColumn();
+    ASSERT_TRUE(saveAs(QStringLiteral("J1")));
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    const QStringList working = dump(QStringLiteral("working"));
+    const QStringList keys = allKeys();
+    failWhen(QStringLiteral("INSERT ON IVDAreas"), QStringLiteral("NEW.job = 'working'"));
+    clearRecords();
+    EXPECT_FALSE(LoadJob(ctx, QStringLiteral("J1")));
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("LoadJob()")));
+    EXPECT_EQ(dump(QStringLiteral("working")), working);
+    EXPECT_EQ(allKeys(), keys);
+}
+
+TEST_F(JobFixture, JobNumberWithApostrophes)
+{
+    const QString job = QStringLiteral("O'Brien's #1");
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    const QStringList working = dump(QStringLiteral("working"));
+    ASSERT_TRUE(saveAs(job));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job O'Brien's #1 successfully!"));
+
+    NewJob(ctx);
+    EXPECT_EQ(rowCount(), 6);
+    ASSERT_TRUE(LoadJob(ctx, job));
+    EXPECT_EQ(dump(QStringLiteral("working")), working);
+    EXPECT_EQ(ctx.Customer.jobNumber, job);
+    EXPECT_EQ(children(QStringLiteral("n1")).size(), 5);
+}
+
+TEST_F(JobFixture, LoadingShowsTheTreeAsStored)
+{
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes"));
+    LoadRows(ctx.DbLoadData, QStringLiteral("Nodes"),
+             QStringLiteral("job\tNode\tParent\tTag\tName\tnameprefix\tExpanded\n"
+                            "J2\t0\t\\N\tload\t2. Ombrelta\t\\N\t0\n"
+                            "J2\t1\t0\tsystem\tAir 1\t\\N\t1\n"
+                            "J2\t2\t1\tinf\tInfiltration\t\\N\t0\n"
+                            "J2\t3\t1\tvent\tVentilation\t\\N\t0\n"
+                            "J2\t4\t1\tduct\tDuct Load\t\\N\t0\n"
+                            "J2\t5\t1\tzone\tEast\t\\N\t1\n"
+                            "J2\t6\t5\troom\tOffice\t\\N\t0\n"
+                            "J2\t7\t6\twall\tFront\tN\t0\n"
+                            "J2\t8\t40\troom\tLost\t\\N\t0\n"
+                            "J2\t9\t8\twall\tLost wall\t\\N\t0\n"
+                            "J3\t0\t\\N\tload\t2. Ombrelta\t\\N\t0\n"
+                            "J3\t7\t\\N\tblock\tTotals\t\\N\t0\n"));
+    // A job whose top-level items include one keyed like an item of the next job.
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J3")));
+    EXPECT_EQ(tree().item(QStringLiteral("n7")).image, QStringLiteral("House"));
+    clearRecords();
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J2")));
+
+    // Rows whose parent is not there are reported one by one and left out.
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("Invalid node - possible malformed job.\r\nNode n8 - Lost has no parent.")));
+    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("Error Number: 513")));
+    EXPECT_TRUE(ui.shown[1].text.contains(QStringLiteral("Node n9 - Lost wall has no parent.")));
+    EXPECT_FALSE(tree().contains(QStringLiteral("n8")));
+
+    EXPECT_EQ(children(QStringLiteral("n1")), texts({"n5", "n2", "n3", "n4"}));
+    EXPECT_EQ(tree().item(QStringLiteral("n7")).caption, QStringLiteral("N Front"));
+    EXPECT_TRUE(tree().item(QStringLiteral("n0")).expanded);
+    EXPECT_TRUE(tree().item(QStringLiteral("n5")).expanded);
+    EXPECT_FALSE(tree().item(QStringLiteral("n6")).expanded);
+    EXPECT_EQ(tree().item(QStringLiteral("n5")).color, std::optional<ItemColor>(ItemColor{255, 0, 0}));
+    EXPECT_EQ(tree().item(QStringLiteral("n7")).image, QStringLiteral("Wall"));
+    EXPECT_EQ(tree().selectedKey(), QStringLiteral("custinfo"));
+    EXPECT_TRUE(shell.called(QStringLiteral("SelectJobTreeTab")));
+    EXPECT_FALSE(ctx.LoadingFlag);
+}
+
+TEST_F(JobFixture, StartUpResumesOrDiscardsAJobLeftBehind)
+{
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', 'J-7')"));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node) VALUES ('working', 1)"));
+    const QStringList keys = allKeys();
+    FlagGuard loading(ctx.LoadingFlag);
+
+    clearRecords();
+    ASSERT_TRUE(MakeTree(ctx));
+    EXPECT_EQ(ui.shown.at(0).text, QStringLiteral("There appears to have been a job in progress when the program was last "
+                                                  "quit. This could be because of a program error or computer crash. "
+                                                  "Would you like to resume it?"));
+    EXPECT_EQ(allKeys(), keys);
+    EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("J-7"));
+    EXPECT_TRUE(ctx.LoadingFlag);
+
+    // Without a customer row the box keeps "working", so saving is refused until a number is typed.
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+    ASSERT_TRUE(MakeTree(ctx));
+    EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("working"));
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(MakeTree(ctx));
+    for (const QString& table : jobTables())
+        EXPECT_EQ(rowCount(table), table == QLatin1String("Nodes") ? 6 : 0) << table;
+    EXPECT_EQ(children(QStringLiteral("n1")), texts({"n5", "n2", "n3", "n4"}));
+}
+
+TEST_F(JobFixture, NewJobStartsAfresh)
+{
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', 'J-7')"));
+    ctx.Customer.jobNumber = QStringLiteral("J-7");
+    ui.answer(MsgAnswer::No);
+    NewJob(ctx);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+    EXPECT_EQ(rowCount(), 7);
+
+    clearRecords();
+    ctx.RequiredEntryFlag = true;
+    NewJob(ctx);
+    EXPECT_EQ(rowCount(), 6);
+    EXPECT_EQ(rowCount(QStringLiteral("Custdata")), 0);
+    EXPECT_EQ(children(QStringLiteral("n1")), texts({"n5", "n2", "n3", "n4"}));
+    EXPECT_EQ(tree().selectedKey(), QStringLiteral("custinfo"));
+    EXPECT_EQ(shell.calls, (std::vector<QString>{QStringLiteral("ReloadEditors"), QStringLiteral("SelectJobTreeTab"),
+                                                 QStringLiteral("NodeClick custinfo")}));
+    EXPECT_EQ(ctx.Customer.jobNumber, QString());
+    EXPECT_FALSE(ctx.RequiredEntryFlag);
+    EXPECT_FALSE(ctx.LoadingFlag);
+}
+
+TEST_F(JobFixture, SaveActiveFormSavesOnlyAnEditorWithAnItem)
+{
+    struct Case {
+        ActiveFormKind kind;
+        const char* txtID;
+        bool loading;
+        bool saved;
+    };
+    for (const Case& c : {Case{ActiveFormKind::CustomerEditor, "", false, true},
+                          Case{ActiveFormKind::ItemEditor, "n5", false, true},
+                          Case{ActiveFormKind::ItemEditor, "n77", false, false},
+                          Case{ActiveFormKind::Other, "", false, false}, Case{ActiveFormKind::None, "", false, false},
+                          Case{ActiveFormKind::CustomerEditor, "", true, false}}) {
+        SCOPED_TRACE(c.txtID);
+        clearRecords();
+        shell.inFront = {c.kind, QString::fromUtf8(c.txtID)};
+        ctx.LoadingFlag = c.loading;
+        SaveActiveForm(ctx);
+        EXPECT_EQ(shell.called(QStringLiteral("SaveActiveEditor")), c.saved);
+    }
+}

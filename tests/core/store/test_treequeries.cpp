@@ -1,0 +1,167 @@
+#include "TreeFixture.h"
+
+#include "store/RowFiles.h"
+#include "store/TreeCommand.h"
+#include "store/TreeQueries.h"
+
+using namespace ombrelta::store;
+using ombrelta::testing::TreeFixture;
+
+namespace {
+
+// Two systems: S1 zoned, with a west wall holding a 3 x 4 window and a 3 x 7 door, a wall
+// without a direction, a ceiling with a skylight; S2 without its own settings.
+const char* const kRows =
+    "job\tNode\tParent\tTag\tName\tDirection\tWidth\tHeight\ttimeofday\tLoadMonth\tVAV\thtgsupplytemp\tClgSupplyTemp\tsystemcfm\n"
+    "working\t0\t\\N\tload\t2. Ombrelta\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t1\t0\tsystem\tS1\t\\N\t\\N\t\\N\t15\t1\t1\t105\t\\N\t40000\n"
+    "working\t2\t1\tinf\tInfiltration\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t3\t1\tzone\tZ\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t4\t3\troom\tR\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t5\t4\twall\tW\t6\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t6\t5\twindow\tWin\t\\N\t3\t4\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t7\t5\tdoor\tD\t\\N\t3\t7\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t8\t4\tceiling\tC\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t9\t8\tskylight\tS\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t10\t4\twall\tW2\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t11\t10\twindow\tWin2\t\\N\t2\t2\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t12\t1\tduct\tDuct Load\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t13\t10\tdoor\tD2\t\\N\t\\N\t7\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t20\t0\tsystem\tS2\t\\N\t\\N\t\\N\t0\t\\N\t\\N\t\\N\t\\N\t\\N\n"
+    "working\t21\t20\troom\tR2\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n";
+
+struct RowQueries : TreeFixture {
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes"));
+        LoadRows(ctx.DbLoadData, QStringLiteral("Nodes"), QString::fromUtf8(kRows));
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET DesignTime = 12"));
+    }
+};
+
+struct Case {
+    const char* item;
+    int expected;
+};
+
+}  // namespace
+
+TEST_F(RowQueries, ContainingSystemRoomAndInfiltrationItem)
+{
+    for (const Case& c : {Case{"n1", 1}, Case{"4", 1}, Case{"n6", 1}, Case{"n12", 1}, Case{"n0", 0}, Case{"n21", 20}}) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(GetSystemID(ctx, QString::fromUtf8(c.item)), c.expected);
+    }
+    for (const Case& c : {Case{"n9", 4}, Case{"n6", 4}, Case{"5", 4}, Case{"n3", 3}, Case{"n1", 1}, Case{"n99", 0}}) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(GetRoomID(ctx, QString::fromUtf8(c.item)), c.expected);
+    }
+    EXPECT_EQ(GetInfNodeID(ctx, QStringLiteral("n7")), 2);
+    EXPECT_EQ(GetInfNodeID(ctx, QStringLiteral("n21")), 0);
+    EXPECT_THROW(GetSystemID(ctx, QStringLiteral("custinfo")), RuntimeError);
+}
+
+TEST_F(RowQueries, SystemParameters)
+{
+    EXPECT_EQ(GetLoadMonth(ctx, QStringLiteral("n6")), 1);
+    EXPECT_EQ(GetDesignTime(ctx, QStringLiteral("n6")), 15);
+    EXPECT_EQ(GetDesignTime(ctx, QStringLiteral("n21")), 12);  // timeofday 0: the default
+    EXPECT_EQ(GetSystemVAV(ctx, QStringLiteral("n6")), 1);
+    EXPECT_EQ(GetHtgSupplyTemp(ctx, QStringLiteral("n6")), 105);
+    // Air flows are not limited to 16 bits.
+    EXPECT_EQ(GetSystemCFM(ctx, QStringLiteral("n6")), 40000);
+    EXPECT_EQ(GetSystemCFM(ctx, QStringLiteral("n21")), 0);
+
+    EXPECT_EQ(GetClgSupplyTemp(ctx, QStringLiteral("n4")), -999);
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("ClgSupplyTemp")).toInt(), -999);
+
+    try {
+        GetSystemVAV(ctx, QStringLiteral("n21"));
+        FAIL() << "an empty VAV cannot be converted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 94);
+    }
+}
+
+TEST_F(RowQueries, ExposureOfTheWallAbove)
+{
+    EXPECT_EQ(GetExposure(ctx, QStringLiteral("n6")), QStringLiteral("w"));
+    EXPECT_EQ(GetExposure(ctx, QStringLiteral("n11")), QString());
+    EXPECT_EQ(GetExposureReopen(ctx, QStringLiteral("n11")), QStringLiteral("w"));
+    EXPECT_EQ(GetExposure(ctx, QStringLiteral("n4")), QStringLiteral("err"));
+    EXPECT_EQ(GetExposure(ctx, QStringLiteral("n9")), QStringLiteral("err"));
+
+    QString item = QStringLiteral("n6");
+    GetExposure(ctx, item);
+    EXPECT_EQ(item, QStringLiteral("6"));
+    item = QStringLiteral("n6");
+    GetExposureReopen(ctx, item);
+    EXPECT_EQ(item, QStringLiteral("n6"));
+}
+
+TEST_F(RowQueries, OpeningAreaCountsAnEmptySizeAsZero)
+{
+    EXPECT_DOUBLE_EQ(SumOpeningArea(ctx, QStringLiteral("n5")), 33.0);
+    EXPECT_DOUBLE_EQ(SumOpeningArea(ctx, QStringLiteral("n8")), 0.0);
+    // The door of wall 10 has no width yet: it adds nothing and stops nothing.
+    EXPECT_DOUBLE_EQ(SumOpeningArea(ctx, QStringLiteral("10")), 4.0);
+    QString wall = QStringLiteral("n5");
+    SumOpeningArea(ctx, wall);
+    EXPECT_EQ(wall, QStringLiteral("5"));
+}
+
+TEST_F(RowQueries, EmptyWorkingJob)
+{
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes"));
+    EXPECT_EQ(GetSystemID(ctx, QStringLiteral("n6")), 0);
+    EXPECT_EQ(GetRoomID(ctx, QStringLiteral("n6")), 0);
+    EXPECT_EQ(GetExposure(ctx, QStringLiteral("n6")), QString());
+    EXPECT_EQ(GetLoadMonth(ctx, QStringLiteral("n6")), 0);
+}
+
+TEST_F(TreeFixture, TreeQueriesOfANewJob)
+{
+    EXPECT_EQ(RootSystem(ctx, QStringLiteral("n5")), QStringLiteral("n1"));
+    for (const char* top : {"custinfo", "setup", "n0"})
+        EXPECT_EQ(RootSystem(ctx, QString::fromUtf8(top)), QString()) << top;
+    EXPECT_EQ(CurSystem(ctx), QString());
+    EXPECT_EQ(CurRootNode(ctx), QString());
+    EXPECT_EQ(RootNode(ctx, QStringLiteral("n5")), QStringLiteral("n0"));
+    tree().select(QStringLiteral("n2"));
+    EXPECT_EQ(CurSystem(ctx), QStringLiteral("n1"));
+
+    EXPECT_EQ(GetParentID(ctx, QStringLiteral("n5")), QStringLiteral("1"));
+    EXPECT_EQ(GetParentID(ctx, QStringLiteral("n1")), QStringLiteral("0"));
+    EXPECT_EQ(GetParentID(ctx, QStringLiteral("n77")), QString());
+    EXPECT_TRUE(TreeNodeExists(ctx, QStringLiteral("n0")));
+    EXPECT_FALSE(TreeNodeExists(ctx, QStringLiteral("n77")));
+    EXPECT_TRUE(ui.shown.empty());
+
+    ItemTree summary;
+    EXPECT_FALSE(TreeNodeExists(ctx, QStringLiteral("n0"), &summary));
+}
+
+TEST_F(TreeFixture, SortSystemKeepsItsThreeItemsLast)
+{
+    EXPECT_EQ(captions(QStringLiteral("n1")), texts({"Room", "Infiltration", "Ventilation", "Duct Load"}));
+
+    // A caption that sorts after everything else still stays before the three.
+    tree().add(QStringLiteral("n1"), itemOfTag(QStringLiteral("n50"), QStringLiteral("zzzzzzzzzzzzz"), QStringLiteral("room")));
+    tree().add(QStringLiteral("n1"), itemOfTag(QStringLiteral("n51"), QStringLiteral("Lobby"), QStringLiteral("room")));
+    EXPECT_EQ(SortSystem(ctx, QStringLiteral("n1")), QStringLiteral("n1"));
+    EXPECT_EQ(captions(QStringLiteral("n1")),
+              texts({"Lobby", "Room", "zzzzzzzzzzzzz", "Infiltration", "Ventilation", "Duct Load"}));
+
+    // With the duct item last, nothing is sorted, even out of caption order.
+    tree().reorderChildren(QStringLiteral("n1"), texts({"n50", "n5", "n51", "n2", "n3", "n4"}));
+    SortSystem(ctx, QStringLiteral("n1"));
+    EXPECT_EQ(children(QStringLiteral("n1")), texts({"n50", "n5", "n51", "n2", "n3", "n4"}));
+
+    // With no key, the system of the selection.
+    tree().add(QStringLiteral("n1"), itemOfTag(QStringLiteral("n52"), QStringLiteral("Attic"), QStringLiteral("room")));
+    tree().select(QStringLiteral("n52"));
+    EXPECT_EQ(SortSystem(ctx), QStringLiteral("n1"));
+    EXPECT_EQ(children(QStringLiteral("n1")).first(), QStringLiteral("n52"));
+    EXPECT_FALSE(tree().isSorted(QStringLiteral("n1")));
+}
