@@ -23,7 +23,8 @@ class TstDrillDownPicker : public QObject {
     void setUpCeilingPicker(DrillDownPicker& dd)
     {
         dd.setProperty("databasepw", QStringLiteral("abcd"));
-        dd.setProperty("dbpath", m_path);
+        // The data folder and the file name as the editors join them.
+        dd.setProperty("dbpath", m_dir.path() + QStringLiteral("\\CommTables.mdb"));
         dd.setProperty("tablename", QStringLiteral("ceilings"));
         dd.setProperty("dd1name", QStringLiteral("Type Selection"));
         dd.setProperty("dd2name", QStringLiteral("Number Selection"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/FileNames.h"
+
 namespace ombrelta::shell {
 
 // The program's product number, which names the section of its per-user settings.
@@ -26,10 +28,6 @@ const QStringList& ImportedDatabaseFiles();
 // Where the import dialog first looks, below the root of the program's drive: the maker's
 // program folders, then the program folders, then the root itself. Empty when none exists.
 QString FindImportStartFolder(const QString& driveRoot);
-
-// The file of that name in the folder, its name compared without regard to case as on the
-// system the databases come from; empty when the folder has none.
-QString FindFileInFolder(const QString& folder, const QString& fileName);
 
 // Only a user who may write the data folder can import into it.
 bool UserCanImport(const QString& dataFolder);

@@ -1,6 +1,7 @@
 #include "shell/DrillDownPicker.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QtDebug>
 
 #include "shell/ControlArray.h"
+#include "shell/FileNames.h"
 #include "store/ErrorLog.h"
 
 namespace ombrelta::gui {
@@ -62,6 +64,17 @@ void DrillDownPicker::setDbpath(const QString& path)
 {
     m_dbPath = path;
     reload();
+}
+
+QString DrillDownPicker::resolvedPath() const
+{
+    // Callers join the data folder and the file name as the program always did, with a
+    // backslash, and file names compare without regard to case there.
+    const QFileInfo given(QString(m_dbPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    if (given.exists())
+        return given.filePath();
+    const QString found = shell::FindFileInFolder(given.path(), given.fileName());
+    return found.isEmpty() ? given.filePath() : found;
 }
 
 void DrillDownPicker::setTablename(const QString& table)
@@ -178,7 +191,7 @@ void DrillDownPicker::reload()
     std::shared_ptr<const shell::DrillDownTable> table;
     if (m_settings.complete() && !m_dbPath.isEmpty()) {
         try {
-            table = std::make_shared<shell::DrillDownTable>(shell::DrillDownTable::readFile(m_dbPath, m_password, m_settings));
+            table = std::make_shared<shell::DrillDownTable>(shell::DrillDownTable::readFile(resolvedPath(), m_password, m_settings));
         } catch (const store::RuntimeError& e) {
             if (m_ctx)
                 store::LogError(*m_ctx, e, QStringLiteral("TvDrlDwn"), QStringLiteral("loadlists()"));

@@ -95,10 +95,13 @@ public:
     QComboBox* levelBox(int level) const;
 
 signals:
+    // The user changed a choice: the chosen row's key, empty while a level is not chosen.
+    // Pickers in a control array tell theirs apart by index.
     void Selected(const QString& key);
 
 private:
     void reload();
+    QString resolvedPath() const;
     void rebuildLevels();
     void fillLevels();
     void userChose(int level, int row);
