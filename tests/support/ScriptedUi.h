@@ -34,11 +34,18 @@ public:
                                                                                                : store::MsgAnswer::Ok;
     }
     void openFile(const QString& path) override { opened.push_back(path); }
+    void setCurrentLoads(double heat, double sens, double lat) override { currentLoads.push_back({heat, sens, lat}); }
 
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
 
     std::vector<Shown> shown;
     std::vector<QString> opened;
+    struct Loads {
+        double heat;
+        double sens;
+        double lat;
+    };
+    std::vector<Loads> currentLoads;
 
 private:
     std::deque<store::MsgAnswer> m_answers;

@@ -32,6 +32,9 @@ public:
     virtual void CalcElementLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
     // Computes a wall's loads from its own area and its openings.
     virtual void CalcWallLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
+    // Recomputes every flagged item below the systems (rooms and systems excepted), as the
+    // roll-up does before it sums.
+    virtual void RecalcAllSystems() {}
 };
 
 }  // namespace ombrelta::store

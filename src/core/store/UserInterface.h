@@ -25,6 +25,14 @@ public:
     virtual void setBusy(bool busy) { (void)busy; }
     // Hands a file to the desktop to open with its associated program.
     virtual void openFile(const QString& path) { (void)path; }
+    // Fills the main window's current item boxes "Heating", "Sens. Cooling" and "Lat. Cooling"
+    // (Btuh).
+    virtual void setCurrentLoads(double heat, double sens, double lat)
+    {
+        (void)heat;
+        (void)sens;
+        (void)lat;
+    }
 };
 
 // Answers every question with its default and shows nothing: for batch runs and tools.

@@ -1,0 +1,98 @@
+#include "calc/elements/CalcState.h"
+
+#include "store/ErrorLog.h"
+
+namespace ombrelta::calc::elements {
+
+using namespace ombrelta::store;
+
+bool CommandNotices::firstInCommand(const QString& key)
+{
+    if (m_depth == 0)
+        return true;
+    if (m_seen.contains(key))
+        return false;
+    m_seen.insert(key);
+    return true;
+}
+
+void CommandNotices::missingRow(AppContext& ctx, const QString& what, const QString& procedure)
+{
+    if (m_procedure.isEmpty())
+        m_procedure = procedure;
+    if (!m_missing.contains(what))
+        m_missing.append(what);
+    if (m_depth == 0)
+        flush(ctx);
+}
+
+void CommandNotices::leave(AppContext& ctx)
+{
+    if (m_depth > 0)
+        --m_depth;
+    if (m_depth == 0) {
+        m_seen.clear();
+        flush(ctx);
+    }
+}
+
+void CommandNotices::flush(AppContext& ctx)
+{
+    if (m_missing.isEmpty())
+        return;
+    const QString description = QStringLiteral("Reference data missing, counted as 0: ") + m_missing.join(QStringLiteral("; "));
+    const QString procedure = m_procedure;
+    m_missing.clear();
+    m_procedure.clear();
+    LogError(ctx, QString::number(kErrNoCurrentRecord), description, QStringLiteral("Ombrelta"), QStringLiteral("modMain"),
+             procedure);
+}
+
+void ShowOnce(AppContext& ctx, CalcState& state, const QString& text, MsgIcon icon)
+{
+    if (state.notices.firstInCommand(QStringLiteral("msg:") + text))
+        ctx.ui().message(text, icon, MsgButtons::Ok, programTitle());
+}
+
+bool TrapOnce(AppContext& ctx, CalcState& state, const QString& procedure, const std::function<void()>& fn)
+{
+    if (ctx.DebugMode) {
+        fn();
+        return true;
+    }
+    RuntimeError failure(0, QString());
+    try {
+        fn();
+        return true;
+    } catch (const RuntimeError& e) {
+        failure = e;
+    } catch (const std::exception& e) {
+        failure = RuntimeError(kErrInvalidUse, QString::fromLocal8Bit(e.what()));
+    }
+    const QString key = QStringLiteral("err:%1|%2|%3").arg(failure.number()).arg(failure.description(), procedure);
+    if (state.notices.firstInCommand(key))
+        LogError(ctx, failure, QStringLiteral("modMain"), procedure);
+    return false;
+}
+
+RuntimeError NoCurrentRecord(const QString& what)
+{
+    return RuntimeError(kErrNoCurrentRecord, QStringLiteral("No current record: ") + what, QStringLiteral("Ombrelta"));
+}
+
+RuntimeError ItemNotFound(const QString& name)
+{
+    return RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + name, QStringLiteral("Ombrelta"));
+}
+
+RuntimeError SubscriptOutOfRange(const QString& what)
+{
+    return RuntimeError(9, QStringLiteral("Subscript out of range: ") + what, QStringLiteral("Ombrelta"));
+}
+
+RuntimeError TypeMismatch(const QString& what)
+{
+    return RuntimeError(13, QStringLiteral("Type mismatch: ") + what, QStringLiteral("Ombrelta"));
+}
+
+}  // namespace ombrelta::calc::elements

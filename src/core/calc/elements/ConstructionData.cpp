@@ -1,0 +1,289 @@
+#include "calc/elements/ConstructionData.h"
+
+#include <optional>
+
+#include "calc/elements/ConstructionBranches.h"
+#include "calc/elements/CoolingLookups.h"
+#include "calc/elements/DesignConditions.h"
+#include "calc/elements/ItemQueries.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+#include "store/Schema.h"
+
+namespace ombrelta::calc::elements {
+
+using namespace ombrelta::store;
+using detail::cellNumber;
+using detail::DesignValues;
+using detail::RowUpdate;
+
+namespace detail {
+
+void RowUpdate::set(const QString& column, const QVariant& value)
+{
+    for (auto& entry : m_values) {
+        if (entry.first == column) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_values.emplace_back(column, value);
+}
+
+void RowUpdate::write(AppContext& ctx, int node) const
+{
+    if (m_values.empty())
+        return;
+    QStringList assignments;
+    QVariantList params;
+    for (const auto& [column, value] : m_values) {
+        assignments << quoteId(column) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << workingJob() << node;
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
+                            + QStringLiteral(" WHERE job = ? AND Node = ?"),
+                        params);
+}
+
+double cellNumber(const QSqlRecord& row, const QString& column)
+{
+    if (row.indexOf(column) < 0)
+        throw ItemNotFound(column);
+    return NumberOf(row.value(column));
+}
+
+QString pathPart(const QStringList& parts, int index, const QString& what)
+{
+    if (index < 0 || index >= parts.size())
+        throw SubscriptOutOfRange(what);
+    return parts[index];
+}
+
+}  // namespace detail
+
+namespace {
+
+std::optional<QSqlRecord> referenceRow(AppContext& ctx, const QString& table, const QVariant& id)
+{
+    return ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM %1 WHERE ID = ? ORDER BY rowid LIMIT 1").arg(table), {id});
+}
+
+// The cooling column of the door and floor tables: TD column and range letter, as 20M.
+QString coolingColumn(const DesignValues& dv)
+{
+    return QString::number(dv.tdColumn) + dv.rangeLetter;
+}
+
+double cltdNumber(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty())
+        throw TypeMismatch(QStringLiteral("no CLTD for ") + what);
+    return Val(text);
+}
+
+void ceilingBranch(AppContext& ctx, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+{
+    const QString type = TextOf(row.value(QStringLiteral("Type")));
+    // No construction chosen yet: nothing to look up.
+    if (type.isEmpty())
+        return;
+    RowUpdate update;
+    if (const std::optional<QSqlRecord> ceiling = referenceRow(ctx, QStringLiteral("ceilings"), type)) {
+        out.U = NumberOf(ceiling->value(QStringLiteral("UValue")));
+        update.set(QStringLiteral("HTGuValue"), out.U);
+        // With no cooling TD the multiplier is 0 whatever the tables hold, so they are not read.
+        if (dv.CTD != 0) {
+            if (IsPartition(row)) {
+                out.HTM = out.U * NumberOf(row.value(QStringLiteral("partstd")));
+            } else {
+                const QString group = TextOf(ceiling->value(QStringLiteral("GroupNu")));
+                out.HTM = cltdNumber(GetCeilingCLTD(ctx, group, dv.tdColumn, dv.rangeLetter,
+                                                    TextOf(ceiling->value(QStringLiteral("ClF")))),
+                                     QStringLiteral("ceiling group ") + group);
+            }
+            update.set(QStringLiteral("CLGHTM"), out.HTM);
+        }
+    }
+    if (dv.CTD == 0) {
+        update.set(QStringLiteral("CLGHTM"), 0.0);
+        out.HTM = 0;
+    }
+    update.set(QStringLiteral("UValue"), out.U);
+    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
+}
+
+void doorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+{
+    const QString type = TextOf(row.value(QStringLiteral("Type")));
+    if (type.isEmpty()) {
+        ShowOnce(ctx, state, QStringLiteral("Data missing for a door, please run OmbrCheck to correct."), MsgIcon::None);
+        return;
+    }
+    const QString key = QStringLiteral("n") + row.value(QStringLiteral("Node")).toString();
+    if (const std::optional<QSqlRecord> door = referenceRow(ctx, QStringLiteral("doors"), type)) {
+        out.U = NumberOf(door->value(QStringLiteral("UValue")));
+        // The door columns hold cooling temperature differences; the load multiplies by U.
+        if (dv.CTD != 0)
+            out.HTM = cellNumber(*door, coolingColumn(dv)) * NumberOf(door->value(QStringLiteral("ColorF")))
+                + GetHourlyTempCorrection(ctx, state, key);
+    }
+    if (dv.CTD == 0)
+        out.HTM = 0;
+    RowUpdate update;
+    update.set(QStringLiteral("HTGuValue"), out.U);
+    update.set(QStringLiteral("CLGHTM"), out.HTM);
+    update.set(QStringLiteral("UValue"), out.U);
+    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
+}
+
+void floorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+{
+    const QString type = TextOf(row.value(QStringLiteral("Type")));
+    if (type.isEmpty())
+        return;
+    double heatingHTM = 0;
+    if (const std::optional<QSqlRecord> floor = referenceRow(ctx, QStringLiteral("floors"), type)) {
+        if (BoolOf(floor->value(QStringLiteral("usefvalue"))))
+            out.FValueFlag = true;
+        const auto coolingValue = [&]() -> double {
+            if (dv.CTD == 0)
+                return 0;
+            if (BoolOf(floor->value(QStringLiteral("usecltdadj")))) {
+                const QString group = TextOf(floor->value(QStringLiteral("GroupNu")));
+                return cltdNumber(GetFloorCLTD(ctx, group, dv.tdColumn, dv.rangeLetter, QStringLiteral("1")),
+                                  QStringLiteral("floor group ") + group);
+            }
+            return cellNumber(*floor, coolingColumn(dv));
+        };
+        out.U = NumberOf(floor->value(QStringLiteral("UValue")));
+        if (BoolOf(floor->value(QStringLiteral("useptdh")))) {
+            double step = 0;
+            if (dv.HTD != 0) {
+                // The heating TD to the nearest step of 5 degrees, halves up.
+                const double k = RoundTo(dv.HTD / 5.0, 0) * 5.0;
+                if (k < 19) {
+                    ShowOnce(ctx, state, QStringLiteral("Design temperature difference too low for MJ8 charts!"),
+                             MsgIcon::None);
+                    out.HTDTooLowForCharts = true;
+                    return;
+                }
+                step = cellNumber(*floor, QString::number(k, 'f', 0));
+            }
+            heatingHTM = RoundTo(step * out.U, 2);
+            out.HTM = RoundTo(coolingValue() * out.U, 2);
+        } else {
+            heatingHTM = RoundTo(dv.HTD * out.U, 2);
+            const double number = NumberOf(floor->value(QStringLiteral("Number")));
+            if (number == 21 || number == 22 || dv.CTD == 0)
+                out.HTM = 0;
+            else
+                out.HTM = RoundTo(coolingValue() * out.U, 2);
+        }
+    }
+    RowUpdate update;
+    update.set(QStringLiteral("UValue"), out.U);
+    update.set(QStringLiteral("HTGuValue"), out.U);
+    update.set(QStringLiteral("CLGHTM"), out.HTM);
+    update.set(QStringLiteral("HTGHTM"), heatingHTM);
+    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
+}
+
+void wallBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+{
+    const int node = row.value(QStringLiteral("Node")).toInt();
+    const QString exposure = GetExposureReopen(ctx, QString::number(node));
+    bool basement = false;
+    QString group;
+    const std::optional<QSqlRecord> wall =
+        referenceRow(ctx, QStringLiteral("walls"), Val(TextOf(row.value(QStringLiteral("Type")))));
+    if (wall) {
+        basement = TextOf(wall->value(QStringLiteral("Wall Type"))) == QLatin1String("Basement Wall")
+            && NumberOf(wall->value(QStringLiteral("Depth #"))) > 0;
+        out.U = NumberOf(wall->value(QStringLiteral("UValue")));
+        group = TextOf(wall->value(QStringLiteral("group")));
+    }
+    // The wall table's corrections run the other way from the ceiling and floor tables'.
+    const QString letter = dv.rangeLetter.toUpper();
+    const double rangeTerm = letter == QLatin1String("L") ? 4 : letter == QLatin1String("M") ? 0 : -5;
+    const QString color = TextOf(row.value(QStringLiteral("Color")));
+    const double colorFactor = color == QLatin1String("dark") ? 1.2 : color == QLatin1String("white") ? 0.78 : 1.0;
+
+    if (basement || dv.CTD == 0) {
+        out.HTM = 0;
+    } else if (IsPartition(row)) {
+        // A partition's multiplier is its U-value times its own summer TD: no table to read.
+        out.HTM = out.U * NumberOf(row.value(QStringLiteral("partstd")));
+    } else {
+        // A shaded wall reads the north row whatever its own exposure.
+        const QString direction = NumberOf(row.value(QStringLiteral("shade"))) != 0 ? QStringLiteral("n") : exposure;
+        const QString hour = QString::number(ctx.CurrentDesignHour);
+        const std::optional<QSqlRecord> cltd = ctx.DbCommTables.firstRecord(
+            QStringLiteral("SELECT cltd FROM WallCLTD WHERE \"group\" = ? AND direction = ? AND time = ? ORDER BY rowid LIMIT 1"),
+            {group, direction, hour});
+        if (cltd) {
+            out.HTM = NumberOf(cltd->value(0)) * colorFactor + (ctx.Customer.outdoorSummer - 95)
+                + (ctx.Customer.indoorSummer - 75) + rangeTerm;
+        } else if (wall) {
+            state.notices.missingRow(ctx,
+                                     QStringLiteral("WallCLTD group \"%1\" direction \"%2\" time \"%3\"").arg(group, direction, hour),
+                                     QStringLiteral("GetDBData"));
+        }
+    }
+    RowUpdate update;
+    update.set(QStringLiteral("HTGuValue"), out.U);
+    update.set(QStringLiteral("CLGHTM"), out.HTM);
+    update.set(QStringLiteral("UValue"), out.U);
+    update.write(ctx, node);
+}
+
+}  // namespace
+
+DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    CommandScope command(ctx, state);
+    DBData out;
+    TrapOnce(ctx, state, QStringLiteral("GetDBData"), [&] {
+        DesignValues dv;
+        dv.rangeLetter = GetDailyRange(ctx);
+        dv.CTD = static_cast<int>(RoundHalfEven(GetCTD(ctx, state, keyOrNumber)));
+        dv.tdColumn = static_cast<int>(RoundHalfEven(GetTDColumn(ctx, dv.CTD)));
+        dv.HTD = static_cast<int>(RoundHalfEven(GetHTD(ctx, state, keyOrNumber)));
+        const int node = NodeNumber(keyOrNumber);
+        ctx.CurrentDesignHour = GetDesignTime(ctx, QString::number(node));
+        const std::optional<QSqlRecord> row = ReadNode(ctx, node);
+        if (!row)
+            return;
+        const QString tag = row->value(QStringLiteral("Tag")).toString();
+        if (tag == QLatin1String("ceiling"))
+            ceilingBranch(ctx, *row, dv, out);
+        else if (tag == QLatin1String("door"))
+            doorBranch(ctx, state, *row, dv, out);
+        else if (tag == QLatin1String("floor"))
+            floorBranch(ctx, state, *row, dv, out);
+        else if (tag == QLatin1String("skylight"))
+            detail::skylightBranch(ctx, state, *row, dv, out);
+        else if (tag == QLatin1String("wall"))
+            wallBranch(ctx, state, *row, dv, out);
+        else if (tag == QLatin1String("window"))
+            detail::windowBranch(ctx, state, *row, dv, out);
+    });
+    return out;
+}
+
+QString LookupWindowType(AppContext& ctx, const QString& numberPath)
+{
+    const QStringList n = numberPath.split(QLatin1Char('|'));
+    const QString what = QStringLiteral("catalogue number path");
+    const std::optional<QSqlRecord> window = ctx.DbCommTables.firstRecord(
+        QStringLiteral("SELECT * FROM windows WHERE Number = ? AND Number2 = ? AND Construction = ? ORDER BY rowid LIMIT 1"),
+        {Val(detail::pathPart(n, 0, what)), detail::pathPart(n, 1, what), detail::pathPart(n, 2, what)});
+    if (!window)
+        throw NoCurrentRecord(QStringLiteral("windows for catalogue number ") + numberPath);
+    return QStringList{TextOf(window->value(QStringLiteral("Sash"))), detail::pathPart(n, 3, what),
+                       TextOf(window->value(QStringLiteral("Glass"))), TextOf(window->value(QStringLiteral("Panes"))),
+                       TextOf(window->value(QStringLiteral("Construction")))}
+        .join(QLatin1Char('|'));
+}
+
+}  // namespace ombrelta::calc::elements

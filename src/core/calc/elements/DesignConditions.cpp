@@ -1,0 +1,227 @@
+#include "calc/elements/DesignConditions.h"
+
+#include <optional>
+
+#include <QSqlRecord>
+
+#include "calc/elements/ItemQueries.h"
+#include "calc/elements/PanelTables.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::calc::elements {
+
+using namespace ombrelta::store;
+
+namespace {
+
+const QString kUnconditioned = QStringLiteral("Unconditioned Area");
+const QString kHeatedNotCooled = QStringLiteral("Heated, not Cooled Area");
+const QString kCooledNotHeated = QStringLiteral("Cooled, not Heated Area");
+
+// The weather city row of the job, keyed by the city and state last saved with the customer.
+std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
+    const QString city = customer ? TextOf(customer->value(0)) : QString();
+    const QString state = customer ? TextOf(customer->value(1)) : QString();
+    return ctx.DbWeather.firstRecord(
+        QStringLiteral("SELECT * FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"), {city, state});
+}
+
+bool isOctober(AppContext& ctx, const QString& keyOrNumber)
+{
+    return GetLoadMonth(ctx, keyOrNumber) == 1;
+}
+
+// The item's own partition temperature differences, when it is a partition.
+std::optional<QSqlRecord> partitionRow(AppContext& ctx, const QString& keyOrNumber)
+{
+    std::optional<QSqlRecord> row = ReadNode(ctx, NodeNumber(keyOrNumber));
+    if (row && IsPartition(*row))
+        return row;
+    return std::nullopt;
+}
+
+bool isServed(AppContext& ctx, const QString& keyOrNumber, const QString& unservedType)
+{
+    const QString spaceType = GetSpaceType(ctx, keyOrNumber);
+    return spaceType != kUnconditioned && spaceType != unservedType;
+}
+
+// The item's temperature difference: a partition's own TD stands as entered (negative or not),
+// and a space that the system does not serve in this season has none.
+double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QString& partitionColumn,
+              const QString& unservedType)
+{
+    if (const std::optional<QSqlRecord> partition = partitionRow(ctx, keyOrNumber))
+        td = NumberOf(partition->value(partitionColumn));
+    return isServed(ctx, keyOrNumber, unservedType) ? td : 0;
+}
+
+}  // namespace
+
+QString GetSpaceType(AppContext& ctx, const QString& keyOrNumber)
+{
+    const std::optional<QSqlRecord> room = ReadNode(ctx, GetRoomID(ctx, keyOrNumber));
+    return room ? TextOf(room->value(QStringLiteral("Type"))) : QString();
+}
+
+OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
+{
+    const double key = RoundTo((ctx.Customer.outdoorSummer - ctx.Customer.outdoorWinter) / 5.0, 0) * 5.0;
+    const std::optional<double> ota = PanelTables::Lookup(state.tables.vsTDGAOct, key, 1);
+    if (!ota) {
+        state.notices.missingRow(ctx, QStringLiteral("AEDTempGrainsOct YrlyRange %1").arg(key), QStringLiteral("GetCTD"));
+        return {};
+    }
+    return {*ota, *PanelTables::Lookup(state.tables.vsTDGAOct, key, 2)};
+}
+
+double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    const double htd = ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter;
+    if (htd < 0) {
+        ShowOnce(ctx, state, QStringLiteral("Error calculating HTD!"));
+        return 0;
+    }
+    return itemTD(ctx, keyOrNumber, htd, QStringLiteral("partwtd"), kCooledNotHeated);
+}
+
+double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    double outdoor = ctx.Customer.outdoorSummer;
+    if (isOctober(ctx, keyOrNumber))
+        outdoor += GetOctoberRow(ctx, state).OTA;
+    outdoor -= GetDailyRangeDegrees(ctx) * FactorByHour(GetDesignTime(ctx, keyOrNumber));
+    const double ctd = outdoor - ctx.Customer.indoorSummer;
+    return itemTD(ctx, keyOrNumber, ctd < 0 ? 0 : ctd, QStringLiteral("partstd"), kHeatedNotCooled);
+}
+
+double GetHourlyTempCorrection(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    double base = ctx.Customer.outdoorSummer;
+    if (isOctober(ctx, keyOrNumber))
+        base += GetOctoberRow(ctx, state).OTA;
+    double correction = 0;
+    if (base - ctx.Customer.indoorSummer >= 0)
+        correction = -RoundTo(GetDailyRangeDegrees(ctx) * FactorByHour(ctx.CurrentDesignHour), 1);
+    return isServed(ctx, keyOrNumber, kHeatedNotCooled) ? correction : 0;
+}
+
+double FactorByHour(double hour)
+{
+    if (hour == 9)
+        return 0.71;
+    if (hour == 12)
+        return 0.23;
+    if (hour == 18)
+        return 0.21;
+    return 0;
+}
+
+double GetTDColumn(AppContext& ctx, double td)
+{
+    const QString letter = GetDailyRange(ctx).toUpper();
+    // Bounds per letter: td < 12, 12-16, 17-21, 22-26, 27-31, 32 and more.
+    static const double low[] = {10, 15, 20, 20, 20, 20};
+    static const double medium[] = {10, 15, 20, 25, 25, 25};
+    static const double high[] = {15, 15, 20, 25, 30, 35};
+    const double* columns = nullptr;
+    if (letter == QLatin1String("L"))
+        columns = low;
+    else if (letter == QLatin1String("M"))
+        columns = medium;
+    else if (letter == QLatin1String("H"))
+        columns = high;
+    if (!columns)
+        return 0;
+    int band = 5;
+    if (td < 12)
+        band = 0;
+    else if (td <= 16)
+        band = 1;
+    else if (td <= 21)
+        band = 2;
+    else if (td <= 26)
+        band = 3;
+    else if (td <= 31)
+        band = 4;
+    return columns[band];
+}
+
+QString GetDailyRange(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> weather = weatherRow(ctx);
+    return weather ? TextOf(weather->value(QStringLiteral("Range"))) : QString();
+}
+
+int GetDailyRangeDegrees(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> weather = weatherRow(ctx);
+    if (!weather)
+        return 0;
+    const QString letter = TextOf(weather->value(QStringLiteral("Range"))).toUpper();
+    if (letter == QLatin1String("L"))
+        return 10;
+    if (letter == QLatin1String("M"))
+        return 20;
+    return 30;
+}
+
+double GetGrainDiff(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    double grains = 0;
+    if (const std::optional<QSqlRecord> weather = weatherRow(ctx)) {
+        const QString humidity = ctx.Customer.humidityClass;
+        if (humidity == QLatin1String("45%"))
+            grains = NumberOf(weather->value(QStringLiteral("grains45")));
+        else if (humidity == QLatin1String("50%"))
+            grains = NumberOf(weather->value(QStringLiteral("grains50")));
+        else if (humidity == QLatin1String("55%"))
+            grains = NumberOf(weather->value(QStringLiteral("grains55")));
+    }
+    if (isOctober(ctx, keyOrNumber))
+        grains += GetOctoberRow(ctx, state).OGA;
+    return grains;
+}
+
+double GetElevation(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> weather = weatherRow(ctx);
+    return weather ? NumberOf(weather->value(QStringLiteral("Elevation"))) : 0;
+}
+
+double GetACF(AppContext& ctx, CalcState& state)
+{
+    const double elevation = GetElevation(ctx);
+    const QVariant acf = ctx.DbCommTables.scalar(
+        QStringLiteral("SELECT ACF FROM acf WHERE LTEQ <= ? AND GT > ? ORDER BY rowid LIMIT 1"), {elevation, elevation});
+    if (acf.isNull()) {
+        state.notices.missingRow(ctx, QStringLiteral("acf band for elevation %1 ft").arg(elevation), QStringLiteral("GetACF"));
+        return 0;
+    }
+    return NumberOf(acf);
+}
+
+int GetLatitudeBand(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> weather = weatherRow(ctx);
+    const QString text = weather ? TextOf(weather->value(QStringLiteral("Latitude"))).trimmed() : QString();
+    if (text.isEmpty())
+        return 20;
+    // Latitudes compare as numbers: 9 lies in the lowest band, not above 56.
+    const double latitude = Val(text);
+    static const struct {
+        double below;
+        int band;
+    } bands[] = {{24, 20}, {32, 28}, {40, 36}, {48, 44}, {56, 52}};
+    for (const auto& b : bands) {
+        if (latitude < b.below)
+            return b.band;
+    }
+    return 60;
+}
+
+}  // namespace ombrelta::calc::elements

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include "calc/elements/CalcState.h"
+#include "store/AppContext.h"
+
+namespace ombrelta::calc::elements {
+
+// The design values of one item, derived from the job's design conditions at every call:
+// the four design temperatures and the humidity class come from the customer editor's boxes
+// (ctx.Customer), the weather city from the working job's saved Custdata row. Nothing is
+// cached. Errors reach the caller.
+
+// Heating temperature difference in degrees F: indoor winter less outdoor winter, a
+// partition's own winter TD, 0 for spaces that are not heated. A negative difference is
+// told once per command ("Error calculating HTD!") and counts as 0.
+double GetHTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// Cooling temperature difference in degrees F at the item's design hour, unrounded.
+double GetCTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// Correction of the outdoor summer temperature for ctx.CurrentDesignHour in degrees F:
+// 0 or negative, one decimal.
+double GetHourlyTempCorrection(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// Fraction of the daily range by which the outdoor temperature at the hour lies below the
+// design temperature.
+double FactorByHour(double hour);
+// Column of the cooling tables (10 to 35) that a whole-number cooling TD falls in; 0 when the
+// weather city's range letter is none of L, M and H.
+double GetTDColumn(store::AppContext& ctx, double td);
+// The weather city's daily range letter as stored; "" without a weather city.
+QString GetDailyRange(store::AppContext& ctx);
+// The daily range in degrees F: 10, 20 or 30; 0 without a weather city.
+int GetDailyRangeDegrees(store::AppContext& ctx);
+// Grains difference for the humidity class, with the October adjustment for an October item.
+double GetGrainDiff(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// Elevation of the weather city in feet; 0 without one.
+double GetElevation(store::AppContext& ctx);
+// Altitude correction factor of the weather city's elevation band.
+double GetACF(store::AppContext& ctx, CalcState& state);
+// Latitude band of the solar tables: 20, 28, 36, 44, 52 or 60.
+int GetLatitudeBand(store::AppContext& ctx);
+
+// The October adjustments of the outdoor temperature (degrees F) and of the grains
+// difference, by the yearly range of the design temperatures.
+struct OctoberRow {
+    double OTA = 0;
+    double OGA = 0;
+};
+OctoberRow GetOctoberRow(store::AppContext& ctx, CalcState& state);
+
+// The space type of the room that holds the item (the item's own Type outside a room).
+QString GetSpaceType(store::AppContext& ctx, const QString& keyOrNumber);
+
+}  // namespace ombrelta::calc::elements

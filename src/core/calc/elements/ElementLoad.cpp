@@ -1,0 +1,209 @@
+#include "calc/elements/ElementLoad.h"
+
+#include <cmath>
+#include <optional>
+
+#include "calc/elements/ConstructionBranches.h"
+#include "calc/elements/ConstructionData.h"
+#include "calc/elements/CoolingLookups.h"
+#include "calc/elements/DesignConditions.h"
+#include "calc/elements/ItemQueries.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::calc::elements {
+
+using namespace ombrelta::store;
+using detail::RowUpdate;
+
+namespace {
+
+double num(const QSqlRecord& row, const char* column)
+{
+    return NumberOf(row.value(QString::fromLatin1(column)));
+}
+
+QSqlRecord requireNode(AppContext& ctx, int node)
+{
+    std::optional<QSqlRecord> row = ReadNode(ctx, node);
+    if (!row)
+        throw NoCurrentRecord(QStringLiteral("Nodes item %1").arg(node));
+    return *row;
+}
+
+// Sunlit and shaded glass of a window under an overhang (sq ft), by the length of the
+// overhang's shadow at the design hour.
+struct OverhangShade {
+    double sunlit = 0;
+    double shaded = 0;
+};
+
+OverhangShade overhangShade(const QSqlRecord& row, double slm)
+{
+    const double width = num(row, "Width");
+    const double height = num(row, "Height");
+    const double shadow = RoundTo(num(row, "overwidth") * slm, 2);
+    double shadedHeight = RoundTo(shadow - num(row, "overheight"), 2);
+    // The sunlit height comes from the shaded height before it is limited to the window.
+    double sunlitHeight = RoundTo(height - shadedHeight, 2);
+    if (height < shadedHeight)
+        shadedHeight = height;
+    if (shadedHeight < 0)
+        shadedHeight = 0;
+    if (height < sunlitHeight)
+        sunlitHeight = height;
+    if (sunlitHeight < 0)
+        sunlitHeight = 0;
+    return {RoundTo(width * sunlitHeight, 2), RoundTo(width * shadedHeight, 2)};
+}
+
+bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
+{
+    const std::optional<QSqlRecord> floor = ctx.DbCommTables.firstRecord(
+        QStringLiteral("SELECT Number, \"Floor Type\" FROM floors WHERE ID = ? ORDER BY rowid LIMIT 1"), {type});
+    if (!floor) {
+        state.notices.missingRow(ctx, QStringLiteral("floors ID %1").arg(type), QStringLiteral("CalcElementLoad"));
+        return false;
+    }
+    const double number = NumberOf(floor->value(0));
+    return (number == 20 || number == 22) && TextOf(floor->value(1)) == QLatin1String("Radiant");
+}
+
+void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    const int node = NodeNumber(keyOrNumber);
+    const QString key = QString::number(node);
+    QSqlRecord row = requireNode(ctx, node);
+    const QString tag = row.value(QStringLiteral("Tag")).toString();
+    if (tag == QLatin1String("ivd"))
+        return;
+    // A room's own loads come from its editor, a system's from its editor and the
+    // humidification step: neither row is written here.
+    if (tag == QLatin1String("room") || tag == QLatin1String("system")) {
+        if (!ctx.RecalcAllFlag)
+            ctx.ui().setCurrentLoads(0, 0, 0);
+        return;
+    }
+
+    const double htd = GetHTD(ctx, state, key);
+    ctx.CurrentDesignHour = GetDesignTime(ctx, key);
+    if (tag == QLatin1String("window") || tag == QLatin1String("ceiling")) {
+        GetDBData(ctx, state, key);
+        row = requireNode(ctx, node);
+    }
+
+    const double u = num(row, "HTGuValue");
+    double c = num(row, "CLGHTM");
+    const double cNorth = num(row, "CLGHTMNorth");
+    double hm = tag == QLatin1String("floor") ? num(row, "HTGHTM") : u * htd;
+    double area = 0;
+    double slm = 0;
+    OverhangShade shade;
+    RowUpdate update;
+
+    if (tag == QLatin1String("ceiling")) {
+        const double openings = SumOpeningArea(ctx, key);
+        const double plan = num(row, "Width") * num(row, "Length") - openings;
+        const double rise = num(row, "rise");
+        const double run = num(row, "Run");
+        // A pitched ceiling: the plan area less its skylights, turned into the sloped area.
+        area = rise != 0 && run != 0 ? RoundTo(plan / std::cos(std::atan(rise / run)), 2) : RoundTo(plan, 2);
+        if (!IsPartition(row))
+            c = RoundTo(c * u, 2);
+        update.set(QStringLiteral("NetArea"), area);
+        update.set(QStringLiteral("SesWindowArea"), openings);
+    } else if (tag == QLatin1String("wall")) {
+        area = RoundTo(num(row, "Length") * num(row, "Height") - SumOpeningArea(ctx, key), 2);
+        if (!IsPartition(row))
+            c = RoundTo(c * u, 3);
+    } else if (tag == QLatin1String("door")) {
+        area = RoundTo(num(row, "Width") * num(row, "Height"), 1);
+        c = RoundTo(c * u, 1);
+        CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
+    } else if (tag == QLatin1String("skylight")) {
+        area = RoundTo(num(row, "Width") * num(row, "Height"), 2);
+        calcOne(ctx, state, row.value(QStringLiteral("Parent")).toString());
+        update.set(QStringLiteral("SesWindowArea"), area);
+    } else if (tag == QLatin1String("floor")) {
+        area = num(row, "slab") == 1 ? num(row, "Length") : RoundTo(num(row, "Width") * num(row, "Length"), 2);
+        if (hm == 0)
+            hm = u * htd;
+        const QString type = TextOf(row.value(QStringLiteral("Type")));
+        // A radiant floor loses heat at 25 degrees F above the room's heating TD.
+        if (!type.isEmpty() && isRadiantFloor(ctx, state, type))
+            hm = u * (htd + 25);
+    } else if (tag == QLatin1String("window")) {
+        area = RoundTo(num(row, "Width") * num(row, "Height"), 2);
+        CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
+        slm = GetSLMHourly(ctx, state, GetLoadMonth(ctx, key), GetExposure(ctx, key), ctx.CurrentDesignHour);
+        shade = overhangShade(row, slm);
+        update.set(QStringLiteral("Direction"), GetWallDirection(ctx, QStringLiteral("n") + key));
+    } else if (tag == QLatin1String("inf")) {
+        if (state.CalcHumidification)
+            state.CalcHumidification(ctx, QStringLiteral("n") + key);
+    }
+
+    const double heat = RoundHalfEven(area * hm);
+    // With an overhang shadow the sunlit glass carries CLGHTM and the shaded glass the
+    // shaded-glass HTM, each rounded to whole Btuh before they are added.
+    const double sensible = slm != 0 ? RoundTo(c * shade.sunlit, 0) + RoundTo(shade.shaded * cNorth, 0) : RoundTo(c * area, 0);
+    update.set(QStringLiteral("HeatLoad"), heat);
+    update.set(QStringLiteral("CoolLoadSens"), sensible);
+    update.set(QStringLiteral("CoolLoadLat"), 0.0);
+    update.set(QStringLiteral("reCalculate"), false);
+    update.write(ctx, node);
+    if (!ctx.RecalcAllFlag)
+        ctx.ui().setCurrentLoads(heat, sensible, 0);
+}
+
+}  // namespace
+
+void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    const QString key = keyOrNumber.trimmed();
+    if (key == QLatin1String("Text1") || key == QLatin1String("txtID"))
+        return;
+    CommandScope command(ctx, state);
+    Transaction transaction(ctx.DbLoadData);
+    calcOne(ctx, state, key);
+    transaction.commit();
+}
+
+void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    CommandScope command(ctx, state);
+    const int node = NodeNumber(keyOrNumber);
+    const std::optional<QSqlRecord> wall = ReadNode(ctx, node);
+    if (!wall)
+        return;
+    const double gross = num(*wall, "Length") * num(*wall, "Height");
+    if (gross == 0)
+        return;
+    const QString key = QString::number(node);
+    const double htd = GetHTD(ctx, state, key);
+    const double u = num(*wall, "HTGuValue");
+    double c = num(*wall, "CLGHTM");
+    const double net = RoundTo(gross - SumOpeningArea(ctx, key), 2);
+    if (!IsPartition(*wall))
+        c = RoundTo(c * u, 2);
+    RowUpdate update;
+    update.set(QStringLiteral("HeatLoad"), RoundHalfEven(net * u * htd));
+    update.set(QStringLiteral("CoolLoadSens"), RoundTo(net * c, 0));
+    update.set(QStringLiteral("NetArea"), net);
+    update.write(ctx, node);
+}
+
+int GetWallDirection(AppContext& ctx, const QString& keyOrNumber)
+{
+    std::optional<QSqlRecord> row = ReadNode(ctx, NodeNumber(keyOrNumber));
+    for (int steps = 0; row && steps <= kMaxNodeId; ++steps) {
+        if (row->value(QStringLiteral("Tag")).toString() == QLatin1String("wall"))
+            return static_cast<int>(NumberOf(row->value(QStringLiteral("Direction"))));
+        if (row->value(QStringLiteral("Parent")).isNull())
+            break;
+        row = ReadNode(ctx, row->value(QStringLiteral("Parent")).toInt());
+    }
+    return 0;
+}
+
+}  // namespace ombrelta::calc::elements

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "calc/elements/CalcState.h"
+#include "store/AppContext.h"
+
+namespace ombrelta::calc::elements {
+
+// Computes the own loads of one item of the working job (key "n12" or "12") from its stored
+// sizes and multipliers and stores them: HeatLoad (whole Btuh, halves to even), CoolLoadSens
+// (whole Btuh, halves up), CoolLoadLat 0, reCalculate cleared. Windows and ceilings look their
+// multipliers up first; a window or door recalculates its wall and a skylight its ceiling; an
+// infiltration item has its system's humidification load brought up to date. Rooms and
+// systems keep their rows. Unless all systems are being recalculated the loads are shown in
+// the current item boxes. The keys "Text1" and "txtID" (an editor with no item) do nothing.
+// Raises RuntimeError (nothing of the call stored) when the item has no row or a query fails.
+void CalcElementLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+
+// Recomputes a wall's loads (Btuh) and net area (sq ft) from its gross area less its windows
+// and doors. A wall without a row or without area is left alone.
+void CalcWallLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+
+// The compass direction (0 N to 7 NW) of the wall that holds the item (the item itself when it
+// is a wall); 0 when no wall holds it.
+int GetWallDirection(store::AppContext& ctx, const QString& keyOrNumber);
+
+}  // namespace ombrelta::calc::elements

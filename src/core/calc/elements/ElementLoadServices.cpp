@@ -1,0 +1,36 @@
+#include "calc/elements/ElementLoadServices.h"
+
+#include "calc/elements/ConstructionData.h"
+#include "calc/elements/ElementLoad.h"
+
+namespace ombrelta::calc::elements {
+
+ElementLoadServices::ElementLoadServices(store::AppContext& ctx) : m_ctx(ctx), m_state(m_tables) {}
+
+void ElementLoadServices::LoadTables()
+{
+    m_tables.Load(m_ctx.DbCommTables);
+}
+
+void ElementLoadServices::GetDBData(const QString& keyOrNumber)
+{
+    elements::GetDBData(m_ctx, m_state, keyOrNumber);
+}
+
+void ElementLoadServices::CalcElementLoad(const QString& keyOrNumber)
+{
+    elements::CalcElementLoad(m_ctx, m_state, keyOrNumber);
+}
+
+void ElementLoadServices::CalcWallLoad(const QString& keyOrNumber)
+{
+    elements::CalcWallLoad(m_ctx, m_state, keyOrNumber);
+}
+
+CalcState* InstalledCalcState(store::AppContext& ctx)
+{
+    auto* services = dynamic_cast<ElementLoadServices*>(&ctx.loads());
+    return services ? &services->state() : nullptr;
+}
+
+}  // namespace ombrelta::calc::elements

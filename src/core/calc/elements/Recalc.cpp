@@ -1,0 +1,123 @@
+#include "calc/elements/Recalc.h"
+
+#include <QSqlRecord>
+
+#include "calc/elements/ConstructionData.h"
+#include "calc/elements/ElementLoad.h"
+#include "calc/elements/ItemQueries.h"
+#include "store/ErrorLog.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::calc::elements {
+
+using namespace ombrelta::store;
+
+namespace {
+
+std::vector<QSqlRecord> children(AppContext& ctx, int node)
+{
+    return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"),
+                                  {workingJob(), node});
+}
+
+// True only for a stored True: an empty flag does not qualify.
+bool isTrue(const QVariant& flag)
+{
+    return !flag.isNull() && BoolOf(flag);
+}
+
+bool isFalse(const QVariant& flag)
+{
+    return !flag.isNull() && !BoolOf(flag);
+}
+
+void recalcOne(AppContext& ctx, CalcState& state, int node)
+{
+    const QString key = QStringLiteral("n") + QString::number(node);
+    GetDBData(ctx, state, key);
+    CalcElementLoad(ctx, state, key);
+}
+
+// Restores the pointer however the walk ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
+    ~BusyPointer() { m_ctx.ui().setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    AppContext& m_ctx;
+};
+
+}  // namespace
+
+bool RecalcAllSystems(AppContext& ctx, CalcState& state)
+{
+    // What the recalculation noted is told once it is over, with the pointer restored.
+    CommandScope command(ctx, state);
+    BusyPointer busy(ctx);
+    FlagGuard recalculating(ctx.RecalcAllFlag);
+    return trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
+        Transaction transaction(ctx.DbLoadData);
+        const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
+            QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
+        for (const QSqlRecord& system : systems)
+            RecalcFlagged(ctx, state, system.value(0).toInt());
+        transaction.commit();
+    });
+}
+
+void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
+{
+    for (const QSqlRecord& child : children(ctx, node))
+        RecalcFlagged(ctx, state, child.value(QStringLiteral("Node")).toInt());
+    const std::optional<QSqlRecord> row = ReadNode(ctx, node);
+    if (!row)
+        return;
+    const QString tag = row->value(QStringLiteral("Tag")).toString();
+    if (row->value(QStringLiteral("Parent")).isNull() || !isTrue(row->value(QStringLiteral("reCalculate")))
+        || !isFalse(row->value(QStringLiteral("unsaved"))) || tag == QLatin1String("system") || tag == QLatin1String("room"))
+        return;
+    recalcOne(ctx, state, node);
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0 WHERE job = ? AND Node = ?"), {workingJob(), node});
+}
+
+void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    CommandScope command(ctx, state);
+    Transaction transaction(ctx.DbLoadData);
+    const auto walk = [&](const auto& self, int node) -> void {
+        for (const QSqlRecord& child : children(ctx, node)) {
+            const int childNode = child.value(QStringLiteral("Node")).toInt();
+            recalcOne(ctx, state, childNode);
+            self(self, childNode);
+        }
+    };
+    walk(walk, NodeNumber(keyOrNumber));
+    transaction.commit();
+}
+
+double SumExposedWallArea(AppContext& ctx, int node)
+{
+    const QString basementWall = QStringLiteral("Basement Wall");
+    const QString aboveGrade = QStringLiteral("Above Grade");
+    double sum = 0;
+    for (const QSqlRecord& child : children(ctx, node)) {
+        const QString tag = child.value(QStringLiteral("Tag")).toString();
+        if (tag == QLatin1String("wall")) {
+            const QVariant construction = child.value(QStringLiteral("Construction"));
+            if (IsPartition(child) || construction.isNull())
+                continue;
+            const QString text = construction.toString();
+            if (!text.contains(basementWall) || text.contains(aboveGrade))
+                sum += NumberOf(child.value(QStringLiteral("Length"))) * NumberOf(child.value(QStringLiteral("Height")));
+        } else if (tag == QLatin1String("zone") || tag == QLatin1String("room")) {
+            sum += SumExposedWallArea(ctx, child.value(QStringLiteral("Node")).toInt());
+        }
+    }
+    return sum;
+}
+
+}  // namespace ombrelta::calc::elements

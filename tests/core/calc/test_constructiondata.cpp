@@ -1,0 +1,251 @@
+#include "ElementFixture.h"
+
+#include "calc/elements/ConstructionData.h"
+
+using namespace ombrelta::store;
+using namespace ombrelta::calc::elements;
+using ombrelta::testing::ElementFixture;
+
+namespace {
+
+class ConstructionDataTest : public ElementFixture {
+protected:
+    void SetUp() override
+    {
+        ElementFixture::SetUp();
+        julyAfternoon();
+    }
+};
+
+TEST_F(ConstructionDataTest, WallMultipliers)
+{
+    reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n"
+                                                      "1;Frame;0;0.05;A\n2;Basement Wall;3;0.1;B\n3;Basement Wall;0;0.1;B"));
+    reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;e;15;20\nA;n;15;10\nB;e;15;20"));
+    const struct {
+        const char* name;
+        const char* type;
+        const char* color;
+        const char* range;
+        const char* shade;
+        QVariant partstd, partwtd;
+        double outdoor, indoor;
+        double clghtm, u;
+    } cases[] = {
+        {"dark, medium range", "1", "dark", "M", "0", -999, -999, 95, 75, 24, 0.05},
+        {"dark, low range", "1", "dark", "l", "0", -999, -999, 95, 75, 28, 0.05},
+        {"dark, high range", "1", "dark", "H", "0", -999, -999, 95, 75, 19, 0.05},
+        {"white", "1", "white", "M", "0", -999, -999, 95, 75, 15.6, 0.05},
+        {"medium colour, warmer design", "1", "medium", "M", "0", -999, -999, 98, 78, 26, 0.05},
+        {"shaded wall reads north", "1", "dark", "M", "1", -999, -999, 95, 75, 12, 0.05},
+        {"basement below grade", "2", "dark", "M", "0", -999, -999, 95, 75, 0, 0.1},
+        {"basement of depth 0", "3", "dark", "M", "0", -999, -999, 95, 75, 24, 0.1},
+        {"partition", "1", "dark", "M", "0", 12, 40, 95, 75, 0.6, 0.05},
+        {"one marker only is no partition", "1", "dark", "M", "0", -999, 30, 95, 75, 24, 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node = 3"));
+        node(3, 2, QStringLiteral("wall"),
+             {{"Direction", 2}, {"Type", QString::fromLatin1(c.type)}, {"Color", QString::fromLatin1(c.color)},
+              {"shade", QString::fromLatin1(c.shade)}, {"partstd", c.partstd}, {"partwtd", c.partwtd}});
+        weatherCity(QString::fromLatin1(c.range));
+        design(10, c.outdoor, 70, c.indoor);
+        const DBData out = GetDBData(ctx, state, QStringLiteral("n3"));
+        EXPECT_NEAR(number(3, QStringLiteral("CLGHTM")), c.clghtm, 1e-9);
+        EXPECT_NEAR(out.HTM, c.clghtm, 1e-9);
+        EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), c.u);
+        EXPECT_EQ(number(3, QStringLiteral("UValue")), c.u);
+        EXPECT_EQ(out.U, c.u);
+    }
+    EXPECT_EQ(ctx.CurrentDesignHour, 15);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(ConstructionDataTest, WallWithoutCoolingRowIsToldOncePerCommand)
+{
+    reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"CLGHTM", 7}});
+    node(4, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}});
+    // A partition needs no cooling row.
+    node(5, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"partstd", 12}, {"partwtd", 40}});
+    {
+        CommandScope command(ctx, state);
+        for (const char* key : {"n3", "n4", "n5"})
+            GetDBData(ctx, state, QString::fromLatin1(key));
+        EXPECT_EQ(errorBoxes(), 0);
+    }
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 0.05);
+    EXPECT_NEAR(number(5, QStringLiteral("CLGHTM")), 0.6, 1e-9);
+    EXPECT_EQ(errorBoxes(), 1);
+    const QString log = errorLog();
+    EXPECT_EQ(log.count(QStringLiteral("WallCLTD group \"A\" direction \"s\" time \"15\"")), 1);
+    EXPECT_EQ(log.count(QLatin1Char('\n')), 1);
+}
+
+TEST_F(ConstructionDataTest, DoorMultipliers)
+{
+    reference(QStringLiteral("doors"), QStringLiteral("ID;UValue;ColorF;15M;20M;15H;20H\n7;0.4;1.25;3;8;1;2\n8;0.3;1;0;0;1;2"));
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 2}});
+    node(4, 3, QStringLiteral("door"), {{"Type", QStringLiteral("7")}});
+    // 12:00 with outdoor 100: CTD 20.4 reads column 20M; the hourly correction is -4.6.
+    set(1, {{"timeofday", QStringLiteral("12")}});
+    design(10, 100, 70, 75);
+    DBData out = GetDBData(ctx, state, QStringLiteral("4"));
+    EXPECT_NEAR(number(4, QStringLiteral("CLGHTM")), 5.4, 1e-9);
+    EXPECT_EQ(number(4, QStringLiteral("HTGuValue")), 0.4);
+    EXPECT_EQ(out.U, 0.4);
+
+    // The cooling TD is made whole with halves to even before the column is chosen.
+    weatherCity(QStringLiteral("h"));
+    set(1, {{"timeofday", QStringLiteral("15")}});
+    set(4, {{"Type", QStringLiteral("8")}});
+    const double cases[][2] = {{91.5, 1}, {92.5, 2}};  // CTD 16.5 -> 16 -> 15H, 17.5 -> 18 -> 20H
+    for (const auto& c : cases) {
+        design(10, c[0], 70, 75);
+        GetDBData(ctx, state, QStringLiteral("n4"));
+        EXPECT_EQ(number(4, QStringLiteral("CLGHTM")), c[1]) << c[0];
+    }
+
+    // No cooling TD: no cooling multiplier.
+    set(2, {{"Type", QStringLiteral("Heated, not Cooled Area")}});
+    out = GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(number(4, QStringLiteral("CLGHTM")), 0);
+    EXPECT_EQ(out.HTM, 0);
+    EXPECT_EQ(number(4, QStringLiteral("HTGuValue")), 0.3);
+}
+
+TEST_F(ConstructionDataTest, DoorWithoutConstructionIsToldOncePerCommand)
+{
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 2}});
+    node(4, 3, QStringLiteral("door"), {{"HTGuValue", 9}});
+    node(5, 3, QStringLiteral("door"), {{"Type", QVariant()}});
+    const QString text = QStringLiteral("Data missing for a door, please run OmbrCheck to correct.");
+    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(messages(text), 1);
+    {
+        CommandScope command(ctx, state);
+        GetDBData(ctx, state, QStringLiteral("n4"));
+        GetDBData(ctx, state, QStringLiteral("n5"));
+    }
+    EXPECT_EQ(messages(text), 2);
+    EXPECT_EQ(number(4, QStringLiteral("HTGuValue")), 9);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(ConstructionDataTest, CeilingMultipliers)
+{
+    reference(QStringLiteral("ceilings"), QStringLiteral("ID;UValue;GroupNu;ClF\n5;0.05;3;1\n6;0.05;9;1"));
+    reference(QStringLiteral("CeilingCLTD"), QStringLiteral("GroupNu;ctd;t9;t12;t15;t18;useadj\n3;20M;1;2;40;4;0"));
+    node(3, 2, QStringLiteral("ceiling"), {{"Type", QStringLiteral("5")}, {"HTGuValue", 9}, {"CLGHTM", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 40);
+    EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 0.05);
+
+    set(3, {{"partstd", 12}, {"partwtd", 40}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_NEAR(number(3, QStringLiteral("CLGHTM")), 0.6, 1e-9);
+
+    // A reference row the catalogue no longer has: only UValue is cleared.
+    set(3, {{"Type", QStringLiteral("99")}, {"HTGuValue", 9}, {"CLGHTM", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("UValue")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 9);
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 9);
+
+    // No cooling TD: the multiplier is 0 though the row exists; U is still refreshed.
+    set(3, {{"Type", QStringLiteral("5")}, {"partstd", -999}, {"partwtd", -999}});
+    set(2, {{"Type", QStringLiteral("Unconditioned Area")}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 0.05);
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // No construction yet: nothing happens.
+    set(2, {{"Type", QStringLiteral("Conditioned Area")}});
+    set(3, {{"Type", QVariant()}, {"CLGHTM", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 9);
+
+    // A group without cooling rows cannot be rated: logged, nothing stored.
+    set(3, {{"Type", QStringLiteral("6")}, {"HTGuValue", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 9);
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: GetDBData -")));
+}
+
+TEST_F(ConstructionDataTest, FloorMultipliers)
+{
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;20M;20;60;65\n"
+                                                       "10;1;0;1;0;0.5;\\N;4;30;50;55\n"
+                                                       "11;21;0;0;0;0.5;\\N;4;0;0;0\n"
+                                                       "12;3;1;0;1;0.5;2;4;0;0;0"));
+    reference(QStringLiteral("FloorsCLTD"), QStringLiteral("GroupNu;ctd;t9;t12;t15;t18;useadj\n2;20M;1;2;6;4;0"));
+    node(3, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
+    const struct {
+        double indoorWinter;  // outdoor winter 10
+        double htghtm;
+    } steps[] = {{28, 15}, {72, 25}, {73, 27.5}};  // HTD 18 reads "20", 62 "60", 63 "65"
+    for (const auto& s : steps) {
+        design(10, 95, s.indoorWinter, 75);
+        const DBData out = GetDBData(ctx, state, QStringLiteral("n3"));
+        EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), s.htghtm) << s.indoorWinter;
+        EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 2);
+        EXPECT_FALSE(out.FValueFlag);
+        EXPECT_FALSE(out.HTDTooLowForCharts);
+    }
+    // HTD 17 lies below the charts: told, nothing stored.
+    design(10, 95, 27, 75);
+    const DBData low = GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_TRUE(low.HTDTooLowForCharts);
+    EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 1);
+    EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
+    node(4, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
+    {
+        CommandScope command(ctx, state);
+        GetDBData(ctx, state, QStringLiteral("n3"));
+        GetDBData(ctx, state, QStringLiteral("n4"));
+    }
+    EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 2);
+
+    // Catalogue numbers 21 and 22 have no cooling without heating steps.
+    design(10, 95, 70, 75);
+    set(3, {{"Type", QStringLiteral("11")}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 30);
+
+    // A slab rated per foot of edge, with its cooling from the floor CLTD table.
+    set(3, {{"Type", QStringLiteral("12")}});
+    const DBData slab = GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_TRUE(slab.FValueFlag);
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 3);
+
+    set(3, {{"Type", QStringLiteral("99")}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    for (const char* column : {"UValue", "HTGuValue", "CLGHTM", "HTGHTM"})
+        EXPECT_EQ(number(3, QString::fromLatin1(column)), 0) << column;
+
+    // No construction chosen yet: nothing to look up, nothing stored, nothing to report.
+    set(3, {{"Type", QVariant()}, {"HTGHTM", 9}});
+    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 9);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(ConstructionDataTest, OtherKindsAreLeftAlone)
+{
+    node(3, 1, QStringLiteral("inf"), {{"HTGuValue", 9}});
+    set(1, {{"HTGuValue", 9}});
+    set(2, {{"HTGuValue", 9}});
+    for (int item : {1, 2, 3}) {
+        GetDBData(ctx, state, QString::number(item));
+        EXPECT_EQ(number(item, QStringLiteral("HTGuValue")), 9) << item;
+    }
+    GetDBData(ctx, state, QStringLiteral("n77"));
+    EXPECT_EQ(ui.shown.size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "ElementFixture.h"
+
+#include "calc/elements/Recalc.h"
+#include "store/NodeIds.h"
+#include "store/RuntimeError.h"
+
+using namespace ombrelta::store;
+using namespace ombrelta::calc::elements;
+using ombrelta::testing::ElementFixture;
+
+namespace {
+
+// system 1 {room 2 {wall 3 {window 4}, floor 6}, inf 5}; system 10 {zone 11 {room 12 {wall 13}}}.
+// Every item starts flagged with a stale heating load of 9.
+class RecalcTest : public ElementFixture {
+protected:
+    void SetUp() override
+    {
+        ElementFixture::SetUp();
+        julyAfternoon();
+        reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
+        reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;e;15;20"));
+        node(3, 2, QStringLiteral("wall"), {{"Direction", 2}, {"Type", QStringLiteral("1")}, {"Length", 10}, {"Height", 10}});
+        node(4, 3, QStringLiteral("window"), {{"Width", 2}, {"Height", 5}, {"unsaved", 1}});
+        node(5, 1, QStringLiteral("inf"));
+        node(6, 2, QStringLiteral("floor"), {{"Width", 10}, {"Length", 10}, {"HTGuValue", 0.1}, {"unsaved", QVariant()}});
+        node(10, 0, QStringLiteral("system"), {{"timeofday", QStringLiteral("15")}});
+        node(11, 10, QStringLiteral("zone"));
+        node(12, 11, QStringLiteral("room"), {{"Type", QStringLiteral("Conditioned Area")}});
+        node(13, 12, QStringLiteral("wall"), {{"Direction", 2}, {"Type", QStringLiteral("1")}, {"Length", 20}, {"Height", 10}});
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 1, HeatLoad = 9"));
+        set(13, {{"reCalculate", QVariant()}});
+        state.CalcHumidification = [this](AppContext&, const QString& key) { humidified << key; };
+    }
+    // The items whose flag is still set, in item order.
+    QString flagged()
+    {
+        QStringList items;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(
+                 QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND reCalculate = 1 ORDER BY Node"), {workingJob()}))
+            items << r.value(0).toString();
+        return items.join(QLatin1Char(' '));
+    }
+    QStringList humidified;
+};
+
+TEST_F(RecalcTest, FlaggedItemsBelowOneSystem)
+{
+    RecalcFlagged(ctx, state, 1);
+    // Rooms, systems and unsaved items keep their flags; the walk still reaches their children.
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 4 6 10 11 12"));
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);  // (100 - 10) x 0.05 x 60
+    EXPECT_EQ(number(4, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(number(6, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(humidified, QStringList{QStringLiteral("n5")});
+}
+
+TEST_F(RecalcTest, AllSystemsLeaveTheBoxesAlone)
+{
+    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 4 6 10 12"));
+    EXPECT_FALSE(ctx.RecalcAllFlag);
+    EXPECT_TRUE(ui.currentLoads.empty());
+    EXPECT_EQ(number(11, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(number(13, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(ui.shown.size(), 0u);
+}
+
+TEST_F(RecalcTest, MessagesAndMissingRowsAreToldOncePerRecalculation)
+{
+    design(70, 95, 60, 75);
+    ctx.DbCommTables.exec(QStringLiteral("DELETE FROM WallCLTD"));
+    set(13, {{"reCalculate", 1}});
+    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 1);
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(errorLog().count(QStringLiteral("WallCLTD")), 1);
+}
+
+TEST_F(RecalcTest, AFailureRollsTheWholeRecalculationBack)
+{
+    state.CalcHumidification = [](AppContext&, const QString&) {
+        throw RuntimeError(3021, QStringLiteral("No current record."), QStringLiteral("Ombrelta"));
+    };
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    EXPECT_FALSE(ctx.RecalcAllFlag);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 3 4 5 6 10 11 12"));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: RecalcAllSystems()")));
+}
+
+TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)
+{
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0"));
+    RecalcSubtree(ctx, state, QStringLiteral("n2"));
+    EXPECT_EQ(number(4, QStringLiteral("HeatLoad")), 0);  // no construction: U 0
+    EXPECT_EQ(number(6, QStringLiteral("HeatLoad")), 600);
+    // The wall, computed before its window, ends with the loads of the window's wall load.
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
+    EXPECT_EQ(number(3, QStringLiteral("NetArea")), 90);
+    EXPECT_EQ(number(13, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(number(2, QStringLiteral("HeatLoad")), 9);
+}
+
+TEST_F(RecalcTest, ExposedWallArea)
+{
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node > 2"));
+    const struct {
+        int node, parent;
+        const char* tag;
+        QVariant construction;
+        double length, height;
+        QVariant partstd, partwtd;
+    } walls[] = {
+        {20, 2, "wall", QStringLiteral("Frame|Siding"), 10, 8, -999, -999},                 // 80
+        {21, 2, "wall", QStringLiteral("Basement Wall|Below"), 10, 8, -999, -999},          // below grade
+        {22, 2, "wall", QStringLiteral("Basement Wall|Above Grade"), 5, 8, -999, -999},     // 40
+        {23, 2, "wall", QStringLiteral("basement wall|Below"), 1, 8, -999, -999},           // 8: the test is exact
+        {24, 2, "wall", QStringLiteral("Frame"), 10, 8, 12, 40},                             // partition
+        {25, 2, "wall", QStringLiteral("Frame"), 10, 2, -999, 30},                           // 20: no partition
+        {26, 2, "wall", QVariant(), 10, 8, -999, -999},                                      // no construction
+        {27, 2, "ceiling", QVariant(), 0, 0, -999, -999},
+        {28, 27, "wall", QStringLiteral("Frame"), 10, 8, -999, -999},                        // not below a room
+        {30, 1, "zone", QVariant(), 0, 0, -999, -999},
+        {31, 30, "room", QVariant(), 0, 0, -999, -999},
+        {32, 31, "wall", QStringLiteral("Frame"), 3, 3, -999, -999},                         // 9
+    };
+    for (const auto& w : walls)
+        node(w.node, w.parent, QString::fromLatin1(w.tag),
+             {{"Construction", w.construction}, {"Length", w.length}, {"Height", w.height}, {"partstd", w.partstd},
+              {"partwtd", w.partwtd}});
+    EXPECT_EQ(SumExposedWallArea(ctx, 2), 148);
+    EXPECT_EQ(SumExposedWallArea(ctx, 31), 9);
+    EXPECT_EQ(SumExposedWallArea(ctx, 1), 157);
+    EXPECT_EQ(SumExposedWallArea(ctx, 27), 80);
+    EXPECT_EQ(SumExposedWallArea(ctx, 99), 0);
+}
+
+}  // namespace
