@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/DatabaseImport.h"
 #include "shell/DatabaseImportDialog.h"
 #include "support/ScriptedUi.h"

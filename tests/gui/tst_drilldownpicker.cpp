@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/DrillDownPicker.h"
 #include "store/AppContext.h"
 #include "support/ReferenceFile.h"

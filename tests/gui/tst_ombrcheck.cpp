@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/OmbrCheck.h"
 #include "store/AppContext.h"
 #include "support/OpenedDataFolder.h"

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/OpenJobDialog.h"
 #include "store/AppContext.h"
 #include "store/RowFiles.h"

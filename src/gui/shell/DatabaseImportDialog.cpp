@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/DatabaseImport.h"
 
 namespace ombrelta::gui {

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/FileNames.h"
 #include "store/ErrorLog.h"
 

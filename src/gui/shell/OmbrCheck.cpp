@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 
@@ -100,7 +100,7 @@ OmbrCheckWindow* OmbrCheck::ensureWindow()
     if (!m_window) {
         m_window = new OmbrCheckWindow(m_windowParent);
         connect(m_window, &OmbrCheckWindow::rowActivated, this, &OmbrCheck::vsfg_DblClick);
-        m_window->setProperty("centred", false);
+        m_centred = false;
     }
     return m_window;
 }
@@ -171,13 +171,13 @@ void OmbrCheck::ShowOnTop()
 {
     OmbrCheckWindow* window = ensureWindow();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (!window->property("centred").toBool()) {
+    if (!m_centred) {
         if (const QScreen* screen = m_windowParent ? m_windowParent->screen() : QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             window->move(frame.topLeft());
         }
-        window->setProperty("centred", true);
+        m_centred = true;
     }
     window->show();
     window->raise();

@@ -85,6 +85,7 @@ private:
     QPointer<QWidget> m_windowParent;
     QPointer<OmbrCheckWindow> m_window;
     shell::TreeLookup m_tree;
+    bool m_centred = false;  // a new window is centred on the screen when first shown
 };
 
 }  // namespace ombrelta::gui

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "shell/ControlArray.h"
+#include "shell/WindowConventions.h"
 #include "shell/SavedJobs.h"
 #include "store/ErrorLog.h"
 

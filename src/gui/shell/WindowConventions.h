@@ -4,6 +4,8 @@
 
 namespace ombrelta::gui {
 
+// How the program's windows name and measure their controls.
+
 // The object name of one member of a control array: "optSrch(0)", "fpDuct(12)".
 inline QString ArrayName(const QString& name, int index)
 {
