@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStorageInfo>
 
+#include "shell/DatabaseImport.h"
+#include "shell/DatabaseImportDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "shell/Startup.h"
@@ -30,6 +33,16 @@ int main(int argc, char** argv)
     if (!shell::InstallMissingDatabases(ctx.DataFolder, shell::DeliveredDataFolder(), &error)) {
         ui.message(error, store::MsgIcon::Critical, store::MsgButtons::Ok, QString());
         return 1;
+    }
+    // Until the user has imported or declined once for this major version, the databases of
+    // an earlier installation are offered first; closing the offer otherwise ends the program.
+    const auto settings = shell::PerUserSettings();
+    if (!shell::ReadNoShowDatabaseDialog(*settings)) {
+        gui::DatabaseImportDialog offer(ui, *settings, ctx.DataFolder,
+                                        QStorageInfo(QCoreApplication::applicationDirPath()).rootPath(),
+                                        shell::UserCanImport(ctx.DataFolder));
+        if (offer.exec() != QDialog::Accepted)
+            return 0;
     }
     if (!shell::StartProgram(ctx, QApplication::arguments().mid(1).join(QLatin1Char(' '))))
         return 1;

@@ -1,0 +1,115 @@
+#include "shell/Calculator.h"
+
+#include <cmath>
+
+#include "store/Helpers.h"
+#include "store/RuntimeError.h"
+
+namespace ombrelta::shell {
+
+PocketCalculator::PocketCalculator(double start) : m_accumulator(start) {}
+
+double PocketCalculator::entryValue() const
+{
+    return m_entry.isEmpty() ? m_accumulator : store::Val(m_entry);
+}
+
+void PocketCalculator::applyPending()
+{
+    const double operand = entryValue();
+    if (m_pending.isNull()) {
+        m_accumulator = operand;
+    } else if (m_pending == QLatin1Char('+')) {
+        m_accumulator += operand;
+    } else if (m_pending == QLatin1Char('-')) {
+        m_accumulator -= operand;
+    } else if (m_pending == QLatin1Char('*')) {
+        m_accumulator *= operand;
+    } else if (m_pending == QLatin1Char('/')) {
+        if (operand == 0)
+            m_failed = true;
+        else
+            m_accumulator /= operand;
+    }
+    if (!std::isfinite(m_accumulator))
+        m_failed = true;
+    m_pending = QChar();
+    m_entry.clear();
+}
+
+void PocketCalculator::press(const QString& key)
+{
+    if (key == QLatin1String("C")) {
+        *this = PocketCalculator();
+        return;
+    }
+    if (m_failed)
+        return;
+    if (key.size() == 1 && key[0].isDigit()) {
+        if (m_entry == QLatin1String("0"))
+            m_entry.clear();
+        m_entry += key;
+    } else if (key == QLatin1String(".")) {
+        if (m_entry.isEmpty())
+            m_entry = QStringLiteral("0");
+        if (!m_entry.contains(QLatin1Char('.')))
+            m_entry += key;
+    } else if (key == QLatin1String("+") || key == QLatin1String("-") || key == QLatin1String("*") || key == QLatin1String("/")) {
+        // A second operation key in a row only replaces the first.
+        if (!m_entry.isEmpty() || m_pending.isNull())
+            applyPending();
+        m_pending = key[0];
+    } else if (key == QLatin1String("=")) {
+        applyPending();
+    } else if (key == QLatin1String("CE")) {
+        m_entry.clear();
+    } else if (key == QLatin1String("BS")) {
+        m_entry.chop(1);
+        if (m_entry == QLatin1String("-"))
+            m_entry.clear();
+    } else if (key == QLatin1String("+/-")) {
+        if (m_entry.isEmpty())
+            m_entry = FormatBoxNumber(m_accumulator, 15);
+        m_entry = m_entry.startsWith(QLatin1Char('-')) ? m_entry.mid(1) : QStringLiteral("-") + m_entry;
+    }
+}
+
+QString PocketCalculator::display() const
+{
+    if (m_failed)
+        return QStringLiteral("E");
+    if (!m_entry.isEmpty())
+        return m_entry;
+    return FormatBoxNumber(m_accumulator, 15);
+}
+
+std::optional<double> PocketCalculator::result() const
+{
+    PocketCalculator done = *this;
+    done.applyPending();
+    if (done.m_failed)
+        return std::nullopt;
+    return done.m_accumulator;
+}
+
+QString FormatBoxNumber(double value, int decimals)
+{
+    double rounded = value;
+    try {
+        rounded = store::RoundTo(value, decimals);
+    } catch (const store::RuntimeError&) {
+        // Beyond the decimal range the value is shown as it is.
+    }
+    QString text = QString::number(rounded, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+}  // namespace ombrelta::shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace ombrelta::shell {
+
+// The drop-down calculator of the numeric boxes: a pocket calculator that works from left to
+// right as its keys are pressed (2 + 3 * 4 = 20), starting from the box's value.
+class PocketCalculator {
+public:
+    explicit PocketCalculator(double start = 0);
+
+    // Keys: "0"-"9", ".", "+", "-", "*", "/", "=", "C" (clear all), "CE" (clear the entry),
+    // "BS" (the last digit), "+/-" (sign of the entry). Unknown keys do nothing.
+    void press(const QString& key);
+    // What the display shows.
+    QString display() const;
+    // The value the calculator closes with: pending operations done; none after an error
+    // (a division by zero).
+    std::optional<double> result() const;
+    bool failed() const { return m_failed; }
+
+private:
+    void applyPending();
+    double entryValue() const;
+
+    double m_accumulator = 0;
+    QChar m_pending;        // the operation waiting for its second number, null for none
+    QString m_entry;        // the number being typed, empty while none is
+    bool m_failed = false;
+};
+
+// A number as a box shows it: rounded half up to the box's decimals, without trailing zeros.
+QString FormatBoxNumber(double value, int decimals);
+
+}  // namespace ombrelta::shell

@@ -1,0 +1,182 @@
+#include "shell/JobCheck.h"
+
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::shell {
+
+using store::AllPartsNonEmpty;
+using store::BoolOf;
+using store::NumberOf;
+using store::TextOf;
+
+namespace {
+
+const QString kSpecifyRValue = QStringLiteral("Specify R-Value");
+
+bool isEmptyValue(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// No value or 0; any other number, negative ones too, is given.
+bool missing(const QSqlRecord& row, const char* column)
+{
+    const QVariant v = row.value(QString::fromLatin1(column));
+    return isEmptyValue(v) || NumberOf(v) == 0;
+}
+
+bool typeChosen(const QSqlRecord& row)
+{
+    return !missing(row, "Type") && AllPartsNonEmpty(TextOf(row.value(QStringLiteral("Construction"))));
+}
+
+// A window or skylight counts as NFRC-rated unless its isNFRC says no; an empty one does.
+bool nfrcFalse(const QSqlRecord& row)
+{
+    const QVariant v = row.value(QStringLiteral("isNFRC"));
+    return !isEmptyValue(v) && !BoolOf(v);
+}
+
+bool isOne(const QSqlRecord& row, const char* column)
+{
+    const QVariant v = row.value(QString::fromLatin1(column));
+    return !isEmptyValue(v) && NumberOf(v) == 1;
+}
+
+bool textIs(const QSqlRecord& row, const char* column, const QString& text)
+{
+    return TextOf(row.value(QString::fromLatin1(column))) == text;
+}
+
+struct SizeInput {
+    const char* column;
+    const char* message;
+};
+constexpr SizeInput kLength{"Length", "no length specified"};
+constexpr SizeInput kWidth{"Width", "no width specified"};
+constexpr SizeInput kHeight{"Height", "no height specified"};
+
+void sizeChecks(const QSqlRecord& row, QStringList& out, std::initializer_list<SizeInput> inputs)
+{
+    for (const SizeInput& input : inputs) {
+        if (missing(row, input.column))
+            out << QString::fromLatin1(input.message);
+    }
+}
+
+}  // namespace
+
+QString GenNodeTitle(const TreeLookup& tree, const QString& key)
+{
+    if (!tree)
+        return QString();
+    std::optional<TreeItemInfo> item = tree(key);
+    if (!item)
+        return QString();
+    QString title = item->text;
+    // Up to and including the system; the building root is never named. The guard against a
+    // tree that loops back on itself costs nothing on a sound one.
+    for (int depth = 0; depth < 64; ++depth) {
+        if (item->parentKey.isEmpty() || item->tag == QLatin1String("system"))
+            break;
+        item = tree(item->parentKey);
+        if (!item)
+            break;
+        title += QStringLiteral(", in ") + item->text;
+    }
+    return title;
+}
+
+QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm)
+{
+    QStringList out;
+    const QString tag = TextOf(row.value(QStringLiteral("Tag")));
+    if (tag == QLatin1String("system")) {
+        if (checkSystemCfm && missing(row, "systemcfm"))
+            out << QStringLiteral("System Blower CFM is 0");
+    } else if (tag == QLatin1String("room")) {
+        sizeChecks(row, out, {kLength, kWidth, kHeight});
+    } else if (tag == QLatin1String("wall")) {
+        if (!typeChosen(row))
+            out << QStringLiteral("no wall type selected");
+        const QVariant direction = row.value(QStringLiteral("Direction"));
+        if (isEmptyValue(direction) || NumberOf(direction) < 0 || NumberOf(direction) > 7)
+            out << QStringLiteral("no direction specified");
+        sizeChecks(row, out, {kLength, kHeight});
+    } else if (tag == QLatin1String("window")) {
+        if (!typeChosen(row))
+            out << QStringLiteral("no window type selected");
+        if (!nfrcFalse(row)) {
+            if (missing(row, "NFRCuvalue"))
+                out << QStringLiteral("no U-value specified in NFRC mode");
+            if (missing(row, "SHGC"))
+                out << QStringLiteral("no SHGC specified in NFRC mode");
+        }
+        if (!AllPartsNonEmpty(TextOf(row.value(QStringLiteral("shadedd")))))
+            out << QStringLiteral("no screen/foreground reflectance/shading selected");
+        sizeChecks(row, out, {kWidth, kHeight});
+    } else if (tag == QLatin1String("door")) {
+        if (!typeChosen(row))
+            out << QStringLiteral("no door type selected");
+        sizeChecks(row, out, {kWidth, kHeight});
+    } else if (tag == QLatin1String("ceiling")) {
+        if (!typeChosen(row))
+            out << QStringLiteral("no ceiling type selected");
+        sizeChecks(row, out, {kLength, kWidth});
+        if (missing(row, "rise") != missing(row, "Run"))
+            out << QStringLiteral("rise/run input only partially completed");
+    } else if (tag == QLatin1String("floor")) {
+        if (!typeChosen(row))
+            out << QStringLiteral("no floor type selected");
+        sizeChecks(row, out, {kLength});
+        // A slab floor is measured by its perimeter and needs no width.
+        if (missing(row, kWidth.column) && missing(row, "slab"))
+            out << QString::fromLatin1(kWidth.message);
+    } else if (tag == QLatin1String("skylight")) {
+        if (nfrcFalse(row)) {
+            if (!typeChosen(row))
+                out << QStringLiteral("no skylight type selected");
+        } else {
+            if (isOne(row, "skyknownsa") && missing(row, "skycurbsa"))
+                out << QStringLiteral("no curb surface area specifed");
+            if (textIs(row, "skycurbconst", kSpecifyRValue) && missing(row, "skycurbrvalue"))
+                out << QStringLiteral("no curb R-Value specified");
+            if (isOne(row, "skyhaslight") && missing(row, "skylightheight"))
+                out << QStringLiteral("no lightshaft height specified");
+            if (isOne(row, "skyhaslight") && textIs(row, "SkylightConst", kSpecifyRValue) && missing(row, "skylightrvalue"))
+                out << QStringLiteral("no lightshaft R-Value specified");
+            if (missing(row, "NFRCuvalue"))
+                out << QStringLiteral("no U-value specified in NFRC mode");
+            if (missing(row, "SHGC"))
+                out << QStringLiteral("no SHGC specified in NFRC mode");
+        }
+        sizeChecks(row, out, {kWidth, kHeight});
+    }
+    return out;
+}
+
+QString CheckedItem::text() const
+{
+    return title + QStringLiteral(" - ") + missing.join(QStringLiteral(", "));
+}
+
+std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree)
+{
+    std::vector<CheckedItem> items;
+    const std::vector<QSqlRecord> rows =
+        ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"), {store::workingJob()});
+    for (const QSqlRecord& row : rows) {
+        QStringList missingInputs = MissingInputs(row, checkSystemCfm);
+        if (missingInputs.isEmpty())
+            continue;
+        CheckedItem item;
+        item.key = QStringLiteral("n") + TextOf(row.value(QStringLiteral("Node")));
+        item.title = GenNodeTitle(tree, item.key);
+        item.missing = std::move(missingInputs);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace ombrelta::shell

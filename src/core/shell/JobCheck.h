@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QSqlRecord>
+#include <QString>
+
+#include "store/AppContext.h"
+
+namespace ombrelta::shell {
+
+// What the job tree shows of one item, for titles: its caption, its parent's key (empty at
+// the top) and its tag.
+struct TreeItemInfo {
+    QString text;
+    QString parentKey;
+    QString tag;
+};
+
+// Finds a job-tree item by key; nothing when the tree has no such item.
+using TreeLookup = std::function<std::optional<TreeItemInfo>(const QString& key)>;
+
+// The title of a tree item: its caption, then ", in " and each parent's caption up to and
+// including its system; empty when the tree lacks the key.
+QString GenNodeTitle(const TreeLookup& tree, const QString& key);
+
+// The missing inputs of one Nodes row in the order they are checked, in the checker's words.
+// The system's air flow is checked only when asked for.
+QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm);
+
+// One item that still lacks inputs.
+struct CheckedItem {
+    QString key;       // "n" + Node
+    QString title;     // GenNodeTitle
+    QStringList missing;
+
+    // The checker's line: title, " - " and the missing inputs joined with ", ".
+    QString text() const;
+};
+
+// Every item of the working job that lacks an input, in item-number order. Reads Nodes
+// once and writes nothing.
+std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree);
+
+}  // namespace ombrelta::shell

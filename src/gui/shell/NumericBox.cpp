@@ -1,0 +1,250 @@
+#include "shell/NumericBox.h"
+
+#include <cmath>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QValidator>
+
+#include "store/Helpers.h"
+
+namespace ombrelta::gui {
+
+namespace {
+
+// What may be typed into a box: a sign, digits, and a point followed by no more than the
+// box's decimals, within its largest value. Halfway states ("-", ".") are let through.
+class BoxValidator : public QValidator {
+public:
+    BoxValidator(const NumericBox* box, QObject* parent) : QValidator(parent), m_box(box) {}
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return m_box->allownull() ? Acceptable : Intermediate;
+        if (input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-."))
+            return Intermediate;
+        int start = input.startsWith(QLatin1Char('-')) ? 1 : 0;
+        int point = -1;
+        for (int i = start; i < input.size(); ++i) {
+            if (input[i] == QLatin1Char('.')) {
+                if (point >= 0)
+                    return Invalid;
+                point = i;
+            } else if (!input[i].isDigit()) {
+                return Invalid;
+            }
+        }
+        if (point >= 0 && input.size() - point - 1 > m_box->decimalplaces())
+            return Invalid;
+        if (std::abs(store::Val(input)) > m_box->maxvalue())
+            return Invalid;
+        return Acceptable;
+    }
+
+    // What is left halfway when the user commits: a lone sign or point means no number.
+    void fixup(QString& input) const override
+    {
+        if (input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-."))
+            input.clear();
+        if (input.isEmpty() && !m_box->allownull())
+            input = QStringLiteral("0");
+    }
+
+private:
+    const NumericBox* m_box;
+};
+
+}  // namespace
+
+NumericBox::NumericBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
+{
+    m_edit->setObjectName(QStringLiteral("text"));
+    m_edit->setValidator(new BoxValidator(this, m_edit));
+    m_button->setObjectName(QStringLiteral("dropdown"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+    m_backColor = m_edit->palette().color(QPalette::Base);
+
+    connect(m_edit, &QLineEdit::textEdited, this, &NumericBox::userEdited);
+    connect(m_edit, &QLineEdit::editingFinished, this, &NumericBox::commit);
+    connect(m_button, &QToolButton::clicked, this, [this] { dropdown(); });
+}
+
+QString NumericBox::text() const
+{
+    return m_edit->text();
+}
+
+void NumericBox::setText(const QString& text)
+{
+    // QLineEdit raises textEdited only for the user's edits, so this stays silent.
+    m_edit->setText(text);
+    m_editedSinceCommit = false;
+}
+
+double NumericBox::numericvalue() const
+{
+    return store::Val(m_edit->text());
+}
+
+void NumericBox::setBackcolor(const QColor& color)
+{
+    m_backColor = color;
+    applyPalette();
+}
+
+void NumericBox::applyPalette()
+{
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, m_backColor);
+    m_edit->setPalette(palette);
+}
+
+void NumericBox::setDecimalplaces(int places)
+{
+    m_decimalPlaces = std::max(0, places);
+}
+
+void NumericBox::setMaxvalue(double value)
+{
+    m_maxValue = std::abs(value);
+}
+
+bool NumericBox::buttonhide() const
+{
+    return m_button->isHidden();
+}
+
+void NumericBox::setButtonhide(bool hide)
+{
+    m_button->setHidden(hide);
+}
+
+void NumericBox::userEdited()
+{
+    m_editedSinceCommit = true;
+    emit Change(m_index);
+}
+
+void NumericBox::commit()
+{
+    if (!m_editedSinceCommit)
+        return;
+    m_editedSinceCommit = false;
+    emit ValueSet(m_index, numericvalue());
+}
+
+bool NumericBox::dropdown()
+{
+    CalculatorPopup popup(numericvalue(), this);
+    popup.adjustSize();
+    // Under the box, also for a hidden box placed over a grid cell.
+    popup.move(mapToGlobal(QPoint(0, height())));
+    if (popup.exec() != QDialog::Accepted)
+        return false;
+    const std::optional<double> value = popup.value();
+    if (!value || std::abs(*value) > m_maxValue)
+        return false;
+    const QString result = shell::FormatBoxNumber(*value, m_decimalPlaces);
+    if (result != m_edit->text()) {
+        m_edit->setText(result);
+        m_editedSinceCommit = false;
+        emit Change(m_index);
+        emit ValueSet(m_index, numericvalue());
+    }
+    return true;
+}
+
+CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
+    : QDialog(parent, Qt::Popup), m_calc(start), m_display(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("calculator"));
+    m_display->setObjectName(QStringLiteral("display"));
+    m_display->setReadOnly(true);
+    m_display->setAlignment(Qt::AlignRight);
+    m_display->setFocusPolicy(Qt::NoFocus);
+    m_display->setText(m_calc.display());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(2);
+    grid->addWidget(m_display, 0, 0, 1, 4);
+    const char* const keys[5][4] = {
+        {"C", "CE", "BS", "/"},
+        {"7", "8", "9", "*"},
+        {"4", "5", "6", "-"},
+        {"1", "2", "3", "+"},
+        {"0", ".", "+/-", "="},
+    };
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QString key = QString::fromLatin1(keys[row][column]);
+            auto* button = new QPushButton(key == QLatin1String("BS") ? QStringLiteral("\u2190") : key, this);
+            button->setObjectName(QStringLiteral("key") + key);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, key] { press(key); });
+            grid->addWidget(button, row + 1, column);
+        }
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    grid->addWidget(ok, 6, 0, 1, 2);
+    grid->addWidget(cancel, 6, 2, 1, 2);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CalculatorPopup::press(const QString& key)
+{
+    m_calc.press(key);
+    m_display->setText(m_calc.display());
+}
+
+void CalculatorPopup::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Backspace:
+        press(QStringLiteral("BS"));
+        return;
+    case Qt::Key_Delete:
+        press(QStringLiteral("CE"));
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && QStringLiteral("0123456789.+-*/=").contains(text[0])) {
+        press(text);
+        return;
+    }
+    if (text.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0) {
+        press(QStringLiteral("C"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace ombrelta::gui

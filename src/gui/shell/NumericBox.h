@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include "shell/Calculator.h"
+
+class QLineEdit;
+class QToolButton;
+
+namespace ombrelta::gui {
+
+// The numeric box with its drop-down calculator. Windows fill it through text and read it
+// back through text or numericvalue. Change is raised once for every edit the user makes,
+// by typing or through the calculator, and never when code sets the text: a window that
+// fills its boxes runs its own handling afterwards.
+class NumericBox : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(double numericvalue READ numericvalue)
+    Q_PROPERTY(QColor backcolor READ backcolor WRITE setBackcolor)
+    Q_PROPERTY(int decimalplaces READ decimalplaces WRITE setDecimalplaces)
+    Q_PROPERTY(double maxvalue READ maxvalue WRITE setMaxvalue)
+    Q_PROPERTY(bool allownull READ allownull WRITE setAllownull)
+    Q_PROPERTY(bool buttonhide READ buttonhide WRITE setButtonhide)
+    Q_PROPERTY(int index READ index WRITE setIndex)
+
+public:
+    explicit NumericBox(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    // The value as a number: the leading number of the text, 0 for an empty box.
+    double numericvalue() const;
+
+    QColor backcolor() const { return m_backColor; }
+    void setBackcolor(const QColor& color);
+    int decimalplaces() const { return m_decimalPlaces; }
+    void setDecimalplaces(int places);
+    double maxvalue() const { return m_maxValue; }
+    void setMaxvalue(double value);
+    // While false, a box the user leaves empty reads 0.
+    bool allownull() const { return m_allowNull; }
+    void setAllownull(bool allow) { m_allowNull = allow; }
+    bool buttonhide() const;
+    void setButtonhide(bool hide);
+    // The box's place in its control array, passed with its events; -1 for a single box.
+    int index() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+
+    // Opens the calculator over the box's value and returns when it closes; true when the
+    // user took its result, which the box then holds.
+    bool dropdown();
+
+    QLineEdit* editor() const { return m_edit; }
+
+signals:
+    void Change(int index);
+    // A new value the user committed: Enter, leaving the box after typing, or the calculator.
+    void ValueSet(int index, double value);
+
+private:
+    void userEdited();
+    void commit();
+    void applyPalette();
+
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+    QColor m_backColor;
+    int m_decimalPlaces = 2;
+    double m_maxValue = 900000000;
+    bool m_allowNull = true;
+    int m_index = -1;
+    bool m_editedSinceCommit = false;
+};
+
+// The calculator that drops down from a numeric box.
+class CalculatorPopup : public QDialog {
+    Q_OBJECT
+public:
+    explicit CalculatorPopup(double start, QWidget* parent = nullptr);
+
+    void press(const QString& key);
+    std::optional<double> value() const { return m_calc.result(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    shell::PocketCalculator m_calc;
+    QLineEdit* m_display;
+};
+
+}  // namespace ombrelta::gui

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "shell/JobCheck.h"
+#include "store/AppContext.h"
+
+class QTableWidget;
+
+namespace ombrelta::gui {
+
+// The checker's tool window: the list vsfg, one row per item that lacks inputs, a hidden
+// column with the item's key. It lives only while the checker needs it: the user's closing
+// releases it.
+class OmbrCheckWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OmbrCheckWindow(QWidget* parent = nullptr);
+
+    QTableWidget* grid() const { return m_grid; }
+
+signals:
+    // A row was double-clicked; its key, empty for the no-errors row.
+    void rowActivated(const QString& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTableWidget* m_grid;
+};
+
+// The job checker, frmOmbrCheck: builds the list of items that still lack inputs and keeps
+// its window. Every editor save of the nine element, room, zone and system editors runs
+// Generate; the OmbrCheck command, the Reports command and the wall generator use it through
+// RunCommand and ClearsAction.
+class OmbrCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit OmbrCheck(store::AppContext& ctx, QWidget* windowParent = nullptr, QObject* parent = nullptr);
+    ~OmbrCheck() override;
+
+    // How titles find the job tree's items; the main window hands in its tree.
+    void setTreeLookup(shell::TreeLookup tree) { m_tree = std::move(tree); }
+
+    // While true, Generate leaves out the system air-flow check.
+    bool SkipCFMCheck = false;
+    // The result of the last AutoGenerate.
+    bool ProblemsFoundFlag = false;
+
+    // Rebuilds the list with every check; true when the window has something to show.
+    bool Generate();
+    // The same without the air-flow check and without the no-errors row; also sets
+    // ProblemsFoundFlag.
+    bool AutoGenerate();
+    QString GenNodeTitle(const QString& key) const;
+
+    // The window, or null while it is released.
+    OmbrCheckWindow* window() const { return m_window; }
+    // Shows the window (made when needed) and keeps it above the other windows.
+    void ShowOnTop();
+
+    // The OmbrCheck command: the full check, then the window on top, or the message that
+    // nothing is missing.
+    void RunCommand();
+    // The guard of the Reports command and the wall generator: true when they may go on;
+    // otherwise the checker has been brought forward.
+    bool ClearsAction();
+
+    // The double click on a row.
+    void vsfg_DblClick(const QString& key);
+
+signals:
+    // The user asked to open this item: the main window selects it and opens its editor.
+    void openItem(const QString& key);
+
+private:
+    bool rebuild(bool automatic);
+    OmbrCheckWindow* ensureWindow();
+    void fitHeight();
+
+    store::AppContext& m_ctx;
+    QPointer<QWidget> m_windowParent;
+    QPointer<OmbrCheckWindow> m_window;
+    shell::TreeLookup m_tree;
+    bool m_centred = false;  // a new window is centred on the screen when first shown
+};
+
+}  // namespace ombrelta::gui

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "support/QtGTest.h"
+
+#include "shell/Calculator.h"
+
+using namespace ombrelta::shell;
+
+TEST(Calculator, KeysWorkFromLeftToRight)
+{
+    struct Case {
+        double start;
+        const char* keys;  // separated by blanks
+        const char* display;
+        std::optional<double> result;
+    };
+    const Case cases[] = {
+        {0, "2 + 3 * 4 =", "20", 20},
+        {120, "", "120", 120},
+        // Typing replaces the start value; an operation key goes on from it.
+        {120, "5 5", "55", 55},
+        {120, "/ 2 =", "60", 60},
+        {10, "+ 5", "5", 15},       // pending operation done on closing
+        {10, "* - 3 =", "7", 7},    // the second operation key replaces the first
+        {0, "1 . 5 . 2", "1.52", 1.52},
+        {0, ". 2 5", "0.25", 0.25},
+        {0, "7 BS 9", "9", 9},
+        {0, "4 +/-", "-4", -4},
+        {3, "+/- =", "-3", -3},
+        {8, "/ 0 =", "E", std::nullopt},
+        {8, "/ 0 = C 6", "6", 6},
+        {8, "+ 1 2 CE 3 =", "11", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(c.start).arg(QLatin1String(c.keys)));
+        PocketCalculator calc(c.start);
+        for (const QString& key : QString::fromLatin1(c.keys).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            calc.press(key);
+        EXPECT_EQ(calc.display(), QLatin1String(c.display));
+        EXPECT_EQ(calc.result(), c.result);
+    }
+}
+
+TEST(Calculator, BoxNumbersRoundHalfUpWithoutTrailingZeros)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10.0 / 3.0, 2, "3.33"}, {2.675, 2, "2.68"}, {1.005, 2, "1.01"}, {12, 2, "12"},
+        {12.5, 0, "13"},         {0.1 + 0.2, 3, "0.3"}, {-0.0001, 2, "0"},  {-2.25, 1, "-2.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatBoxNumber(c.value, c.decimals), QLatin1String(c.text));
+    }
+}

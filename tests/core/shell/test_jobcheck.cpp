@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "support/QtGTest.h"
+
+#include <map>
+
+#include "shell/JobCheck.h"
+#include "store/AppContext.h"
+#include "support/TestDataFolder.h"
+
+using namespace ombrelta::shell;
+using namespace ombrelta::store;
+using ombrelta::testing::TestDataFolder;
+
+namespace {
+
+// Writes one working Nodes row from "column=value" pairs; "~" is Null.
+void addRow(AppContext& ctx, int node, const QVariant& parent, const QString& tag, const QString& values = QString())
+{
+    QStringList columns = {QStringLiteral("job"), QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Tag")};
+    QVariantList params = {QStringLiteral("working"), node, parent, tag};
+    for (const QString& pair : values.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        columns << pair.left(eq).trimmed();
+        const QString value = pair.mid(eq + 1);
+        params << (value == QLatin1String("~") ? QVariant() : QVariant(value));
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                        params);
+}
+
+// A job tree as the main window would show it: key -> caption, parent key, tag.
+TreeLookup treeOf(std::map<QString, TreeItemInfo> items)
+{
+    return [items = std::move(items)](const QString& key) -> std::optional<TreeItemInfo> {
+        const auto found = items.find(key);
+        if (found == items.end())
+            return std::nullopt;
+        return found->second;
+    };
+}
+
+class JobCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.install();
+        ASSERT_TRUE(m_folder.open(m_ctx));
+    }
+
+    // The checker's lines by key.
+    std::map<QString, QString> check(bool checkSystemCfm, const TreeLookup& tree = {})
+    {
+        std::map<QString, QString> lines;
+        for (const CheckedItem& item : CheckWorkingJob(m_ctx, checkSystemCfm, tree))
+            lines[item.key] = item.missing.join(QStringLiteral(", "));
+        return lines;
+    }
+
+    TestDataFolder m_folder;
+    AppContext m_ctx;
+};
+
+const QString kWallDone = QStringLiteral("Type=12;Construction=Frame|R-13;Direction=0;Length=10;Height=8");
+
+}  // namespace
+
+TEST_F(JobCheckTest, EachKindIsCheckedForWhatItsLoadNeeds)
+{
+    struct Case {
+        const char* tag;
+        const char* values;
+        const char* missing;  // "" when the item is complete
+    };
+    const Case cases[] = {
+        {"wall", "", "no wall type selected, no direction specified, no length specified, no height specified"},
+        {"wall", "Type=12;Construction=Frame|R-13;Direction=8;Length=10;Height=8", "no direction specified"},
+        {"wall", "Type=12;Construction=Frame|R-13;Direction=-1;Length=10;Height=8", "no direction specified"},
+        {"wall", "Type=12;Construction=Frame|R-13;Direction=0;Length=-3;Height=8", ""},
+        {"wall", "Type=12;Construction=Frame||R-13;Direction=7;Length=10;Height=8", "no wall type selected"},
+        {"wall", "Type=0;Construction=;Direction=3;Length=10;Height=8", "no wall type selected"},
+        {"wall", "Type=12;Construction=;Direction=3;Length=10;Height=0", "no height specified"},
+        {"room", "Length=20;Height=8", "no width specified"},
+        {"room", "Length=20;Width=12;Height=8", ""},
+        {"ceiling", "Type=3;Construction=a|b;Length=20;Width=12;rise=4;Run=0", "rise/run input only partially completed"},
+        {"ceiling", "Type=3;Construction=a|b;Length=20;Width=12;rise=~;Run=12", "rise/run input only partially completed"},
+        {"ceiling", "Type=3;Construction=a|b;Length=20;Width=12", ""},
+        {"ceiling", "Type=3;Construction=a|b;Length=20;Width=12;rise=4;Run=12", ""},
+        {"ceiling", "", "no ceiling type selected, no length specified, no width specified"},
+        {"floor", "Type=4;Construction=a;slab=1;Width=0", "no length specified"},
+        {"floor", "Type=4;Construction=a;slab=0;Width=0;Length=30", "no width specified"},
+        {"floor", "", "no floor type selected, no length specified, no width specified"},
+        {"door", "Type=9;Construction=a|b;Width=3", "no height specified"},
+        {"door", "", "no door type selected, no width specified, no height specified"},
+        {"window", "Type=5;Construction=a|b;isNFRC=0;shadedd=;Width=3;Height=4", ""},
+        {"window", "Type=5;Construction=a|b;isNFRC=0;shadedd=None|Light||0.8|White;Width=3;Height=4",
+         "no screen/foreground reflectance/shading selected"},
+        {"window", "Type=5;Construction=a|b;isNFRC=1;NFRCuvalue=0.35;SHGC=;Width=3;Height=4", "no SHGC specified in NFRC mode"},
+        // An empty isNFRC is checked as NFRC-rated.
+        {"window", "Type=5;Construction=a|b;isNFRC=~;Width=3;Height=4",
+         "no U-value specified in NFRC mode, no SHGC specified in NFRC mode"},
+        {"window", "", "no window type selected, no U-value specified in NFRC mode, no SHGC specified in NFRC mode, no width specified, no height specified"},
+        // A rated skylight needs no type; one that is not rated needs only its type and size.
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;skyknownsa=1;skycurbsa=0;skycurbconst=Specify R-Value", ""},
+        {"skylight", "isNFRC=0;Width=2;Height=4", "no skylight type selected"},
+        {"skylight", "isNFRC=1;NFRCuvalue=0.5;SHGC=0.4;Width=2;Height=4;skyknownsa=1;skycurbsa=0;skycurbconst=Specify R-Value;skycurbrvalue=0",
+         "no curb surface area specifed, no curb R-Value specified"},
+        {"skylight", "isNFRC=1;NFRCuvalue=0.5;SHGC=0.4;Width=2;Height=4;skycurbconst=specify r-value;skycurbrvalue=0", ""},
+        {"skylight", "isNFRC=1;NFRCuvalue=0.5;SHGC=0.4;Width=2;Height=4;skyhaslight=0;SkylightConst=Specify R-Value;skylightrvalue=0", ""},
+        {"skylight", "isNFRC=1;NFRCuvalue=0.5;SHGC=0.4;Width=2;Height=4;skyhaslight=1;SkylightConst=Specify R-Value;skylightrvalue=0",
+         "no lightshaft height specified, no lightshaft R-Value specified"},
+        {"skylight", "isNFRC=~", "no U-value specified in NFRC mode, no SHGC specified in NFRC mode, no width specified, no height specified"},
+        {"system", "systemcfm=~", "System Blower CFM is 0"},
+        {"system", "systemcfm=1200", ""},
+        // Kinds without checks, and tags in another case, are never listed.
+        {"zone", "", ""},
+        {"inf", "", ""},
+        {"load", "", ""},
+        {"Wall", "", ""},
+    };
+    int node = 1;
+    for (const Case& c : cases)
+        addRow(m_ctx, node++, 0, QString::fromLatin1(c.tag), QString::fromLatin1(c.values));
+
+    const std::map<QString, QString> lines = check(true);
+    node = 1;
+    for (const Case& c : cases) {
+        const QString key = QStringLiteral("n%1").arg(node++);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(key, QLatin1String(c.tag), QLatin1String(c.values)));
+        const auto found = lines.find(key);
+        EXPECT_EQ(found == lines.end() ? QString() : found->second, QLatin1String(c.missing));
+    }
+}
+
+TEST_F(JobCheckTest, SystemAirFlowOnlyWhenAsked)
+{
+    addRow(m_ctx, 1, 0, QStringLiteral("system"), QStringLiteral("systemcfm=0"));
+    EXPECT_EQ(check(true).size(), 1u);
+    EXPECT_TRUE(check(false).empty());
+}
+
+TEST_F(JobCheckTest, NewWallIsListedUnderItsTitleAndLeavesOnceComplete)
+{
+    const TreeLookup tree = treeOf({
+        {QStringLiteral("n0"), {QStringLiteral("2. Ombrelta"), QString(), QStringLiteral("load")}},
+        {QStringLiteral("n1"), {QStringLiteral("System 1"), QStringLiteral("n0"), QStringLiteral("system")}},
+        {QStringLiteral("n2"), {QStringLiteral("Zone 1"), QStringLiteral("n1"), QStringLiteral("zone")}},
+        {QStringLiteral("n3"), {QStringLiteral("Office"), QStringLiteral("n2"), QStringLiteral("room")}},
+        {QStringLiteral("n4"), {QStringLiteral("N Wall"), QStringLiteral("n3"), QStringLiteral("wall")}},
+        {QStringLiteral("n6"), {QStringLiteral("Wall"), QStringLiteral("n3"), QStringLiteral("wall")}},
+    });
+    addRow(m_ctx, 0, QVariant(), QStringLiteral("load"));
+    addRow(m_ctx, 1, 0, QStringLiteral("system"), QStringLiteral("systemcfm=1200"));
+    addRow(m_ctx, 2, 1, QStringLiteral("zone"));
+    addRow(m_ctx, 3, 2, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8"));
+    addRow(m_ctx, 4, 3, QStringLiteral("wall"), kWallDone);
+    addRow(m_ctx, 6, 3, QStringLiteral("wall"));
+    // A row the tree does not show (removed, or of a job opened since) gets no title.
+    addRow(m_ctx, 5, 3, QStringLiteral("door"), QStringLiteral("Type=9;Width=3"));
+
+    std::vector<CheckedItem> items = CheckWorkingJob(m_ctx, true, tree);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].key, QStringLiteral("n5"));
+    EXPECT_EQ(items[0].text(), QStringLiteral(" - no height specified"));
+    EXPECT_EQ(items[1].key, QStringLiteral("n6"));
+    EXPECT_EQ(items[1].title, QStringLiteral("Wall, in Office, in Zone 1, in System 1"));
+    EXPECT_EQ(items[1].text(), QStringLiteral("Wall, in Office, in Zone 1, in System 1 - no wall type selected, "
+                                              "no direction specified, no length specified, no height specified"));
+
+    m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type='12', Construction='Frame|R-13', Direction=0, Length=10, Height=8 "
+                                         "WHERE job='working' AND Node=6"));
+    items = CheckWorkingJob(m_ctx, true, tree);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].key, QStringLiteral("n5"));
+
+    // Saved jobs are not checked.
+    m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET job='J-100' WHERE Node=5"));
+    EXPECT_TRUE(CheckWorkingJob(m_ctx, true, tree).empty());
+}
+
+TEST(JobCheckTitle, RunsUpToTheSystemAndNeverNamesTheRoot)
+{
+    const TreeLookup tree = treeOf({
+        {QStringLiteral("n0"), {QStringLiteral("2. Ombrelta"), QString(), QStringLiteral("load")}},
+        {QStringLiteral("n1"), {QStringLiteral("System 1"), QStringLiteral("n0"), QStringLiteral("system")}},
+        {QStringLiteral("n2"), {QStringLiteral("Room"), QStringLiteral("n1"), QStringLiteral("room")}},
+        {QStringLiteral("n3"), {QStringLiteral("S Wall"), QStringLiteral("n2"), QStringLiteral("wall")}},
+        {QStringLiteral("n4"), {QStringLiteral("Window"), QStringLiteral("n3"), QStringLiteral("window")}},
+    });
+    EXPECT_EQ(GenNodeTitle(tree, QStringLiteral("n4")), QStringLiteral("Window, in S Wall, in Room, in System 1"));
+    EXPECT_EQ(GenNodeTitle(tree, QStringLiteral("n1")), QStringLiteral("System 1"));
+    EXPECT_EQ(GenNodeTitle(tree, QStringLiteral("n9")), QString());
+    EXPECT_EQ(GenNodeTitle(TreeLookup(), QStringLiteral("n4")), QString());
+}

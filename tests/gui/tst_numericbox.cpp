@@ -1,0 +1,160 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/NumericBox.h"
+
+using ombrelta::gui::CalculatorPopup;
+using ombrelta::gui::NumericBox;
+
+namespace {
+
+// Presses the calculator's keys once it has opened, then closes it with OK or Cancel.
+void scriptCalculator(const QStringList& keys, bool ok)
+{
+    QTimer::singleShot(0, [keys, ok] {
+        auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget());
+        if (!popup) {
+            const auto popups = QApplication::topLevelWidgets();
+            for (QWidget* w : popups) {
+                if (auto* p = qobject_cast<CalculatorPopup*>(w); p && p->isVisible())
+                    popup = p;
+            }
+        }
+        QVERIFY(popup);
+        for (const QString& key : keys) {
+            auto* button = popup->findChild<QPushButton*>(QStringLiteral("key") + key);
+            QVERIFY2(button, qPrintable(key));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTest::mouseClick(popup->findChild<QPushButton*>(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+class TstNumericBox : public QObject {
+    Q_OBJECT
+private slots:
+    void oneChangePerUserEditNoneFromCode()
+    {
+        NumericBox box;
+        box.setIndex(3);
+        box.show();
+        QSignalSpy changes(&box, &NumericBox::Change);
+        QSignalSpy committed(&box, &NumericBox::ValueSet);
+
+        box.setText(QStringLiteral("120"));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(box.numericvalue(), 120.0);
+
+        box.editor()->clear();
+        QCOMPARE(changes.count(), 0);
+        QTest::keyClicks(box.editor(), QStringLiteral("12.5"));
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(changes.first().at(0).toInt(), 3);
+        QCOMPARE(box.property("text").toString(), QStringLiteral("12.5"));
+        QCOMPARE(box.property("numericvalue").toDouble(), 12.5);
+
+        // Keys that would not make a number change nothing and are not reported.
+        QTest::keyClicks(box.editor(), QStringLiteral("a-"));
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(box.text(), QStringLiteral("12.5"));
+
+        QCOMPARE(committed.count(), 0);
+        QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(committed.count(), 1);
+        QCOMPARE(committed.first().at(1).toDouble(), 12.5);
+        QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(committed.count(), 1);
+    }
+
+    void typingKeepsToTheBoxDecimalsAndLargestValue()
+    {
+        NumericBox box;
+        box.setDecimalplaces(1);
+        box.setMaxvalue(500);
+        box.show();
+        QTest::keyClicks(box.editor(), QStringLiteral("2.55"));
+        QCOMPARE(box.text(), QStringLiteral("2.5"));
+        box.editor()->clear();
+        QTest::keyClicks(box.editor(), QStringLiteral("5000"));
+        QCOMPARE(box.text(), QStringLiteral("500"));
+        box.editor()->clear();
+        QTest::keyClicks(box.editor(), QStringLiteral("-40"));
+        QCOMPARE(box.numericvalue(), -40.0);
+    }
+
+    void emptyBoxReadsZeroWhenNullIsNotAllowed()
+    {
+        NumericBox box;
+        box.setAllownull(false);
+        box.show();
+        QTest::keyClicks(box.editor(), QStringLiteral("7"));
+        QTest::keyClick(box.editor(), Qt::Key_Backspace);
+        QSignalSpy changes(&box, &NumericBox::Change);
+        QSignalSpy committed(&box, &NumericBox::ValueSet);
+        QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(box.text(), QStringLiteral("0"));
+        // The value read was 0 before and is 0 now: committed, not changed.
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(committed.count(), 1);
+    }
+
+    void calculatorResultBecomesTheValue()
+    {
+        NumericBox box;
+        box.setObjectName(QStringLiteral("cD1"));
+        box.setText(QStringLiteral("120"));
+        box.show();
+        QSignalSpy changes(&box, &NumericBox::Change);
+        QSignalSpy committed(&box, &NumericBox::ValueSet);
+
+        scriptCalculator({QStringLiteral("/"), QStringLiteral("7"), QStringLiteral("=")}, true);
+        QVERIFY(box.dropdown());
+        // 17.142857... rounded half up to the box's two decimals.
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(committed.count(), 1);
+
+        scriptCalculator({QStringLiteral("C"), QStringLiteral("9")}, false);
+        QVERIFY(!box.dropdown());
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
+        QCOMPARE(changes.count(), 1);
+
+        // A division by zero gives no value.
+        scriptCalculator({QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("=")}, true);
+        QVERIFY(!box.dropdown());
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
+    }
+
+    void hiddenBoxOverAGridCell()
+    {
+        // The room and infiltration editors place a hidden box over a cell, drop its
+        // calculator down and read the result back.
+        QWidget grid;
+        grid.show();
+        NumericBox cdl(&grid);
+        cdl.hide();
+        cdl.setGeometry(40, 60, 80, 20);
+        cdl.setText(QStringLiteral("15"));
+        scriptCalculator({QStringLiteral("+"), QStringLiteral("5")}, true);
+        QVERIFY(cdl.dropdown());
+        QCOMPARE(cdl.numericvalue(), 20.0);
+    }
+
+    void settingsAtRunTime()
+    {
+        NumericBox box;
+        box.setBackcolor(QColor(0xFF, 0x80, 0x80));
+        QCOMPARE(box.editor()->palette().color(QPalette::Base), QColor(0xFF, 0x80, 0x80));
+        box.setButtonhide(true);
+        QVERIFY(box.buttonhide());
+        box.setEnabled(false);
+        QVERIFY(!box.editor()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstNumericBox)
+#include "tst_numericbox.moc"

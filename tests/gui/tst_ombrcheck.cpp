@@ -1,0 +1,207 @@
+#include <QtTest>
+
+#include <map>
+
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "shell/WindowConventions.h"
+#include "shell/OmbrCheck.h"
+#include "store/AppContext.h"
+#include "support/OpenedDataFolder.h"
+
+using ombrelta::gui::OmbrCheck;
+using ombrelta::shell::TreeItemInfo;
+
+namespace {
+
+const char* const kWallMessages = "no wall type selected, no direction specified, no length specified, no height specified";
+
+}  // namespace
+
+class TstOmbrCheck : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    ombrelta::store::AppContext* m_ctx = nullptr;
+    ombrelta::testing::ScriptedUi* m_ui = nullptr;
+    std::map<QString, TreeItemInfo> m_tree;
+
+    void addNode(int node, const QVariant& parent, const QString& tag, const QString& name, const QString& sets = QString())
+    {
+        m_ctx->DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES ('working', ?, ?, ?, ?)"),
+                               {node, parent, tag, name});
+        if (!sets.isEmpty())
+            m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET %1 WHERE job='working' AND Node=?").arg(sets), {node});
+        m_tree[QStringLiteral("n%1").arg(node)] = {name, parent.isNull() ? QString() : QStringLiteral("n%1").arg(parent.toInt()), tag};
+    }
+
+    void completeWall(int node)
+    {
+        m_ctx->DbLoadData.exec(
+            QStringLiteral("UPDATE Nodes SET Type='12', Construction='Frame|R-13', Direction=2, Length=10, Height=8 WHERE Node=?"),
+            {node});
+    }
+
+    std::unique_ptr<OmbrCheck> makeChecker()
+    {
+        auto check = std::make_unique<OmbrCheck>(*m_ctx);
+        check->setTreeLookup([this](const QString& key) -> std::optional<TreeItemInfo> {
+            const auto found = m_tree.find(key);
+            if (found == m_tree.end())
+                return std::nullopt;
+            return found->second;
+        });
+        return check;
+    }
+
+    static QStringList rows(OmbrCheck& check)
+    {
+        QStringList texts;
+        QTableWidget* grid = check.window()->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts << grid->item(row, 0)->text() + QLatin1Char('=') + grid->item(row, 1)->text();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<ombrelta::testing::OpenedDataFolder>();
+        QVERIFY(m_data->open());
+        m_ctx = &m_data->ctx;
+        m_ui = &m_data->ui;
+        m_tree.clear();
+        // A job with one system, a complete room and a new wall.
+        addNode(0, QVariant(), QStringLiteral("load"), QStringLiteral("2. Ombrelta"));
+        addNode(1, 0, QStringLiteral("system"), QStringLiteral("System 1"), QStringLiteral("systemcfm=1200"));
+        addNode(2, 1, QStringLiteral("room"), QStringLiteral("Room"), QStringLiteral("Length=20, Width=12, Height=8"));
+        addNode(3, 2, QStringLiteral("wall"), QStringLiteral("Wall"));
+    }
+
+    void cleanup()
+    {
+        m_data.reset();
+    }
+
+    void listsTheNewWallUntilItIsComplete()
+    {
+        auto check = makeChecker();
+        QVERIFY(check->Generate());
+        QVERIFY(check->window());
+        QVERIFY(!check->window()->isVisible());
+        QCOMPARE(check->window()->objectName(), QStringLiteral("frmOmbrCheck"));
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("n3=Wall, in Room, in System 1 - ") + QLatin1String(kWallMessages)});
+        QVERIFY(check->window()->findChild<QTableWidget*>(QStringLiteral("vsfg"))->isColumnHidden(0));
+
+        // Complete: the hidden window is released.
+        completeWall(3);
+        QVERIFY(!check->Generate());
+        QVERIFY(!check->window());
+    }
+
+    void commandShowsTheWindowOnTopOrSaysNothingIsMissing()
+    {
+        auto check = makeChecker();
+        completeWall(3);
+        check->RunCommand();
+        QVERIFY(!check->window());
+        QCOMPARE(m_ui->lastText(), QStringLiteral("No input errors detected!"));
+
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height=0 WHERE Node=3"));
+        check->RunCommand();
+        QVERIFY(check->window() && check->window()->isVisible());
+        QVERIFY(check->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(check->window()->windowTitle(), QStringLiteral("OmbrCheck (double click a row to load that item)"));
+
+        // An open checker follows the edits: once complete it shows the no-errors row.
+        completeWall(3);
+        QVERIFY(check->Generate());
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("=No errors detected at this time!")});
+        QSignalSpy opened(check.get(), &OmbrCheck::openItem);
+        check->vsfg_DblClick(QString());
+        QCOMPARE(opened.count(), 0);
+
+        // The automatic check finds nothing but stops its caller while the window is open.
+        QVERIFY(!check->ClearsAction());
+        QVERIFY(check->ProblemsFoundFlag);
+        QVERIFY(rows(*check).isEmpty());
+
+        // Closing releases the window; then the guard lets the action go on.
+        check->window()->close();
+        QTRY_VERIFY(!check->window());
+        QVERIFY(check->ClearsAction());
+        QVERIFY(!check->ProblemsFoundFlag);
+        QVERIFY(!check->SkipCFMCheck);
+    }
+
+    void systemAirFlowIsLeftToTheUsersCheck()
+    {
+        auto check = makeChecker();
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET systemcfm=0 WHERE Node=1"));
+        // The guard of the reports stops at the wall, not the system, and keeps leaving the
+        // system out of later rebuilds.
+        QVERIFY(!check->ClearsAction());
+        QCOMPARE(rows(*check).size(), 1);
+        QVERIFY(check->SkipCFMCheck);
+        QVERIFY(check->Generate());
+        QCOMPARE(rows(*check).size(), 1);
+
+        check->RunCommand();
+        QCOMPARE(rows(*check),
+                 (QStringList{QStringLiteral("n1=System 1 - System Blower CFM is 0"),
+                              QStringLiteral("n3=Wall, in Room, in System 1 - ") + QLatin1String(kWallMessages)}));
+    }
+
+    void doubleClickOpensTheItem()
+    {
+        auto check = makeChecker();
+        check->RunCommand();
+        QSignalSpy opened(check.get(), &OmbrCheck::openItem);
+        QTableWidget* grid = check->window()->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        QVERIFY(QTest::qWaitForWindowExposed(check->window()));
+        const QRect cell = grid->visualItemRect(grid->item(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().at(0).toString(), QStringLiteral("n3"));
+
+        // A pending required entry is told and nothing opens.
+        m_ctx->RequiredEntryFlag = true;
+        m_ctx->RequiredEntryMessage = QStringLiteral("You must set the wall direction.");
+        check->vsfg_DblClick(QStringLiteral("n3"));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(m_ui->lastText(), QStringLiteral("You must set the wall direction."));
+        m_ctx->RequiredEntryFlag = false;
+
+        // A row whose item has left the tree opens nothing.
+        m_tree.erase(QStringLiteral("n3"));
+        check->vsfg_DblClick(QStringLiteral("n3"));
+        QCOMPARE(opened.count(), 1);
+    }
+
+    void windowGrowsWithItsListUpToItsLimitAndKeepsTheCurrentRow()
+    {
+        auto check = makeChecker();
+        check->RunCommand();
+        const int oneRow = check->window()->height();
+        for (int node = 10; node < 60; ++node)
+            addNode(node, 2, QStringLiteral("wall"), QStringLiteral("Wall %1").arg(node));
+        QVERIFY(check->Generate());
+        const int many = check->window()->height();
+        QVERIFY(many > oneRow);
+        QVERIFY(many <= ombrelta::gui::TwipsToPixels(2500 + 300) + 1);
+        QTableWidget* grid = check->window()->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+
+        for (int node = 60; node < 80; ++node)
+            addNode(node, 2, QStringLiteral("wall"), QStringLiteral("Wall %1").arg(node));
+        grid->setCurrentCell(7, 1);
+        QVERIFY(check->Generate());
+        QCOMPARE(check->window()->height(), many);
+        QCOMPARE(grid->currentRow(), 7);
+    }
+};
+
+QTEST_MAIN(TstOmbrCheck)
+#include "tst_ombrcheck.moc"

@@ -1,0 +1,173 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "shell/WindowConventions.h"
+#include "shell/OpenJobDialog.h"
+#include "store/AppContext.h"
+#include "store/RowFiles.h"
+#include "support/OpenedDataFolder.h"
+
+using ombrelta::gui::ArrayName;
+using ombrelta::gui::OpenJobDialog;
+using ombrelta::store::MsgAnswer;
+
+class TstOpenJob : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    ombrelta::store::AppContext* m_ctx = nullptr;
+    ombrelta::testing::ScriptedUi* m_ui = nullptr;
+
+    static QStringList listed(OpenJobDialog& dialog, int column = 1)
+    {
+        QStringList texts;
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts << grid->item(row, column)->text();
+        return texts;
+    }
+
+    static void click(OpenJobDialog& dialog, const QString& name)
+    {
+        auto* button = dialog.findChild<QAbstractButton*>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static void selectJob(OpenJobDialog& dialog, const QString& job)
+    {
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        const QList<QTableWidgetItem*> found = grid->findItems(job, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        grid->setCurrentCell(found.first()->row(), 0);
+    }
+
+    int rowsOf(const QString& table, const QString& job)
+    {
+        return m_ctx->DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE job = ?").arg(table), {job}).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<ombrelta::testing::OpenedDataFolder>();
+        QVERIFY(m_data->open());
+        m_ctx = &m_data->ctx;
+        m_ui = &m_data->ui;
+        ombrelta::store::LoadRows(m_ctx->DbLoadData, QStringLiteral("Custdata"),
+                                  QStringLiteral("job\tName\tsalesconsultant\n"
+                                                 "working\tSmith Working\tAnn\n"
+                                                 "J1\tJones Plumbing\tAnn\n"
+                                                 "J2\tSmithfield Mall\tBob\n"
+                                                 "J3\tblacksmith & sons\t\\N\n"));
+        for (const QString& table : {QStringLiteral("IVDAreas"), QStringLiteral("IVDSettings"), QStringLiteral("Nodes"), QStringLiteral("IntLoads")}) {
+            for (const QString& job : {QStringLiteral("working"), QStringLiteral("J1"), QStringLiteral("J2")})
+                m_ctx->DbLoadData.exec(QStringLiteral("INSERT INTO %1 (job) VALUES (?)").arg(table), {job});
+        }
+    }
+
+    void cleanup()
+    {
+        m_data.reset();
+    }
+
+    void opensListingEverySavedJobButWorking()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Ombrelta - File - Open"));
+        QVERIFY(dialog.findChild<QRadioButton*>(ArrayName(QStringLiteral("optSrch"), 0))->isChecked());
+        QCOMPARE(listed(dialog, 0), (QStringList{QStringLiteral("blacksmith & sons"), QStringLiteral("Jones Plumbing"),
+                                                 QStringLiteral("Smithfield Mall")}));
+        QCOMPARE(listed(dialog, 2), (QStringList{QString(), QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Job"));
+    }
+
+    void searchesWithoutRegardToCase()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtSrch"));
+        QTest::keyClicks(text, QStringLiteral("SMITH"));
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 0));
+        QCOMPARE(listed(dialog), (QStringList{QStringLiteral("J3"), QStringLiteral("J2")}));
+
+        text->setText(QStringLiteral("work"));
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 0));
+        QVERIFY(listed(dialog).isEmpty());
+        // Nothing listed: Open and Delete do nothing.
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 3));
+        QVERIFY(m_ui->shown.empty());
+
+        click(dialog, ArrayName(QStringLiteral("optSrch"), 2));
+        text->setText(QStringLiteral("ann"));
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 0));
+        QCOMPARE(listed(dialog), QStringList{QStringLiteral("J1")});
+
+        click(dialog, ArrayName(QStringLiteral("optSrch"), 1));
+        text->clear();
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 0));
+        QCOMPARE(listed(dialog), (QStringList{QStringLiteral("J1"), QStringLiteral("J2"), QStringLiteral("J3")}));
+    }
+
+    void deleteRemovesTheJobFromAllFiveTables()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        dialog.show();
+        selectJob(dialog, QStringLiteral("J1"));
+        m_ui->answer(MsgAnswer::No);
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 3));
+        QCOMPARE(m_ui->lastText(), QStringLiteral("Are you sure you want to delete job J1?"));
+        QCOMPARE(rowsOf(QStringLiteral("Nodes"), QStringLiteral("J1")), 1);
+
+        m_ui->answer(MsgAnswer::Yes);
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 3));
+        QCOMPARE(m_ui->lastText(), QStringLiteral("Deleted job."));
+        for (const QString& table : {QStringLiteral("Custdata"), QStringLiteral("IVDAreas"), QStringLiteral("IVDSettings"),
+                                     QStringLiteral("Nodes"), QStringLiteral("IntLoads")}) {
+            QCOMPARE(rowsOf(table, QStringLiteral("J1")), 0);
+            QCOMPARE(rowsOf(table, QStringLiteral("working")), 1);
+        }
+        QCOMPARE(listed(dialog), (QStringList{QStringLiteral("J3"), QStringLiteral("J2")}));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void openHandsOnTheJobNumber()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        dialog.show();
+        QSignalSpy chosen(&dialog, &OpenJobDialog::jobChosen);
+        // No job line current: nothing happens.
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        grid->setCurrentCell(-1, -1);
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 1));
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(dialog.isVisible());
+
+        selectJob(dialog, QStringLiteral("J2"));
+        bool hiddenWhenLoaded = false;
+        connect(&dialog, &OpenJobDialog::jobChosen, this, [&] { hiddenWhenLoaded = !dialog.isVisible(); });
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 1));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().at(0).toString(), QStringLiteral("J2"));
+        QVERIFY(hiddenWhenLoaded);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void cancelCloses()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        dialog.show();
+        QSignalSpy chosen(&dialog, &OpenJobDialog::jobChosen);
+        click(dialog, ArrayName(QStringLiteral("vaOpen"), 2));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(chosen.count(), 0);
+    }
+};
+
+QTEST_MAIN(TstOpenJob)
+#include "tst_openjob.moc"
