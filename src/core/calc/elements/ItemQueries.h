@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "store/AppContext.h"
+#include "store/TreeQueries.h"
 
 namespace ombrelta::calc::elements {
 
@@ -16,22 +17,14 @@ namespace ombrelta::calc::elements {
 std::optional<QSqlRecord> ReadNode(store::AppContext& ctx, int node);
 int NodeNumber(const QString& keyOrNumber);
 
-// The system that holds the item (the item itself for a system); 0 for the building root and
-// when the job has no rows.
-int GetSystemID(store::AppContext& ctx, const QString& keyOrNumber);
-// The room that holds a wall, window, door, ceiling, skylight or floor; any other item itself.
-int GetRoomID(store::AppContext& ctx, const QString& keyOrNumber);
-// The LoadMonth of the item's system: 0 July, 1 October.
-int GetLoadMonth(store::AppContext& ctx, const QString& keyOrNumber);
-// The design hour of the item's system, or of the job defaults when the system has none.
-int GetDesignTime(store::AppContext& ctx, const QString& keyOrNumber);
-// The exposure code ("n" ... "nw") of the wall that holds the item; "" while the wall has no
-// direction, "err" when no wall holds the item.
-QString GetExposure(store::AppContext& ctx, const QString& keyOrNumber);
-// As GetExposure, with "w" for a wall without a direction.
-QString GetExposureReopen(store::AppContext& ctx, const QString& keyOrNumber);
-// Summed Width x Height of the item's children (sq ft), unrounded; an empty size counts 0.
-double SumOpeningArea(store::AppContext& ctx, const QString& keyOrNumber);
+// The tree and row queries of the job store, used here under their own names.
+using store::GetDesignTime;
+using store::GetExposure;
+using store::GetExposureReopen;
+using store::GetLoadMonth;
+using store::GetRoomID;
+using store::GetSystemID;
+using store::SumOpeningArea;
 
 // A surface is a partition when both its summer and its winter partition temperature
 // differences hold a value other than -999; an empty one means no partition.
