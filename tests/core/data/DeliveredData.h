@@ -36,6 +36,20 @@ private:
     static std::unique_ptr<store::AppContext> s_ctx;
 };
 
+// A text of the test's own (the library forbids implicit conversions from char*).
+inline QString t(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+inline QStringList texts(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << t(item);
+    return list;
+}
+
 // Texts the pickers, option lists and weather cities can offer.
 inline const QStringList kHours{QStringLiteral("9"), QStringLiteral("12"), QStringLiteral("15"), QStringLiteral("18")};
 inline const QStringList kExposures{QStringLiteral("n"), QStringLiteral("ne"), QStringLiteral("e"), QStringLiteral("se"),

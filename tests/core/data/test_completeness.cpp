@@ -11,28 +11,12 @@
 #include "store/Schema.h"
 
 using namespace ombrelta::store;
-using ombrelta::testing::DeliveredData;
-using ombrelta::testing::kExposures;
-using ombrelta::testing::kHours;
-using ombrelta::testing::kLatitudeBands;
-using ombrelta::testing::kTdKeys;
+using namespace ombrelta::testing;
 
 namespace {
 
 using Completeness = DeliveredData;
 
-QString t(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QStringList texts(std::initializer_list<const char*> items)
-{
-    QStringList list;
-    for (const char* item : items)
-        list << t(item);
-    return list;
-}
 
 int count(const Database& db, const QString& sql, const QVariantList& params = {})
 {
