@@ -112,7 +112,7 @@ def catalogue():
             for r in FLOOR_INSULATION:
                 for covering in COVERINGS:
                     asm = framed_floor(covering, r, outside)
-                    rows.append(dict(Number=number, Subtype=space[0], Type="Floor over Unconditioned Space",
+                    rows.append(dict(Number=number, Type="Floor over Unconditioned Space",
                                      space=space, floor_type=floor_type,
                                      ins_type="None" if r == 0 else "Batts between Joists",
                                      r=r, covering=covering, slab_width="NA", soil="NA", assembly=asm))
@@ -120,13 +120,13 @@ def catalogue():
         for soil, lam in SOILS.items():
             for r, width in [(0, "NA"), (5, "2 ft"), (10, "2 ft"), (15, "2 ft"), (5, "4 ft"), (10, "4 ft"), (15, "4 ft")]:
                 depth = 0 if width == "NA" else float(width.split()[0])
-                rows.append(dict(Number=number, Subtype="S", Type="Slab on Grade", space="NA",
+                rows.append(dict(Number=number, Type="Slab on Grade", space="NA",
                                  floor_type=floor_type, ins_type="None" if r == 0 else "Vertical Edge",
                                  r=r, covering="NA", slab_width=width, soil=soil, f=slab_f(lam, r, depth)))
     for depth in (4, 8):
         for soil, lam in SOILS.items():
             for r in (0, 5, 10):
-                rows.append(dict(Number=23, Subtype="B", Type="Basement Floor", space=f"Basement {depth} ft below Grade",
+                rows.append(dict(Number=23, Type="Basement Floor", space=f"Basement {depth} ft below Grade", depth=depth,
                                  floor_type="Standard", ins_type="None" if r == 0 else "Rigid under Slab",
                                  r=r, covering="NA", slab_width="NA", soil=soil, u=basement_floor_u(lam, r, depth)))
     return rows
@@ -139,7 +139,11 @@ def build():
                 "Insulation", "Floor Covering", "Slab Width", "Soil Type", "spacenum", "insnum", "usefvalue",
                 "useptdh", "usecltdadj", "UValue", "GroupNu"] + cltd.TD_KEYS + [str(k) for k in HEATING_STEPS])
     out, cltd_rows, layers = [], [], []
+    sequence = {}
     for i, row in enumerate(rows, start=1):
+        # Number and subtype name one row: A, B, ... Z, AA, AB, ... within each number.
+        n = sequence[row["Number"]] = sequence.get(row["Number"], 0) + 1
+        subtype = ("" if n <= 26 else chr(ord("A") + (n - 1) // 26 - 1)) + chr(ord("A") + (n - 1) % 26)
         asm = row.get("assembly")
         group = "NA"
         cooling = [0.0] * len(cltd.TD_KEYS)
@@ -169,9 +173,9 @@ def build():
         else:
             u = row["u"]
             layers.append(("floors", i, "basement-floor", "", round(u, 3)))
-        spacenum = float(SPACES.index(row["space"]) + 1) if row["space"] in SPACES else 0.0
+        spacenum = float(SPACES.index(row["space"]) + 1) if row["space"] in SPACES else float(row.get("depth", 0))
         insulation = "None" if row["r"] == 0 else f"R-{row['r']}"
-        out.append([i, row["Number"], row["Subtype"], row["Type"], row["space"], row["floor_type"], row["ins_type"],
+        out.append([i, row["Number"], subtype, row["Type"], row["space"], row["floor_type"], row["ins_type"],
                     insulation, row["covering"], row["slab_width"], row["soil"], spacenum, float(row["r"]),
                     usefvalue, useptdh, usecltdadj, round(u, 3), group] + cooling + steps)
     return columns, out, cltd_rows, layers
