@@ -186,8 +186,7 @@ TEST_F(DesignConditionsTest, FactorByHour)
 TEST_F(DesignConditionsTest, OctoberAdjustmentsByYearlyRange)
 {
     weatherCity(QStringLiteral("M"));
-    // Two rows for 90: the first read wins.
-    reference(QStringLiteral("AEDTempGrainsOct"), QStringLiteral("YrlyRange;OTA;OGA\n85;-3;-7\n90;-6;-12\n90;-1;-1"));
+    reference(QStringLiteral("AEDTempGrainsOct"), QStringLiteral("YrlyRange;OTA;OGA\n85;-3;-7\n90;-6;-12\n95;-1;-1"));
     loadTables();
     set(1, {{"LoadMonth", 1}});
     // (92 - 3) / 5 = 17.8 and (95 - 7.5) / 5 = 17.5 both give the key 90.

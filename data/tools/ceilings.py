@@ -1,0 +1,88 @@
+"""Ceiling and roof catalogue (table ceilings) and its cooling load temperature differences
+(table CeilingCLTD), one group per catalogue row."""
+import cltd
+import materials as m
+import solar
+from assembly import Assembly
+from thermal import Layer
+
+ATTIC_INSULATION = [0, 11, 19, 30, 38, 49]
+DECK_INSULATION = {"Wood Deck on Rafters": [11, 19, 30], "Steel Deck with Rigid Insulation": [10, 20, 30],
+                   "Concrete Deck 4 in. with Rigid Insulation": [10, 20, 30]}
+ROOFING = {"Asphalt Shingles": "A", "Metal Roofing": "B", "Built-up Roofing": "C", "Single-ply Membrane": "D"}
+COLORS = ["Dark", "Medium", "Light"]
+# Loose-fill or batt insulation over ceiling joists, inches per R (modelling assumption:
+# R-3.2 per inch); 2x6 joists 5.5 in. deep.
+INSULATION_R_PER_IN = 3.2
+JOIST_DEPTH = 5.5
+RAFTER_DEPTH = 9.25
+
+
+def roofing_layers(roofing):
+    return {"Asphalt Shingles": [m.asphalt_shingles()], "Metal Roofing": [m.metal_panel()],
+            "Built-up Roofing": [m.built_up_roofing()], "Single-ply Membrane": [m.membrane()]}[roofing]
+
+
+def attic(roofing, r_ins):
+    top = roofing_layers(roofing) + [m.plywood(0.5), Layer("attic air space", m.AIR_SPACE_ATTIC)]
+    thickness = r_ins / INSULATION_R_PER_IN
+    cavity = ([m.batt(r_ins, thickness)] if r_ins else []) + [m.gypsum()]
+    above_joist = max(0.0, thickness - JOIST_DEPTH) * INSULATION_R_PER_IN
+    joist = ([Layer("insulation above joists", above_joist)] if above_joist else []) + [m.softwood(JOIST_DEPTH), m.gypsum()]
+    if r_ins == 0:
+        cavity = [Layer("joist space", m.AIR_SPACE_VERTICAL), m.gypsum()]
+    return Assembly([(1 - m.JOIST_FRAMING, top + cavity), (m.JOIST_FRAMING, top + joist)],
+                    m.INSIDE_UP, inside_summer=m.INSIDE_DOWN)
+
+
+def deck(construction, roofing, r_ins):
+    if construction == "Wood Deck on Rafters":
+        top = roofing_layers(roofing) + [m.plywood(0.625)]
+        return Assembly([(1 - m.JOIST_FRAMING, top + [m.batt(r_ins, RAFTER_DEPTH), m.gypsum()]),
+                         (m.JOIST_FRAMING, top + [m.softwood(RAFTER_DEPTH), m.gypsum()])],
+                        m.INSIDE_UP, inside_summer=m.INSIDE_DOWN)
+    structure = [m.steel_deck()] if construction.startswith("Steel") else [m.concrete(4.0)]
+    return Assembly([(1.0, roofing_layers(roofing) + [m.polyiso(r_ins)] + structure)],
+                    m.INSIDE_UP, inside_summer=m.INSIDE_DOWN)
+
+
+def catalogue():
+    rows = []
+    for roofing in ["Asphalt Shingles", "Metal Roofing"]:
+        for color in COLORS:
+            for r in ATTIC_INSULATION:
+                rows.append(dict(Number=1, Type="Ceiling under Vented Attic", Construction="Wood Joists",
+                                 roofing=roofing, Color=color, r=r, assembly=attic(roofing, r)))
+    for number, (construction, levels) in enumerate(DECK_INSULATION.items(), start=2):
+        roofings = ["Asphalt Shingles", "Built-up Roofing"] if number == 2 else ["Built-up Roofing", "Single-ply Membrane"]
+        for roofing in roofings:
+            for color in COLORS:
+                for r in levels:
+                    rows.append(dict(Number=number, Type="Roof Deck, No Attic", Construction=construction,
+                                     roofing=roofing, Color=color, r=r, assembly=deck(construction, roofing, r)))
+    return rows
+
+
+def build():
+    rows = catalogue()
+    columns = ["ID", "Number", "Number2", "Number3", "Type", "Construction", "Roofing Material", "Color",
+               "Insulation", "insnum", "Attic Temp", "UValue", "GroupNu", "ClF"]
+    out, cltd_rows, layers = [], [], []
+    hours = solar.DESIGN_HOURS
+    for i, row in enumerate(rows, start=1):
+        asm = row["assembly"]
+        group = f"C{i}"
+        insulation = "None" if row["r"] == 0 else f"R-{row['r']}"
+        out.append([i, row["Number"], ROOFING[row["roofing"]], str(row["r"]), row["Type"], row["Construction"],
+                    row["roofing"], row["Color"], insulation, float(row["r"]), "NA", round(asm.u, 3), group, "1"])
+        layers.append(("ceilings", i, "layers", asm.layer_record(), round(asm.u, 3)))
+        by_range = {}
+        for letter, dr in cltd.RANGE_DEGREES.items():
+            sol_air = cltd.sol_air_profile("horiz", m.ABSORPTANCE[row["Color"]], daily_range=dr)
+            by_range[letter] = asm.cltd_profile(sol_air)
+        for key, values in cltd.keyed_values(by_range, hours).items():
+            cltd_rows.append([group, key] + [round(v, 1) for v in values] + [False])
+        # Fallback row for a weather city without a range class: the base table, corrected
+        # by the program for the design temperatures.
+        cltd_rows.append([group, "na"] + [round(by_range["M"][h], 1) for h in hours] + [True])
+    return columns, out, cltd_rows, layers
