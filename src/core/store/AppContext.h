@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "store/Database.h"
 #include "store/DbId.h"
@@ -75,6 +76,10 @@ public:
     // The element-load entry points the job store calls; never null.
     LoadServices& loads() { return *m_loads; }
     void setLoadServices(LoadServices* services) { m_loads = services ? services : &m_noLoads; }
+
+    // Set while a calculation run is under way (calc/rollup/Notices.h): what it could not look
+    // up gathers here and is told once when the run ends.
+    QStringList* PendingNotices = nullptr;
 
     // Databases whose file failed its integrity check when it was opened this run; their
     // exit copies must not replace the last good ones.
