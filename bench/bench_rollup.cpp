@@ -224,7 +224,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // With repetitions the mean stands for the size, otherwise the one run.
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !mean))
                 continue;
             const QStringList parts = QString::fromStdString(run.benchmark_name()).split(QLatin1Char('/'));
             if (parts.size() < 2)
