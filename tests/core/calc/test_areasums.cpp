@@ -1,9 +1,9 @@
-#include "calc/JobFixture.h"
+#include "calc/RollupFixture.h"
 
 #include "calc/rollup/AreaSums.h"
 
 using namespace ombrelta::calc::rollup;
-using ombrelta::testing::JobFixture;
+using ombrelta::testing::RollupFixture;
 
 namespace {
 
@@ -11,10 +11,10 @@ namespace {
 // window and a radiant floor; Store heated only 10 x 10 x 8 in the basement}; Attic
 // unconditioned, Den conditioned without a floor level, directly under the system.
 // System Other holds a radiant floor of its own.
-struct AreaFixture : JobFixture {
+struct AreaFixture : RollupFixture {
     void SetUp() override
     {
-        JobFixture::SetUp();
+        RollupFixture::SetUp();
         addNodes(R"(
             Node; Parent; Tag;      Name;         Type;                    Width; Length; Height; Direction; Floortype; HeatLoad; CoolLoadSens; CoolLoadLat
             1;    0;      system;   Main;         \N;                      \N;    \N;     \N;     \N;        \N;        700;      900;          0

@@ -1,4 +1,4 @@
-#include "calc/JobFixture.h"
+#include "calc/RollupFixture.h"
 
 #include <QFile>
 
@@ -7,7 +7,7 @@
 #include "store/Databases.h"
 
 using namespace ombrelta::calc::rollup;
-using ombrelta::testing::JobFixture;
+using ombrelta::testing::RollupFixture;
 
 namespace {
 
@@ -15,10 +15,10 @@ namespace {
 // winter design temperature of 1 F), 60 at the step 45; indoor grains 40 at 35 %.
 // System 1 humidifies 100 + 50 CFM with a piping loss of 1000 Btuh:
 //   ((150 x 0.68) x (40 - 5)) x 0.82 = 2927.4 -> 2927
-struct HumidFixture : JobFixture {
+struct HumidFixture : RollupFixture {
     void SetUp() override
     {
-        JobFixture::SetUp();
+        RollupFixture::SetUp();
         addRows(ctx.DbLoadData, "Custdata", R"(
             job;     BinCity; BinState
             working; Denver;  CO

@@ -1,11 +1,11 @@
-#include "calc/JobFixture.h"
+#include "calc/RollupFixture.h"
 
 #include <QSqlRecord>
 
 #include "calc/rollup/OctoberCheck.h"
 
 using namespace ombrelta::calc::rollup;
-using ombrelta::testing::JobFixture;
+using ombrelta::testing::RollupFixture;
 
 namespace {
 
@@ -15,10 +15,10 @@ namespace {
 // 50 ft2 (C south, 60 / 200 = 30 %); a southeast wall of 40 ft2 with a 10 ft2 window (B
 // southeast, exactly 25 %); a flat southeast skylight, a sloped southwest one under 25 % and a
 // west window count in neither ratio. Store: glass only in a door and facing north.
-struct OctoberFixture : JobFixture {
+struct OctoberFixture : RollupFixture {
     void SetUp() override
     {
-        JobFixture::SetUp();
+        RollupFixture::SetUp();
         addNodes(R"(
             Node; Parent; Tag;      Name;   Length; Width; Direction; SesWallArea; SesWindowArea; Angle
             1;    0;      system;   Main;   \N;     \N;    \N;        \N;          \N;            \N

@@ -1,4 +1,4 @@
-#include "calc/JobFixture.h"
+#include "calc/RollupFixture.h"
 
 #include <QSqlRecord>
 
@@ -7,7 +7,7 @@
 #include "calc/rollup/Rollup.h"
 
 using namespace ombrelta::calc::rollup;
-using ombrelta::testing::JobFixture;
+using ombrelta::testing::RollupFixture;
 
 namespace {
 
@@ -28,10 +28,10 @@ struct Expected {
 //   supply 1 500, return 2 100; latent 300 + 100
 //   system: 10000+500+2000+900+450 = 13850, 5000+1000+1000+500+100 = 7600,
 //           400+0+500+300+100 = 1300
-struct SystemFixture : JobFixture {
+struct SystemFixture : RollupFixture {
     void SetUp() override
     {
-        JobFixture::SetUp();
+        RollupFixture::SetUp();
         addNodes(R"(
             Node; Parent; Tag;    Name;   Type;             HeatLoad; CoolLoadSens; CoolLoadLat; pipeloss; doHum
             0;    \N;     load;   Job;    \N;               \N;       \N;           \N;          \N;       \N
@@ -213,10 +213,10 @@ namespace {
 // system's infiltration 1001/500/250 is shared by exposed wall area, 80 % to the conditioned
 // room, 20 % to no room. Partitions and a basement wall below grade do not count; a basement
 // wall above grade does.
-struct ShareFixture : JobFixture {
+struct ShareFixture : RollupFixture {
     void SetUp() override
     {
-        JobFixture::SetUp();
+        RollupFixture::SetUp();
         addNodes(R"(
             Node; Parent; Tag;    Name;         Type;               HeatLoad; CoolLoadSens; CoolLoadLat
             1;    0;      system; Main;         \N;                 0;        0;            0

@@ -18,7 +18,7 @@ namespace ombrelta::testing {
 // A data folder with the delivered databases and helpers to put small jobs and reference rows
 // into it. Rows are written as in a row file, with cells separated by ';' for legibility and
 // "\N" for Null; Nodes rows get job "working" in front.
-struct JobFixture : ::testing::Test {
+struct RollupFixture : ::testing::Test {
     TestDataFolder folder;
     ScriptedUi ui;
     store::AppContext ctx{&ui};
