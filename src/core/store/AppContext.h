@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "store/Database.h"
 #include "store/DbId.h"
@@ -85,6 +86,10 @@ public:
 
     // The job tree (frmMain.trvMain) with its selection and the item clipboard.
     ItemTree& jobTree();
+
+    // Set while a calculation run is under way (calc/rollup/Notices.h): what it could not look
+    // up gathers here and is told once when the run ends.
+    QStringList* PendingNotices = nullptr;
 
     // Databases whose file failed its integrity check when it was opened this run; their
     // exit copies must not replace the last good ones.

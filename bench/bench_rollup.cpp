@@ -1,0 +1,266 @@
+// Rolling up a whole job against its floor. For jobs of about 500, 2,000 and 8,000 items:
+// (a) the report generator's start, recalculating every flagged item and rolling up every
+// system; (b) reading every row of the job and writing every computed column back in one
+// transaction. The ratio (a)/(b) should stay small and the time per item flat as jobs grow.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "calc/rollup/JobRows.h"
+#include "calc/rollup/PreparedStatement.h"
+#include "calc/rollup/RecalcFlags.h"
+#include "calc/rollup/Rollup.h"
+#include "store/AppContext.h"
+#include "store/Databases.h"
+#include "store/NodeIds.h"
+#include "store/RowFiles.h"
+
+using namespace ombrelta;
+using namespace ombrelta::calc::rollup;
+using ombrelta::store::AppContext;
+
+namespace {
+
+constexpr int kRoomsPerSystem = 20;
+constexpr int kZonesPerZonedSystem = 2;
+
+// A job of about the given number of items in a data folder of its own. Every other system has
+// two zones; every room has four walls with a window each, a door, a ceiling with a skylight
+// and a floor (every fifth one radiant): 13 items per room.
+class BenchJob {
+public:
+    explicit BenchJob(int targetItems)
+    {
+        for (const store::DbFileInfo& info : store::dbFiles())
+            store::CreateDatabaseFile(info.id, m_dir.filePath(QString::fromLatin1(info.fileName)));
+        {
+            store::Database reference(store::DbId::CommTables, QStringLiteral("bench-reference"));
+            reference.open(m_dir.filePath(store::dbFileName(store::DbId::CommTables)), false);
+            store::LoadRows(reference, QStringLiteral("acf"), QStringLiteral("LTEQ\tGT\tACF\n-1000\t30000\t0.98\n"));
+        }
+        ctx.DataFolder = m_dir.path();
+        if (!store::OpenAllDatabases(ctx))
+            throw std::runtime_error("cannot open the bench databases");
+        store::RebuildBindata(ctx);
+        store::LoadRows(ctx.DbLoadData, QStringLiteral("Custdata"), QStringLiteral("job\tBinCity\tBinState\nworking\tDenver\tCO\n"));
+        store::LoadRows(ctx.DbWeather, QStringLiteral("bindata_tavik"), QStringLiteral("State\tCity\tElevation\nCO\tDenver\t1200\n"));
+        store::LoadRows(ctx.DbInternalLoads, QStringLiteral("humidity"),
+                        QStringLiteral("airlocation\thumtemp\taltitude\tGrains\noutdoor\t0\t0\t5\nindoor\t35\t0\t40\n"));
+        ctx.Customer.outdoorWinter = 1;
+        generate(targetItems);
+    }
+
+    AppContext ctx;
+    int items = 0;
+
+private:
+    struct Item {
+        int parent;
+        const char* tag;
+        QVariant type{};
+        QVariant construction{};
+        double length = 0;
+        double height = 0;
+        QVariant direction{};
+        QVariant floortype{};
+        double heat = 0;
+        double sens = 0;
+        double lat = 0;
+        double windowArea = 0;
+    };
+
+    double next(double scale)
+    {
+        m_seed = m_seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return scale * static_cast<double>((m_seed >> 33) % 1000) / 1000.0;
+    }
+
+    int add(PreparedStatement& insert, const Item& item)
+    {
+        const int node = m_nextNode++;
+        insert.run({store::workingJob(), node, item.parent < 0 ? QVariant() : QVariant(item.parent),
+                    QString::fromLatin1(item.tag), QStringLiteral("%1 %2").arg(QString::fromLatin1(item.tag)).arg(node),
+                    item.type, item.construction, item.length, item.height, item.direction, item.floortype,
+                    item.heat, item.sens, item.lat, item.windowArea, item.length * item.height});
+        ++items;
+        return node;
+    }
+
+    void addRoom(PreparedStatement& insert, int parent, int number)
+    {
+        const int room = add(insert, {parent, "room", QStringLiteral("Conditioned Area"), {}, 0, 0, 1, {}, 0, next(2000), next(800)});
+        for (int side = 0; side < 4; ++side) {
+            const int wall = add(insert, {room, "wall", {}, QStringLiteral("Frame|Siding"), 20, 10, side * 2, {},
+                                          std::round(next(3000)), std::round(next(1500))});
+            add(insert, {wall, "window", {}, {}, 0, 0, side * 2, {}, std::round(next(1500)), std::round(next(2500)), 0, next(40)});
+            if (side == 0)
+                add(insert, {wall, "door", {}, {}, 0, 0, 0, {}, std::round(next(500)), std::round(next(200))});
+        }
+        const int ceiling = add(insert, {room, "ceiling", {}, {}, 0, 0, {}, {}, std::round(next(2000)), std::round(next(1500))});
+        add(insert, {ceiling, "skylight", {}, {}, 0, 0, 4, {}, std::round(next(800)), std::round(next(1200)), 0, next(20)});
+        add(insert, {room, "floor", {}, {}, 0, 0, {}, number % 5 == 0 ? QVariant(QStringLiteral("Radiant")) : QVariant(),
+                     std::round(next(1500)), 0});
+    }
+
+    void generate(int targetItems)
+    {
+        store::Transaction tx(ctx.DbLoadData);
+        PreparedStatement insert(ctx.DbLoadData,
+                                 QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Construction, Length, "
+                                                "Height, Direction, Floortype, HeatLoad, CoolLoadSens, CoolLoadLat, "
+                                                "SesWindowArea, SesWallArea) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        add(insert, {-1, "load"});
+        const int rooms = std::max(1, targetItems / 13);
+        for (int room = 0, systemNumber = 0; room < rooms; ++systemNumber) {
+            const int system = add(insert, {0, "system", {}, {}, 0, 0, {}, {}, 0, std::round(next(3000)), 0});
+            const int inf = add(insert, {system, "inf", {}, {}, 0, 0, {}, {}, std::round(next(9000)), std::round(next(4000)), std::round(next(2000))});
+            add(insert, {system, "vent"});
+            add(insert, {system, "duct"});
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET doHum = 1, humRH = 35, pipeloss = ? WHERE job = ? AND Node = ?"),
+                                {std::round(next(2000)), store::workingJob(), system});
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htginfcfm = ?, htgventcfm = ?, ventheat = ?, ventcoolsens = ?, "
+                                               "ventcoollat = ?, ductheat = 0.1, ductheatra = 0.05, ductcoolsens = 0.08, "
+                                               "ductcoolsensra2 = 0.02, ductcoollat = 250 WHERE job = ? AND Node = ?"),
+                                {next(300), next(200), std::round(next(5000)), std::round(next(3000)), std::round(next(1000)),
+                                 store::workingJob(), inf});
+            const bool zoned = systemNumber % 2 == 0;
+            for (int zone = 0; zone < (zoned ? kZonesPerZonedSystem : 1) && room < rooms; ++zone) {
+                const int parent = zoned ? add(insert, {system, "zone"}) : system;
+                const int perParent = zoned ? kRoomsPerSystem / kZonesPerZonedSystem : kRoomsPerSystem;
+                for (int i = 0; i < perParent && room < rooms; ++i, ++room)
+                    addRoom(insert, parent, room);
+            }
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir m_dir;
+    quint64 m_seed = 42;
+    int m_nextNode = 0;
+};
+
+// Made on first use; main() drops them while the application object still exists.
+std::map<int, std::unique_ptr<BenchJob>> g_jobs;
+
+BenchJob& jobOfSize(int size)
+{
+    std::unique_ptr<BenchJob>& job = g_jobs[size];
+    if (!job)
+        job = std::make_unique<BenchJob>(size);
+    return *job;
+}
+
+// The columns a roll-up computes, by item kind; the elements' own loads stand for what the
+// recalculation of flagged items writes.
+unsigned floorGroups(const QString& tag)
+{
+    if (tag == QLatin1String("room"))
+        return kSubtreeSums | kTotals | kInfiltration | kRatios | kSystemShare | kVentilation | kDuctRuns;
+    if (tag == QLatin1String("zone"))
+        return kSubtreeSums | kTotals | kInfiltration;
+    if (tag == QLatin1String("system"))
+        return kOwnLoads | kSubtreeSums | kTotals | kInfiltration | kVentilation | kDuctRuns;
+    if (tag == QLatin1String("inf"))
+        return kOwnLoads | kDuctRuns;
+    if (tag == QLatin1String("vent") || tag == QLatin1String("duct") || tag == QLatin1String("load"))
+        return 0;
+    return kOwnLoads | kSubtreeSums | kTotals;
+}
+
+void BM_RollUp(benchmark::State& state)
+{
+    BenchJob& job = jobOfSize(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            store::Transaction tx(job.ctx.DbLoadData);
+            MarkAllRecalc(job.ctx);
+            tx.commit();
+        }
+        state.ResumeTiming();
+        if (!RollUpAllSystems(job.ctx))
+            state.SkipWithError("the roll-up failed");
+    }
+    state.counters["items"] = job.items;
+    state.SetItemsProcessed(state.iterations() * job.items);
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    BenchJob& job = jobOfSize(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        store::Transaction tx(job.ctx.DbLoadData);
+        JobRows rows = JobRows::load(job.ctx.DbLoadData);
+        for (int i = 0; i < rows.size(); ++i)
+            rows.at(i).written = floorGroups(rows.at(i).tag);
+        rows.write(job.ctx.DbLoadData);
+        tx.commit();
+    }
+    state.counters["items"] = job.items;
+    state.SetItemsProcessed(state.iterations() * job.items);
+}
+
+BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Floor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Shows the usual table and keeps each run's time, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Result {
+        double milliseconds = 0;
+        double items = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // With repetitions the mean stands for the size, otherwise the one run.
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !mean))
+                continue;
+            const QStringList parts = QString::fromStdString(run.benchmark_name()).split(QLatin1Char('/'));
+            if (parts.size() < 2)
+                continue;
+            const auto items = run.counters.find("items");
+            results[parts[0]][parts[1].toInt()] = {run.GetAdjustedRealTime(),
+                                                   items == run.counters.end() ? 0.0 : double(items->second)};
+        }
+    }
+
+    std::map<QString, std::map<int, Result>> results;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& rollUp = reporter.results[QStringLiteral("BM_RollUp")];
+    const auto& floor = reporter.results[QStringLiteral("BM_Floor")];
+    std::printf("\n%8s %8s %12s %12s %8s %14s %14s\n", "size", "items", "(a) ms", "(b) ms", "(a)/(b)", "(a) us/item",
+                "(b) us/item");
+    for (const auto& [size, a] : rollUp) {
+        const auto b = floor.find(size);
+        if (b == floor.end() || b->second.milliseconds <= 0 || a.items <= 0)
+            continue;
+        std::printf("%8d %8.0f %12.2f %12.2f %8.2f %14.2f %14.2f\n", size, a.items, a.milliseconds, b->second.milliseconds,
+                    a.milliseconds / b->second.milliseconds, 1000 * a.milliseconds / a.items,
+                    1000 * b->second.milliseconds / a.items);
+    }
+    g_jobs.clear();
+    benchmark::Shutdown();
+    return 0;
+}

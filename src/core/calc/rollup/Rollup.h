@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "calc/rollup/JobRows.h"
+#include "calc/rollup/LoadFamilies.h"
+#include "store/AppContext.h"
+
+namespace ombrelta::calc::rollup {
+
+// The roll-up of element loads through rooms, zones and systems. A roll-up reads the working
+// job's rows once, computes in memory and writes every result back in one transaction: it
+// writes every total or none. All loads are Btuh; the caller saves the editor in front first.
+
+// The report generator's start: recalculates every flagged item (ctx.loads()) and rolls up
+// every system in full, in one transaction. False after an error, which is logged and told
+// (with DebugMode on it reaches the caller); the job is then left as it was.
+bool RollUpAllSystems(store::AppContext& ctx);
+
+// The roll-up of one system (key "n3" or "3"), without the recalculation of flagged items.
+// Returns the system's totals in whole Btuh: in full mode with its own, ventilation and
+// duct-run loads, with BasisOnly the rolled-up sums alone (the duct runs' basis, which the
+// duct editor shows). None after an error, logged and told as above.
+std::optional<LoadTriple> CalcNode(store::AppContext& ctx, const QString& systemKey, bool BasisOnly);
+
+// The totals of a working item (number as text); false, totals untouched, when there is none.
+bool GetNodeTotals(store::AppContext& ctx, const QString& number, LoadTriple& totals);
+
+// Brings the infiltration and ventilation values of the item's system up to date on its
+// infiltration item, before the loads are summed. The infiltration and ventilation loads and
+// air flows come from the stored infiltration record; until that calculation is in the core
+// the stored values stand. Its ventilation step ends with the humidification load, as it
+// does in the infiltration editor.
+void RecalcSystemIVD(store::AppContext& ctx, const QString& key);
+
+// The factors and latent gains of the system's four supply and four return duct runs, from the
+// sums of the roll-up under way (rolledSums: the system's snHeatLoad, snCoolLoadSens and
+// snCoolLoadLat as this roll-up computed them; the system row still holds the previous
+// roll-up's until the run is written). None keeps the stored factors, as it does until the
+// duct calculation is in the core.
+std::optional<DuctRuns> RecalcSystemDucts(store::AppContext& ctx, qint32 system, qint32 infiltrationItem,
+                                          const LoadTriple& rolledSums);
+
+// The state of one system's walk.
+struct SystemWalk {
+    LoadTriple infiltration;     // the system's infiltration loads, from its infiltration item
+    double exposedWallArea = 0;  // ft2, every exposed wall of the system's rooms
+    double heatedWallArea = 0;   // ft2, exposed walls of the room being walked, when heated
+    double cooledWallArea = 0;   // ft2, the same when cooled
+};
+
+// Gross area (ft2) of the exposed walls of every room below the item, through zones and rooms,
+// whatever the rooms' space types.
+double ExposedWallArea(const JobRows& rows, qint32 item);
+
+// Sums the loads below the item (infiltration, ventilation and duct items left out), writes its
+// subtree sums and first totals and, for a room, its share of the system's infiltration by
+// exposed wall area; returns what the item adds to its parent's sums. An error in one item is
+// logged and the item keeps its stored values and adds nothing (with DebugMode on it reaches
+// the caller).
+LoadTriple CSChild(store::AppContext& ctx, JobRows& rows, int index, SystemWalk& walk, const QString& parentType);
+
+// Finishes a system's roll-up right after CSChild: adds the system's own, ventilation and
+// duct-run loads (none of them with BasisOnly), gives every room its shares of them by the room
+// load ratios, rebuilds the zones' totals from their rooms and returns the system totals in
+// whole Btuh. Run once per walk: the shares are added to the walked room totals.
+LoadTriple SystemTotals(JobRows& rows, int systemIndex, bool BasisOnly);
+
+}  // namespace ombrelta::calc::rollup

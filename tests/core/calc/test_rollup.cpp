@@ -1,0 +1,352 @@
+#include "calc/RollupFixture.h"
+
+#include <QSqlRecord>
+
+#include "calc/rollup/AreaSums.h"
+#include "calc/rollup/LoadFamilies.h"
+#include "calc/rollup/Rollup.h"
+
+using namespace ombrelta::calc::rollup;
+using ombrelta::testing::RollupFixture;
+
+namespace {
+
+struct Expected {
+    int node;
+    const char* column;
+    double value;
+};
+
+// One system with both kinds of rooms: Office and Hall in zone Wing, Lab directly under the
+// system. Own loads: piping 500 (no humidification), blower 1000. The infiltration item holds
+// infiltration 600/300/150, ventilation 2000/1000/500, supply run 1 factors 0.10/0.10, return
+// run 1 heating 0.05, return run 2 sensible 0.02, return latent gains 300 (run 1) and 100 (run
+// 3). No wall is exposed, so no room gets an infiltration share. The Office has a radiant
+// floor of 1000 Btuh.
+//   rolled: Office 4000/2000/0, Hall 4000/1000/0, Lab 2000/2000/400 -> system 10000/5000/400
+//   duct heating basis 10000 - 1000 = 9000: supply 1 900, return 1 450; sensible 5000:
+//   supply 1 500, return 2 100; latent 300 + 100
+//   system: 10000+500+2000+900+450 = 13850, 5000+1000+1000+500+100 = 7600,
+//           400+0+500+300+100 = 1300
+struct SystemFixture : RollupFixture {
+    void SetUp() override
+    {
+        RollupFixture::SetUp();
+        addNodes(R"(
+            Node; Parent; Tag;    Name;   Type;             HeatLoad; CoolLoadSens; CoolLoadLat; pipeloss; doHum
+            0;    \N;     load;   Job;    \N;               \N;       \N;           \N;          \N;       \N
+            1;    0;      system; Main;   \N;               500;      1000;         0;           500;      0
+            5;    1;      zone;   Wing;   \N;               \N;       \N;           \N;          \N;       \N
+            10;   5;      room;   Office; Conditioned Area; \N;       0;            0;           \N;       \N
+            20;   5;      room;   Hall;   Conditioned Area; \N;       0;            0;           \N;       \N
+            30;   1;      room;   Lab;    Conditioned Area; \N;       1000;         400;         \N;       \N
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;   Floortype; HeatLoad; CoolLoadSens; CoolLoadLat
+            11;   10;     floor; Radiant;   1000;     0;            0
+            12;   10;     wall;  \N;        3000;     2000;         0
+            21;   20;     wall;  \N;        4000;     1000;         0
+            31;   30;     wall;  \N;        2000;     1000;         0
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;  Name;         HeatLoad; CoolLoadSens; CoolLoadLat; ventheat; ventcoolsens; ventcoollat; ductheat; ductheatra; ductcoolsens; ductcoolsensra2; ductcoollat; ductcoollat3
+            2;    1;      inf;  Infiltration; 600;      300;          150;         2000;     1000;         500;         0.10;     0.05;       0.10;         0.02;            300;         100
+            3;    1;      vent; Ventilation;  \N;       \N;           \N;          \N;       \N;           \N;          \N;       \N;         \N;           \N;              \N;          \N
+            4;    1;      duct; Duct Load;    \N;       \N;           \N;          \N;       \N;           \N;          \N;       \N;         \N;           \N;              \N;          \N
+        )");
+    }
+
+    void expectAll(const std::vector<Expected>& expected)
+    {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(QStringLiteral("n%1 %2").arg(e.node).arg(QString::fromLatin1(e.column)).toStdString());
+            EXPECT_DOUBLE_EQ(number(e.node, e.column), e.value);
+        }
+    }
+
+    // Every column a roll-up writes, of every working row, as text.
+    QStringList rolledColumns()
+    {
+        QStringList rows;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' ORDER BY Node"))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
+            rows << cells.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_F(SystemFixture, FullModeAddsOwnVentilationAndDuctRunsAndSharesThemAmongTheRooms)
+{
+    const std::optional<LoadTriple> totals = CalcNode(ctx, QStringLiteral("n1"), false);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(*totals, (LoadTriple{13850, 7600, 1300}));
+    expectAll({
+        // the system: totals, infiltration and ventilation as read, run loads
+        {1, "totalheat", 13850}, {1, "totalcoolsens", 7600}, {1, "totalcoollat", 1300},
+        {1, "snHeatLoad", 10000}, {1, "snCoolLoadSens", 5000}, {1, "snCoolLoadLat", 400},
+        {1, "InfHeat", 600}, {1, "InfCoolSens", 300}, {1, "InfCoolLat", 150},
+        {1, "ventheat", 2000}, {1, "ventcoolsens", 1000}, {1, "ventcoollat", 500},
+        {1, "ductheat", 900}, {1, "ductheatra", 450}, {1, "ductcoolsens", 500}, {1, "ductcoolsensra2", 100},
+        {1, "ductcoollat", 300}, {1, "ductcoollat3", 100}, {1, "ductheat2", 0}, {1, "ductcoolsensra", 0},
+        // Office: RLRH 0.4 (the radiant floor stays in the ratio), RLRC 0.4
+        {10, "RLRH", 0.4}, {10, "RLRC", 0.4}, {10, "Sysheat", 200}, {10, "SysCoolSens", 400}, {10, "SysCoolLat", 0},
+        {10, "ventheat", 800}, {10, "ventcoolsens", 400}, {10, "ventcoollat", 200},
+        {10, "ductheat", 360}, {10, "ductheatra", 180}, {10, "ductcoolsens", 200}, {10, "ductcoolsensra2", 40},
+        {10, "ductcoollat", 120}, {10, "ductcoollat3", 40},
+        {10, "totalheat", 5540}, {10, "totalcoolsens", 3040}, {10, "totalcoollat", 360},
+        {10, "snHeatLoad", 4000}, {10, "InfHeat", 0},
+        // Hall: RLRH 0.4, RLRC 0.2
+        {20, "RLRH", 0.4}, {20, "RLRC", 0.2}, {20, "totalheat", 5540}, {20, "totalcoolsens", 1520}, {20, "totalcoollat", 180},
+        // Lab, directly under the system: RLRH 0.2, RLRC 0.4
+        {30, "RLRH", 0.2}, {30, "RLRC", 0.4}, {30, "Sysheat", 100}, {30, "SysCoolSens", 400},
+        {30, "totalheat", 2770}, {30, "totalcoolsens", 3040}, {30, "totalcoollat", 760},
+        // the zone is the sum of its rooms' final totals, with no ratios or shares of its own
+        {5, "totalheat", 11080}, {5, "totalcoolsens", 4560}, {5, "totalcoollat", 540}, {5, "snHeatLoad", 8000},
+        {5, "InfHeat", 0},
+        // elements: own loads plus subtree sums, and the infiltration item keeps its factors
+        {12, "totalheat", 3000}, {12, "snHeatLoad", 0}, {2, "ductheat", 0.10}, {2, "ventheat", 2000},
+    });
+    // The rooms' shares add up to the system totals.
+    EXPECT_DOUBLE_EQ(number(10, "totalheat") + number(20, "totalheat") + number(30, "totalheat"), 13850);
+    EXPECT_DOUBLE_EQ(number(10, "totalcoolsens") + number(20, "totalcoolsens") + number(30, "totalcoolsens"), 7600);
+    EXPECT_DOUBLE_EQ(number(10, "totalcoollat") + number(20, "totalcoollat") + number(30, "totalcoollat"), 1300);
+    for (const char* column : {"RLRH", "Sysheat", "ventheat", "ductheat"})
+        EXPECT_TRUE(value(5, column).isNull()) << column;
+    EXPECT_TRUE(value(2, "totalheat").isNull());
+    EXPECT_TRUE(value(0, "totalheat").isNull());
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(SystemFixture, BasisOnlyLeavesOwnVentilationAndRunLoadsOutOfTheSystemTotals)
+{
+    const std::optional<LoadTriple> totals = CalcNode(ctx, QStringLiteral("1"), true);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(*totals, (LoadTriple{10000, 5000, 400}));
+    expectAll({
+        {1, "totalheat", 10000}, {1, "totalcoolsens", 5000}, {1, "totalcoollat", 400},
+        {1, "InfHeat", 600}, {1, "ventheat", 2000}, {1, "ductheat", 0}, {1, "ductcoollat", 0}, {1, "ductcoollat3", 0},
+        // rooms still get their own-load and ventilation shares, and run shares of 0
+        {10, "Sysheat", 200}, {10, "ventheat", 800}, {10, "ductheat", 0}, {10, "ductcoollat", 0},
+        {10, "totalheat", 5000}, {10, "totalcoolsens", 2800}, {10, "totalcoollat", 200},
+        {5, "totalheat", 10000},
+    });
+    // The radiant floor's heat, which the duct editor takes off this basis.
+    EXPECT_DOUBLE_EQ(RadiantFloorHeat(ctx, QStringLiteral("1")), 1000);
+}
+
+TEST_F(SystemFixture, RollingUpAgainGivesTheSameTotals)
+{
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    const QStringList first = rolledColumns();
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("1"), true));
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    EXPECT_EQ(rolledColumns(), first);
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    EXPECT_EQ(rolledColumns(), first);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 13850);
+}
+
+TEST_F(SystemFixture, AFailedWriteLeavesEveryRowAsItWas)
+{
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    setValue(31, "HeatLoad", 2500);
+    const QStringList before = rolledColumns();
+    ctx.DbLoadData.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF totalheat ON Nodes "
+                                       "WHEN NEW.Node = 20 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(RollUpAllSystems(ctx));
+    EXPECT_EQ(rolledColumns(), before);
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QLatin1String("RollUpAllSystems()")));
+}
+
+TEST_F(SystemFixture, AMissingSystemIsReportedAndChangesNothing)
+{
+    const QStringList before = rolledColumns();
+    EXPECT_FALSE(CalcNode(ctx, QStringLiteral("n99"), false));
+    EXPECT_FALSE(CalcNode(ctx, QStringLiteral("n10"), false));
+    EXPECT_EQ(rolledColumns(), before);
+    EXPECT_EQ(errorBoxes(), 2);
+}
+
+TEST_F(SystemFixture, ASystemWithNothingRolledUpKeepsNoValuesOfAnEarlierRollUp)
+{
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    for (int element : {11, 12, 21, 31}) {
+        setValue(element, "HeatLoad", 0);
+        setValue(element, "CoolLoadSens", 0);
+    }
+    setValue(30, "CoolLoadSens", 0);
+    setValue(30, "CoolLoadLat", 0);
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    expectAll({
+        // own 500/1000/0 and ventilation 2000/1000/500 still count; the runs have no basis
+        {1, "totalheat", 2500}, {1, "totalcoolsens", 2000}, {1, "totalcoollat", 500 + 400},
+        {1, "ductheat", 0}, {1, "ductheatra", 0}, {1, "ductcoolsens", 0}, {1, "ductcoollat", 300},
+        {1, "InfHeat", 600}, {1, "ventheat", 2000},
+        {10, "RLRH", 0}, {10, "RLRC", 0}, {10, "Sysheat", 0}, {10, "ventheat", 0}, {10, "ductheat", 0},
+        {10, "ductcoollat", 0}, {10, "totalheat", 0}, {30, "SysCoolSens", 0}, {30, "totalcoolsens", 0},
+        {5, "totalheat", 0},
+    });
+}
+
+TEST_F(SystemFixture, GetNodeTotalsReadsNullAsZeroAndLeavesAMissingItemAlone)
+{
+    ASSERT_TRUE(RollUpAllSystems(ctx));
+    LoadTriple totals{1, 2, 3};
+    EXPECT_TRUE(GetNodeTotals(ctx, QStringLiteral("30"), totals));
+    EXPECT_EQ(totals, (LoadTriple{2770, 3040, 760}));
+    EXPECT_TRUE(GetNodeTotals(ctx, QStringLiteral("3"), totals));
+    EXPECT_EQ(totals, (LoadTriple{}));
+    totals = {1, 2, 3};
+    EXPECT_FALSE(GetNodeTotals(ctx, QStringLiteral("99"), totals));
+    EXPECT_EQ(totals, (LoadTriple{1, 2, 3}));
+}
+
+namespace {
+
+// A conditioned room with 400 ft2 of exposed wall and an unconditioned one with 100 ft2; the
+// system's infiltration 1001/500/250 is shared by exposed wall area, 80 % to the conditioned
+// room, 20 % to no room. Partitions and a basement wall below grade do not count; a basement
+// wall above grade does.
+struct ShareFixture : RollupFixture {
+    void SetUp() override
+    {
+        RollupFixture::SetUp();
+        addNodes(R"(
+            Node; Parent; Tag;    Name;         Type;               HeatLoad; CoolLoadSens; CoolLoadLat
+            1;    0;      system; Main;         \N;                 0;        0;            0
+            2;    1;      inf;    Infiltration; \N;                 1001;     500;          250
+            10;   1;      room;   Office;       Conditioned Area;   \N;       0;            0
+            20;   1;      room;   Garage;       Unconditioned Area; \N;       0;            0
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;  partstd; partwtd; Construction;                    Length; Height; HeatLoad; CoolLoadSens
+            11;   10;     wall; -999;    -999;    Frame|Siding;                    20;     10;     2000;     800
+            12;   10;     wall; -999;    -999;    Basement Wall|Above Grade|Block; 10;     10;     500;      100
+            13;   10;     wall; 12;      30;      Frame|Siding;                    50;     10;     300;      0
+            14;   10;     wall; -999;    -999;    Basement Wall|Block;             50;     10;     100;      0
+            15;   10;     wall; -999;    -999;    basement wall|Block;             10;     10;     0;        0
+            21;   20;     wall; -999;    -999;    Frame|Siding;                    10;     12.5;   300;      100
+        )");
+    }
+};
+
+}  // namespace
+
+TEST_F(ShareFixture, InfiltrationFollowsExposedWallAreaOfConditionedRooms)
+{
+    // exposed: 11 (200), 12 (100), 15 (100, lower-case text does not match) in the Office;
+    // 21 (125) in the Garage: 525 ft2 in all, 400 of them in the Office
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
+    // 400 / 525 of 1001, 500 and 250: 762.67, 380.95, 190.48
+    EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 763);
+    EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), 381);
+    EXPECT_DOUBLE_EQ(number(10, "InfCoolLat"), 190);
+    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 0);
+    EXPECT_DOUBLE_EQ(number(20, "InfCoolSens"), 0);
+    // the room's total holds the unrounded share and is rounded once: 2900 + 762.67
+    EXPECT_DOUBLE_EQ(number(10, "snHeatLoad"), 2900);
+    EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3663);
+    EXPECT_DOUBLE_EQ(number(20, "totalheat"), 300);
+    EXPECT_DOUBLE_EQ(number(1, "InfHeat"), 1001);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 3963);
+}
+
+TEST_F(ShareFixture, SharesOfTheWorkedExample)
+{
+    // Only 11 and 21 exposed, at 400 and 100 ft2: the Office gets 80 % of each load.
+    for (int wall : {12, 15})
+        setValue(wall, "partstd", 5);
+    setValue(11, "Length", 40);
+    setValue(21, "Height", 10);
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
+    EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 801);  // 800.8
+    EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), 400);
+    EXPECT_DOUBLE_EQ(number(10, "InfCoolLat"), 200);
+    EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3701);  // 2900 + 800.8
+}
+
+TEST_F(ShareFixture, SpaceTypesDecideWhichLoadsARoomShares)
+{
+    struct Case {
+        const char* type;
+        double heat;
+        double sens;
+    };
+    const Case cases[] = {
+        {"Heated, not Cooled Area", 801, 0},
+        {"Cooled, not Heated Area", 0, 400},
+        {"conditioned area", 0, 0},
+    };
+    for (int wall : {12, 15})
+        setValue(wall, "partstd", 5);
+    setValue(11, "Length", 40);
+    setValue(21, "Height", 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        setValue(10, "Type", QString::fromLatin1(c.type));
+        ASSERT_TRUE(CalcNode(ctx, QStringLiteral("1"), false));
+        EXPECT_DOUBLE_EQ(number(10, "InfHeat"), c.heat);
+        EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), c.sens);
+        EXPECT_DOUBLE_EQ(number(10, "InfCoolLat"), c.sens / 2);
+    }
+}
+
+TEST_F(ShareFixture, AWallWithoutLengthOrHeightKeepsItsRoomInTheTotals)
+{
+    setValue(11, "Length", QVariant());
+    setValue(21, "Height", QVariant());
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
+    // exposed area left: 12 and 15, 200 ft2, all in the Office
+    EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 1001);
+    EXPECT_DOUBLE_EQ(number(10, "snHeatLoad"), 2900);
+    EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3901);
+    EXPECT_DOUBLE_EQ(number(20, "totalheat"), 300);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 4201);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(ShareFixture, AnErrorInOneRoomDropsOnlyThatRoom)
+{
+    // A share beyond the decimal range cannot be rounded: the Office keeps its stored values
+    // and adds nothing, the Garage goes on.
+    setValue(2, "HeatLoad", 1e300);
+    setValue(10, "totalheat", 77);
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), true));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.shown.front().text.contains(QLatin1String("CSChild()")));
+    EXPECT_TRUE(value(10, "InfHeat").isNull());
+    EXPECT_DOUBLE_EQ(number(20, "totalheat"), 300);
+    EXPECT_DOUBLE_EQ(number(1, "snHeatLoad"), 300);
+}
+
+TEST(ExposedWall, TheTextAndPartitionRules)
+{
+    struct Case {
+        QVariant partstd;
+        QVariant partwtd;
+        QVariant construction;
+        bool exposed;
+    };
+    const QVariant none;
+    const Case cases[] = {
+        {-999, -999, QStringLiteral("Frame|Siding"), true},
+        {-999, -999, QStringLiteral("Basement Wall|Above Grade"), true},
+        {-999, -999, QStringLiteral("Basement Wall|Below"), false},
+        {-999, -999, QStringLiteral("basement wall|Below"), true},
+        {-999, 20, QStringLiteral("Frame"), false},
+        {12, -999, QStringLiteral("Frame"), false},
+        {none, -999, QStringLiteral("Frame"), false},
+        {-999, -999, none, false},
+        {QStringLiteral("-999"), -999, QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.construction.toString().toStdString());
+        EXPECT_EQ(IsExposedWall(c.partstd, c.partwtd, c.construction), c.exposed);
+    }
+}
