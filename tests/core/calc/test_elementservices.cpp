@@ -1,6 +1,7 @@
 #include "ElementFixture.h"
 
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
 
 using namespace ombrelta::store;
 using namespace ombrelta::calc::elements;
@@ -34,6 +35,39 @@ TEST_F(ElementServicesTest, TreeOperationsReachTheCalculation)
     ctx.loads().CalcWallLoad(QStringLiteral("3"));
     EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 600);
     EXPECT_EQ(number(3, QStringLiteral("NetArea")), 200);
+    ctx.setLoadServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The roll-up recalculates flagged items through the installed services, and a recalculated
+// infiltration item brings its system's humidification load up to date.
+TEST_F(ElementServicesTest, RollUpRecalculatesFlaggedItemsAndHumidification)
+{
+    julyAfternoon();
+    reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
+    reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;e;15;20"));
+    ctx.DbInternalLoads.exec(QStringLiteral("DELETE FROM humidity"));
+    rows(ctx.DbInternalLoads, QStringLiteral("humidity"),
+         QStringLiteral("airlocation;humtemp;altitude;Grains\noutdoor;10;0;8\nindoor;35;0;38"));
+    set(1, {{"dohum", 1}, {"humRH", 35}, {"pipeloss", 100}});
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 2}, {"Type", QStringLiteral("1")}, {"Length", 10}, {"Height", 10}});
+    node(5, 1, QStringLiteral("inf"), {{"htginfcfm", 50}, {"htgventcfm", -5}});
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    services.GetDBData(QStringLiteral("n3"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 1, unsaved = 0 WHERE job = 'working'"));
+
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 300);
+    EXPECT_EQ(number(5, QStringLiteral("htgventcfm")), 0);
+    // 0.68 x ACF 1 x 50 CFM x (38 - 8) grains = 1020 Btuh, plus the piping loss.
+    EXPECT_EQ(number(1, QStringLiteral("humidloss")), 1020);
+    EXPECT_EQ(number(1, QStringLiteral("HeatLoad")), 1120);
+    EXPECT_EQ(errorBoxes(), 0) << ui.lastText().toStdString();
     ctx.setLoadServices(nullptr);
 }
 

@@ -2,10 +2,17 @@
 
 #include "calc/elements/ConstructionData.h"
 #include "calc/elements/ElementLoad.h"
+#include "calc/elements/Recalc.h"
+#include "calc/rollup/Humidification.h"
 
 namespace ombrelta::calc::elements {
 
-ElementLoadServices::ElementLoadServices(store::AppContext& ctx) : m_ctx(ctx), m_state(m_tables) {}
+ElementLoadServices::ElementLoadServices(store::AppContext& ctx) : m_ctx(ctx), m_state(m_tables)
+{
+    m_state.CalcHumidification = [](store::AppContext& context, const QString& infKey) {
+        rollup::CalcHumidification(context, infKey);
+    };
+}
 
 void ElementLoadServices::LoadTables()
 {
@@ -25,6 +32,11 @@ void ElementLoadServices::CalcElementLoad(const QString& keyOrNumber)
 void ElementLoadServices::CalcWallLoad(const QString& keyOrNumber)
 {
     elements::CalcWallLoad(m_ctx, m_state, keyOrNumber);
+}
+
+void ElementLoadServices::RecalcAllSystems()
+{
+    elements::RecalcAllSystems(m_ctx, m_state);
 }
 
 CalcState* InstalledCalcState(store::AppContext& ctx)

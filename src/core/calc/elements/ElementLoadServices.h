@@ -9,7 +9,8 @@ namespace ombrelta::calc::elements {
 
 // The element sequence as the job store reaches it through ctx.loads(): install one for the
 // program's life after the databases are open (ctx.setLoadServices(&services)). It owns the
-// information panel's lookup tables and the calculation state every element calculation uses.
+// information panel's lookup tables and the calculation state every element calculation uses;
+// a recalculated infiltration item brings its system's humidification load up to date.
 class ElementLoadServices : public store::LoadServices {
 public:
     explicit ElementLoadServices(store::AppContext& ctx);
@@ -26,6 +27,9 @@ public:
     void GetDBData(const QString& keyOrNumber) override;
     void CalcElementLoad(const QString& keyOrNumber) override;
     void CalcWallLoad(const QString& keyOrNumber) override;
+    // Recomputes every flagged item below the systems in one transaction; a failure is
+    // logged and leaves the rows as they were.
+    void RecalcAllSystems() override;
 
 private:
     store::AppContext& m_ctx;
