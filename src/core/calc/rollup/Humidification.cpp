@@ -5,6 +5,7 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/DesignConditions.h"
 #include "calc/rollup/ItemQueries.h"
 #include "calc/rollup/Notices.h"
 #include "store/Helpers.h"
@@ -27,17 +28,6 @@ constexpr TempStep kTempSteps[] = {
     {-100, -10, -10}, {-9, -1, -1}, {0, 3, 0},    {4, 7, 5},    {8, 13, 10},  {14, 18, 15},
     {19, 23, 20},     {24, 27, 25}, {28, 33, 30}, {34, 37, 35}, {38, 42, 40}, {43, 100, 45},
 };
-
-// The job's weather city's elevation in feet: 0 without a Custdata row or a city in bindata.
-double jobElevation(AppContext& ctx)
-{
-    const std::optional<QSqlRecord> job = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ? ORDER BY rowid LIMIT 1"), {workingJob()});
-    const QString city = job ? TextOf(job->value(0)) : QString();
-    const QString state = job ? TextOf(job->value(1)) : QString();
-    return NumberOf(ctx.DbWeather.scalar(QStringLiteral("SELECT Elevation FROM bindata WHERE City = ? AND State = ? LIMIT 1"),
-                                         {city, state}));
-}
 
 // The altitude correction factor of the elevation band LTEQ <= e < GT; none when no band holds it.
 std::optional<double> altitudeFactor(AppContext& ctx, double elevation)
@@ -137,7 +127,7 @@ int AltitudeStep(double elevation)
 
 double GetHumidityGrains(AppContext& ctx, const QString& location, const QString& key)
 {
-    return grains(ctx, grainsKey(ctx, location, NodeNumber(key), jobElevation(ctx))).value_or(0);
+    return grains(ctx, grainsKey(ctx, location, NodeNumber(key), elements::GetElevation(ctx))).value_or(0);
 }
 
 void CalcHumidification(AppContext& ctx, const QString& key)
@@ -169,7 +159,7 @@ void CalcHumidification(AppContext& ctx, const QString& key)
 
     double humidloss = 0;
     if (!systemRow->value(0).isNull() && NumberOf(systemRow->value(0)) == 1) {
-        const double elevation = jobElevation(ctx);
+        const double elevation = elements::GetElevation(ctx);
         const double outdoor = grainsOrNotice(ctx, grainsKey(ctx, QStringLiteral("Outdoor"), item, elevation));
         const double indoor = grainsOrNotice(ctx, grainsKey(ctx, QStringLiteral("Indoor"), item, elevation));
         const std::optional<double> acf = altitudeFactor(ctx, elevation);
