@@ -13,8 +13,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/JobRows.h"
 #include "calc/rollup/PreparedStatement.h"
 #include "calc/rollup/RecalcFlags.h"
@@ -40,29 +43,38 @@ class BenchJob {
 public:
     explicit BenchJob(int targetItems)
     {
-        for (const store::DbFileInfo& info : store::dbFiles())
-            store::CreateDatabaseFile(info.id, m_dir.filePath(QString::fromLatin1(info.fileName)));
-        {
-            store::Database reference(store::DbId::CommTables, QStringLiteral("bench-reference"));
-            reference.open(m_dir.filePath(store::dbFileName(store::DbId::CommTables)), false);
-            store::LoadRows(reference, QStringLiteral("acf"), QStringLiteral("LTEQ\tGT\tACF\n-1000\t30000\t0.98\n"));
+        // The delivered databases, so every element is calculated from real reference rows.
+        for (const store::DbFileInfo& info : store::dbFiles()) {
+            const QString name = QString::fromLatin1(info.fileName);
+            QFile::copy(QDir(QStringLiteral(OMBRELTA_BENCH_DELIVERED_DIR)).filePath(name), m_dir.filePath(name));
+            QFile(m_dir.filePath(name)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         ctx.DataFolder = m_dir.path();
         if (!store::OpenAllDatabases(ctx))
             throw std::runtime_error("cannot open the bench databases");
         store::RebuildBindata(ctx);
-        store::LoadRows(ctx.DbLoadData, QStringLiteral("Custdata"), QStringLiteral("job\tBinCity\tBinState\nworking\tDenver\tCO\n"));
-        store::LoadRows(ctx.DbWeather, QStringLiteral("bindata_tavik"), QStringLiteral("State\tCity\tElevation\nCO\tDenver\t1200\n"));
-        store::LoadRows(ctx.DbInternalLoads, QStringLiteral("humidity"),
-                        QStringLiteral("airlocation\thumtemp\taltitude\tGrains\noutdoor\t0\t0\t5\nindoor\t35\t0\t40\n"));
+        store::LoadRows(ctx.DbLoadData, QStringLiteral("Custdata"),
+                        QStringLiteral("job\tBinCity\tBinState\nworking\tDenver\tColorado\n"));
         ctx.Customer.outdoorWinter = 1;
+        ctx.Customer.outdoorSummer = 91;
+        ctx.Customer.indoorWinter = 70;
+        ctx.Customer.indoorSummer = 75;
+        ctx.Customer.humidityClass = QStringLiteral("50%");
+        m_services.LoadTables();
+        ctx.setLoadServices(&m_services);
         generate(targetItems);
+        // Every element gets its multipliers once, as its editor would have looked them up.
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral(
+                 "SELECT Node FROM Nodes WHERE job = 'working' AND Tag IN ('wall','window','door','ceiling','skylight','floor')")))
+            m_services.GetDBData(r.value(0).toString());
     }
 
     AppContext ctx;
     int items = 0;
 
 private:
+    calc::elements::ElementLoadServices m_services{ctx};
+
     struct Item {
         int parent;
         const char* tag;
@@ -97,17 +109,18 @@ private:
 
     void addRoom(PreparedStatement& insert, int parent, int number)
     {
-        const int room = add(insert, {parent, "room", QStringLiteral("Conditioned Area"), {}, 0, 0, 1, {}, 0, next(2000), next(800)});
+        const QVariant one = QStringLiteral("1");
+        const int room = add(insert, {parent, "room", QStringLiteral("Conditioned Area"), {}, 20, 10, 1, {}, 0, next(2000), next(800)});
         for (int side = 0; side < 4; ++side) {
-            const int wall = add(insert, {room, "wall", {}, QStringLiteral("Frame|Siding"), 20, 10, side * 2, {},
+            const int wall = add(insert, {room, "wall", one, QStringLiteral("Wood Frame|Above Grade"), 20, 10, side * 2, {},
                                           std::round(next(3000)), std::round(next(1500))});
-            add(insert, {wall, "window", {}, {}, 0, 0, side * 2, {}, std::round(next(1500)), std::round(next(2500)), 0, next(40)});
+            add(insert, {wall, "window", one, {}, 4, 5, side * 2, {}, std::round(next(1500)), std::round(next(2500)), 0, next(40)});
             if (side == 0)
-                add(insert, {wall, "door", {}, {}, 0, 0, 0, {}, std::round(next(500)), std::round(next(200))});
+                add(insert, {wall, "door", one, {}, 3, 7, 0, {}, std::round(next(500)), std::round(next(200))});
         }
-        const int ceiling = add(insert, {room, "ceiling", {}, {}, 0, 0, {}, {}, std::round(next(2000)), std::round(next(1500))});
-        add(insert, {ceiling, "skylight", {}, {}, 0, 0, 4, {}, std::round(next(800)), std::round(next(1200)), 0, next(20)});
-        add(insert, {room, "floor", {}, {}, 0, 0, {}, number % 5 == 0 ? QVariant(QStringLiteral("Radiant")) : QVariant(),
+        const int ceiling = add(insert, {room, "ceiling", one, {}, 20, 0, {}, {}, std::round(next(2000)), std::round(next(1500))});
+        add(insert, {ceiling, "skylight", one, {}, 0, 2, 4, {}, std::round(next(800)), std::round(next(1200)), 0, next(20)});
+        add(insert, {room, "floor", one, {}, 20, 0, {}, number % 5 == 0 ? QVariant(QStringLiteral("Radiant")) : QVariant(),
                      std::round(next(1500)), 0});
     }
 
@@ -140,6 +153,14 @@ private:
                     addRoom(insert, parent, room);
             }
         }
+        // Widths, and the inputs of the window and skylight editors.
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Width = CASE Tag WHEN 'window' THEN 3 WHEN 'door' THEN 3 "
+                                           "WHEN 'skylight' THEN 2 ELSE 10 END, partstd = -999, partwtd = -999, unsaved = 0 "
+                                           "WHERE job = 'working'"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET windconstruction = 'medium', isNFRC = 0, Angle = '1', shade = '0', "
+                                           "shadedd = 'None|Average Ground|None|None|None' WHERE job = 'working' AND Tag = 'window'"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET windconstruction = 'medium', isNFRC = 0, Angle = 0, CurbHeight = 4 "
+                                           "WHERE job = 'working' AND Tag = 'skylight'"));
         tx.commit();
     }
 

@@ -72,6 +72,7 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
 
 void Database::close()
 {
+    m_statements.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -98,34 +99,75 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const
     return query;
 }
 
+QSqlQuery& Database::prepared(const QString& sql) const
+{
+    if (!isOpen())
+        throw RuntimeError(91, QStringLiteral("The database %1 is not open").arg(handleName()),
+                           QStringLiteral("Database"));
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        // Statements made from varying text must not pile up for the whole session.
+        if (m_statements.size() >= 512)
+            m_statements.clear();
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw sqlError(query.lastError(), sql);
+        it = m_statements.insert(sql, query);
+    }
+    return it.value();
+}
+
+void Database::run(QSqlQuery& query, const QString& sql, const QVariantList& params) const
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params[i]);
+    if (!query.exec()) {
+        const RuntimeError error = sqlError(query.lastError(), sql);
+        query.finish();
+        throw error;
+    }
+}
+
 int Database::execAffected(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q = exec(sql, params);
-    return q.numRowsAffected();
+    QSqlQuery& q = prepared(sql);
+    run(q, sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery& q = prepared(sql);
+    run(q, sql, params);
+    QVariant value;
     if (q.next())
-        return q.value(0);
-    return QVariant();
+        value = q.value(0);
+    q.finish();
+    return value;
 }
 
 std::optional<QSqlRecord> Database::firstRecord(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery& q = prepared(sql);
+    run(q, sql, params);
+    std::optional<QSqlRecord> record;
     if (q.next())
-        return q.record();
-    return std::nullopt;
+        record = q.record();
+    q.finish();
+    return record;
 }
 
 std::vector<QSqlRecord> Database::records(const QString& sql, const QVariantList& params) const
 {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery& q = prepared(sql);
+    run(q, sql, params);
     std::vector<QSqlRecord> result;
     while (q.next())
         result.push_back(q.record());
+    q.finish();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -48,7 +49,13 @@ public:
     QString declaredType(const QString& table, const QString& column) const;
 
 private:
+    // A prepared statement kept for the connection's life: the reading helpers run the same
+    // few statements thousands of times in a recalculation, and preparing is what costs.
+    QSqlQuery& prepared(const QString& sql) const;
+    void run(QSqlQuery& query, const QString& sql, const QVariantList& params) const;
+
     DbId m_id;
+    mutable QHash<QString, QSqlQuery> m_statements;
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;

@@ -23,10 +23,15 @@ bool workingJobIsEmpty(AppContext& ctx)
     return ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
 }
 
+// The columns these queries read of a row: the tree links and the system's settings. A row of
+// Nodes has well over a hundred columns, and reading them all on every step of a walk is what
+// would make a recalculation slow.
 std::optional<QSqlRecord> workingRow(AppContext& ctx, int node)
 {
-    return ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Node = ?"),
-                                      {workingJob(), node});
+    return ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT Node, Parent, Tag, Direction, timeofday, LoadMonth, VAV, htgsupplytemp, ClgSupplyTemp, "
+                       "systemcfm FROM Nodes WHERE job = ? AND Node = ?"),
+        {workingJob(), node});
 }
 
 // The upward walk over Parent links towards the first row tagged `tag` (compared exactly).

@@ -38,7 +38,8 @@ bool isOctober(AppContext& ctx, const QString& keyOrNumber)
 // The item's own partition temperature differences, when it is a partition.
 std::optional<QSqlRecord> partitionRow(AppContext& ctx, const QString& keyOrNumber)
 {
-    std::optional<QSqlRecord> row = ReadNode(ctx, NodeNumber(keyOrNumber));
+    std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT partstd, partwtd FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), NodeNumber(keyOrNumber)});
     if (row && IsPartition(*row))
         return row;
     return std::nullopt;
@@ -64,8 +65,8 @@ double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QStr
 
 QString GetSpaceType(AppContext& ctx, const QString& keyOrNumber)
 {
-    const std::optional<QSqlRecord> room = ReadNode(ctx, GetRoomID(ctx, keyOrNumber));
-    return room ? TextOf(room->value(QStringLiteral("Type"))) : QString();
+    return TextOf(ctx.DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE job = ? AND Node = ?"),
+                                        {workingJob(), GetRoomID(ctx, keyOrNumber)}));
 }
 
 OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
