@@ -18,7 +18,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("kivat"));
     QApplication::setApplicationName(QStringLiteral("kivat"));
-    QApplication::setApplicationDisplayName(store::programTitle());
 
     gui::MessageBoxUi ui;
     store::AppContext ctx(&ui);
@@ -59,8 +58,9 @@ int main(int argc, char** argv)
 
     gui::MainWindow window(ctx);
     ui.setParentWindow(&window);
-    window.show();
+    // Loaded before it shows, so the splash window stays in view while the load counts.
     window.MDIForm_Load(splash);
+    window.show();
     const int code = app.exec();
     ui.setParentWindow(nullptr);
     // Ended some other way than through the exit check: the databases are still closed and

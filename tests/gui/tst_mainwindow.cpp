@@ -10,6 +10,7 @@
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindow.h"
+#include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
 #include "shell/WindowConventions.h"
 #include "store/AppContext.h"
@@ -602,6 +603,31 @@ private slots:
         QCOMPARE(shownTexts(), QStringLiteral("All databases compacted and repaired."));
         QVERIFY(ctx().DbLoadData.isOpen());
         QCOMPARE(workingRows(), 6);
+    }
+
+    void reportsWaitForACompleteJob()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET VAV = 1 WHERE Node = 1"));
+        trigger("mnuReports");
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(check.SkipCFMCheck);
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+
+        // The checker's double click opens the item it names.
+        check.vsfg_DblClick(QStringLiteral("n5"));
+        QCOMPARE(items().selectedKey(), QStringLiteral("n5"));
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+        trigger("mnuReports");
+        QCOMPARE(shownTexts(), QStringLiteral("The report generator is not available yet."));
+        QVERIFY(!check.SkipCFMCheck);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
     }
 
     void debugModeToggles()
