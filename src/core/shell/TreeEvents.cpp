@@ -33,12 +33,17 @@ bool CanDrop(AppContext& ctx, const QString& source, const QString& target)
 
 QString DropItem(AppContext& ctx, const QString& source, const QString& target, bool copy)
 {
-    TreeCommand command(ctx);
-    if (ctx.jobTree().item(source).tag == QLatin1String("skylight"))
-        calc::rollup::MarkParentRecalc(ctx, source);
-    const QString placed = copy ? CopySubtreeTo(ctx, source, target) : MoveSubtree(ctx, source, target);
-    command.commit();
-    return placed;
+    try {
+        TreeCommand command(ctx);
+        if (ctx.jobTree().item(source).tag == QLatin1String("skylight"))
+            calc::rollup::MarkParentRecalc(ctx, source);
+        const QString placed = copy ? CopySubtreeTo(ctx, source, target) : MoveSubtree(ctx, source, target);
+        command.commit();
+        return placed;
+    } catch (const AlreadyReported&) {
+        // No item number was left: told already, and the job is as it was.
+        return QString();
+    }
 }
 
 void StoreExpanded(AppContext& ctx, const QString& key, bool expanded)

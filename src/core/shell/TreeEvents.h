@@ -20,7 +20,8 @@ bool CanDrop(store::AppContext& ctx, const QString& source, const QString& targe
 
 // Copies (copy true) or moves the dragged item with everything below it under the target. A
 // skylight first flags the ceiling it is dragged from for recalculation. Returns the key of
-// the new top item. Errors reach the caller; the job and the tree are then as before.
+// the new top item, or nothing when the job has no item number left (which has been told).
+// Other errors reach the caller. On any failure the job and the tree are as before.
 QString DropItem(store::AppContext& ctx, const QString& source, const QString& target, bool copy);
 
 // Stores the expanded (1) or collapsed (0) state in the item's working row; nothing for an

@@ -103,7 +103,7 @@ void MainWindow::buildMenus()
 
     auto* items = new QToolBar(QStringLiteral("Items"), this);
     items->setObjectName(QStringLiteral("mnuItems"));
-    items->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    items->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* label = new QLabel(QStringLiteral("Click an item to add:"), items);
     label->setObjectName(QStringLiteral("ItemLabel1"));
     label->setContentsMargins(4, 0, 4, 0);

@@ -105,6 +105,8 @@ void MainWindow::handle(const QString& procedure, const std::function<void()>& f
     } catch (const std::exception& e) {
         store::LogError(m_ctx, store::RuntimeError(store::kErrInvalidUse, QString::fromLocal8Bit(e.what())),
                         QStringLiteral("frmMain"), procedure);
+    } catch (...) {
+        // A procedure below that has told its error already ends here.
     }
 }
 
@@ -521,7 +523,8 @@ void MainWindow::trvMain_DragDrop(const QPoint& at)
         m_popDrag->popup(QCursor::pos() - QPoint(qRound(size.width() / 2.0), qRound(size.height() / 2.0)));
     } else {
         handle(QStringLiteral("trvMain_DragDrop()"), [&] {
-            shell::DropItem(m_ctx, source, target, m_copyMode);
+            if (shell::DropItem(m_ctx, source, target, m_copyMode).isEmpty())
+                return;
             FlagGuard loading(m_ctx.LoadingFlag);
             m_ctx.jobTree().select(target);
             NodeClick(target);
@@ -549,7 +552,8 @@ void MainWindow::dropFromClipboard(bool copy)
         // Both are looked up again: the tree may have changed while the menu was open.
         if (!shell::CanDrop(m_ctx, source, target))
             return;
-        shell::DropItem(m_ctx, source, target, copy);
+        if (shell::DropItem(m_ctx, source, target, copy).isEmpty())
+            return;
         FlagGuard loading(m_ctx.LoadingFlag);
         m_ctx.jobTree().select(target);
         NodeClick(target);
