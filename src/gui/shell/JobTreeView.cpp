@@ -151,6 +151,7 @@ bool JobTreeView::onExpandMark(const QPoint& at) const
 
 void JobTreeView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton && onExpandMark(event->position().toPoint())) {
         const QModelIndex index = indexAt(event->position().toPoint());
         setExpanded(index, !isExpanded(index));
