@@ -7,6 +7,7 @@
 #include "shell/DatabaseImportDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
+#include "shell/SplashWindow.h"
 #include "shell/Startup.h"
 #include "store/AppContext.h"
 
@@ -17,7 +18,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("kivat"));
     QApplication::setApplicationName(QStringLiteral("kivat"));
-    QApplication::setApplicationDisplayName(store::programTitle());
 
     gui::MessageBoxUi ui;
     store::AppContext ctx(&ui);
@@ -44,14 +44,28 @@ int main(int argc, char** argv)
         if (offer.exec() != QDialog::Accepted)
             return 0;
     }
-    if (!shell::StartProgram(ctx, QApplication::arguments().mid(1).join(QLatin1Char(' '))))
+    // The splash stands while the databases open and the main window loads; the load
+    // closes it.
+    auto* splash = new gui::SplashWindow;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    QApplication::processEvents();
+    if (!shell::StartProgram(ctx, QApplication::arguments().mid(1).join(QLatin1Char(' ')))) {
+        splash->close();
         return 1;
+    }
+    QApplication::processEvents();
 
     gui::MainWindow window(ctx);
     ui.setParentWindow(&window);
+    // Loaded before it shows, so the splash window stays in view while the load counts.
+    window.MDIForm_Load(splash);
     window.show();
     const int code = app.exec();
     ui.setParentWindow(nullptr);
-    shell::CloseAndBackUp(ctx);
+    // Ended some other way than through the exit check: the databases are still closed and
+    // copied, and the working job stays for the next start to offer.
+    if (!window.appExitRan())
+        shell::CloseAndBackUp(ctx);
     return code;
 }

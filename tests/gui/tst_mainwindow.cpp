@@ -1,20 +1,643 @@
 #include <QtTest>
 
-#include "shell/MainWindow.h"
-#include "store/AppContext.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSqlRecord>
 
+#include "shell/ItemEditor.h"
+#include "shell/LeftPane.h"
+#include "shell/MainWindow.h"
+#include "shell/OmbrCheck.h"
+#include "shell/SplashWindow.h"
+#include "shell/WindowConventions.h"
+#include "store/AppContext.h"
+#include "store/Databases.h"
+#include "store/ItemTree.h"
+#include "store/NodeIds.h"
+#include "support/OpenedDataFolder.h"
+
+using ombrelta::gui::ArrayName;
+using ombrelta::gui::MainWindow;
+using ombrelta::store::MsgAnswer;
+
+// The fresh job built at every start: n0 the building root, n1 the system with its
+// infiltration, ventilation and duct items n2, n3, n4, and its room n5.
 class TstMainWindow : public QObject {
     Q_OBJECT
-private slots:
-    void opensAndClosesCleanly()
+
+    std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    std::unique_ptr<MainWindow> m_window;
+    bool m_ended = false;
+
+    ombrelta::store::AppContext& ctx() { return m_data->ctx; }
+    ombrelta::testing::ScriptedUi& ui() { return m_data->ui; }
+    ombrelta::store::ItemTree& items() { return ctx().jobTree(); }
+    QWidget* viewport() { return m_window->tree()->viewport(); }
+
+    void start(ombrelta::gui::SplashWindow* splash = nullptr)
     {
-        ombrelta::store::AppContext ctx;
-        ombrelta::gui::MainWindow window(ctx);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Ombrelta"));
-        QVERIFY(window.close());
+        m_window = std::make_unique<MainWindow>(ctx());
+        m_window->setProgramEnd([this] { m_ended = true; });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->MDIForm_Load(splash);
+    }
+
+    QPoint at(const QString& key)
+    {
+        const QModelIndex index = m_window->tree()->display()->indexOfKey(key);
+        m_window->tree()->scrollTo(index);
+        return m_window->tree()->itemRect(key).center();
+    }
+    void press(const QString& key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(viewport(), button, {}, at(key));
+        QTest::mouseRelease(viewport(), button, {}, at(key));
+    }
+    // A press on one item, a movement onto another with these keys held, and the release.
+    void drag(const QString& from, const QString& to, Qt::KeyboardModifiers keys)
+    {
+        const QPoint start = at(from);
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
+        const QPoint end = at(to);
+        for (const QPoint& point : {QPoint(start.x(), start.y() + 3), end}) {
+            QMouseEvent move(QEvent::MouseMove, point, viewport()->mapToGlobal(point), Qt::NoButton, Qt::LeftButton, keys);
+            QApplication::sendEvent(viewport(), &move);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, keys, end);
+    }
+    void trigger(const char* tool)
+    {
+        auto* action = m_window->findChild<QAction*>(QString::fromLatin1(tool));
+        QVERIFY2(action, tool);
+        action->trigger();
+    }
+    QString front() const
+    {
+        QWidget* editor = m_window->activeEditor();
+        return editor ? editor->objectName() : QString();
+    }
+    QString frontTxtID() const
+    {
+        auto* editor = qobject_cast<ombrelta::gui::ItemEditor*>(m_window->activeEditor());
+        return editor ? editor->txtID() : QString();
+    }
+    QString tagOf(const QString& key) { return items().contains(key) ? items().item(key).tag : QString(); }
+    QStringList childTags(const QString& key)
+    {
+        QStringList tags;
+        for (const QString& child : items().childKeys(key))
+            tags << tagOf(child);
+        return tags;
+    }
+    QString shownTexts()
+    {
+        QStringList texts;
+        for (const auto& shown : ui().shown)
+            texts << shown.text;
+        return texts.join(QLatin1Char('|'));
+    }
+    // Adds an item under the selected one through the add-item bar; its key.
+    QString add(const QString& under, const char* tool)
+    {
+        items().select(under);
+        trigger(tool);
+        ctx().RequiredEntryFlag = false;
+        return items().selectedKey();
+    }
+    QVariant rowValue(const QString& key, const QString& column)
+    {
+        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
+                                                      {ombrelta::store::NodeNumberText(key).toInt()});
+        return row ? row->value(column) : QVariant();
+    }
+    int workingRows()
+    {
+        return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
+    }
+    void reopenJobDatabase()
+    {
+        ctx().DbLoadData.open(m_data->folder.file(QStringLiteral("loaddata.mdb")), false);
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<ombrelta::testing::OpenedDataFolder>();
+        QVERIFY(m_data->open());
+        // As the start routine leaves it.
+        ombrelta::store::RebuildBindata(ctx());
+        m_ended = false;
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_data.reset();
+    }
+
+    void startsWithTheFixedItemsAndOneSystem()
+    {
+        auto* splash = new ombrelta::gui::SplashWindow;
+        QPointer<ombrelta::gui::SplashWindow> watched(splash);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->show();
+        QVERIFY(splash->findChild<QLabel*>(QStringLiteral("lblVersion"))->text().startsWith(QStringLiteral("Version ")));
+        QList<int> progress;
+        connect(splash->pb(), &QProgressBar::valueChanged, this, [&](int value) { progress << value; });
+        start(splash);
+
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Ombrelta - Commercial HVAC Load Calculation"));
+        QStringList top;
+        for (const QString& key : items().childKeys(QString()))
+            top << items().item(key).caption;
+        QCOMPARE(top, (QStringList{QStringLiteral("1. Customer Information"), QStringLiteral("2. Ombrelta"),
+                                   QStringLiteral("Setup")}));
+        QCOMPARE(childTags(QStringLiteral("n0")), QStringList{QStringLiteral("system")});
+        QCOMPARE(childTags(QStringLiteral("n1")),
+                 (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
+        QVERIFY(m_window->tree()->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(!m_window->tree()->display()->data(m_window->tree()->display()->indexOfKey(QStringLiteral("n1")),
+                                                   Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        QCOMPARE(items().selectedKey(), QStringLiteral("custinfo"));
+        QVERIFY(!ctx().LoadingFlag);
+        QCOMPARE(progress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        QTRY_VERIFY(!watched);
+        QVERIFY(ui().shown.empty());
+    }
+
+    void opensTheEditorOfEachKind()
+    {
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString window = add(wall, "ItemWindow");
+        const QString door = add(wall, "ItemDoor");
+        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
+        const QString skylight = add(ceiling, "ItemSkylight");
+        const QString floor = add(QStringLiteral("n5"), "ItemFloor");
+        const struct {
+            QString key;
+            QString window;
+            QString txtID;
+            QString frame;
+        } cases[] = {
+            {QStringLiteral("custinfo"), QStringLiteral("frmCustInfo"), QString(), QString()},
+            {QStringLiteral("n0"), QStringLiteral("frmCompare"), QString(), QString()},
+            {QStringLiteral("n1"), QStringLiteral("frmSystem"), QStringLiteral("n1"), QString()},
+            {QStringLiteral("n5"), QStringLiteral("frmRoom"), QStringLiteral("n5"), QString()},
+            {wall, QStringLiteral("frmWall"), wall, QString()},
+            {window, QStringLiteral("frmWindow"), window, QString()},
+            {door, QStringLiteral("frmDoor"), door, QString()},
+            {ceiling, QStringLiteral("frmCeiling"), ceiling, QString()},
+            {skylight, QStringLiteral("frmSkylight"), skylight, QString()},
+            {floor, QStringLiteral("frmFloor"), floor, QString()},
+            {QStringLiteral("n2"), QStringLiteral("frmInfVentDuct"), QStringLiteral("n2"), QStringLiteral("frameInf")},
+            {QStringLiteral("n3"), QStringLiteral("frmInfVentDuct"), QStringLiteral("n2"), QStringLiteral("frameVent")},
+            {QStringLiteral("n4"), QStringLiteral("frmInfVentDuct"), QStringLiteral("n2"), QStringLiteral("frameDuct")},
+            {QStringLiteral("setup"), QStringLiteral("frmSetup"), QString(), QString()},
+        };
+        for (const auto& c : cases) {
+            press(c.key);
+            QCOMPARE(items().selectedKey(), c.key);
+            QCOMPARE(front(), c.window);
+            QCOMPARE(frontTxtID(), c.txtID);
+            QVERIFY(!ctx().EditorBusyFlag);
+            for (const char* frame : {"frameInf", "frameVent", "frameDuct"}) {
+                if (!c.frame.isEmpty())
+                    QCOMPARE(m_window->activeEditor()->findChild<QWidget*>(QString::fromLatin1(frame))->isVisibleTo(
+                                 m_window->activeEditor()),
+                             c.frame == QLatin1String(frame));
+            }
+        }
+        QVERIFY(ui().shown.empty());
+        // The selection moved with the keys opens nothing.
+        press(QStringLiteral("n5"));
+        QTest::keyClick(m_window->tree(), Qt::Key_Down);
+        QCOMPARE(items().selectedKey(), wall);
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+    }
+
+    void addCommandsFollowTheParentRules_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("wall in room") << "n5" << "ItemWall" << "n5" << "";
+        QTest::newRow("ceiling in room") << "n5" << "ItemCeiling" << "n5" << "";
+        QTest::newRow("floor in room") << "n5" << "ItemFloor" << "n5" << "";
+        QTest::newRow("room from duct item") << "n4" << "ItemRoom" << "n1" << "";
+        QTest::newRow("wall in system") << "n1" << "ItemWall" << "" << "Walls can only be added to a room.";
+        QTest::newRow("window in room") << "n5" << "ItemWindow" << "" << "Windows can only be added to a wall.";
+        QTest::newRow("door in room") << "n5" << "ItemDoor" << "" << "Doors can only be added to a wall.";
+        QTest::newRow("skylight in room") << "n5" << "ItemSkylight" << "" << "Skylights can only be added to a ceiling.";
+        QTest::newRow("room in building") << "n0" << "ItemRoom" << "" << "Rooms can only be added to a system.";
+        QTest::newRow("zone in building") << "n0" << "ItemZone" << "" << "Zones can only be added to a system.";
+        QTest::newRow("floor at customer") << "custinfo" << "ItemFloor" << "" << "Floors can only be added to a room.";
+    }
+    void addCommandsFollowTheParentRules()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, tool);
+        QFETCH(QString, parent);
+        QFETCH(QString, refusal);
+        start();
+        const int before = items().count();
+        items().select(selected);
+        trigger(tool.toLatin1().constData());
+        if (refusal.isEmpty()) {
+            QCOMPARE(items().count(), before + 1);
+            const QString added = items().selectedKey();
+            QCOMPARE(items().parentKey(added), parent);
+            QCOMPARE(frontTxtID(), added);
+            QCOMPARE(rowValue(added, QStringLiteral("Tag")).toString(), tagOf(added));
+            QVERIFY(ui().shown.empty());
+        } else {
+            QCOMPARE(items().count(), before);
+            QCOMPARE(shownTexts(), refusal);
+        }
+    }
+
+    void newWallLocksTheTreeUntilItsDirectionIsSet()
+    {
+        start();
+        items().select(QStringLiteral("n5"));
+        trigger("ItemWall");
+        const QString wall = items().selectedKey();
+        QCOMPARE(front(), QStringLiteral("frmWall"));
+        ui().shown.clear();
+        const int before = items().count();
+
+        press(QStringLiteral("n1"));
+        trigger("ItemCeiling");
+        m_window->vaBtn1_Click(3);
+        QCOMPARE(shownTexts(), QStringLiteral("You must set the wall direction.|You must set the wall direction.|"
+                                              "You must set the wall direction."));
+        QCOMPARE(front(), QStringLiteral("frmWall"));
+        QCOMPARE(frontTxtID(), wall);
+        QCOMPARE(items().count(), before);
+    }
+
+    void deleteFromTheTreeMenuNeedsASelection()
+    {
+        start();
+        items().select(QString());
+        trigger("mnuTreeDelete");
+        QCOMPARE(shownTexts(), QStringLiteral("You must have an item selected in the list to use this button."));
+        QCOMPARE(items().count(), 8);
+    }
+
+    void rightPressOffersTheTreeMenuOnlyWhereItApplies()
+    {
+        start();
+        auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popTreeRight"));
+        for (const char* key : {"n2", "n0", "setup", "custinfo"}) {
+            press(QString::fromLatin1(key), Qt::RightButton);
+            QVERIFY2(!menu->isVisible(), key);
+        }
+        press(QStringLiteral("n5"), Qt::RightButton);
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
+    void dragWithCtrlCopiesAndWithoutMoves()
+    {
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString otherRoom = add(QStringLiteral("n1"), "ItemRoom");
+        ui().shown.clear();
+
+        drag(wall, otherRoom, Qt::ControlModifier);
+        QCOMPARE(items().parentKey(wall), QStringLiteral("n5"));
+        QCOMPARE(childTags(otherRoom), QStringList{QStringLiteral("wall")});
+        const QString copy = items().childKeys(otherRoom).first();
+        QVERIFY(copy != wall);
+        QCOMPARE(rowValue(copy, QStringLiteral("Parent")).toInt(), ombrelta::store::NodeNumberText(otherRoom).toInt());
+        QCOMPARE(items().selectedKey(), otherRoom);
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+        QVERIFY(!ctx().LoadingFlag);
+
+        drag(wall, otherRoom, Qt::NoModifier);
+        QVERIFY(!items().contains(wall));
+        QVERIFY(rowValue(wall, QStringLiteral("Tag")).isNull());
+        QCOMPARE(childTags(QStringLiteral("n5")), QStringList());
+        QCOMPARE(childTags(otherRoom), (QStringList{QStringLiteral("wall"), QStringLiteral("wall")}));
+        QVERIFY2(ui().shown.empty(), qPrintable(shownTexts()));
+    }
+
+    void shortMovesAndRefusedTargetsDropNothing()
+    {
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const int before = items().count();
+        // Onto the system: walls go into rooms only.
+        drag(wall, QStringLiteral("n1"), Qt::ControlModifier);
+        // A system is never dragged.
+        drag(QStringLiteral("n1"), QStringLiteral("n5"), Qt::NoModifier);
+        // Ten pixels is not yet a drag.
+        const QPoint start = at(wall);
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(6, 8), viewport()->mapToGlobal(start + QPoint(6, 8)), Qt::NoButton,
+                         Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(viewport(), &move);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, start + QPoint(6, 8));
+        QCOMPARE(items().count(), before);
+        QCOMPARE(items().parentKey(wall), QStringLiteral("n5"));
+    }
+
+    void roomDropsOntoAZoneOfTheSameCaption()
+    {
+        start();
+        ui().answer(MsgAnswer::Yes);
+        items().select(QStringLiteral("n1"));
+        trigger("ItemZone");
+        const QString zone = items().selectedKey();
+        items().select(QStringLiteral("n1"));
+        trigger("ItemZone");
+        const QString otherZone = items().selectedKey();
+        const QString room = items().childKeys(zone).first();
+        items().setCaption(otherZone, items().item(room).caption);
+        m_window->tree()->expandAll();
+
+        drag(room, otherZone, Qt::NoModifier);
+        QCOMPARE(childTags(zone), QStringList());
+        QCOMPARE(childTags(otherZone), QStringList{QStringLiteral("room")});
+    }
+
+    void tabletDropLeavesTheChoiceToItsMenu()
+    {
+        start();
+        ctx().SettingTabletDrag = true;
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString otherRoom = add(QStringLiteral("n1"), "ItemRoom");
+        const int before = items().count();
+
+        drag(wall, otherRoom, Qt::NoModifier);
+        QCOMPARE(items().count(), before);
+        QCOMPARE(items().clipboard().ClipboardKey, wall);
+        QCOMPARE(items().clipboard().DropTargetKey, otherRoom);
+        auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popDrag"));
+        QTRY_VERIFY(menu->isVisible());
+        trigger("popDragCopy");
+        menu->hide();
+        QCOMPARE(items().count(), before + 1);
+        QCOMPARE(items().parentKey(wall), QStringLiteral("n5"));
+        QCOMPARE(childTags(otherRoom), QStringList{QStringLiteral("wall")});
+        QCOMPARE(items().selectedKey(), otherRoom);
+    }
+
+    void expandAndCollapseAreStoredInTheRows()
+    {
+        start();
+        m_window->tree()->setItemExpanded(QStringLiteral("n1"), false);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("Expanded")).toInt(), 0);
+        QVERIFY(!items().item(QStringLiteral("n1")).expanded);
+        m_window->tree()->setItemExpanded(QStringLiteral("n1"), true);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("Expanded")).toInt(), 1);
+
+        // The building root never stays collapsed, but its row remembers the collapse.
+        m_window->tree()->setItemExpanded(QStringLiteral("n0"), false);
+        QVERIFY(m_window->tree()->isItemExpanded(QStringLiteral("n0")));
+        QCOMPARE(rowValue(QStringLiteral("n0"), QStringLiteral("Expanded")).toInt(), 0);
+
+        // While a wall waits for its direction nothing is stored; the tree keeps the change.
+        ctx().RequiredEntryFlag = true;
+        ctx().RequiredEntryMessage = QStringLiteral("You must set the wall direction.");
+        m_window->tree()->setItemExpanded(QStringLiteral("n1"), false);
+        QCOMPARE(shownTexts(), QStringLiteral("You must set the wall direction."));
+        QVERIFY(!m_window->tree()->isItemExpanded(QStringLiteral("n1")));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("Expanded")).toInt(), 1);
+    }
+
+    void paneWidthIsStoredAndRestored()
+    {
+        ctx().DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
+        start();
+        ombrelta::gui::LeftPane* pane = m_window->pane();
+        QCOMPARE(pane->paneWidth(), 3585.0);
+        auto* splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"));
+        QVERIFY(splitter);
+        // 20 pixels (300 twips) right of the splitter's edge, one move widens the pane by 10 twips.
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), splitter->mapToGlobal(QPointF(20, 10)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(splitter, &move);
+        QCOMPARE(pane->paneWidth(), 3595.0);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 3595.0);
+
+        // A step that would take the splitter to 500 or less stops the pane at 500.
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
+        QMouseEvent left(QEvent::MouseMove, QPointF(-6200, 10), splitter->mapToGlobal(QPointF(-6200, 10)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(splitter, &left);
+        QCOMPARE(pane->paneWidth(), 500.0);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-6200, 10));
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 500.0);
+
+        ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET leftwidth = 4200, DesignTime = 12"));
+        m_window.reset();
+        start();
+        QCOMPARE(m_window->pane()->paneWidth(), 4200.0);
+        QCOMPARE(m_window->pane()->width(), 280);
+        QCOMPARE(ctx().CurrentDesignHour, 12);
+    }
+
+    void currentItemLoadsShowWholeBtuhUntilTheNextItem()
+    {
+        start();
+        press(QStringLiteral("n5"));
+        ctx().ui().setCurrentLoads(1234.4, 56.5, 0);
+        const auto box = [this](int i) {
+            return m_window->pane()->findChild<QLineEdit*>(ArrayName(QStringLiteral("fpLoad1"), i))->text();
+        };
+        QCOMPARE(box(0), QStringLiteral("1234"));
+        QCOMPARE(box(1), QStringLiteral("57"));
+        QCOMPARE(box(2), QStringLiteral("0"));
+        QCOMPARE(ui().currentLoads.size(), std::size_t(1));
+        press(QStringLiteral("n1"));
+        QCOMPARE(box(0), QString());
+    }
+
+    void loadThatFailsLeavesNoGuardFlagSet()
+    {
+        ctx().DbSettings.exec(QStringLiteral("DROP TABLE defaults"));
+        start();
+        QVERIFY(!ctx().LoadingFlag);
+        QVERIFY(!ctx().EditorBusyFlag);
+        QVERIFY(shownTexts().contains(QStringLiteral("MDIForm_Load()")));
+    }
+
+    void exitPaths_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("jobNumber");
+        QTest::addColumn<bool>("viaMenu");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("messages");
+        const QString question = QStringLiteral("Would you like to save the current job?");
+        QTest::newRow("no customer row") << false << 0 << "" << false << true << "";
+        QTest::newRow("yes with job number") << true << int(MsgAnswer::Yes) << "J-100" << false << true
+                                             << question + QStringLiteral("|Saved job J-100 successfully!");
+        QTest::newRow("yes without job number")
+            << true << int(MsgAnswer::Yes) << "" << true << false << question + QStringLiteral("|You must enter a job number before saving!");
+        QTest::newRow("no") << true << int(MsgAnswer::No) << "J-100" << true << true << question;
+        QTest::newRow("cancel") << true << int(MsgAnswer::Cancel) << "J-100" << false << false << question;
+        QTest::newRow("cancel from the menu") << true << int(MsgAnswer::Cancel) << "J-100" << true << false << question;
+    }
+    void exitPaths()
+    {
+        QFETCH(bool, customer);
+        QFETCH(int, answer);
+        QFETCH(QString, jobNumber);
+        QFETCH(bool, viaMenu);
+        QFETCH(bool, ends);
+        QFETCH(QString, messages);
+        start();
+        press(QStringLiteral("n5"));
+        if (customer)
+            ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', ?)"), {jobNumber});
+        ctx().Customer.jobNumber = jobNumber;
+        ui().answer(static_cast<MsgAnswer>(answer));
+        const int rows = workingRows();
+
+        if (viaMenu)
+            trigger("mnuFileExit");
+        else
+            QCOMPARE(m_window->close(), ends);
+        QCOMPARE(shownTexts(), messages);
+        QCOMPARE(m_ended, ends);
+        QCOMPARE(m_window->isVisible(), !ends);
+        if (!ends) {
+            QCOMPARE(workingRows(), rows);
+            if (jobNumber.isEmpty())
+                QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+            return;
+        }
+        QVERIFY(!ctx().DbLoadData.isOpen());
+        QVERIFY(QFileInfo::exists(m_data->folder.file(QStringLiteral("Backup/loaddata.mdb"))));
+        QVERIFY(QFileInfo::exists(m_data->folder.file(QStringLiteral("Backup/settings.mdb"))));
+        reopenJobDatabase();
+        QCOMPARE(workingRows(), 0);
+        if (!jobNumber.isEmpty() && answer == int(MsgAnswer::Yes))
+            QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
+    }
+
+    void jobLeftBehindIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("resume") << int(MsgAnswer::Yes);
+        QTest::newRow("start afresh") << int(MsgAnswer::No);
+    }
+    void jobLeftBehindIsOfferedAtTheNextStart()
+    {
+        QFETCH(int, answer);
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        // The program ends without its exit check, as in a crash.
+        m_window.reset();
+        ui().shown.clear();
+        ui().answer(static_cast<MsgAnswer>(answer));
+        start();
+        QCOMPARE(shownTexts(), QStringLiteral("There appears to have been a job in progress when the program was last quit. "
+                                              "This could be because of a program error or computer crash. Would you like "
+                                              "to resume it?"));
+        QCOMPARE(items().contains(wall), answer == int(MsgAnswer::Yes));
+        QCOMPARE(rowValue(wall, QStringLiteral("Tag")).toString(),
+                 answer == int(MsgAnswer::Yes) ? QStringLiteral("wall") : QString());
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        QVERIFY(!ctx().LoadingFlag);
+        QVERIFY(!ctx().RequiredEntryFlag);
+    }
+
+    void commandsOfWindowsStillToComeSaySo_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup") << "mnuFileBackup" << "The backup dialog is not available yet.";
+        QTest::newRow("restore") << "mnuFileRestore" << "The restore dialog is not available yet.";
+        QTest::newRow("batch") << "mnuUtilBatch" << "The batch change window is not available yet.";
+        QTest::newRow("rotate") << "mnuUtilitiesRotate" << "The rotation window is not available yet.";
+        QTest::newRow("system report") << "mnuReportsSystem" << "The system report is not available yet.";
+        QTest::newRow("menu title") << "mnuFile" << "";
+    }
+    void commandsOfWindowsStillToComeSaySo()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, message);
+        start();
+        m_window->ActiveBar1_ToolClick(tool);
+        QCOMPARE(shownTexts(), message);
+    }
+
+    void helpCommandsOpenTheDataFolderFiles()
+    {
+        start();
+        trigger("UserManual");
+        trigger("mnuHelpUpdates");
+        QCOMPARE(ui().opened.size(), std::size_t(2));
+        QCOMPARE(QFileInfo(ui().opened[0]).fileName(), QStringLiteral("Ombrelta_Manual.pdf"));
+        QCOMPARE(QFileInfo(ui().opened[1]).fileName(), QStringLiteral("Tavik Software Updates.url"));
+
+        trigger("mnuHelpAbout");
+        QWidget* about = nullptr;
+        QTRY_VERIFY((about = QApplication::activeModalWidget() ? nullptr
+                                                               : m_window->findChild<QWidget*>(QStringLiteral("frmAbout"))));
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Ombrelta"));
+        QVERIFY(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text().startsWith(QStringLiteral("Version ")));
+        QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("lblWeb")), Qt::LeftButton);
+        QCOMPARE(QFileInfo(ui().opened.back()).fileName(), QStringLiteral("Tavik Software.url"));
+        about->close();
+    }
+
+    void compactionTellsItsSuccess()
+    {
+        start();
+        trigger("mnuFileCRDB");
+        QCOMPARE(shownTexts(), QStringLiteral("All databases compacted and repaired."));
+        QVERIFY(ctx().DbLoadData.isOpen());
+        QCOMPARE(workingRows(), 6);
+    }
+
+    void reportsWaitForACompleteJob()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET VAV = 1 WHERE Node = 1"));
+        trigger("mnuReports");
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(check.SkipCFMCheck);
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+
+        // The checker's double click opens the item it names.
+        check.vsfg_DblClick(QStringLiteral("n5"));
+        QCOMPARE(items().selectedKey(), QStringLiteral("n5"));
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+        trigger("mnuReports");
+        QCOMPARE(shownTexts(), QStringLiteral("The report generator is not available yet."));
+        QVERIFY(!check.SkipCFMCheck);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    void debugModeToggles()
+    {
+        start();
+        trigger("mnuDebugToggle");
+        QVERIFY(ctx().DebugMode);
+        QVERIFY(m_window->findChild<QAction*>(QStringLiteral("mnuDebugToggle"))->isChecked());
+        trigger("mnuDebugToggle");
+        QVERIFY(!ctx().DebugMode);
     }
 };
 

@@ -1,26 +1,625 @@
 #include "shell/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
 
+#include "calc/elements/CompareWindow.h"
+#include "calc/elements/ElementLoadServices.h"
+#include "shell/DrillDownPicker.h"
+#include "shell/LeftPane.h"
+#include "shell/MainWindowRows.h"
+#include "shell/OmbrCheck.h"
+#include "shell/Shutdown.h"
 #include "shell/Startup.h"
+#include "shell/SplashWindow.h"
+#include "shell/TreeEvents.h"
+#include "shell/WindowConventions.h"
+#include "store/ErrorLog.h"
+#include "store/Helpers.h"
+#include "store/ItemTree.h"
+#include "store/Jobs.h"
+#include "store/NodeIds.h"
+#include "store/TreeQueries.h"
 
 namespace ombrelta::gui {
 
+using store::FlagGuard;
+
+namespace {
+
+// The hourglass for one scope.
+class BusyPointer {
+public:
+    explicit BusyPointer(store::AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
+    ~BusyPointer() { m_ctx.ui().setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    store::AppContext& m_ctx;
+};
+
+// Light red: the open element still lacks inputs.
+const QColor kIncomplete(255, 128, 128);
+
+// The eleven item editors that a new job reloads empty.
+const QStringList& itemEditorWindows()
+{
+    static const QStringList windows{QStringLiteral("frmCustInfo"), QStringLiteral("frmSystem"), QStringLiteral("frmZone"),
+                                     QStringLiteral("frmRoom"),     QStringLiteral("frmWall"),   QStringLiteral("frmWindow"),
+                                     QStringLiteral("frmDoor"),     QStringLiteral("frmCeiling"), QStringLiteral("frmSkylight"),
+                                     QStringLiteral("frmFloor"),    QStringLiteral("frmInfVentDuct")};
+    return windows;
+}
+
+const QString& customerKey()
+{
+    static const QString key = QStringLiteral("custinfo");
+    return key;
+}
+
+// A pointer more than 10 pixels away from the press starts a drag.
+constexpr double kDragDistanceSquared = 100;
+
+}  // namespace
+
+// The window's answer to the core: the program's message boxes as before, and the current
+// item loads into the boxes of the left pane.
+class MainWindow::Ui : public store::UserInterface {
+public:
+    Ui(MainWindow& window, store::UserInterface& inner) : m_window(window), m_inner(inner) {}
+
+    store::MsgAnswer message(const QString& text, store::MsgIcon icon, store::MsgButtons buttons,
+                             const QString& title) override
+    {
+        return m_inner.message(text, icon, buttons, title);
+    }
+    void processEvents() override { m_inner.processEvents(); }
+    void setBusy(bool busy) override { m_inner.setBusy(busy); }
+    void openFile(const QString& path) override { m_inner.openFile(path); }
+    void setCurrentLoads(double heat, double sens, double lat) override
+    {
+        m_window.setCurrentLoads(heat, sens, lat);
+        m_inner.setCurrentLoads(heat, sens, lat);
+    }
+
+private:
+    MainWindow& m_window;
+    store::UserInterface& m_inner;
+};
+
+void MainWindow::handle(const QString& procedure, const std::function<void()>& fn)
+{
+    try {
+        store::trap(m_ctx, QStringLiteral("frmMain"), procedure, fn);
+    } catch (const store::RuntimeError& e) {
+        store::LogError(m_ctx, e, QStringLiteral("frmMain"), procedure);
+    } catch (const std::exception& e) {
+        store::LogError(m_ctx, store::RuntimeError(store::kErrInvalidUse, QString::fromLocal8Bit(e.what())),
+                        QStringLiteral("frmMain"), procedure);
+    } catch (...) {
+        // A procedure below that has told its error already ends here.
+    }
+}
+
 MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx)
+    : QMainWindow(parent),
+      m_ctx(ctx),
+      m_previousUi(&ctx.ui()),
+      m_ui(std::make_unique<Ui>(*this, ctx.ui())),
+      m_loads(std::make_unique<calc::elements::ElementLoadServices>(ctx)),
+      m_check(new OmbrCheck(ctx, this, this)),
+      m_pane(new LeftPane(ctx)),
+      m_tree(new JobTreeView(ctx.jobTree(), *this)),
+      m_editorArea(new QStackedWidget),
+      m_emptyArea(new QWidget)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(store::programTitle());
-    auto* label = new QLabel(store::programTitle() + QStringLiteral(" ") + shell::VersionText(), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(1024, 700);
+    setWindowTitle(QStringLiteral("Ombrelta - Commercial HVAC Load Calculation"));
+    m_programEnd = [] { QCoreApplication::exit(0); };
+    m_ctx.setUi(m_ui.get());
+    m_ctx.setLoadServices(m_loads.get());
+    m_ctx.setShellServices(this);
+
+    m_check->setTreeLookup([this](const QString& key) -> std::optional<shell::TreeItemInfo> {
+        const store::ItemTree& tree = m_ctx.jobTree();
+        if (!tree.contains(key))
+            return std::nullopt;
+        const store::TreeItem& item = tree.item(key);
+        return shell::TreeItemInfo{item.caption, tree.parentKey(key), item.tag};
+    });
+    connect(m_check, &OmbrCheck::openItem, this, [this](const QString& key) {
+        handle(QStringLiteral("vsfg_DblClick()"), [&] {
+            m_ctx.jobTree().select(key);
+            NodeClick(key);
+        });
+    });
+
+    m_pane->setTree(m_tree);
+    m_pane->onSplitterReleased = [this](double width) {
+        handle(QStringLiteral("picSize_MouseUp()"), [&] { shell::StorePaneWidth(m_ctx, width); });
+    };
+
+    m_emptyArea->setObjectName(QStringLiteral("MDIClient"));
+    m_emptyArea->setAutoFillBackground(true);
+    QPalette workspace = m_emptyArea->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    m_emptyArea->setPalette(workspace);
+    m_editorArea->setObjectName(QStringLiteral("editorArea"));
+    m_editorArea->addWidget(m_emptyArea);
+
+    auto* central = new QWidget;
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(m_pane);
+    columns->addWidget(m_editorArea, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildCommands();
+
+    // 11880 x 8085 twips, centred.
+    resize(TwipsToPixels(11880), TwipsToPixels(8085));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    m_ctx.setShellServices(nullptr);
+    m_ctx.setLoadServices(nullptr);
+    m_ctx.setUi(m_previousUi);
+}
+
+void MainWindow::MDIForm_Load(SplashWindow* splash)
+{
+    m_dragCandidate.clear();
+    m_dragStart = QPointF(-1, -1);
+    FlagGuard loading(m_ctx.LoadingFlag);
+    QPointer<SplashWindow> shown(splash);
+    auto step = [&](int value) {
+        if (shown)
+            shown->pb()->setValue(value);
+        m_ctx.ui().processEvents();
+    };
+    handle(QStringLiteral("MDIForm_Load()"), [&] {
+        if (shown)
+            shown->pb()->setRange(0, 12);
+        step(0);
+        store::MakeTree(m_ctx);
+        step(1);
+        int value = 1;
+        for (const QString& name : StartupWindows()) {
+            loadEditorWindow(name);
+            step(++value);
+        }
+        if (const std::optional<shell::PaneDefaults> defaults = shell::ReadPaneDefaults(m_ctx)) {
+            m_pane->restoreWidth(defaults->paneWidth);
+            m_ctx.CurrentDesignHour = defaults->designHour;
+        }
+        m_ctx.jobTree().select(customerKey());
+        if (shown)
+            shown->close();
+        m_ctx.ui().processEvents();
+        NodeClick(customerKey());
+    });
+    // Whatever happened, the splash window does not outstay the load.
+    if (shown)
+        shown->close();
+}
+
+void MainWindow::loadEditorWindow(const QString& name)
+{
+    if (m_windows.value(name))
+        return;
+    QWidget* window = nullptr;
+    if (name == QLatin1String("frmCompare")) {
+        // The panel's lookup tables are filled as it loads, before any calculation runs.
+        m_loads->LoadTables();
+        window = new CompareWindow;
+    } else {
+        window = MakeEditor(name, m_ctx, *this, nullptr);
+    }
+    if (!window)
+        return;
+    m_editorArea->addWidget(window);
+    m_windows.insert(name, window);
+}
+
+QWidget* MainWindow::editorWindow(const QString& name)
+{
+    loadEditorWindow(name);
+    return m_windows.value(name);
+}
+
+QWidget* MainWindow::activeEditor() const
+{
+    QWidget* current = m_editorArea->currentWidget();
+    return current == m_emptyArea ? nullptr : current;
+}
+
+void MainWindow::ShowForm(QWidget* window)
+{
+    if (!window)
+        return;
+    if (m_editorArea->indexOf(window) < 0)
+        m_editorArea->addWidget(window);
+    m_editorArea->setCurrentWidget(window);
+    window->show();
+    window->raise();
+}
+
+void MainWindow::NodeClick(const QString& key)
+{
+    if (store::CheckRequiredEntry(m_ctx))
+        return;
+    BusyPointer busy(m_ctx);
+    store::SaveActiveForm(m_ctx);
+    if (!store::TreeNodeExists(m_ctx, key))
+        return;
+    FlagGuard editorBusy(m_ctx.EditorBusyFlag);
+    clearCurrentLoads();
+    openByTag(key, m_ctx.jobTree().item(key).tag);
+}
+
+void MainWindow::openByTag(const QString& key, const QString& tag)
+{
+    static const QHash<QString, QString> named{
+        {QStringLiteral("system"), QStringLiteral("frmSystem")},     {QStringLiteral("zone"), QStringLiteral("frmZone")},
+        {QStringLiteral("room"), QStringLiteral("frmRoom")},         {QStringLiteral("wall"), QStringLiteral("frmWall")},
+        {QStringLiteral("window"), QStringLiteral("frmWindow")},     {QStringLiteral("door"), QStringLiteral("frmDoor")},
+        {QStringLiteral("ceiling"), QStringLiteral("frmCeiling")},   {QStringLiteral("skylight"), QStringLiteral("frmSkylight")},
+        {QStringLiteral("floor"), QStringLiteral("frmFloor")}};
+    static const QStringList frames{QStringLiteral("frameInf"), QStringLiteral("frameVent"), QStringLiteral("frameDuct")};
+    static const QStringList infTags{QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")};
+
+    if (tag == QLatin1String("custinfo")) {
+        QWidget* window = editorWindow(QStringLiteral("frmCustInfo"));
+        if (auto* editor = qobject_cast<ItemEditor*>(window))
+            editor->LoadNode(key);
+        ShowForm(window);
+    } else if (named.contains(tag)) {
+        QWidget* window = editorWindow(named.value(tag));
+        if (auto* editor = qobject_cast<ItemEditor*>(window)) {
+            editor->LoadNode(key);
+            editor->PopNames();
+        }
+        ShowForm(window);
+        // The system editor's piping picker is not refreshed.
+        if (tag == QLatin1String("window"))
+            refreshPickers(window, {QStringLiteral("dd"), QStringLiteral("dd2")});
+        else if (tag != QLatin1String("system") && tag != QLatin1String("zone") && tag != QLatin1String("room"))
+            refreshPickers(window, {QStringLiteral("dd")});
+    } else if (infTags.contains(tag)) {
+        QWidget* window = editorWindow(QStringLiteral("frmInfVentDuct"));
+        const int shown = static_cast<int>(infTags.indexOf(tag));
+        for (int i = 0; i < frames.size(); ++i) {
+            if (auto* frame = window ? window->findChild<QWidget*>(frames[i]) : nullptr)
+                frame->setVisible(i == shown);
+        }
+        // The three items share the record of the system's infiltration item.
+        const QString infKey =
+            tag == QLatin1String("inf") ? key : QStringLiteral("n%1").arg(store::GetInfNodeID(m_ctx, key));
+        if (auto* editor = qobject_cast<ItemEditor*>(window))
+            editor->LoadNode(infKey);
+        ShowForm(window);
+        QStringList pickers;
+        for (int run = 1; run <= 4; ++run)
+            pickers << ArrayName(QStringLiteral("DuctDD"), run) << ArrayName(QStringLiteral("DuctDDRa"), run);
+        refreshPickers(window, pickers);
+    } else if (tag == QLatin1String("load") || tag == QLatin1String("block") || tag == QLatin1String("cfm")
+               || tag == QLatin1String("summary")) {
+        ShowForm(editorWindow(QStringLiteral("frmCompare")));
+    } else if (tag == QLatin1String("setup")) {
+        QWidget* window = editorWindow(QStringLiteral("frmSetup"));
+        ShowForm(window);
+        refreshPickers(window, {QStringLiteral("dd")});
+    }
+}
+
+void MainWindow::refreshPickers(QWidget* window, const QStringList& names)
+{
+    if (!window)
+        return;
+    for (const QString& name : names) {
+        if (auto* picker = window->findChild<DrillDownPicker*>(name))
+            picker->refreshlayout();
+    }
+}
+
+store::ActiveFormInfo MainWindow::ActiveForm() const
+{
+    QWidget* front = activeEditor();
+    if (!front)
+        return {};
+    if (front->objectName() == QLatin1String("frmCustInfo"))
+        return {store::ActiveFormKind::CustomerEditor, QString()};
+    if (auto* editor = qobject_cast<ItemEditor*>(front); editor && editor->hasTxtID())
+        return {store::ActiveFormKind::ItemEditor, editor->txtID()};
+    return {store::ActiveFormKind::Other, QString()};
+}
+
+void MainWindow::SaveActiveEditor()
+{
+    if (auto* editor = qobject_cast<ItemEditor*>(activeEditor()))
+        editor->SaveNode();
+}
+
+void MainWindow::ShowCustomerEditor(bool focusJobNumber)
+{
+    QWidget* customer = editorWindow(QStringLiteral("frmCustInfo"));
+    ShowForm(customer);
+    if (!focusJobNumber || !customer)
+        return;
+    if (auto* box = customer->findChild<QWidget*>(ArrayName(QStringLiteral("txtcust"), 10)))
+        box->setFocus();
+}
+
+void MainWindow::JobNumberChanged()
+{
+    QWidget* customer = m_windows.value(QStringLiteral("frmCustInfo"));
+    if (auto* box = customer ? customer->findChild<QLineEdit*>(ArrayName(QStringLiteral("txtcust"), 10)) : nullptr)
+        box->setText(m_ctx.Customer.jobNumber);
+}
+
+void MainWindow::ReloadEditors()
+{
+    for (const QString& name : itemEditorWindows()) {
+        QPointer<QWidget> window = m_windows.take(name);
+        if (!window)
+            continue;
+        m_editorArea->removeWidget(window);
+        delete window;
+    }
+    for (const QString& name : StartupWindows())
+        loadEditorWindow(name);
+}
+
+void MainWindow::PressWallDirection(int direction)
+{
+    if (auto* wall = dynamic_cast<WallEditorCommands*>(editorWindow(QStringLiteral("frmWall"))))
+        wall->PressWallDirection(direction);
+}
+
+void MainWindow::SetWallLength(const QString& text)
+{
+    if (auto* wall = dynamic_cast<WallEditorCommands*>(editorWindow(QStringLiteral("frmWall"))))
+        wall->SetWallLength(text);
+}
+
+void MainWindow::setCurrentLoads(double heat, double sens, double lat)
+{
+    const double values[] = {heat, sens, lat};
+    for (int i = 0; i < 3; ++i)
+        m_pane->load(i)->setText(QString::number(static_cast<qlonglong>(store::RoundTo(values[i], 0))));
+}
+
+void MainWindow::clearCurrentLoads()
+{
+    for (int i = 0; i < 3; ++i)
+        m_pane->load(i)->clear();
+}
+
+void MainWindow::setCurrentLoadsValid(bool valid)
+{
+    m_pane->setLoadsColor(valid ? palette().color(QPalette::Window) : kIncomplete);
+}
+
+void MainWindow::trvMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at)
+{
+    (void)shift;
+    if (m_mouseDownBusy)
+        return;
+    FlagGuard busy(m_mouseDownBusy);
+    handle(QStringLiteral("trvMain_MouseDown()"), [&] {
+        if (store::CheckRequiredEntry(m_ctx))
+            return;
+        const QString key = m_tree->keyAt(at);
+        if (key.isEmpty())
+            return;
+        if (shell::IsDraggableTag(m_ctx.jobTree().item(key).tag)) {
+            m_dragCandidate = key;
+            m_dragStart = at;
+        } else {
+            m_dragCandidate.clear();
+            m_dragStart = QPointF(-1, -1);
+        }
+        if (button != Qt::LeftButton && button != Qt::RightButton)
+            return;
+        m_ctx.jobTree().select(key);
+        NodeClick(key);
+        if (button == Qt::RightButton && key != customerKey() && key != QLatin1String("setup")) {
+            static const QStringList noMenu{QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct"),
+                                            QStringLiteral("load")};
+            if (!noMenu.contains(store::GetNodeTag(m_ctx, store::NodeNumberText(key))))
+                m_popTreeRight->popup(QCursor::pos());
+        }
+    });
+}
+
+void MainWindow::trvMain_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, const QPoint& at)
+{
+    if (m_dragging) {
+        trvMain_DragOver(at);
+        return;
+    }
+    if (buttons != Qt::LeftButton || m_mouseDownBusy)
+        return;
+    const QString key = m_tree->keyAt(at);
+    if (key.isEmpty() || m_dragCandidate.isEmpty() || m_dragStart.x() == -1 || m_dragStart.y() == -1)
+        return;
+    if (!shell::IsDraggableTag(m_ctx.jobTree().item(key).tag)) {
+        m_dragging = false;
+        return;
+    }
+    const double dx = at.x() - m_dragStart.x();
+    const double dy = at.y() - m_dragStart.y();
+    if (dx * dx + dy * dy <= kDragDistanceSquared)
+        return;
+    m_dragging = true;
+    m_copyMode = shift.testFlag(Qt::ControlModifier);
+    m_tree->viewport()->setCursor(m_copyMode ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+    trvMain_DragOver(at);
+}
+
+void MainWindow::trvMain_DragOver(const QPoint& at)
+{
+    if (!m_dragging)
+        return;
+    QString target;
+    handle(QStringLiteral("trvMain_DragOver()"), [&] {
+        const QString key = m_tree->keyAt(at);
+        if (shell::CanDrop(m_ctx, m_dragCandidate, key))
+            target = key;
+    });
+    m_tree->display()->setDropHighlight(target);
+}
+
+void MainWindow::trvMain_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at)
+{
+    (void)button;
+    (void)shift;
+    if (m_dragging) {
+        if (m_tree->viewport()->rect().contains(at))
+            trvMain_DragDrop(at);
+        else
+            endDrag();
+    }
+    m_dragCandidate.clear();
+    m_dragStart = QPointF(-1, -1);
+    m_tree->viewport()->unsetCursor();
+    m_tree->display()->setDropHighlight(QString());
+}
+
+void MainWindow::trvMain_DragDrop(const QPoint& at)
+{
+    (void)at;
+    const QString target = m_tree->display()->dropHighlight();
+    const QString source = m_dragCandidate;
+    if (target.isEmpty()) {
+        endDrag();
+        return;
+    }
+    if (m_ctx.SettingTabletDrag) {
+        store::ItemClipboard& clipboard = m_ctx.jobTree().clipboard();
+        clipboard.ClipboardKey = source;
+        clipboard.DropTargetKey = target;
+        m_tree->viewport()->unsetCursor();
+        m_dragging = false;
+        m_ctx.ui().processEvents();
+        const QSize size = m_popDrag->sizeHint();
+        m_popDrag->popup(QCursor::pos() - QPoint(qRound(size.width() / 2.0), qRound(size.height() / 2.0)));
+    } else {
+        handle(QStringLiteral("trvMain_DragDrop()"), [&] {
+            if (shell::DropItem(m_ctx, source, target, m_copyMode).isEmpty())
+                return;
+            FlagGuard loading(m_ctx.LoadingFlag);
+            m_ctx.jobTree().select(target);
+            NodeClick(target);
+        });
+    }
+    if (m_ctx.jobTree().contains(target))
+        m_tree->setItemExpanded(target, true);
+    m_tree->display()->setDropHighlight(QString());
+    endDrag();
+}
+
+void MainWindow::endDrag()
+{
+    m_dragging = false;
+    m_tree->viewport()->unsetCursor();
+    m_tree->display()->setDropHighlight(QString());
+}
+
+void MainWindow::dropFromClipboard(bool copy)
+{
+    handle(copy ? QStringLiteral("popDragCopy_Click()") : QStringLiteral("popDragMove_Click()"), [&] {
+        const store::ItemClipboard clipboard = m_ctx.jobTree().clipboard();
+        const QString source = clipboard.ClipboardKey;
+        const QString target = clipboard.DropTargetKey;
+        // Both are looked up again: the tree may have changed while the menu was open.
+        if (!shell::CanDrop(m_ctx, source, target))
+            return;
+        if (shell::DropItem(m_ctx, source, target, copy).isEmpty())
+            return;
+        FlagGuard loading(m_ctx.LoadingFlag);
+        m_ctx.jobTree().select(target);
+        NodeClick(target);
+    });
+}
+
+void MainWindow::trvMain_Expand(const QString& key)
+{
+    handle(QStringLiteral("trvMain_Expand()"), [&] {
+        m_ctx.jobTree().setExpanded(key, true);
+        if (store::CheckRequiredEntry(m_ctx))
+            return;
+        shell::StoreExpanded(m_ctx, key, true);
+    });
+}
+
+void MainWindow::trvMain_Collapse(const QString& key)
+{
+    handle(QStringLiteral("trvMain_Collapse()"), [&] {
+        m_ctx.jobTree().setExpanded(key, false);
+        if (store::CheckRequiredEntry(m_ctx))
+            return;
+        // The building root never stays collapsed.
+        if (m_ctx.jobTree().parentKey(key).isEmpty())
+            m_tree->setItemExpanded(key, true);
+        shell::StoreExpanded(m_ctx, key, false);
+    });
+}
+
+void MainWindow::CheckExit(bool& cancel)
+{
+    shell::CheckExit(m_ctx, cancel, [this] { AppExit(); });
+}
+
+void MainWindow::AppExit()
+{
+    if (m_appExitRan)
+        return;
+    m_appExitRan = true;
+    m_exiting = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) {
+            window->hide();
+            window->close();
+        }
+    }
+    if (!m_closing)
+        close();
+    shell::CloseAndBackUp(m_ctx);
+    if (m_programEnd)
+        m_programEnd();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    FlagGuard closing(m_closing);
+    bool cancel = false;
+    CheckExit(cancel);
+    if (cancel && !m_exiting)
+        event->ignore();
+    else
+        event->accept();
 }
 
 }  // namespace ombrelta::gui

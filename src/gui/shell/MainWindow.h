@@ -1,23 +1,153 @@
 #pragma once
 
-#include <QMainWindow>
+#include <functional>
+#include <memory>
 
+#include <QHash>
+#include <QMainWindow>
+#include <QPointF>
+#include <QPointer>
+
+#include "shell/ItemEditor.h"
+#include "shell/JobTreeView.h"
 #include "store/AppContext.h"
+#include "store/ShellServices.h"
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+
+namespace ombrelta::calc::elements {
+class ElementLoadServices;
+}
 
 namespace ombrelta::gui {
 
-// The main window, frmMain. For now it shows the program's frame; closing it runs the
-// database half of leaving the program.
-class MainWindow : public QMainWindow {
+class LeftPane;
+class OmbrCheck;
+class SplashWindow;
+
+// The main window, frmMain: the job tree with the current item loads on the left, one item
+// editor at a time in the editor area, the menus and the add-item bar. It is the job store's
+// shell (NodeClick, the editor in front) and owns the element-load services and the job
+// checker for the program's life.
+class MainWindow : public QMainWindow, public store::ShellServices, public EditorHost, private JobTreeEvents {
     Q_OBJECT
 public:
     explicit MainWindow(store::AppContext& ctx, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's load, once at start-up: builds the job tree (offering a job left behind),
+    // loads the ten editor windows hidden while the splash window counts, restores the pane
+    // width and the design hour, closes the splash window and opens the customer
+    // information item. An error is logged and ends the load; LoadingFlag never stays set.
+    void MDIForm_Load(SplashWindow* splash = nullptr);
+
+    // Job store services.
+    void NodeClick(const QString& key) override;
+    store::ActiveFormInfo ActiveForm() const override;
+    void SaveActiveEditor() override;
+    void ShowCustomerEditor(bool focusJobNumber) override;
+    void JobNumberChanged() override;
+    void ReloadEditors() override;
+    void SelectJobTreeTab() override {}
+    void PressWallDirection(int direction) override;
+    void SetWallLength(const QString& text) override;
+
+    // Editor services.
+    void setCurrentLoadsValid(bool valid) override;
+    OmbrCheck& checker() override { return *m_check; }
+
+    // Puts the editor window in front, sized to the editor area; nothing without a window.
+    void ShowForm(QWidget* window);
+    // The editor window of that name, loaded on first use; null for an unknown name.
+    QWidget* editorWindow(const QString& name);
+    // The editor in front; null when none is.
+    QWidget* activeEditor() const;
+
+    // The command dispatcher: runs the command of the tool with that name; any other name
+    // does nothing.
+    void ActiveBar1_ToolClick(const QString& tool);
+    // The left pane's buttons: 0 wall, 1 window, 2 door, 3 ceiling, 4 skylight, 5 floor,
+    // 6 remove, 7 room, 8 system.
+    void vaBtn1_Click(int index);
+    void ExpandSubs();
+    void CollapseSubs();
+
+    // The exit check with the close request's cancel flag; AppExit when the program ends.
+    void CheckExit(bool& cancel);
+    // Closes the other windows and this one, closes the databases, leaves the backup copies
+    // and ends the program. Runs once.
+    void AppExit();
+    bool appExitRan() const { return m_appExitRan; }
+    // What ends the program at the end of AppExit; the event loop's exit unless replaced.
+    void setProgramEnd(std::function<void()> end) { m_programEnd = std::move(end); }
+
+    // The current item boxes, whole Btuh.
+    void setCurrentLoads(double heat, double sens, double lat);
+    void clearCurrentLoads();
+
+    LeftPane* pane() const { return m_pane; }
+    JobTreeView* tree() const { return m_tree; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class Ui;
+
+    // Tree events.
+    void trvMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at) override;
+    void trvMain_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, const QPoint& at) override;
+    void trvMain_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at) override;
+    void trvMain_Expand(const QString& key) override;
+    void trvMain_Collapse(const QString& key) override;
+    void trvMain_DragOver(const QPoint& at);
+    void trvMain_DragDrop(const QPoint& at);
+    void endDrag();
+    // Copy Item and Move Item after a drop in tablet mode.
+    void dropFromClipboard(bool copy);
+
+    void buildCommands();
+    void buildMenus();
+    QAction* tool(const char* name, const QString& caption);
+    void openByTag(const QString& key, const QString& tag);
+    void refreshPickers(QWidget* window, const QStringList& names);
+    void loadEditorWindow(const QString& name);
+    void notAvailable(const QString& what);
+    void showReports();
+    void showAbout();
+
+    // Runs a handler of this window: errors are logged under its name and end it, also while
+    // DebugMode lets them through the usual trap, since nothing may leave a window event.
+    void handle(const QString& procedure, const std::function<void()>& fn);
+
     store::AppContext& m_ctx;
+    store::UserInterface* m_previousUi;
+    std::unique_ptr<Ui> m_ui;
+    std::unique_ptr<calc::elements::ElementLoadServices> m_loads;
+    OmbrCheck* m_check;
+    LeftPane* m_pane;
+    JobTreeView* m_tree;
+    QStackedWidget* m_editorArea;
+    QWidget* m_emptyArea;
+    QHash<QString, QPointer<QWidget>> m_windows;
+    QHash<QString, QAction*> m_tools;
+    QHash<QString, std::function<void()>> m_commands;
+    QMenu* m_popTreeRight = nullptr;
+    QMenu* m_popDrag = nullptr;
+
+    // The tree's drag: the item pressed on when it can be dragged, where, and the drag itself.
+    bool m_mouseDownBusy = false;
+    QString m_dragCandidate;
+    QPointF m_dragStart{-1, -1};
+    bool m_dragging = false;
+    bool m_copyMode = false;
+
+    bool m_closing = false;
+    bool m_exiting = false;
+    bool m_appExitRan = false;
+    std::function<void()> m_programEnd;
 };
 
 }  // namespace ombrelta::gui

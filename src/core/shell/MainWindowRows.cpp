@@ -1,0 +1,66 @@
+#include "shell/MainWindowRows.h"
+
+#include <QSqlRecord>
+
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::shell {
+
+using namespace ombrelta::store;
+
+std::optional<PaneDefaults> ReadPaneDefaults(AppContext& ctx)
+{
+    const std::optional<QSqlRecord> row =
+        ctx.DbSettings.firstRecord(QStringLiteral("SELECT leftwidth, DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
+    if (!row)
+        return std::nullopt;
+    PaneDefaults defaults;
+    const QVariant width = row->value(0);
+    defaults.paneWidth = !width.isNull() && NumberOf(width) > kMinPaneWidth ? NumberOf(width) : kMinPaneWidth;
+    const QString hour = TextOf(row->value(1));
+    for (int known : {9, 12, 15, 18}) {
+        if (hour == QString::number(known))
+            defaults.designHour = known;
+    }
+    return defaults;
+}
+
+void StorePaneWidth(AppContext& ctx, double paneWidth)
+{
+    // Single precision, as the column was.
+    const double stored = static_cast<float>(paneWidth);
+    Transaction transaction(ctx.DbSettings);
+    const QVariant first = ctx.DbSettings.scalar(QStringLiteral("SELECT rowid FROM defaults ORDER BY rowid LIMIT 1"));
+    if (first.isNull())
+        ctx.DbSettings.exec(QStringLiteral("INSERT INTO defaults (leftwidth) VALUES (?)"), {stored});
+    else
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET leftwidth = ? WHERE rowid = ?"), {stored, first});
+    transaction.commit();
+}
+
+void SettleSystemVAV(AppContext& ctx)
+{
+    Transaction transaction(ctx.DbLoadData);
+    const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
+        QStringLiteral("SELECT Node, VAV FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
+    for (const QSqlRecord& system : systems) {
+        const QVariant node = system.value(0);
+        const int zones = ctx.DbLoadData
+                              .scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ? AND Tag = 'zone' AND Parent = ?"),
+                                      {workingJob(), node})
+                              .toInt();
+        const QVariant vav = system.value(1);
+        std::optional<int> settled;
+        if (zones == 0)
+            settled = 0;
+        else if (!vav.isNull() && NumberOf(vav) == 0 && ctx.SettingAutoPeak)
+            settled = 1;
+        if (settled)
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET VAV = ? WHERE job = ? AND Node = ?"),
+                                {*settled, workingJob(), node});
+    }
+    transaction.commit();
+}
+
+}  // namespace ombrelta::shell

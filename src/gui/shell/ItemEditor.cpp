@@ -1,0 +1,147 @@
+#include "shell/ItemEditor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "setup/OptionRows.h"
+#include "store/ErrorLog.h"
+#include "store/NodeIds.h"
+
+namespace ombrelta::gui {
+
+namespace {
+
+// Stands in for an editor window that is still to come: it takes part in the protocol
+// without touching any row, so opening items works and nothing the user typed is at risk.
+class PlaceholderEditor : public ItemEditor {
+public:
+    PlaceholderEditor(const QString& windowName, const QString& what, bool keepsItem, store::AppContext& ctx,
+                      EditorHost& host, QWidget* parent)
+        : ItemEditor(windowName, ctx, host, parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* line = new QLabel(QStringLiteral("The ") + what + QStringLiteral(" is not available yet."), this);
+        line->setObjectName(QStringLiteral("lblPending"));
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+        if (keepsItem)
+            addTxtID();
+    }
+
+    // Rule of every editor: txtID holds "n" + Node of the row read, when there is one.
+    void LoadNode(const QString& key) override
+    {
+        if (!hasTxtID())
+            return;
+        store::trap(m_ctx, objectName(), QStringLiteral("LoadNode(") + key + QStringLiteral(")"), [&] {
+            const QString number = store::NodeNumberText(key);
+            if (!store::GetNodeTag(m_ctx, number).isEmpty())
+                setTxtID(QStringLiteral("n") + number);
+        });
+    }
+};
+
+// The infiltration, ventilation and duct editor shows one of its three frames; the main
+// window chooses which before it loads an item.
+class PendingInfVentDuct : public PlaceholderEditor {
+public:
+    PendingInfVentDuct(store::AppContext& ctx, EditorHost& host, QWidget* parent)
+        : PlaceholderEditor(QStringLiteral("frmInfVentDuct"), QStringLiteral("infiltration, ventilation and duct editor"),
+                            true, ctx, host, parent)
+    {
+        const std::pair<const char*, const char*> frames[] = {
+            {"frameInf", "Infiltration"}, {"frameVent", "Ventilation"}, {"frameDuct", "Duct Load"}};
+        for (const auto& [name, caption] : frames) {
+            auto* frame = new QLabel(QString::fromLatin1(caption), this);
+            frame->setObjectName(QString::fromLatin1(name));
+            frame->setAlignment(Qt::AlignCenter);
+            frame->hide();
+            layout()->addWidget(frame);
+        }
+    }
+};
+
+// The setup editor's load reads the switches that the shell acts on.
+class PendingSetup : public PlaceholderEditor {
+public:
+    PendingSetup(store::AppContext& ctx, EditorHost& host, QWidget* parent)
+        : PlaceholderEditor(QStringLiteral("frmSetup"), QStringLiteral("setup editor"), false, ctx, host, parent)
+    {
+        store::trap(ctx, QStringLiteral("frmSetup"), QStringLiteral("Form_Load()"), [&] {
+            const std::pair<const char*, bool*> switches[] = {{"RoomSet", &ctx.SettingRoomSet},
+                                                               {"TabletDrag", &ctx.SettingTabletDrag},
+                                                               {"WindowSize", &ctx.SettingWindowSize}};
+            for (const auto& [option, copy] : switches) {
+                const auto row = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QString::fromLatin1(option));
+                *copy = row && setup::IsSwitchOn(row->value1);
+            }
+        });
+    }
+};
+
+struct PendingKind {
+    const char* window;
+    const char* what;
+    bool keepsItem;
+};
+
+const PendingKind kPending[] = {
+    {"frmCustInfo", "customer editor", false}, {"frmSystem", "system editor", true},
+    {"frmZone", "zone editor", true},          {"frmRoom", "room editor", true},
+    {"frmWall", "wall editor", true},          {"frmWindow", "window editor", true},
+    {"frmDoor", "door editor", true},          {"frmCeiling", "ceiling editor", true},
+    {"frmSkylight", "skylight editor", true},  {"frmFloor", "floor editor", true},
+};
+
+}  // namespace
+
+ItemEditor::ItemEditor(const QString& windowName, store::AppContext& ctx, EditorHost& host, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_host(host)
+{
+    setObjectName(windowName);
+}
+
+QString ItemEditor::txtID() const
+{
+    return m_txtID ? m_txtID->text() : QString();
+}
+
+QLineEdit* ItemEditor::addTxtID()
+{
+    if (!m_txtID) {
+        m_txtID = new QLineEdit(this);
+        m_txtID->setObjectName(QStringLiteral("txtID"));
+        m_txtID->hide();
+    }
+    return m_txtID;
+}
+
+void ItemEditor::setTxtID(const QString& key)
+{
+    addTxtID()->setText(key);
+}
+
+const QStringList& StartupWindows()
+{
+    static const QStringList windows{QStringLiteral("frmCeiling"),  QStringLiteral("frmCompare"), QStringLiteral("frmCustInfo"),
+                                     QStringLiteral("frmDoor"),     QStringLiteral("frmFloor"),   QStringLiteral("frmInfVentDuct"),
+                                     QStringLiteral("frmSetup"),    QStringLiteral("frmSkylight"), QStringLiteral("frmWall"),
+                                     QStringLiteral("frmWindow")};
+    return windows;
+}
+
+ItemEditor* MakeEditor(const QString& windowName, store::AppContext& ctx, EditorHost& host, QWidget* parent)
+{
+    if (windowName == QLatin1String("frmInfVentDuct"))
+        return new PendingInfVentDuct(ctx, host, parent);
+    if (windowName == QLatin1String("frmSetup"))
+        return new PendingSetup(ctx, host, parent);
+    for (const PendingKind& kind : kPending) {
+        if (windowName == QLatin1String(kind.window))
+            return new PlaceholderEditor(windowName, QString::fromLatin1(kind.what), kind.keepsItem, ctx, host, parent);
+    }
+    return nullptr;
+}
+
+}  // namespace ombrelta::gui

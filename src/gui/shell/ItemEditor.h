@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "store/AppContext.h"
+
+class QLineEdit;
+
+namespace ombrelta::gui {
+
+class OmbrCheck;
+
+// What an item editor reaches of the main window besides the context: the colour of the
+// current item loads and the job checker that every save rebuilds.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // CheckValid: light red while the open element lacks inputs, the window colour otherwise.
+    virtual void setCurrentLoadsValid(bool valid) = 0;
+    // frmOmbrCheck: its Generate ends every save of the nine named editors.
+    virtual OmbrCheck& checker() = 0;
+};
+
+// One editor window of the editor area, loaded once and reused for every item of its kinds.
+// Its object name is its window name (frmWall). Editors of items keep the shown item's tree
+// key in their hidden box txtID; the customer, setup and information windows have none.
+//
+// LoadNode(key) fills the editor from the item's stored data; PopNames refills the name list
+// of a named kind and keeps the text shown; SaveNode writes what the editor shows back to
+// the item's row. None of them may throw: each traps its own errors.
+class ItemEditor : public QWidget {
+    Q_OBJECT
+public:
+    ItemEditor(const QString& windowName, store::AppContext& ctx, EditorHost& host, QWidget* parent = nullptr);
+
+    virtual void LoadNode(const QString& key) { (void)key; }
+    virtual void PopNames() {}
+    virtual void SaveNode() {}
+
+    // Whether the editor keeps its item in txtID; the key shown, empty before the first load.
+    bool hasTxtID() const { return m_txtID != nullptr; }
+    QString txtID() const;
+
+protected:
+    // Adds the hidden txtID box; editors of items call it once when they are built.
+    QLineEdit* addTxtID();
+    void setTxtID(const QString& key);
+
+    store::AppContext& m_ctx;
+    EditorHost& m_host;
+
+private:
+    QLineEdit* m_txtID = nullptr;
+};
+
+// Commands of the wall editor that the job store drives when it completes a room.
+class WallEditorCommands {
+public:
+    virtual ~WallEditorCommands() = default;
+    virtual void PressWallDirection(int direction) = 0;
+    virtual void SetWallLength(const QString& text) = 0;
+};
+
+// The window names of the item editors, in the order the main window loads the ten it loads
+// at start-up (the information panel among them); the system, zone and room editors are
+// loaded when first used.
+const QStringList& StartupWindows();
+
+// Makes the editor window of that name; null for a name that is not an editor's.
+ItemEditor* MakeEditor(const QString& windowName, store::AppContext& ctx, EditorHost& host, QWidget* parent);
+
+}  // namespace ombrelta::gui

@@ -1,0 +1,301 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "shell/ItemIcons.h"
+#include "shell/LeftPane.h"
+#include "shell/MainWindowRows.h"
+#include "shell/NumericBox.h"
+#include "shell/OmbrCheck.h"
+#include "shell/OpenJobDialog.h"
+#include "shell/SplashWindow.h"
+#include "shell/WindowConventions.h"
+#include "store/AddItems.h"
+#include "store/Clipboard.h"
+#include "store/Databases.h"
+#include "store/Helpers.h"
+#include "store/ItemTree.h"
+#include "store/Jobs.h"
+#include "store/RemoveItems.h"
+
+namespace ombrelta::gui {
+
+namespace {
+
+using AddCommand = bool (*)(store::AppContext&);
+
+// The left pane's buttons by index; index 6 removes.
+const AddCommand kButtonCommands[] = {store::AddWall,     store::AddWindow, store::AddDoor,
+                                      store::AddCeiling,  store::AddSkylight, store::AddFloor,
+                                      nullptr,            store::AddRoom,   store::AddSystem};
+constexpr int kRemoveButton = 6;
+
+}  // namespace
+
+QAction* MainWindow::tool(const char* name, const QString& caption)
+{
+    auto* action = new QAction(caption, this);
+    const QString toolName = QString::fromLatin1(name);
+    action->setObjectName(toolName);
+    connect(action, &QAction::triggered, this, [this, toolName] { ActiveBar1_ToolClick(toolName); });
+    m_tools.insert(toolName, action);
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuMain"));
+
+    QAction* fileNew = tool("mnuFileNew", QStringLiteral("&New"));
+    QAction* fileOpen = tool("mnuFileOpen", QStringLiteral("&Open..."));
+    QAction* fileSave = tool("mnuFileSave", QStringLiteral("&Save"));
+
+    auto* popFile = new QMenu(QStringLiteral("&File"), this);
+    popFile->setObjectName(QStringLiteral("popFile"));
+    popFile->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    popFile->addAction(fileNew);
+    popFile->addAction(fileOpen);
+    popFile->addAction(fileSave);
+    popFile->addAction(tool("mnuFileBackup", QStringLiteral("&Backup...")));
+    popFile->addAction(tool("mnuFileRestore", QStringLiteral("&Restore...")));
+    popFile->addAction(tool("mnuFileCRDB", QStringLiteral("Compact/&Repair DBs")));
+    // The close box and Alt+F4 already ask the window to close; the text only tells the key.
+    popFile->addAction(tool("mnuFileExit", QStringLiteral("E&xit\tAlt+F4")));
+
+    auto* popHelp = new QMenu(QStringLiteral("&Help"), this);
+    popHelp->setObjectName(QStringLiteral("popHelp"));
+    popHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
+    popHelp->addAction(tool("UserManual", QStringLiteral("User Manual...")));
+    popHelp->addAction(tool("mnuHelpUpdates", QStringLiteral("Check for &Updates...")));
+    popHelp->addAction(tool("mnuHelpAbout", QStringLiteral("&About...")));
+
+    auto* utilities = new QMenu(QStringLiteral("&Utilities"), this);
+    utilities->setObjectName(QStringLiteral("mnuUtilities"));
+    utilities->menuAction()->setObjectName(QStringLiteral("mnuUtilitiesButton"));
+    utilities->addAction(tool("mnuUtilBatch", QStringLiteral("&Batch Change")));
+    utilities->addAction(tool("mnuUtilitiesRotate", QStringLiteral("&Rotate House")));
+
+    bar->addMenu(popFile);
+    bar->addAction(tool("mnuReports", QStringLiteral("&Reports")));
+    bar->addMenu(utilities);
+    bar->addMenu(popHelp);
+    bar->addAction(fileNew);
+    bar->addAction(fileOpen);
+    bar->addAction(fileSave);
+    bar->addAction(tool("mnuOmbrCheck", QStringLiteral("OmbrCheck")));
+    bar->addAction(tool("mnuCalculator", QStringLiteral("Calculator")));
+    // The tools after the spacer stand at the bar's right end.
+    QAction* debug = tool("mnuDebugToggle", QStringLiteral("&Debug Mode"));
+    debug->setCheckable(true);
+    auto* debugButton = new QToolButton(bar);
+    debugButton->setObjectName(QStringLiteral("DebugToggleButton"));
+    debugButton->setDefaultAction(debug);
+    debugButton->setAutoRaise(true);
+    debugButton->setContentsMargins(0, 0, 10, 0);
+    bar->setCornerWidget(debugButton, Qt::TopRightCorner);
+
+    auto* items = new QToolBar(QStringLiteral("Items"), this);
+    items->setObjectName(QStringLiteral("mnuItems"));
+    items->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* label = new QLabel(QStringLiteral("Click an item to add:"), items);
+    label->setObjectName(QStringLiteral("ItemLabel1"));
+    label->setContentsMargins(4, 0, 4, 0);
+    items->addWidget(label);
+    const std::pair<const char*, const char*> adds[] = {
+        {"ItemSystem", "system"}, {"ItemZone", ""},         {"ItemRoom", "room"},       {"ItemWall", "Wall"},
+        {"ItemWindow", "Window"}, {"ItemDoor", "Door"},     {"ItemCeiling", "ceiling"}, {"ItemSkylight", "Skylight"},
+        {"ItemFloor", "floor"}};
+    for (const auto& [name, image] : adds) {
+        QAction* add = tool(name, QString::fromLatin1(name + 4));
+        add->setIcon(ItemIcon(QString::fromLatin1(image)));
+        items->addAction(add);
+    }
+    items->addAction(tool("ItemDelete", QStringLiteral("Delete")));
+    addToolBar(Qt::TopToolBarArea, items);
+
+    m_popTreeRight = new QMenu(this);
+    m_popTreeRight->setObjectName(QStringLiteral("popTreeRight"));
+    m_popTreeRight->addAction(tool("mnuTreeCut", QStringLiteral("Cut")));
+    m_popTreeRight->addAction(tool("mnuTreeCopy", QStringLiteral("Copy")));
+    m_popTreeRight->addAction(tool("mnuTreePaste", QStringLiteral("Paste")));
+    m_popTreeRight->addAction(tool("mnuTreeDelete", QStringLiteral("Delete")));
+    m_popTreeRight->addAction(tool("mnuTRExpandSubs", QStringLiteral("Expand all")));
+    m_popTreeRight->addAction(tool("mnuTRCollapseSubs", QStringLiteral("Collapse all")));
+
+    m_popDrag = new QMenu(this);
+    m_popDrag->setObjectName(QStringLiteral("popDrag"));
+    m_popDrag->addAction(tool("popDragCopy", QStringLiteral("Copy Item")));
+    m_popDrag->addAction(tool("popDragMove", QStringLiteral("Move Item")));
+
+    // Offered nowhere, as no command leads to it; the command is there for when one does.
+    auto* popReports = new QMenu(QStringLiteral("Reports"), this);
+    popReports->setObjectName(QStringLiteral("popReports"));
+    popReports->addAction(tool("mnuReportsSystem", QStringLiteral("System Report")));
+
+    // The left pane's buttons: hidden, reached from the tree menu's Delete.
+    for (int index = 0; index < 9; ++index) {
+        auto* button = new QPushButton(m_pane);
+        button->setObjectName(ArrayName(QStringLiteral("vaBtn1"), index));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, index] { vaBtn1_Click(index); });
+    }
+}
+
+void MainWindow::buildCommands()
+{
+    auto add = [this](AddCommand command) {
+        return [this, command] {
+            if (!store::CheckRequiredEntry(m_ctx))
+                command(m_ctx);
+        };
+    };
+    auto core = [this](void (*command)(store::AppContext&)) { return [this, command] { command(m_ctx); }; };
+
+    m_commands = {
+        {QStringLiteral("mnuFileNew"), core(store::NewJob)},
+        {QStringLiteral("mnuFileOpen"),
+         [this] {
+             OpenJobDialog dialog(m_ctx, this);
+             connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) { store::LoadJob(m_ctx, job); });
+             dialog.exec();
+         }},
+        {QStringLiteral("mnuFileSave"), [this] { store::SaveJob(m_ctx); }},
+        {QStringLiteral("mnuFileBackup"), [this] { notAvailable(QStringLiteral("The backup dialog")); }},
+        {QStringLiteral("mnuFileRestore"), [this] { notAvailable(QStringLiteral("The restore dialog")); }},
+        {QStringLiteral("mnuFileCRDB"),
+         [this] {
+             if (store::DBCompact(m_ctx))
+                 m_ctx.ui().message(QStringLiteral("All databases compacted and repaired."), store::MsgIcon::Information);
+         }},
+        {QStringLiteral("mnuFileExit"),
+         [this] {
+             bool cancel = true;
+             CheckExit(cancel);
+         }},
+        {QStringLiteral("UserManual"), [this] { store::OpenDataFolderFile(m_ctx, QStringLiteral("\\Ombrelta_Manual.pdf")); }},
+        {QStringLiteral("mnuHelpUpdates"),
+         [this] { store::OpenDataFolderFile(m_ctx, QStringLiteral("\\Tavik Software Updates.url")); }},
+        {QStringLiteral("mnuHelpAbout"), [this] { showAbout(); }},
+        {QStringLiteral("mnuTreeCut"), core(store::CutItem)},
+        {QStringLiteral("mnuTreeCopy"), core(store::CopyItem)},
+        {QStringLiteral("mnuTreePaste"), core(store::PasteItem)},
+        {QStringLiteral("mnuTreeDelete"), [this] { vaBtn1_Click(kRemoveButton); }},
+        {QStringLiteral("mnuTRExpandSubs"), [this] { ExpandSubs(); }},
+        {QStringLiteral("mnuTRCollapseSubs"), [this] { CollapseSubs(); }},
+        {QStringLiteral("ItemSystem"), add(store::AddSystem)},
+        {QStringLiteral("ItemZone"), add(store::AddZone)},
+        {QStringLiteral("ItemRoom"), add(store::AddRoom)},
+        {QStringLiteral("ItemWall"), add(store::AddWall)},
+        {QStringLiteral("ItemWindow"), add(store::AddWindow)},
+        {QStringLiteral("ItemDoor"), add(store::AddDoor)},
+        {QStringLiteral("ItemCeiling"), add(store::AddCeiling)},
+        {QStringLiteral("ItemSkylight"), add(store::AddSkylight)},
+        {QStringLiteral("ItemFloor"), add(store::AddFloor)},
+        {QStringLiteral("ItemDelete"), core(store::RemoveItem)},
+        {QStringLiteral("mnuUtilBatch"), [this] { notAvailable(QStringLiteral("The batch change window")); }},
+        {QStringLiteral("mnuUtilitiesRotate"), [this] { notAvailable(QStringLiteral("The rotation window")); }},
+        {QStringLiteral("mnuCalculator"),
+         [this] {
+             auto* calculator = new CalculatorPopup(0, this);
+             calculator->setObjectName(QStringLiteral("calc"));
+             calculator->setAttribute(Qt::WA_DeleteOnClose);
+             calculator->setWindowTitle(QStringLiteral("Calculator"));
+             calculator->show();
+         }},
+        {QStringLiteral("mnuOmbrCheck"), [this] { m_check->RunCommand(); }},
+        {QStringLiteral("mnuReports"), [this] { showReports(); }},
+        {QStringLiteral("mnuDebugToggle"),
+         [this] {
+             m_ctx.DebugMode = !m_ctx.DebugMode;
+             m_tools.value(QStringLiteral("mnuDebugToggle"))->setChecked(m_ctx.DebugMode);
+         }},
+        {QStringLiteral("mnuReportsSystem"), [this] { notAvailable(QStringLiteral("The system report")); }},
+        {QStringLiteral("popDragCopy"), [this] { dropFromClipboard(true); }},
+        {QStringLiteral("popDragMove"), [this] { dropFromClipboard(false); }},
+    };
+}
+
+void MainWindow::ActiveBar1_ToolClick(const QString& tool)
+{
+    const auto command = m_commands.constFind(tool);
+    if (command == m_commands.constEnd())
+        return;
+    handle(QStringLiteral("ActiveBar1_ToolClick()"), [&] { (*command)(); });
+}
+
+void MainWindow::vaBtn1_Click(int index)
+{
+    if (index < 0 || index > 8)
+        return;
+    handle(QStringLiteral("vaBtn1_Click(%1)").arg(index), [&] {
+        if (index != kRemoveButton && store::CheckRequiredEntry(m_ctx))
+            return;
+        if (m_ctx.jobTree().selectedKey().isEmpty()) {
+            m_ctx.ui().message(QStringLiteral("You must have an item selected in the list to use this button."),
+                               store::MsgIcon::Exclamation);
+            return;
+        }
+        if (index == kRemoveButton)
+            store::RemoveItem(m_ctx);
+        else
+            kButtonCommands[index](m_ctx);
+    });
+}
+
+void MainWindow::ExpandSubs()
+{
+    const QString selected = m_ctx.jobTree().selectedKey();
+    if (selected.isEmpty())
+        return;
+    m_tree->hide();
+    for (const QString& child : m_ctx.jobTree().childKeys(selected))
+        m_tree->setItemExpanded(child, true);
+    m_tree->setItemExpanded(selected, true);
+    m_tree->show();
+    m_tree->scrollTo(m_tree->display()->indexOfKey(selected));
+}
+
+void MainWindow::CollapseSubs()
+{
+    const QString selected = m_ctx.jobTree().selectedKey();
+    if (selected.isEmpty())
+        return;
+    m_tree->hide();
+    for (const QString& child : m_ctx.jobTree().childKeys(selected))
+        m_tree->setItemExpanded(child, false);
+    m_tree->show();
+}
+
+void MainWindow::notAvailable(const QString& what)
+{
+    m_ctx.ui().message(what + QStringLiteral(" is not available yet."), store::MsgIcon::Information);
+}
+
+void MainWindow::showReports()
+{
+    if (!m_check->ClearsAction())
+        return;
+    shell::SettleSystemVAV(m_ctx);
+    notAvailable(QStringLiteral("The report generator"));
+}
+
+void MainWindow::showAbout()
+{
+    auto* about = new AboutBox(this);
+    connect(about, &AboutBox::webLinkClicked, this,
+            [this] { store::OpenDataFolderFile(m_ctx, QStringLiteral("\\Tavik Software.url")); });
+    connect(about, &AboutBox::systemInfoRequested, this, [this] {
+        m_ctx.ui().message(SystemInformationText(), store::MsgIcon::None, store::MsgButtons::Ok,
+                           QStringLiteral("System Information"));
+    });
+    about->show();
+}
+
+}  // namespace ombrelta::gui
