@@ -209,8 +209,9 @@ TEST_F(ShellRules, ExitQuestionAnswers)
             messages << shown.text;
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(shell.called(QStringLiteral("ShowCustomerEditor focus")), c.cancel && c.answer == MsgAnswer::Yes);
-        if (c.outcome == QStringLiteral("exit") && c.answer == MsgAnswer::Yes)
+        if (c.outcome == QStringLiteral("exit") && c.answer == MsgAnswer::Yes) {
             EXPECT_GT(rowCount(QStringLiteral("Nodes"), c.jobNumber), 0);
+        }
     }
 }
 
