@@ -101,17 +101,6 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
     }
 }
 
-class BusyPointer {
-public:
-    explicit BusyPointer(AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
-    ~BusyPointer() { m_ctx.ui().setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    AppContext& m_ctx;
-};
-
 }  // namespace
 
 const QStringList& jobTables()
@@ -190,7 +179,7 @@ void NewJob(AppContext& ctx)
 {
     if (ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) != MsgAnswer::Yes)
         return;
-    BusyPointer busy(ctx);
+    BusyPointer busy(ctx.ui());
     ctx.RequiredEntryFlag = false;
     FlagGuard loading(ctx.LoadingFlag);
     {

@@ -52,6 +52,18 @@ public:
     }
 };
 
+// The hourglass for one scope: restored however the scope ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(UserInterface& ui) : m_ui(ui) { m_ui.setBusy(true); }
+    ~BusyPointer() { m_ui.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    UserInterface& m_ui;
+};
+
 inline const QString& programTitle()
 {
     static const QString title = QStringLiteral("Ombrelta");

@@ -31,22 +31,12 @@
 
 namespace ombrelta::gui {
 
+using store::BusyPointer;
 using store::FlagGuard;
 
 namespace {
 
 // The hourglass for one scope.
-class BusyPointer {
-public:
-    explicit BusyPointer(store::AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
-    ~BusyPointer() { m_ctx.ui().setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    store::AppContext& m_ctx;
-};
-
 // Light red: the open element still lacks inputs.
 const QColor kIncomplete(255, 128, 128);
 
@@ -265,7 +255,7 @@ void MainWindow::NodeClick(const QString& key)
 {
     if (store::CheckRequiredEntry(m_ctx))
         return;
-    BusyPointer busy(m_ctx);
+    BusyPointer busy(m_ctx.ui());
     store::SaveActiveForm(m_ctx);
     if (!store::TreeNodeExists(m_ctx, key))
         return;

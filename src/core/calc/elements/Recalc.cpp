@@ -39,25 +39,13 @@ void recalcOne(AppContext& ctx, CalcState& state, int node)
     CalcElementLoad(ctx, state, key);
 }
 
-// Restores the pointer however the walk ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(AppContext& ctx) : m_ctx(ctx) { m_ctx.ui().setBusy(true); }
-    ~BusyPointer() { m_ctx.ui().setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    AppContext& m_ctx;
-};
-
 }  // namespace
 
 bool RecalcAllSystems(AppContext& ctx, CalcState& state)
 {
     // What the recalculation noted is told once it is over, with the pointer restored.
     CommandScope command(ctx, state);
-    BusyPointer busy(ctx);
+    BusyPointer busy(ctx.ui());
     FlagGuard recalculating(ctx.RecalcAllFlag);
     return trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
         Transaction transaction(ctx.DbLoadData);
