@@ -7,6 +7,7 @@
 #include "calc/elements/ItemQueries.h"
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
+#include "store/RunCache.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::calc::elements {
@@ -22,11 +23,12 @@ const QString kCooledNotHeated = QStringLiteral("Cooled, not Heated Area");
 // The weather city row of the job, keyed by the city and state last saved with the customer.
 std::optional<QSqlRecord> weatherRow(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
+    const std::optional<QSqlRecord> customer = CachedFirstRecord(
+        ctx, ctx.DbLoadData, QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
     const QString city = customer ? TextOf(customer->value(0)) : QString();
     const QString state = customer ? TextOf(customer->value(1)) : QString();
-    return ctx.DbWeather.firstRecord(
+    return CachedFirstRecord(
+        ctx, ctx.DbWeather,
         QStringLiteral("SELECT * FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"), {city, state});
 }
 
@@ -36,10 +38,10 @@ bool isOctober(AppContext& ctx, const QString& keyOrNumber)
 }
 
 // The item's own partition temperature differences, when it is a partition.
-std::optional<QSqlRecord> partitionRow(AppContext& ctx, const QString& keyOrNumber)
+std::optional<NodeRow> partitionRow(AppContext& ctx, const QString& keyOrNumber)
 {
-    std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT partstd, partwtd FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), NodeNumber(keyOrNumber)});
+    static const SharedColumns columns = makeColumns({QStringLiteral("partstd"), QStringLiteral("partwtd")});
+    std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), columns);
     if (row && IsPartition(*row))
         return row;
     return std::nullopt;
@@ -56,7 +58,7 @@ bool isServed(AppContext& ctx, const QString& keyOrNumber, const QString& unserv
 double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QString& partitionColumn,
               const QString& unservedType)
 {
-    if (const std::optional<QSqlRecord> partition = partitionRow(ctx, keyOrNumber))
+    if (const std::optional<NodeRow> partition = partitionRow(ctx, keyOrNumber))
         td = NumberOf(partition->value(partitionColumn));
     return isServed(ctx, keyOrNumber, unservedType) ? td : 0;
 }
@@ -65,8 +67,9 @@ double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QStr
 
 QString GetSpaceType(AppContext& ctx, const QString& keyOrNumber)
 {
-    return TextOf(ctx.DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE job = ? AND Node = ?"),
-                                        {workingJob(), GetRoomID(ctx, keyOrNumber)}));
+    static const SharedColumns columns = makeColumns({QStringLiteral("Type")});
+    const std::optional<NodeRow> room = WorkingRow(ctx, GetRoomID(ctx, keyOrNumber), columns);
+    return room ? TextOf(room->value(QStringLiteral("Type"))) : QString();
 }
 
 OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
@@ -197,8 +200,10 @@ double GetElevation(AppContext& ctx)
 double GetACF(AppContext& ctx, CalcState& state)
 {
     const double elevation = GetElevation(ctx);
-    const QVariant acf = ctx.DbCommTables.scalar(
-        QStringLiteral("SELECT ACF FROM acf WHERE LTEQ <= ? AND GT > ? ORDER BY rowid LIMIT 1"), {elevation, elevation});
+    const std::optional<QSqlRecord> row = CachedFirstRecord(
+        ctx, ctx.DbCommTables, QStringLiteral("SELECT ACF FROM acf WHERE LTEQ <= ? AND GT > ? ORDER BY rowid LIMIT 1"),
+        {elevation, elevation});
+    const QVariant acf = row ? row->value(0) : QVariant();
     if (acf.isNull()) {
         state.notices.missingRow(ctx, QStringLiteral("acf band for elevation %1 ft").arg(elevation), QStringLiteral("GetACF"));
         return 0;

@@ -1,0 +1,456 @@
+#include "store/RunCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QSqlQuery>
+
+#include "store/AppContext.h"
+#include "store/NodeIds.h"
+#include "store/Schema.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+// What the row queries of the job store read besides the caller's columns: the tree links,
+// the system settings and the opening sizes.
+const QStringList& baseColumns()
+{
+    static const QStringList names = {
+        QStringLiteral("Node"),          QStringLiteral("Parent"),    QStringLiteral("Tag"),
+        QStringLiteral("Direction"),     QStringLiteral("timeofday"), QStringLiteral("LoadMonth"),
+        QStringLiteral("VAV"),           QStringLiteral("htgsupplytemp"), QStringLiteral("ClgSupplyTemp"),
+        QStringLiteral("systemcfm"),     QStringLiteral("Width"),     QStringLiteral("Height")};
+    return names;
+}
+
+QStringList mergedNames(const QStringList& first, const QStringList& second)
+{
+    QStringList names = first;
+    for (const QString& name : second) {
+        bool present = false;
+        for (const QString& have : names)
+            present = present || have.compare(name, Qt::CaseInsensitive) == 0;
+        if (!present)
+            names << name;
+    }
+    return names;
+}
+
+const TableDef& nodesTable()
+{
+    static const TableDef* table = findTable(DbId::LoadData, QStringLiteral("Nodes"));
+    return *table;
+}
+
+// The value as SQLite hands it back from a column of the kind, bound as Qt binds it: a Null
+// reads as a null text, yes/no values and whole numbers in integer and yes/no columns as
+// integers, numbers in double columns as doubles, text in text columns as it was. Nothing
+// where the conversion is SQLite's own business (a number into a text column, a text into a
+// number column): the row is then read again.
+std::optional<QVariant> storedAs(const ColumnDef* column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (!column)
+        return std::nullopt;
+    const int type = value.typeId();
+    const bool text = type == QMetaType::QString;
+    const bool whole = type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::LongLong;
+    const bool real = type == QMetaType::Double;
+    switch (column->type) {
+    case ColType::Text:
+    case ColType::Memo:
+        if (text)
+            return value;
+        return std::nullopt;
+    case ColType::Int:
+    case ColType::Bool:
+        if (whole)
+            return QVariant(value.toLongLong());
+        if (real) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d))
+                return std::nullopt;
+            if (d == std::floor(d) && std::fabs(d) < 9.0e18)
+                return QVariant(static_cast<qlonglong>(d));
+            return value;
+        }
+        return std::nullopt;
+    case ColType::Double:
+        if (whole)
+            return QVariant(value.toDouble());
+        if (real && std::isfinite(value.toDouble()))
+            return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+NodeRow rowOf(const QSqlQuery& q, const SharedColumns& columns)
+{
+    QList<QVariant> values;
+    values.reserve(columns->size());
+    for (int i = 0; i < columns->size(); ++i)
+        values << q.value(i);
+    return NodeRow(columns, std::move(values));
+}
+
+std::optional<NodeRow> readWorkingRow(const Database& db, int node, const SharedColumns& columns)
+{
+    const std::optional<QSqlRecord> record = db.firstRecord(
+        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? AND Node = ?").arg(columns->selectList()), {workingJob(), node});
+    if (!record)
+        return std::nullopt;
+    QList<QVariant> values;
+    values.reserve(columns->size());
+    for (int i = 0; i < columns->size(); ++i)
+        values << record->value(i);
+    return NodeRow(columns, std::move(values));
+}
+
+void updateRow(const Database& db, int node, const QStringList& columns, const QVariantList& values)
+{
+    QString sql = QStringLiteral("UPDATE Nodes SET ");
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += quoteId(columns[i]) + QStringLiteral(" = ?");
+    }
+    sql += QStringLiteral(" WHERE job = ? AND Node = ?");
+    QVariantList params = values;
+    params << workingJob() << node;
+    db.execAffected(sql, params);
+}
+
+// Stores what the run installed now queued, so that a run starting inside it reads the rows
+// as they are.
+RunCache* flushedOuter(AppContext& ctx)
+{
+    if (ctx.runCache)
+        ctx.runCache->flush();
+    return ctx.runCache;
+}
+
+const std::vector<int>& noChildren()
+{
+    static const std::vector<int> none;
+    return none;
+}
+
+}  // namespace
+
+NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
+{
+    QStringList quoted;
+    for (int i = 0; i < m_names.size(); ++i) {
+        quoted << quoteId(m_names[i]);
+        m_index.insert(m_names[i], i);
+        m_lower.insert(m_names[i].toLower(), i);
+    }
+    m_selectList = quoted.join(QStringLiteral(", "));
+}
+
+int NodeColumns::indexOf(const QString& column) const
+{
+    const auto exact = m_index.constFind(column);
+    if (exact != m_index.cend())
+        return exact.value();
+    return m_lower.value(column.toLower(), -1);
+}
+
+bool NodeColumns::covers(const NodeColumns& other) const
+{
+    if (&other == this)
+        return true;
+    for (const QString& name : other.names()) {
+        if (indexOf(name) < 0)
+            return false;
+    }
+    return true;
+}
+
+SharedColumns makeColumns(const QStringList& names)
+{
+    return std::make_shared<const NodeColumns>(names);
+}
+
+NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std::move(columns)), m_values(std::move(values))
+{
+}
+
+QVariant NodeRow::value(const QString& column) const
+{
+    const int index = m_columns->indexOf(column);
+    if (index < 0)
+        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column, QStringLiteral("Ombrelta"));
+    return m_values[index];
+}
+
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns)
+    : m_ctx(ctx), m_columns(makeColumns(mergedNames(baseColumns(), columns.names())))
+{
+    loadAll();
+}
+
+void RunCache::loadAll()
+{
+    m_rows.clear();
+    m_children.clear();
+    QSqlQuery q = m_ctx.DbLoadData.exec(
+        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(m_columns->selectList()), {workingJob()});
+    const int nodeColumn = m_columns->indexOf(QStringLiteral("Node"));
+    const int parentColumn = m_columns->indexOf(QStringLiteral("Parent"));
+    while (q.next()) {
+        const int node = q.value(nodeColumn).toInt();
+        m_rows.insert_or_assign(node, rowOf(q, m_columns));
+        const QVariant parent = q.value(parentColumn);
+        if (!parent.isNull())
+            m_children[parent.toInt()].push_back(node);
+    }
+}
+
+void RunCache::reloadRow(int node)
+{
+    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_columns);
+    if (fresh)
+        m_rows.insert_or_assign(node, *fresh);
+    else
+        m_rows.erase(node);
+}
+
+bool RunCache::covers(const SharedColumns& columns) const
+{
+    for (const SharedColumns& known : m_covered) {
+        if (known == columns)
+            return true;
+    }
+    if (!m_columns->covers(*columns))
+        return false;
+    m_covered.push_back(columns);
+    return true;
+}
+
+std::optional<NodeRow> RunCache::row(int node) const
+{
+    const auto it = m_rows.find(node);
+    if (it == m_rows.end())
+        return std::nullopt;
+    return it->second;
+}
+
+const std::vector<int>& RunCache::children(int node) const
+{
+    const auto it = m_children.find(node);
+    return it == m_children.end() ? noChildren() : it->second;
+}
+
+std::optional<QSqlRecord> RunCache::firstRecord(const Database& db, const QString& sql, const QVariantList& params)
+{
+    // Bound values compare by type as well, so the key holds each value's type; numbers go in
+    // by their bits, which is cheaper than their text and exact.
+    QString key;
+    key.reserve(sql.size() + 8 + 16 * params.size());
+    key += QChar(0x30 + static_cast<int>(db.id()));
+    key += sql;
+    for (const QVariant& p : params) {
+        key += QChar(0x1f);
+        if (p.isNull()) {
+            key += QLatin1Char('N');
+            continue;
+        }
+        key += QString::number(p.typeId());
+        key += QLatin1Char(':');
+        if (p.typeId() == QMetaType::Double) {
+            const double d = p.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int shift = 0; shift < 64; shift += 16)
+                key += QChar(static_cast<char16_t>((bits >> shift) & 0xffff));
+        } else {
+            key += p.toString();
+        }
+    }
+    const auto it = m_records.constFind(key);
+    if (it != m_records.cend())
+        return it.value();
+    std::optional<QSqlRecord> record = db.firstRecord(sql, params);
+    m_records.insert(key, record);
+    return record;
+}
+
+void RunCache::update(int node, const QStringList& columns, const QVariantList& values)
+{
+    bool relink = false;
+    const bool exact = apply(node, columns, values, relink);
+    // A changed tree link or a value only SQLite can convert: the rows are read back.
+    if (relink) {
+        flush();
+        loadAll();
+    } else if (!exact) {
+        flush();
+        reloadRow(node);
+    }
+}
+
+bool RunCache::apply(int node, const QStringList& columns, const QVariantList& values, bool& relink)
+{
+    bool exact = true;
+    const auto it = m_rows.find(node);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString& column = columns[i];
+        if (column.compare(QLatin1String("Node"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
+            relink = true;
+        const int index = m_columns->indexOf(column);
+        if (index < 0 || it == m_rows.end())
+            continue;
+        const ColumnDef* def = nodesTable().column(column);
+        const QVariant& value = values.value(i);
+        std::optional<QVariant> cell = storedAs(def, value);
+        // A number stored in a text column becomes SQLite's text of it.
+        if (!cell && def && (def->type == ColType::Text || def->type == ColType::Memo))
+            cell = m_ctx.DbLoadData.scalar(QStringLiteral("SELECT CAST(? AS TEXT)"), {value});
+        if (cell)
+            it->second.setValue(index, *cell);
+        else
+            exact = false;
+    }
+    return exact;
+}
+
+void RunCache::stored(int node, const QStringList& columns, const QVariantList& values)
+{
+    // What was queued for these columns is older than what was just stored.
+    const auto queued = m_queue.find(node);
+    if (queued != m_queue.end()) {
+        std::vector<Queued>& entries = queued->second;
+        for (const QString& column : columns) {
+            for (auto e = entries.begin(); e != entries.end(); ++e) {
+                if (e->column.compare(column, Qt::CaseInsensitive) == 0) {
+                    entries.erase(e);
+                    break;
+                }
+            }
+        }
+    }
+    update(node, columns, values);
+}
+
+void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
+{
+    std::vector<Queued>& entries = m_queue[node];
+    if (entries.empty())
+        m_queueOrder.push_back(node);
+    for (int i = 0; i < columns.size(); ++i) {
+        bool replaced = false;
+        for (Queued& e : entries) {
+            if (e.column.compare(columns[i], Qt::CaseInsensitive) == 0) {
+                e.value = values.value(i);
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            entries.push_back({columns[i], values.value(i)});
+    }
+    update(node, columns, values);
+}
+
+void RunCache::flush()
+{
+    const std::vector<int> order = std::move(m_queueOrder);
+    m_queueOrder.clear();
+    for (int node : order) {
+        auto it = m_queue.find(node);
+        if (it == m_queue.end())
+            continue;
+        std::vector<Queued> entries = std::move(it->second);
+        m_queue.erase(it);
+        if (entries.empty())
+            continue;
+        // The same columns in the same order make the same statement, prepared once.
+        std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) {
+            return a.column.compare(b.column, Qt::CaseInsensitive) < 0;
+        });
+        QStringList columns;
+        QVariantList values;
+        for (const Queued& e : entries) {
+            columns << e.column;
+            values << e.value;
+        }
+        updateRow(m_ctx.DbLoadData, node, columns, values);
+    }
+}
+
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
+    : m_ctx(ctx), m_outer(flushedOuter(ctx)), m_transaction(ctx.DbLoadData), m_cache(ctx, *columns)
+{
+    ctx.runCache = &m_cache;
+}
+
+CachedRun::~CachedRun()
+{
+    if (m_installed)
+        m_ctx.runCache = m_outer;
+}
+
+void CachedRun::commit()
+{
+    m_cache.flush();
+    m_transaction.commit();
+    m_ctx.runCache = m_outer;
+    m_installed = false;
+    if (m_outer)
+        m_outer->loadAll();
+}
+
+std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns)
+{
+    if (ctx.runCache && ctx.runCache->covers(columns))
+        return ctx.runCache->row(node);
+    return readWorkingRow(ctx.DbLoadData, node, columns);
+}
+
+std::vector<int> WorkingChildren(AppContext& ctx, int node)
+{
+    if (ctx.runCache)
+        return ctx.runCache->children(node);
+    std::vector<int> nodes;
+    for (const QSqlRecord& r : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"), {workingJob(), node}))
+        nodes.push_back(r.value(0).toInt());
+    return nodes;
+}
+
+std::optional<QSqlRecord> CachedFirstRecord(AppContext& ctx, const Database& db, const QString& sql,
+                                            const QVariantList& params)
+{
+    if (ctx.runCache)
+        return ctx.runCache->firstRecord(db, sql, params);
+    return db.firstRecord(sql, params);
+}
+
+void WriteWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty())
+        return;
+    updateRow(ctx.DbLoadData, node, columns, values);
+    if (ctx.runCache)
+        ctx.runCache->stored(node, columns, values);
+}
+
+void QueueWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty())
+        return;
+    if (ctx.runCache)
+        ctx.runCache->queue(node, columns, values);
+    else
+        updateRow(ctx.DbLoadData, node, columns, values);
+}
+
+}  // namespace ombrelta::store

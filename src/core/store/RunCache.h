@@ -1,0 +1,155 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "store/Database.h"
+
+namespace ombrelta::store {
+
+class AppContext;
+
+// A fixed list of Nodes columns with its select list and each column's position, made once.
+class NodeColumns {
+public:
+    explicit NodeColumns(const QStringList& names);
+
+    const QStringList& names() const { return m_names; }
+    const QString& selectList() const { return m_selectList; }
+    int size() const { return static_cast<int>(m_names.size()); }
+    // Position of the column, compared without regard to case; -1 when it is not in the list.
+    int indexOf(const QString& column) const;
+    bool covers(const NodeColumns& other) const;
+
+private:
+    QStringList m_names;
+    QString m_selectList;
+    QHash<QString, int> m_index;  // as spelled
+    QHash<QString, int> m_lower;  // in lower case
+};
+
+using SharedColumns = std::shared_ptr<const NodeColumns>;
+SharedColumns makeColumns(const QStringList& names);
+
+// One working Nodes row as read, by column. Asking for a column that was not read is a
+// run-time error, never a silent Null.
+class NodeRow {
+public:
+    NodeRow(SharedColumns columns, QList<QVariant> values);
+
+    QVariant value(const QString& column) const;
+    const NodeColumns& columns() const { return *m_columns; }
+    void setValue(int index, const QVariant& value) { m_values[index] = value; }
+
+private:
+    SharedColumns m_columns;
+    QList<QVariant> m_values;
+};
+
+// What one calculation run over the working job would otherwise read again and again: every
+// working row (the columns asked for, the tree links, Width and Height), each item's children
+// in stored order, and the rows that queries on tables the run never writes return. Installed
+// in the context by CachedRun; the row queries consult it when it is there.
+//
+// Writes of Nodes rows during the run go through WriteWorkingRow (stored at once) or
+// QueueWorkingRow (stored when the run commits, all columns of a row in one statement); both
+// bring the cached row to what the database holds or will hold. Code that reads Nodes directly
+// during a run must only read columns that are not queued. A failure inside a run must end it:
+// the run's transaction is rolled back and the queue dropped with the cache.
+class RunCache {
+public:
+    RunCache(AppContext& ctx, const NodeColumns& columns);
+
+    // Whether the cached rows hold every one of the columns.
+    bool covers(const SharedColumns& columns) const;
+    bool jobIsEmpty() const { return m_rows.empty(); }
+    std::optional<NodeRow> row(int node) const;
+    // Item numbers of the item's children, in stored order.
+    const std::vector<int>& children(int node) const;
+
+    // The first row of a query on a table the run never writes (reference, weather and
+    // settings rows, the customer's weather city), read once per query and values.
+    std::optional<QSqlRecord> firstRecord(const Database& db, const QString& sql, const QVariantList& params);
+
+    // The columns of the working row were just stored with these values.
+    void stored(int node, const QStringList& columns, const QVariantList& values);
+    // The columns are to be stored with these values when the run commits.
+    void queue(int node, const QStringList& columns, const QVariantList& values);
+    // Stores what is queued, one statement per row.
+    void flush();
+    // Reads every row again, as a nested run may have changed any of them.
+    void loadAll();
+
+private:
+    void reloadRow(int node);
+    // Brings the cached row to the values, reading it back where they cannot be converted here.
+    void update(int node, const QStringList& columns, const QVariantList& values);
+    // Brings the cached cells to the values; false when a value must be read back instead.
+    bool apply(int node, const QStringList& columns, const QVariantList& values, bool& relink);
+
+    struct Queued {
+        QString column;
+        QVariant value;
+    };
+
+    AppContext& m_ctx;
+    SharedColumns m_columns;
+    std::unordered_map<int, NodeRow> m_rows;
+    std::unordered_map<int, std::vector<int>> m_children;
+    QHash<QString, std::optional<QSqlRecord>> m_records;
+    mutable std::vector<SharedColumns> m_covered;
+    std::unordered_map<int, std::vector<Queued>> m_queue;
+    std::vector<int> m_queueOrder;
+};
+
+// One calculation run over the working job in one transaction, with its rows cached. A run
+// started inside another first stores what the outer one queued and reads the rows afresh;
+// when it commits, the outer run reads the rows again. commit() stores the queued writes and
+// commits; without it everything of the run is rolled back and nothing queued is stored.
+class CachedRun {
+public:
+    CachedRun(AppContext& ctx, const SharedColumns& columns);
+    ~CachedRun();
+    CachedRun(const CachedRun&) = delete;
+    CachedRun& operator=(const CachedRun&) = delete;
+
+    void commit();
+
+private:
+    AppContext& m_ctx;
+    RunCache* m_outer;
+    Transaction m_transaction;
+    RunCache m_cache;
+    bool m_installed = true;
+};
+
+// The working row of the item with the columns: from the run's cache when one is installed
+// that holds them, else read now. Nothing when the item has no working row.
+std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns);
+
+// Item numbers of the working item's children in stored order.
+std::vector<int> WorkingChildren(AppContext& ctx, int node);
+
+// The first row of a query on a table the run under way never writes: cached for the run,
+// else read now.
+std::optional<QSqlRecord> CachedFirstRecord(AppContext& ctx, const Database& db, const QString& sql,
+                                            const QVariantList& params = {});
+
+// Stores the values in the named columns of the item's working row (one prepared statement)
+// and keeps the run's cache in step. Errors reach the caller.
+void WriteWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values);
+// The same, but inside a cached run the row is stored when the run commits, together with
+// everything else queued for it.
+void QueueWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values);
+
+}  // namespace ombrelta::store
