@@ -199,6 +199,7 @@ void RunCache::loadAll()
 {
     m_rows.clear();
     m_children.clear();
+    m_derived.clear();
     QSqlQuery q = m_ctx.DbLoadData.exec(
         QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(m_columns->selectList()), {workingJob()});
     const int nodeColumn = m_columns->indexOf(QStringLiteral("Node"));
@@ -219,6 +220,34 @@ void RunCache::reloadRow(int node)
         m_rows.insert_or_assign(node, *fresh);
     else
         m_rows.erase(node);
+}
+
+const std::optional<QSqlRecord>* RunCache::kept(const QString& name) const
+{
+    const auto it = m_kept.constFind(name);
+    return it == m_kept.cend() ? nullptr : &it.value();
+}
+
+namespace {
+
+qint64 derivedKey(RunCache::Derived kind, int node)
+{
+    return (static_cast<qint64>(kind) << 32) | static_cast<quint32>(node);
+}
+
+}  // namespace
+
+std::optional<int> RunCache::derived(Derived kind, int node) const
+{
+    const auto it = m_derived.find(derivedKey(kind, node));
+    if (it == m_derived.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void RunCache::keepDerived(Derived kind, int node, int value)
+{
+    m_derived.insert_or_assign(derivedKey(kind, node), value);
 }
 
 bool RunCache::covers(const SharedColumns& columns) const
@@ -303,8 +332,12 @@ bool RunCache::apply(int node, const QStringList& columns, const QVariantList& v
         const QString& column = columns[i];
         if (column.compare(QLatin1String("Node"), Qt::CaseInsensitive) == 0
             || column.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("Tag"), Qt::CaseInsensitive) == 0
             || column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
             relink = true;
+        if (column.compare(QLatin1String("timeofday"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("LoadMonth"), Qt::CaseInsensitive) == 0)
+            m_derived.clear();
         const int index = m_columns->indexOf(column);
         if (index < 0 || it == m_rows.end())
             continue;

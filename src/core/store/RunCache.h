@@ -81,6 +81,16 @@ public:
     // settings rows, the customer's weather city), read once per query and values.
     std::optional<QSqlRecord> firstRecord(const Database& db, const QString& sql, const QVariantList& params);
 
+    // A record derived for the run and kept under a name, such as the weather city's row.
+    const std::optional<QSqlRecord>* kept(const QString& name) const;
+    void keep(const QString& name, const std::optional<QSqlRecord>& record) { m_kept.insert(name, record); }
+
+    // What the row queries derive from the tree links and the system rows, kept until a write
+    // changes what it rests on.
+    enum class Derived { SystemId, RoomId, DesignTime, LoadMonth };
+    std::optional<int> derived(Derived kind, int node) const;
+    void keepDerived(Derived kind, int node, int value);
+
     // The columns of the working row were just stored with these values.
     void stored(int node, const QStringList& columns, const QVariantList& values);
     // The columns are to be stored with these values when the run commits.
@@ -107,6 +117,8 @@ private:
     std::unordered_map<int, NodeRow> m_rows;
     std::unordered_map<int, std::vector<int>> m_children;
     QHash<QString, std::optional<QSqlRecord>> m_records;
+    QHash<QString, std::optional<QSqlRecord>> m_kept;
+    std::unordered_map<qint64, int> m_derived;
     mutable std::vector<SharedColumns> m_covered;
     std::unordered_map<int, std::vector<Queued>> m_queue;
     std::vector<int> m_queueOrder;

@@ -38,6 +38,21 @@ std::optional<NodeRow> workingRow(AppContext& ctx, int node)
     return WorkingRow(ctx, node, columns);
 }
 
+// What a row query derives for an item, kept for the run when a run cache is installed.
+template <typename Compute>
+int derived(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
+{
+    bool ok = false;
+    const int node = NodeNumberText(item).trimmed().toInt(&ok);
+    if (!ctx.runCache || !ok)
+        return compute();
+    if (const std::optional<int> value = ctx.runCache->derived(kind, node))
+        return *value;
+    const int value = compute();
+    ctx.runCache->keepDerived(kind, node, value);
+    return value;
+}
+
 // The upward walk over Parent links towards the first row tagged `tag` (compared exactly).
 // Ends on that row, on the building root, or where a row is missing (nullopt then, as on a
 // parent loop in a malformed job).
@@ -119,30 +134,34 @@ void dropLeadingN(QString& item)
 
 int GetSystemID(AppContext& ctx, const QString& item)
 {
-    if (workingJobIsEmpty(ctx))
-        return 0;
-    const std::optional<NodeRow> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
-    if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
-        return 0;
-    return row->value(QStringLiteral("Node")).toInt();
+    return derived(ctx, RunCache::Derived::SystemId, item, [&] {
+        if (workingJobIsEmpty(ctx))
+            return 0;
+        const std::optional<NodeRow> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
+        if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
+            return 0;
+        return row->value(QStringLiteral("Node")).toInt();
+    });
 }
 
 int GetRoomID(AppContext& ctx, const QString& item)
 {
-    if (workingJobIsEmpty(ctx))
-        return 0;
-    const int node = itemNumber(item);
-    const std::optional<NodeRow> own = workingRow(ctx, node);
-    if (!own)
-        return 0;
-    static const QStringList elements{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
-                                      QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
-    if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
-        return node;
-    const std::optional<NodeRow> room = walkUp(ctx, node, QStringLiteral("room"));
-    if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
-        return 0;
-    return room->value(QStringLiteral("Node")).toInt();
+    return derived(ctx, RunCache::Derived::RoomId, item, [&] {
+        if (workingJobIsEmpty(ctx))
+            return 0;
+        const int node = itemNumber(item);
+        const std::optional<NodeRow> own = workingRow(ctx, node);
+        if (!own)
+            return 0;
+        static const QStringList elements{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
+                                          QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
+        if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
+            return node;
+        const std::optional<NodeRow> room = walkUp(ctx, node, QStringLiteral("room"));
+        if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
+            return 0;
+        return room->value(QStringLiteral("Node")).toInt();
+    });
 }
 
 int GetInfNodeID(AppContext& ctx, const QString& item)
@@ -155,19 +174,23 @@ int GetInfNodeID(AppContext& ctx, const QString& item)
 
 int GetLoadMonth(AppContext& ctx, const QString& item)
 {
-    const std::optional<NodeRow> row = systemRow(ctx, item);
-    return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
+    return derived(ctx, RunCache::Derived::LoadMonth, item, [&] {
+        const std::optional<NodeRow> row = systemRow(ctx, item);
+        return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
+    });
 }
 
 int GetDesignTime(AppContext& ctx, const QString& item)
 {
-    const std::optional<NodeRow> row = systemRow(ctx, item);
-    const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
-    if (own != 0)
-        return own;
-    const std::optional<QSqlRecord> defaults =
-        CachedFirstRecord(ctx, ctx.DbSettings, QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
-    return defaults ? convertDirectly(defaults->value(0)) : 0;
+    return derived(ctx, RunCache::Derived::DesignTime, item, [&] {
+        const std::optional<NodeRow> row = systemRow(ctx, item);
+        const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
+        if (own != 0)
+            return own;
+        const std::optional<QSqlRecord> defaults = CachedFirstRecord(
+            ctx, ctx.DbSettings, QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
+        return defaults ? convertDirectly(defaults->value(0)) : 0;
+    });
 }
 
 int GetSystemVAV(AppContext& ctx, const QString& item)

@@ -21,15 +21,27 @@ const QString kHeatedNotCooled = QStringLiteral("Heated, not Cooled Area");
 const QString kCooledNotHeated = QStringLiteral("Cooled, not Heated Area");
 
 // The weather city row of the job, keyed by the city and state last saved with the customer.
-std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+std::optional<QSqlRecord> readWeatherRow(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> customer = CachedFirstRecord(
-        ctx, ctx.DbLoadData, QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
+    const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
     const QString city = customer ? TextOf(customer->value(0)) : QString();
     const QString state = customer ? TextOf(customer->value(1)) : QString();
-    return CachedFirstRecord(
-        ctx, ctx.DbWeather,
+    return ctx.DbWeather.firstRecord(
         QStringLiteral("SELECT * FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"), {city, state});
+}
+
+// Read once per run: neither the customer's row nor the weather table changes during one.
+std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+{
+    if (!ctx.runCache)
+        return readWeatherRow(ctx);
+    static const QString name = QStringLiteral("weather city");
+    if (const std::optional<QSqlRecord>* kept = ctx.runCache->kept(name))
+        return *kept;
+    const std::optional<QSqlRecord> row = readWeatherRow(ctx);
+    ctx.runCache->keep(name, row);
+    return row;
 }
 
 bool isOctober(AppContext& ctx, const QString& keyOrNumber)
