@@ -310,10 +310,45 @@ std::optional<QSqlRecord> RunCache::firstRecord(const Database& db, const QStrin
     return record;
 }
 
-void RunCache::update(int node, const QStringList& columns, const QVariantList& values)
+int RunCache::slotOf(const QString& column)
+{
+    const auto known = m_slotByName.constFind(column);
+    if (known != m_slotByName.cend())
+        return known.value();
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(m_slots.size()) && slot < 0; ++i) {
+        if (m_slots[static_cast<std::size_t>(i)].name.compare(column, Qt::CaseInsensitive) == 0)
+            slot = i;
+    }
+    if (slot < 0) {
+        ColumnSlot added;
+        added.name = column;
+        added.index = m_columns->indexOf(column);
+        added.def = nodesTable().column(column);
+        for (const char* link : {"Node", "Parent", "Tag", "job"})
+            added.relinks = added.relinks || column.compare(QLatin1String(link), Qt::CaseInsensitive) == 0;
+        for (const char* setting : {"timeofday", "LoadMonth"})
+            added.derives = added.derives || column.compare(QLatin1String(setting), Qt::CaseInsensitive) == 0;
+        slot = static_cast<int>(m_slots.size());
+        m_slots.push_back(added);
+    }
+    m_slotByName.insert(column, slot);
+    return slot;
+}
+
+std::vector<int> RunCache::slotsOf(const QStringList& columns)
+{
+    std::vector<int> slotIds;
+    slotIds.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& column : columns)
+        slotIds.push_back(slotOf(column));
+    return slotIds;
+}
+
+void RunCache::update(int node, const std::vector<int>& slotIds, const QVariantList& values)
 {
     bool relink = false;
-    const bool exact = apply(node, columns, values, relink);
+    const bool exact = apply(node, slotIds, values, relink);
     // A changed tree link or a value only SQLite can convert: the rows are read back.
     if (relink) {
         flush();
@@ -324,31 +359,24 @@ void RunCache::update(int node, const QStringList& columns, const QVariantList& 
     }
 }
 
-bool RunCache::apply(int node, const QStringList& columns, const QVariantList& values, bool& relink)
+bool RunCache::apply(int node, const std::vector<int>& slotIds, const QVariantList& values, bool& relink)
 {
     bool exact = true;
     const auto it = m_rows.find(node);
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString& column = columns[i];
-        if (column.compare(QLatin1String("Node"), Qt::CaseInsensitive) == 0
-            || column.compare(QLatin1String("Parent"), Qt::CaseInsensitive) == 0
-            || column.compare(QLatin1String("Tag"), Qt::CaseInsensitive) == 0
-            || column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
-            relink = true;
-        if (column.compare(QLatin1String("timeofday"), Qt::CaseInsensitive) == 0
-            || column.compare(QLatin1String("LoadMonth"), Qt::CaseInsensitive) == 0)
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        const ColumnSlot& slot = m_slots[static_cast<std::size_t>(slotIds[i])];
+        relink = relink || slot.relinks;
+        if (slot.derives)
             m_derived.clear();
-        const int index = m_columns->indexOf(column);
-        if (index < 0 || it == m_rows.end())
+        if (slot.index < 0 || it == m_rows.end())
             continue;
-        const ColumnDef* def = nodesTable().column(column);
-        const QVariant& value = values.value(i);
-        std::optional<QVariant> cell = storedAs(def, value);
+        const QVariant& value = values.value(static_cast<qsizetype>(i));
+        std::optional<QVariant> cell = storedAs(slot.def, value);
         // A number stored in a text column becomes SQLite's text of it.
-        if (!cell && def && (def->type == ColType::Text || def->type == ColType::Memo))
+        if (!cell && slot.def && (slot.def->type == ColType::Text || slot.def->type == ColType::Memo))
             cell = m_ctx.DbLoadData.scalar(QStringLiteral("SELECT CAST(? AS TEXT)"), {value});
         if (cell)
-            it->second.setValue(index, *cell);
+            it->second.setValue(slot.index, *cell);
         else
             exact = false;
     }
@@ -357,40 +385,33 @@ bool RunCache::apply(int node, const QStringList& columns, const QVariantList& v
 
 void RunCache::stored(int node, const QStringList& columns, const QVariantList& values)
 {
+    const std::vector<int> slotIds = slotsOf(columns);
     // What was queued for these columns is older than what was just stored.
     const auto queued = m_queue.find(node);
     if (queued != m_queue.end()) {
         std::vector<Queued>& entries = queued->second;
-        for (const QString& column : columns) {
-            for (auto e = entries.begin(); e != entries.end(); ++e) {
-                if (e->column.compare(column, Qt::CaseInsensitive) == 0) {
-                    entries.erase(e);
-                    break;
-                }
-            }
-        }
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const Queued& e) { return std::find(slotIds.begin(), slotIds.end(), e.slot) != slotIds.end(); }),
+                      entries.end());
     }
-    update(node, columns, values);
+    update(node, slotIds, values);
 }
 
 void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
 {
+    const std::vector<int> slotIds = slotsOf(columns);
     std::vector<Queued>& entries = m_queue[node];
     if (entries.empty())
         m_queueOrder.push_back(node);
-    for (int i = 0; i < columns.size(); ++i) {
-        bool replaced = false;
-        for (Queued& e : entries) {
-            if (e.column.compare(columns[i], Qt::CaseInsensitive) == 0) {
-                e.value = values.value(i);
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            entries.push_back({columns[i], values.value(i)});
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        const QVariant& value = values.value(static_cast<qsizetype>(i));
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
+        if (same != entries.end())
+            same->value = value;
+        else
+            entries.push_back({slotIds[i], value});
     }
-    update(node, columns, values);
+    update(node, slotIds, values);
 }
 
 void RunCache::flush()
@@ -406,13 +427,11 @@ void RunCache::flush()
         if (entries.empty())
             continue;
         // The same columns in the same order make the same statement, prepared once.
-        std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) {
-            return a.column.compare(b.column, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) { return a.slot < b.slot; });
         QStringList columns;
         QVariantList values;
         for (const Queued& e : entries) {
-            columns << e.column;
+            columns << m_slots[static_cast<std::size_t>(e.slot)].name;
             values << e.value;
         }
         updateRow(m_ctx.DbLoadData, node, columns, values);

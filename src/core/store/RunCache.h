@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include "store/Database.h"
+#include "store/Schema.h"
 
 namespace ombrelta::store {
 
@@ -103,12 +104,23 @@ public:
 private:
     void reloadRow(int node);
     // Brings the cached row to the values, reading it back where they cannot be converted here.
-    void update(int node, const QStringList& columns, const QVariantList& values);
+    void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
     // Brings the cached cells to the values; false when a value must be read back instead.
-    bool apply(int node, const QStringList& columns, const QVariantList& values, bool& relink);
+    bool apply(int node, const std::vector<int>& slotIds, const QVariantList& values, bool& relink);
+
+    // A column the run has written, under the spelling first used.
+    struct ColumnSlot {
+        QString name;
+        int index = -1;  // in the cached rows
+        const ColumnDef* def = nullptr;
+        bool relinks = false;  // Node, Parent, Tag, job: the tree is read again
+        bool derives = false;  // timeofday, LoadMonth: the derived values go
+    };
+    int slotOf(const QString& column);
+    std::vector<int> slotsOf(const QStringList& columns);
 
     struct Queued {
-        QString column;
+        int slot;
         QVariant value;
     };
 
@@ -120,6 +132,8 @@ private:
     QHash<QString, std::optional<QSqlRecord>> m_kept;
     std::unordered_map<qint64, int> m_derived;
     mutable std::vector<SharedColumns> m_covered;
+    std::vector<ColumnSlot> m_slots;
+    QHash<QString, int> m_slotByName;
     std::unordered_map<int, std::vector<Queued>> m_queue;
     std::vector<int> m_queueOrder;
 };

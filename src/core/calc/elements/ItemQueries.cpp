@@ -48,9 +48,18 @@ std::optional<NodeRow> ReadNode(AppContext& ctx, int node)
 
 namespace {
 
+// Only a text can be blank: a stored number always prints as something.
+bool isBlank(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+        return false;
+    return TextOf(value).trimmed().isEmpty();
+}
+
 bool isPartition(const QVariant& summer, const QVariant& winter)
 {
-    if (summer.isNull() || winter.isNull() || TextOf(summer).trimmed().isEmpty() || TextOf(winter).trimmed().isEmpty())
+    if (summer.isNull() || winter.isNull() || isBlank(summer) || isBlank(winter))
         return false;
     return NumberOf(summer) != kNotPartition && NumberOf(winter) != kNotPartition;
 }
