@@ -120,18 +120,10 @@ void updateRow(const Database& db, int node, const QStringList& columns, const Q
         sql += quoteId(columns[i]) + QStringLiteral(" = ?");
     }
     sql += QStringLiteral(" WHERE job = ? AND Node = ?");
-    QVariantList params = values;
-    params << workingJob() << node;
+    QVariantList params;
+    params.reserve(values.size() + 2);
+    params << values << workingJob() << node;
     db.execAffected(sql, params);
-}
-
-// Stores what the run installed now queued, so that a run starting inside it reads the rows
-// as they are.
-RunCache* flushedOuter(AppContext& ctx)
-{
-    if (ctx.runCache)
-        ctx.runCache->flush();
-    return ctx.runCache;
 }
 
 const std::vector<int>& noChildren()
@@ -189,65 +181,57 @@ QVariant NodeRow::value(const QString& column) const
     return m_values[index];
 }
 
-RunCache::RunCache(AppContext& ctx, const NodeColumns& columns)
-    : m_ctx(ctx), m_columns(makeColumns(mergedNames(baseColumns(), columns.names())))
+void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
 {
+    m_columns = std::move(columns);
+    m_values += more;
+}
+
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns) : m_ctx(ctx)
+{
+    m_state.columns = makeColumns(mergedNames(baseColumns(), columns.names()));
     loadAll();
 }
 
 void RunCache::loadAll()
 {
-    m_rows.clear();
-    m_children.clear();
-    m_derived.clear();
+    m_state.rows.clear();
+    m_state.order.clear();
+    m_state.children.clear();
+    m_state.derived.clear();
+    const SharedColumns& columns = m_state.columns;
     QSqlQuery q = m_ctx.DbLoadData.exec(
-        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(m_columns->selectList()), {workingJob()});
-    const int nodeColumn = m_columns->indexOf(QStringLiteral("Node"));
-    const int parentColumn = m_columns->indexOf(QStringLiteral("Parent"));
+        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(columns->selectList()), {workingJob()});
+    const int nodeColumn = columns->indexOf(QStringLiteral("Node"));
+    const int parentColumn = columns->indexOf(QStringLiteral("Parent"));
     while (q.next()) {
         const int node = q.value(nodeColumn).toInt();
-        m_rows.insert_or_assign(node, rowOf(q, m_columns));
+        m_state.rows.insert_or_assign(node, rowOf(q, columns));
+        m_state.order.push_back(node);
         const QVariant parent = q.value(parentColumn);
         if (!parent.isNull())
-            m_children[parent.toInt()].push_back(node);
+            m_state.children[parent.toInt()].push_back(node);
+    }
+}
+
+void RunCache::readAgain() noexcept
+{
+    try {
+        m_state.queue.clear();
+        m_state.queueOrder.clear();
+        loadAll();
+    } catch (...) {
+        m_broken = true;
     }
 }
 
 void RunCache::reloadRow(int node)
 {
-    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_columns);
+    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_state.columns);
     if (fresh)
-        m_rows.insert_or_assign(node, *fresh);
+        m_state.rows.insert_or_assign(node, *fresh);
     else
-        m_rows.erase(node);
-}
-
-const std::optional<QSqlRecord>* RunCache::kept(const QString& name) const
-{
-    const auto it = m_kept.constFind(name);
-    return it == m_kept.cend() ? nullptr : &it.value();
-}
-
-namespace {
-
-qint64 derivedKey(RunCache::Derived kind, int node)
-{
-    return (static_cast<qint64>(kind) << 32) | static_cast<quint32>(node);
-}
-
-}  // namespace
-
-std::optional<int> RunCache::derived(Derived kind, int node) const
-{
-    const auto it = m_derived.find(derivedKey(kind, node));
-    if (it == m_derived.end())
-        return std::nullopt;
-    return it->second;
-}
-
-void RunCache::keepDerived(Derived kind, int node, int value)
-{
-    m_derived.insert_or_assign(derivedKey(kind, node), value);
+        m_state.rows.erase(node);
 }
 
 bool RunCache::covers(const SharedColumns& columns) const
@@ -256,29 +240,66 @@ bool RunCache::covers(const SharedColumns& columns) const
         if (known == columns)
             return true;
     }
-    if (!m_columns->covers(*columns))
+    if (!m_state.columns->covers(*columns))
         return false;
     m_covered.push_back(columns);
     return true;
 }
 
+void RunCache::require(const SharedColumns& columns)
+{
+    if (covers(columns))
+        return;
+    // What is queued is stored first, so that the columns read now are what the run wrote.
+    flush();
+    QStringList missing;
+    for (const QString& name : columns->names()) {
+        if (m_state.columns->indexOf(name) < 0)
+            missing << name;
+    }
+    const SharedColumns extended = makeColumns(m_state.columns->names() + missing);
+    const SharedColumns read = makeColumns(QStringList{QStringLiteral("Node")} + missing);
+    QSqlQuery q = m_ctx.DbLoadData.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ?").arg(read->selectList()),
+                                        {workingJob()});
+    std::unordered_map<int, QList<QVariant>> more;
+    while (q.next()) {
+        QList<QVariant>& values = more[q.value(0).toInt()];
+        for (int i = 1; i < read->size(); ++i)
+            values << q.value(i);
+    }
+    const QList<QVariant> none(missing.size(), QVariant(QMetaType::fromType<QString>()));
+    for (auto& [node, row] : m_state.rows) {
+        const auto it = more.find(node);
+        row.extend(extended, it == more.end() ? none : it->second);
+    }
+    m_state.columns = extended;
+    for (ColumnSlot& slot : m_slots)
+        slot.index = extended->indexOf(slot.name);
+}
+
 std::optional<NodeRow> RunCache::row(int node) const
 {
-    const auto it = m_rows.find(node);
-    if (it == m_rows.end())
+    const NodeRow* found = find(node);
+    if (!found)
         return std::nullopt;
-    return it->second;
+    return *found;
+}
+
+const NodeRow* RunCache::find(int node) const
+{
+    const auto it = m_state.rows.find(node);
+    return it == m_state.rows.end() ? nullptr : &it->second;
 }
 
 const std::vector<int>& RunCache::children(int node) const
 {
-    const auto it = m_children.find(node);
-    return it == m_children.end() ? noChildren() : it->second;
+    const auto it = m_state.children.find(node);
+    return it == m_state.children.end() ? noChildren() : it->second;
 }
 
 std::optional<QSqlRecord> RunCache::firstRecord(const Database& db, const QString& sql, const QVariantList& params)
 {
-    // Bound values compare by type as well, so the key holds each value's type; numbers go in
+    // Bound values compare by type as well, so the key holds each value's type; doubles go in
     // by their bits, which is cheaper than their text and exact.
     QString key;
     key.reserve(sql.size() + 8 + 16 * params.size());
@@ -310,6 +331,34 @@ std::optional<QSqlRecord> RunCache::firstRecord(const Database& db, const QStrin
     return record;
 }
 
+const std::optional<QSqlRecord>* RunCache::kept(const QString& name) const
+{
+    const auto it = m_kept.constFind(name);
+    return it == m_kept.cend() ? nullptr : &it.value();
+}
+
+namespace {
+
+qint64 derivedKey(RunCache::Derived kind, int node)
+{
+    return (static_cast<qint64>(kind) << 32) | static_cast<quint32>(node);
+}
+
+}  // namespace
+
+std::optional<int> RunCache::derived(Derived kind, int node) const
+{
+    const auto it = m_state.derived.find(derivedKey(kind, node));
+    if (it == m_state.derived.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void RunCache::keepDerived(Derived kind, int node, int value)
+{
+    m_state.derived.insert_or_assign(derivedKey(kind, node), value);
+}
+
 int RunCache::slotOf(const QString& column)
 {
     const auto known = m_slotByName.constFind(column);
@@ -323,7 +372,7 @@ int RunCache::slotOf(const QString& column)
     if (slot < 0) {
         ColumnSlot added;
         added.name = column;
-        added.index = m_columns->indexOf(column);
+        added.index = m_state.columns->indexOf(column);
         added.def = nodesTable().column(column);
         for (const char* link : {"Node", "Parent", "Tag", "job"})
             added.relinks = added.relinks || column.compare(QLatin1String(link), Qt::CaseInsensitive) == 0;
@@ -362,13 +411,13 @@ void RunCache::update(int node, const std::vector<int>& slotIds, const QVariantL
 bool RunCache::apply(int node, const std::vector<int>& slotIds, const QVariantList& values, bool& relink)
 {
     bool exact = true;
-    const auto it = m_rows.find(node);
+    const auto it = m_state.rows.find(node);
     for (std::size_t i = 0; i < slotIds.size(); ++i) {
         const ColumnSlot& slot = m_slots[static_cast<std::size_t>(slotIds[i])];
         relink = relink || slot.relinks;
         if (slot.derives)
-            m_derived.clear();
-        if (slot.index < 0 || it == m_rows.end())
+            m_state.derived.clear();
+        if (slot.index < 0 || it == m_state.rows.end())
             continue;
         const QVariant& value = values.value(static_cast<qsizetype>(i));
         std::optional<QVariant> cell = storedAs(slot.def, value);
@@ -387,11 +436,13 @@ void RunCache::stored(int node, const QStringList& columns, const QVariantList& 
 {
     const std::vector<int> slotIds = slotsOf(columns);
     // What was queued for these columns is older than what was just stored.
-    const auto queued = m_queue.find(node);
-    if (queued != m_queue.end()) {
+    const auto queued = m_state.queue.find(node);
+    if (queued != m_state.queue.end()) {
         std::vector<Queued>& entries = queued->second;
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](const Queued& e) { return std::find(slotIds.begin(), slotIds.end(), e.slot) != slotIds.end(); }),
+                                     [&](const Queued& e) {
+                                         return std::find(slotIds.begin(), slotIds.end(), e.slot) != slotIds.end();
+                                     }),
                       entries.end());
     }
     update(node, slotIds, values);
@@ -400,9 +451,9 @@ void RunCache::stored(int node, const QStringList& columns, const QVariantList& 
 void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
 {
     const std::vector<int> slotIds = slotsOf(columns);
-    std::vector<Queued>& entries = m_queue[node];
+    std::vector<Queued>& entries = m_state.queue[node];
     if (entries.empty())
-        m_queueOrder.push_back(node);
+        m_state.queueOrder.push_back(node);
     for (std::size_t i = 0; i < slotIds.size(); ++i) {
         const QVariant& value = values.value(static_cast<qsizetype>(i));
         const auto same = std::find_if(entries.begin(), entries.end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
@@ -414,50 +465,101 @@ void RunCache::queue(int node, const QStringList& columns, const QVariantList& v
     update(node, slotIds, values);
 }
 
+const QString& RunCache::updateSql(const std::vector<int>& slotIds)
+{
+    QString key;
+    for (int slot : slotIds)
+        key += QChar(static_cast<char16_t>(slot + 1));
+    auto it = m_updates.find(key);
+    if (it == m_updates.end()) {
+        QStringList assignments;
+        for (int slot : slotIds)
+            assignments << quoteId(m_slots[static_cast<std::size_t>(slot)].name) + QStringLiteral(" = ?");
+        it = m_updates.insert(key, QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
+                                       + QStringLiteral(" WHERE job = ? AND Node = ?"));
+    }
+    return it.value();
+}
+
 void RunCache::flush()
 {
-    const std::vector<int> order = std::move(m_queueOrder);
-    m_queueOrder.clear();
+    if (m_broken)
+        throw RuntimeError(kErrNoCurrentRecord, QStringLiteral("No current record: the cached rows could not be read again"),
+                           QStringLiteral("Ombrelta"));
+    const std::vector<int> order = std::move(m_state.queueOrder);
+    m_state.queueOrder.clear();
     for (int node : order) {
-        auto it = m_queue.find(node);
-        if (it == m_queue.end())
+        auto it = m_state.queue.find(node);
+        if (it == m_state.queue.end())
             continue;
         std::vector<Queued> entries = std::move(it->second);
-        m_queue.erase(it);
+        m_state.queue.erase(it);
         if (entries.empty())
             continue;
         // The same columns in the same order make the same statement, prepared once.
         std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) { return a.slot < b.slot; });
-        QStringList columns;
-        QVariantList values;
+        std::vector<int> slotIds;
+        slotIds.reserve(entries.size());
+        QVariantList params;
+        params.reserve(static_cast<qsizetype>(entries.size()) + 2);
         for (const Queued& e : entries) {
-            columns << m_slots[static_cast<std::size_t>(e.slot)].name;
-            values << e.value;
+            slotIds.push_back(e.slot);
+            params << e.value;
         }
-        updateRow(m_ctx.DbLoadData, node, columns, values);
+        params << workingJob() << node;
+        m_ctx.DbLoadData.execAffected(updateSql(slotIds), params);
     }
 }
 
-CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
-    : m_ctx(ctx), m_outer(flushedOuter(ctx)), m_transaction(ctx.DbLoadData), m_cache(ctx, *columns)
+namespace {
+
+// Joins the run around: the columns it lacks are read, and what it queued is stored, so that
+// the savepoint of the inner run starts from the rows as cached.
+RunCache* joined(RunCache* outer, const SharedColumns& columns)
 {
-    ctx.runCache = &m_cache;
+    if (outer) {
+        outer->require(columns);
+        outer->flush();
+    }
+    return outer;
+}
+
+}  // namespace
+
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
+    : m_ctx(ctx),
+      m_outer(joined(ctx.runCache, columns)),
+      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
+      m_transaction(ctx.DbLoadData)
+{
+    if (m_own)
+        ctx.runCache = m_own.get();
 }
 
 CachedRun::~CachedRun()
 {
-    if (m_installed)
+    if (m_committed)
+        return;
+    if (m_own) {
         m_ctx.runCache = m_outer;
+        return;
+    }
+    // The rows go back to what the savepoint held, and the run around reads them again.
+    try {
+        m_transaction.rollback();
+    } catch (...) {
+    }
+    m_outer->readAgain();
 }
 
 void CachedRun::commit()
 {
-    m_cache.flush();
+    if (m_own)
+        m_own->flush();
     m_transaction.commit();
-    m_ctx.runCache = m_outer;
-    m_installed = false;
-    if (m_outer)
-        m_outer->loadAll();
+    m_committed = true;
+    if (m_own)
+        m_ctx.runCache = m_outer;
 }
 
 std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns)

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -49,8 +48,11 @@ public:
     NodeRow(SharedColumns columns, QList<QVariant> values);
 
     QVariant value(const QString& column) const;
+    const QVariant& at(int index) const { return m_values[index]; }
     const NodeColumns& columns() const { return *m_columns; }
     void setValue(int index, const QVariant& value) { m_values[index] = value; }
+    // The same row with more columns, read later.
+    void extend(SharedColumns columns, const QList<QVariant>& more);
 
 private:
     SharedColumns m_columns;
@@ -65,16 +67,22 @@ private:
 // Writes of Nodes rows during the run go through WriteWorkingRow (stored at once) or
 // QueueWorkingRow (stored when the run commits, all columns of a row in one statement); both
 // bring the cached row to what the database holds or will hold. Code that reads Nodes directly
-// during a run must only read columns that are not queued. A failure inside a run must end it:
-// the run's transaction is rolled back and the queue dropped with the cache.
+// during a run must only read columns that are not queued.
 class RunCache {
 public:
     RunCache(AppContext& ctx, const NodeColumns& columns);
 
     // Whether the cached rows hold every one of the columns.
     bool covers(const SharedColumns& columns) const;
-    bool jobIsEmpty() const { return m_rows.empty(); }
+    // Reads the columns the rows do not hold yet.
+    void require(const SharedColumns& columns);
+    const NodeColumns& columns() const { return *m_state.columns; }
+
+    bool jobIsEmpty() const { return m_state.rows.empty(); }
     std::optional<NodeRow> row(int node) const;
+    const NodeRow* find(int node) const;
+    // Item numbers of every working row, in stored order.
+    const std::vector<int>& order() const { return m_state.order; }
     // Item numbers of the item's children, in stored order.
     const std::vector<int>& children(int node) const;
 
@@ -98,10 +106,13 @@ public:
     void queue(int node, const QStringList& columns, const QVariantList& values);
     // Stores what is queued, one statement per row.
     void flush();
-    // Reads every row again, as a nested run may have changed any of them.
-    void loadAll();
+
+    // Drops what is queued and reads every row again, as a nested run that failed leaves them.
+    // Never raises: when the rows cannot be read, storing the queue raises from then on.
+    void readAgain() noexcept;
 
 private:
+    void loadAll();
     void reloadRow(int node);
     // Brings the cached row to the values, reading it back where they cannot be converted here.
     void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
@@ -118,30 +129,39 @@ private:
     };
     int slotOf(const QString& column);
     std::vector<int> slotsOf(const QStringList& columns);
+    // The statement that stores the columns of one row, made once per set of columns.
+    const QString& updateSql(const std::vector<int>& slotIds);
 
     struct Queued {
         int slot;
         QVariant value;
     };
+    struct State {
+        SharedColumns columns;
+        std::unordered_map<int, NodeRow> rows;
+        std::vector<int> order;
+        std::unordered_map<int, std::vector<int>> children;
+        std::unordered_map<qint64, int> derived;
+        std::unordered_map<int, std::vector<Queued>> queue;
+        std::vector<int> queueOrder;
+    };
 
     AppContext& m_ctx;
-    SharedColumns m_columns;
-    std::unordered_map<int, NodeRow> m_rows;
-    std::unordered_map<int, std::vector<int>> m_children;
+    State m_state;
     QHash<QString, std::optional<QSqlRecord>> m_records;
     QHash<QString, std::optional<QSqlRecord>> m_kept;
-    std::unordered_map<qint64, int> m_derived;
     mutable std::vector<SharedColumns> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
-    std::unordered_map<int, std::vector<Queued>> m_queue;
-    std::vector<int> m_queueOrder;
+    QHash<QString, QString> m_updates;
+    bool m_broken = false;
 };
 
 // One calculation run over the working job in one transaction, with its rows cached. A run
-// started inside another first stores what the outer one queued and reads the rows afresh;
-// when it commits, the outer run reads the rows again. commit() stores the queued writes and
-// commits; without it everything of the run is rolled back and nothing queued is stored.
+// started inside another joins its cache inside a savepoint, after reading any columns it
+// lacks and storing what is queued; when the inner run fails, its savepoint is rolled back and
+// the cache read again. commit() stores the queued writes (the outermost run) and commits;
+// without it everything of the run is rolled back and nothing it queued is stored.
 class CachedRun {
 public:
     CachedRun(AppContext& ctx, const SharedColumns& columns);
@@ -154,9 +174,9 @@ public:
 private:
     AppContext& m_ctx;
     RunCache* m_outer;
+    std::unique_ptr<RunCache> m_own;
     Transaction m_transaction;
-    RunCache m_cache;
-    bool m_installed = true;
+    bool m_committed = false;
 };
 
 // The working row of the item with the columns: from the run's cache when one is installed

@@ -34,6 +34,8 @@ void RowUpdate::write(AppContext& ctx, int node) const
 {
     QStringList columns;
     QVariantList values;
+    columns.reserve(static_cast<qsizetype>(m_values.size()));
+    values.reserve(static_cast<qsizetype>(m_values.size()));
     for (const auto& [column, value] : m_values) {
         columns << column;
         values << value;
