@@ -17,6 +17,7 @@
 namespace ombrelta::store {
 
 class ItemTree;
+class RunCache;
 
 // The program-wide state: the nine database handles, the data folder, the guard flags,
 // the error-trapping switch and the in-memory option copies. One object, passed explicitly.
@@ -90,6 +91,9 @@ public:
     // Set while a calculation run is under way (calc/rollup/Notices.h): what it could not look
     // up gathers here and is told once when the run ends.
     QStringList* PendingNotices = nullptr;
+
+    // Set while a calculation run reads the working job from its cache (store/RunCache.h).
+    RunCache* runCache = nullptr;
 
     // Databases whose file failed its integrity check when it was opened this run; their
     // exit copies must not replace the last good ones.

@@ -1,17 +1,9 @@
 #include "store/Database.h"
 
-#include <atomic>
-
 #include <QSqlError>
 #include <QSqlField>
 
 namespace ombrelta::store {
-
-namespace {
-
-std::atomic<int> g_savepointCounter{0};
-
-}  // namespace
 
 RuntimeError sqlError(const QSqlError& error, const QString& sql)
 {
@@ -73,6 +65,7 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
 void Database::close()
 {
     m_statements.clear();
+    m_savepointDepth = 0;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -194,9 +187,10 @@ QString Database::declaredType(const QString& table, const QString& column) cons
 }
 
 Transaction::Transaction(const Database& db)
-    : m_db(db), m_name(QStringLiteral("sp%1").arg(++g_savepointCounter))
+    : m_db(db), m_name(QStringLiteral("sp%1").arg(db.m_savepointDepth + 1))
 {
-    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_db.execAffected(QStringLiteral("SAVEPOINT ") + m_name);
+    ++m_db.m_savepointDepth;
 }
 
 Transaction::~Transaction()
@@ -211,15 +205,17 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_db.execAffected(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+    --m_db.m_savepointDepth;
 }
 
 void Transaction::rollback()
 {
     m_done = true;
-    m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    --m_db.m_savepointDepth;
+    m_db.execAffected(QStringLiteral("ROLLBACK TO ") + m_name);
+    m_db.execAffected(QStringLiteral("RELEASE ") + m_name);
 }
 
 }  // namespace ombrelta::store

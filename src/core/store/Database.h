@@ -54,8 +54,13 @@ private:
     QSqlQuery& prepared(const QString& sql) const;
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params) const;
 
+    friend class Transaction;
+
     DbId m_id;
     mutable QHash<QString, QSqlQuery> m_statements;
+    // Open savepoints of the connection: each unit of work names its savepoint by its depth,
+    // so the few statements that open and close them are prepared once.
+    mutable int m_savepointDepth = 0;
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;

@@ -1,6 +1,9 @@
 #include "store/Helpers.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,14 +18,55 @@ namespace {
 constexpr long double kDecimalMax = 79228162514264337593543950335.0L;
 
 // t as a decimal of 15 significant digits: this drops the binary noise of a product such as
-// 1.005 x 100 + 0.5, which is 100.999999999999986 in double precision and 101 here.
+// 1.005 x 100 + 0.5, which is 100.999999999999986 in double precision and 101 here. The value
+// is that of printf's "%.15g" text read back by strtold. std::to_chars writes the same text
+// much faster; its digits make a whole number below 10^15 and a power of ten, both exact in a
+// long double while the power stays within 10^27, so one rounded product or quotient is the
+// nearest long double, as strtold gives. Beyond that the text itself is read back.
 long double toDecimal15(double t)
 {
     if (!std::isfinite(t) || std::fabs(static_cast<long double>(t)) > kDecimalMax)
         throw RuntimeError(kErrOverflow, QStringLiteral("Overflow"));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", t);
-    return std::strtold(buffer, nullptr);
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer - 1, t, std::chars_format::general, 15);
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    bool fraction = false;
+    for (; p < end.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        if (fraction)
+            --exponent;
+    }
+    if (p < end.ptr) {
+        int written = 0;
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end.ptr, written);
+        exponent += written;
+    }
+    constexpr int kExactPowers = 28;
+    static const std::array<long double, kExactPowers> powers = [] {
+        std::array<long double, kExactPowers> p{};
+        long double power = 1;
+        for (long double& v : p) {
+            v = power;
+            power *= 10;
+        }
+        return p;
+    }();
+    if (exponent <= -kExactPowers || exponent >= kExactPowers) {
+        std::snprintf(buffer, sizeof buffer, "%.15g", t);
+        return std::strtold(buffer, nullptr);
+    }
+    long double value = static_cast<long double>(digits);
+    value = exponent >= 0 ? value * powers[static_cast<std::size_t>(exponent)] : value / powers[static_cast<std::size_t>(-exponent)];
+    return negative ? -value : value;
 }
 
 double roundWithOffset(double x, int decimals, double offset)

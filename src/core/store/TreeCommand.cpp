@@ -2,6 +2,7 @@
 
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 #include "store/Schema.h"
 
 namespace ombrelta::store {
@@ -170,14 +171,7 @@ QString keyOfNode(const QVariant& node)
 
 void updateNodeRow(AppContext& ctx, const QString& key, const QStringList& columns, const QVariantList& values)
 {
-    QStringList assignments;
-    for (const QString& column : columns)
-        assignments << quoteId(column) + QStringLiteral(" = ?");
-    QVariantList params = values;
-    params << workingJob() << itemNumber(key);
-    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
-                            + QStringLiteral(" WHERE job = ? AND Node = ?"),
-                        params);
+    WriteWorkingRow(ctx, itemNumber(key), columns, values);
 }
 
 }  // namespace ombrelta::store

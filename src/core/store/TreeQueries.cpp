@@ -10,6 +10,7 @@
 #include "store/Helpers.h"
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 #include "store/TreeCommand.h"
 
 namespace ombrelta::store {
@@ -20,27 +21,45 @@ constexpr long kErrInvalidUseOfNull = 94;
 
 bool workingJobIsEmpty(AppContext& ctx)
 {
+    if (ctx.runCache)
+        return ctx.runCache->jobIsEmpty();
     return ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
 }
 
 // The columns these queries read of a row: the tree links and the system's settings. A row of
 // Nodes has well over a hundred columns, and reading them all on every step of a walk is what
 // would make a recalculation slow.
-std::optional<QSqlRecord> workingRow(AppContext& ctx, int node)
+std::optional<NodeRow> workingRow(AppContext& ctx, int node)
 {
-    return ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT Node, Parent, Tag, Direction, timeofday, LoadMonth, VAV, htgsupplytemp, ClgSupplyTemp, "
-                       "systemcfm FROM Nodes WHERE job = ? AND Node = ?"),
-        {workingJob(), node});
+    static const SharedColumns columns = makeColumns(
+        {QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Tag"), QStringLiteral("Direction"),
+         QStringLiteral("timeofday"), QStringLiteral("LoadMonth"), QStringLiteral("VAV"), QStringLiteral("htgsupplytemp"),
+         QStringLiteral("ClgSupplyTemp"), QStringLiteral("systemcfm")});
+    return WorkingRow(ctx, node, columns);
+}
+
+// What a row query derives for an item, kept for the run when a run cache is installed.
+template <typename Compute>
+int derived(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
+{
+    bool ok = false;
+    const int node = NodeNumberText(item).trimmed().toInt(&ok);
+    if (!ctx.runCache || !ok)
+        return compute();
+    if (const std::optional<int> value = ctx.runCache->derived(kind, node))
+        return *value;
+    const int value = compute();
+    ctx.runCache->keepDerived(kind, node, value);
+    return value;
 }
 
 // The upward walk over Parent links towards the first row tagged `tag` (compared exactly).
 // Ends on that row, on the building root, or where a row is missing (nullopt then, as on a
 // parent loop in a malformed job).
-std::optional<QSqlRecord> walkUp(AppContext& ctx, int node, const QString& tag)
+std::optional<NodeRow> walkUp(AppContext& ctx, int node, const QString& tag)
 {
     QSet<int> seen;
-    std::optional<QSqlRecord> row = workingRow(ctx, node);
+    std::optional<NodeRow> row = workingRow(ctx, node);
     while (row && row->value(QStringLiteral("Tag")).toString() != tag) {
         const QVariant parent = row->value(QStringLiteral("Parent"));
         if (parent.isNull())
@@ -83,7 +102,7 @@ int convertDirectly(const QVariant& value)
     return wholeNumber(number, -32768.0, 32767.0);
 }
 
-std::optional<QSqlRecord> systemRow(AppContext& ctx, const QString& item)
+std::optional<NodeRow> systemRow(AppContext& ctx, const QString& item)
 {
     return workingRow(ctx, GetSystemID(ctx, item));
 }
@@ -96,7 +115,7 @@ QString exposure(AppContext& ctx, const QString& item, const QString& noDirectio
 {
     if (workingJobIsEmpty(ctx))
         return QString();
-    const std::optional<QSqlRecord> wall = walkUp(ctx, itemNumber(item), QStringLiteral("wall"));
+    const std::optional<NodeRow> wall = walkUp(ctx, itemNumber(item), QStringLiteral("wall"));
     if (!wall || wall->value(QStringLiteral("Tag")).toString() != QLatin1String("wall"))
         return QStringLiteral("err");
     const QVariant direction = wall->value(QStringLiteral("Direction"));
@@ -115,30 +134,34 @@ void dropLeadingN(QString& item)
 
 int GetSystemID(AppContext& ctx, const QString& item)
 {
-    if (workingJobIsEmpty(ctx))
-        return 0;
-    const std::optional<QSqlRecord> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
-    if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
-        return 0;
-    return row->value(QStringLiteral("Node")).toInt();
+    return derived(ctx, RunCache::Derived::SystemId, item, [&] {
+        if (workingJobIsEmpty(ctx))
+            return 0;
+        const std::optional<NodeRow> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
+        if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
+            return 0;
+        return row->value(QStringLiteral("Node")).toInt();
+    });
 }
 
 int GetRoomID(AppContext& ctx, const QString& item)
 {
-    if (workingJobIsEmpty(ctx))
-        return 0;
-    const int node = itemNumber(item);
-    const std::optional<QSqlRecord> own = workingRow(ctx, node);
-    if (!own)
-        return 0;
-    static const QStringList elements{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
-                                      QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
-    if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
-        return node;
-    const std::optional<QSqlRecord> room = walkUp(ctx, node, QStringLiteral("room"));
-    if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
-        return 0;
-    return room->value(QStringLiteral("Node")).toInt();
+    return derived(ctx, RunCache::Derived::RoomId, item, [&] {
+        if (workingJobIsEmpty(ctx))
+            return 0;
+        const int node = itemNumber(item);
+        const std::optional<NodeRow> own = workingRow(ctx, node);
+        if (!own)
+            return 0;
+        static const QStringList elements{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
+                                          QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
+        if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
+            return node;
+        const std::optional<NodeRow> room = walkUp(ctx, node, QStringLiteral("room"));
+        if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
+            return 0;
+        return room->value(QStringLiteral("Node")).toInt();
+    });
 }
 
 int GetInfNodeID(AppContext& ctx, const QString& item)
@@ -151,41 +174,45 @@ int GetInfNodeID(AppContext& ctx, const QString& item)
 
 int GetLoadMonth(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
-    return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
+    return derived(ctx, RunCache::Derived::LoadMonth, item, [&] {
+        const std::optional<NodeRow> row = systemRow(ctx, item);
+        return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
+    });
 }
 
 int GetDesignTime(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
-    const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
-    if (own != 0)
-        return own;
-    const std::optional<QSqlRecord> defaults =
-        ctx.DbSettings.firstRecord(QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
-    return defaults ? convertDirectly(defaults->value(0)) : 0;
+    return derived(ctx, RunCache::Derived::DesignTime, item, [&] {
+        const std::optional<NodeRow> row = systemRow(ctx, item);
+        const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
+        if (own != 0)
+            return own;
+        const std::optional<QSqlRecord> defaults = CachedFirstRecord(
+            ctx, ctx.DbSettings, QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1"));
+        return defaults ? convertDirectly(defaults->value(0)) : 0;
+    });
 }
 
 int GetSystemVAV(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    const std::optional<NodeRow> row = systemRow(ctx, item);
     return row ? convertDirectly(row->value(QStringLiteral("VAV"))) : 0;
 }
 
 int GetHtgSupplyTemp(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    const std::optional<NodeRow> row = systemRow(ctx, item);
     return row ? convertDirectly(row->value(QStringLiteral("htgsupplytemp"))) : 0;
 }
 
 int GetClgSupplyTemp(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    const std::optional<NodeRow> row = systemRow(ctx, item);
     if (!row)
         return 0;
     const QVariant value = row->value(QStringLiteral("ClgSupplyTemp"));
     if (value.isNull() || TextOf(value).isEmpty()) {
-        updateNodeRow(ctx, row->value(QStringLiteral("Node")).toString(), {QStringLiteral("ClgSupplyTemp")}, {-999});
+        WriteWorkingRow(ctx, row->value(QStringLiteral("Node")).toInt(), {QStringLiteral("ClgSupplyTemp")}, {-999});
         return -999;
     }
     return convertDirectly(value);
@@ -193,7 +220,7 @@ int GetClgSupplyTemp(AppContext& ctx, const QString& item)
 
 int GetSystemCFM(AppContext& ctx, const QString& item)
 {
-    const std::optional<QSqlRecord> row = systemRow(ctx, item);
+    const std::optional<NodeRow> row = systemRow(ctx, item);
     return row ? readAsNumber(row->value(QStringLiteral("systemcfm")), false) : 0;
 }
 
@@ -218,6 +245,14 @@ QString GetExposureReopen(AppContext& ctx, const QString& item)
 double SumOpeningArea(AppContext& ctx, const QString& item)
 {
     double sum = 0;
+    if (ctx.runCache) {
+        static const SharedColumns size = makeColumns({QStringLiteral("Width"), QStringLiteral("Height")});
+        for (int child : ctx.runCache->children(itemNumber(item))) {
+            if (const std::optional<NodeRow> row = WorkingRow(ctx, child, size))
+                sum += NumberOf(row->value(QStringLiteral("Width"))) * NumberOf(row->value(QStringLiteral("Height")));
+        }
+        return sum;
+    }
     for (const QSqlRecord& row :
          ctx.DbLoadData.records(QStringLiteral("SELECT Width, Height FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"),
                                 {workingJob(), itemNumber(item)}))

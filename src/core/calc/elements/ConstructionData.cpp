@@ -32,18 +32,15 @@ void RowUpdate::set(const QString& column, const QVariant& value)
 
 void RowUpdate::write(AppContext& ctx, int node) const
 {
-    if (m_values.empty())
-        return;
-    QStringList assignments;
-    QVariantList params;
+    QStringList columns;
+    QVariantList values;
+    columns.reserve(static_cast<qsizetype>(m_values.size()));
+    values.reserve(static_cast<qsizetype>(m_values.size()));
     for (const auto& [column, value] : m_values) {
-        assignments << quoteId(column) + QStringLiteral(" = ?");
-        params << value;
+        columns << column;
+        values << value;
     }
-    params << workingJob() << node;
-    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
-                            + QStringLiteral(" WHERE job = ? AND Node = ?"),
-                        params);
+    QueueWorkingRow(ctx, node, columns, values);
 }
 
 double cellNumber(const QSqlRecord& row, const QString& column)
@@ -66,7 +63,8 @@ namespace {
 
 std::optional<QSqlRecord> referenceRow(AppContext& ctx, const QString& table, const QVariant& id)
 {
-    return ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM %1 WHERE ID = ? ORDER BY rowid LIMIT 1").arg(table), {id});
+    return CachedFirstRecord(ctx, ctx.DbCommTables, QStringLiteral("SELECT * FROM %1 WHERE ID = ? ORDER BY rowid LIMIT 1").arg(table),
+                             {id});
 }
 
 // The cooling column of the door and floor tables: TD column and range letter, as 20M.
@@ -82,7 +80,7 @@ double cltdNumber(const QString& text, const QString& what)
     return Val(text);
 }
 
-void ceilingBranch(AppContext& ctx, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     // No construction chosen yet: nothing to look up.
@@ -113,7 +111,7 @@ void ceilingBranch(AppContext& ctx, const QSqlRecord& row, const DesignValues& d
     update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void doorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     if (type.isEmpty()) {
@@ -137,7 +135,7 @@ void doorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const 
     update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void floorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     if (type.isEmpty())
@@ -189,7 +187,7 @@ void floorBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const
     update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void wallBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     const int node = row.value(QStringLiteral("Node")).toInt();
     const QString exposure = GetExposureReopen(ctx, QString::number(node));
@@ -218,7 +216,8 @@ void wallBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const 
         // A shaded wall reads the north row whatever its own exposure.
         const QString direction = NumberOf(row.value(QStringLiteral("shade"))) != 0 ? QStringLiteral("n") : exposure;
         const QString hour = QString::number(ctx.CurrentDesignHour);
-        const std::optional<QSqlRecord> cltd = ctx.DbCommTables.firstRecord(
+        const std::optional<QSqlRecord> cltd = CachedFirstRecord(
+            ctx, ctx.DbCommTables,
             QStringLiteral("SELECT cltd FROM WallCLTD WHERE \"group\" = ? AND direction = ? AND time = ? ORDER BY rowid LIMIT 1"),
             {group, direction, hour});
         if (cltd) {
@@ -251,7 +250,7 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         dv.HTD = static_cast<int>(RoundHalfEven(GetHTD(ctx, state, keyOrNumber)));
         const int node = NodeNumber(keyOrNumber);
         ctx.CurrentDesignHour = GetDesignTime(ctx, QString::number(node));
-        const std::optional<QSqlRecord> row = ReadNode(ctx, node);
+        const std::optional<NodeRow> row = ReadNode(ctx, node);
         if (!row)
             return;
         const QString tag = row->value(QStringLiteral("Tag")).toString();
@@ -275,7 +274,8 @@ QString LookupWindowType(AppContext& ctx, const QString& numberPath)
 {
     const QStringList n = numberPath.split(QLatin1Char('|'));
     const QString what = QStringLiteral("catalogue number path");
-    const std::optional<QSqlRecord> window = ctx.DbCommTables.firstRecord(
+    const std::optional<QSqlRecord> window = CachedFirstRecord(
+        ctx, ctx.DbCommTables,
         QStringLiteral("SELECT * FROM windows WHERE Number = ? AND Number2 = ? AND Construction = ? ORDER BY rowid LIMIT 1"),
         {Val(detail::pathPart(n, 0, what)), detail::pathPart(n, 1, what), detail::pathPart(n, 2, what)});
     if (!window)

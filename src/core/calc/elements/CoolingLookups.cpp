@@ -7,6 +7,7 @@
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::elements {
 
@@ -23,9 +24,9 @@ QString cltd(AppContext& ctx, const QString& table, const QString& group, int td
              const QString& factor)
 {
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE GroupNu = ? AND ctd = ? ORDER BY rowid LIMIT 1").arg(table);
-    std::optional<QSqlRecord> row = ctx.DbCommTables.firstRecord(sql, {group, QString::number(tdColumn) + rangeLetter});
+    std::optional<QSqlRecord> row = CachedFirstRecord(ctx, ctx.DbCommTables, sql, {group, QString::number(tdColumn) + rangeLetter});
     if (!row)
-        row = ctx.DbCommTables.firstRecord(sql, {group, QStringLiteral("na")});
+        row = CachedFirstRecord(ctx, ctx.DbCommTables, sql, {group, QStringLiteral("na")});
     if (!row)
         return QString();
     const int hour = ctx.CurrentDesignHour;
@@ -90,8 +91,8 @@ double GetSLMHourly(AppContext& ctx, CalcState& state, int loadMonth, const QStr
         return 0;
     const QString table = loadMonth != 0 ? QStringLiteral("SLMHrlyOct") : QStringLiteral("SLMHrlyJuly");
     const int band = GetLatitudeBand(ctx);
-    const std::optional<QSqlRecord> row = ctx.DbCommTables.firstRecord(
-        QStringLiteral("SELECT * FROM %1 WHERE latitude = ? AND time = ? ORDER BY rowid LIMIT 1").arg(table),
+    const std::optional<QSqlRecord> row = CachedFirstRecord(
+        ctx, ctx.DbCommTables, QStringLiteral("SELECT * FROM %1 WHERE latitude = ? AND time = ? ORDER BY rowid LIMIT 1").arg(table),
         {band, QString::number(hour)});
     if (!row) {
         state.notices.missingRow(ctx, QStringLiteral("%1 latitude %2 time %3").arg(table).arg(band).arg(hour),

@@ -7,6 +7,7 @@
 #include "calc/elements/ItemQueries.h"
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
+#include "store/RunCache.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::calc::elements {
@@ -20,7 +21,7 @@ const QString kHeatedNotCooled = QStringLiteral("Heated, not Cooled Area");
 const QString kCooledNotHeated = QStringLiteral("Cooled, not Heated Area");
 
 // The weather city row of the job, keyed by the city and state last saved with the customer.
-std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+std::optional<QSqlRecord> readWeatherRow(AppContext& ctx)
 {
     const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
         QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
@@ -30,16 +31,29 @@ std::optional<QSqlRecord> weatherRow(AppContext& ctx)
         QStringLiteral("SELECT * FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"), {city, state});
 }
 
+// Read once per run: neither the customer's row nor the weather table changes during one.
+std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+{
+    if (!ctx.runCache)
+        return readWeatherRow(ctx);
+    static const QString name = QStringLiteral("weather city");
+    if (const std::optional<QSqlRecord>* kept = ctx.runCache->kept(name))
+        return *kept;
+    const std::optional<QSqlRecord> row = readWeatherRow(ctx);
+    ctx.runCache->keep(name, row);
+    return row;
+}
+
 bool isOctober(AppContext& ctx, const QString& keyOrNumber)
 {
     return GetLoadMonth(ctx, keyOrNumber) == 1;
 }
 
 // The item's own partition temperature differences, when it is a partition.
-std::optional<QSqlRecord> partitionRow(AppContext& ctx, const QString& keyOrNumber)
+std::optional<NodeRow> partitionRow(AppContext& ctx, const QString& keyOrNumber)
 {
-    std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT partstd, partwtd FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), NodeNumber(keyOrNumber)});
+    static const SharedColumns columns = makeColumns({QStringLiteral("partstd"), QStringLiteral("partwtd")});
+    std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), columns);
     if (row && IsPartition(*row))
         return row;
     return std::nullopt;
@@ -56,7 +70,7 @@ bool isServed(AppContext& ctx, const QString& keyOrNumber, const QString& unserv
 double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QString& partitionColumn,
               const QString& unservedType)
 {
-    if (const std::optional<QSqlRecord> partition = partitionRow(ctx, keyOrNumber))
+    if (const std::optional<NodeRow> partition = partitionRow(ctx, keyOrNumber))
         td = NumberOf(partition->value(partitionColumn));
     return isServed(ctx, keyOrNumber, unservedType) ? td : 0;
 }
@@ -65,8 +79,9 @@ double itemTD(AppContext& ctx, const QString& keyOrNumber, double td, const QStr
 
 QString GetSpaceType(AppContext& ctx, const QString& keyOrNumber)
 {
-    return TextOf(ctx.DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE job = ? AND Node = ?"),
-                                        {workingJob(), GetRoomID(ctx, keyOrNumber)}));
+    static const SharedColumns columns = makeColumns({QStringLiteral("Type")});
+    const std::optional<NodeRow> room = WorkingRow(ctx, GetRoomID(ctx, keyOrNumber), columns);
+    return room ? TextOf(room->value(QStringLiteral("Type"))) : QString();
 }
 
 OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
@@ -197,8 +212,10 @@ double GetElevation(AppContext& ctx)
 double GetACF(AppContext& ctx, CalcState& state)
 {
     const double elevation = GetElevation(ctx);
-    const QVariant acf = ctx.DbCommTables.scalar(
-        QStringLiteral("SELECT ACF FROM acf WHERE LTEQ <= ? AND GT > ? ORDER BY rowid LIMIT 1"), {elevation, elevation});
+    const std::optional<QSqlRecord> row = CachedFirstRecord(
+        ctx, ctx.DbCommTables, QStringLiteral("SELECT ACF FROM acf WHERE LTEQ <= ? AND GT > ? ORDER BY rowid LIMIT 1"),
+        {elevation, elevation});
+    const QVariant acf = row ? row->value(0) : QVariant();
     if (acf.isNull()) {
         state.notices.missingRow(ctx, QStringLiteral("acf band for elevation %1 ft").arg(elevation), QStringLiteral("GetACF"));
         return 0;

@@ -18,14 +18,14 @@ using detail::RowUpdate;
 
 namespace {
 
-double num(const QSqlRecord& row, const char* column)
+double num(const NodeRow& row, const char* column)
 {
     return NumberOf(row.value(QString::fromLatin1(column)));
 }
 
-QSqlRecord requireNode(AppContext& ctx, int node)
+NodeRow requireNode(AppContext& ctx, int node)
 {
-    std::optional<QSqlRecord> row = ReadNode(ctx, node);
+    std::optional<NodeRow> row = ReadNode(ctx, node);
     if (!row)
         throw NoCurrentRecord(QStringLiteral("Nodes item %1").arg(node));
     return *row;
@@ -38,7 +38,7 @@ struct OverhangShade {
     double shaded = 0;
 };
 
-OverhangShade overhangShade(const QSqlRecord& row, double slm)
+OverhangShade overhangShade(const NodeRow& row, double slm)
 {
     const double width = num(row, "Width");
     const double height = num(row, "Height");
@@ -59,8 +59,8 @@ OverhangShade overhangShade(const QSqlRecord& row, double slm)
 
 bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
 {
-    const std::optional<QSqlRecord> floor = ctx.DbCommTables.firstRecord(
-        QStringLiteral("SELECT Number, \"Floor Type\" FROM floors WHERE ID = ? ORDER BY rowid LIMIT 1"), {type});
+    const std::optional<QSqlRecord> floor = CachedFirstRecord(
+        ctx, ctx.DbCommTables, QStringLiteral("SELECT Number, \"Floor Type\" FROM floors WHERE ID = ? ORDER BY rowid LIMIT 1"), {type});
     if (!floor) {
         state.notices.missingRow(ctx, QStringLiteral("floors ID %1").arg(type), QStringLiteral("CalcElementLoad"));
         return false;
@@ -73,7 +73,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const int node = NodeNumber(keyOrNumber);
     const QString key = QString::number(node);
-    QSqlRecord row = requireNode(ctx, node);
+    NodeRow row = requireNode(ctx, node);
     const QString tag = row.value(QStringLiteral("Tag")).toString();
     if (tag == QLatin1String("ivd"))
         return;
@@ -173,7 +173,7 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     CommandScope command(ctx, state);
     const int node = NodeNumber(keyOrNumber);
-    const std::optional<QSqlRecord> wall = ReadNode(ctx, node);
+    const std::optional<NodeRow> wall = ReadNode(ctx, node);
     if (!wall)
         return;
     const double gross = num(*wall, "Length") * num(*wall, "Height");
@@ -195,7 +195,7 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 
 int GetWallDirection(AppContext& ctx, const QString& keyOrNumber)
 {
-    std::optional<QSqlRecord> row = ReadNode(ctx, NodeNumber(keyOrNumber));
+    std::optional<NodeRow> row = ReadNode(ctx, NodeNumber(keyOrNumber));
     for (int steps = 0; row && steps <= kMaxNodeId; ++steps) {
         if (row->value(QStringLiteral("Tag")).toString() == QLatin1String("wall"))
             return static_cast<int>(NumberOf(row->value(QStringLiteral("Direction"))));

@@ -21,22 +21,59 @@ int NodeNumber(const QString& keyOrNumber)
     return NodeNumberText(keyOrNumber.trimmed()).toInt();
 }
 
-std::optional<QSqlRecord> ReadNode(AppContext& ctx, int node)
+const SharedColumns& ElementColumns()
 {
-    return ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), node});
+    static const SharedColumns columns = makeColumns(QStringList{
+        QStringLiteral("Node"),           QStringLiteral("Parent"),         QStringLiteral("Tag"),
+        QStringLiteral("unsaved"),        QStringLiteral("reCalculate"),    QStringLiteral("Type"),
+        QStringLiteral("DDIndex"),        QStringLiteral("Construction"),   QStringLiteral("Length"),
+        QStringLiteral("Width"),          QStringLiteral("Height"),         QStringLiteral("Direction"),
+        QStringLiteral("rise"),           QStringLiteral("Run"),            QStringLiteral("slab"),
+        QStringLiteral("Angle"),          QStringLiteral("partstd"),        QStringLiteral("partwtd"),
+        QStringLiteral("shade"),          QStringLiteral("Color"),          QStringLiteral("windconstruction"),
+        QStringLiteral("overwidth"),      QStringLiteral("overheight"),     QStringLiteral("isNFRC"),
+        QStringLiteral("NFRCuvalue"),     QStringLiteral("SHGC"),           QStringLiteral("shadedd"),
+        QStringLiteral("CurbHeight"),     QStringLiteral("skyknownsa"),     QStringLiteral("skycurbsa"),
+        QStringLiteral("skycurbconst"),   QStringLiteral("skycurbrvalue"),  QStringLiteral("skyhaslight"),
+        QStringLiteral("SkylightConst"),  QStringLiteral("skylightheight"), QStringLiteral("skylightrvalue"),
+        QStringLiteral("HTGuValue"),      QStringLiteral("CLGHTM"),         QStringLiteral("CLGHTMNorth"),
+        QStringLiteral("HTGHTM")});
+    return columns;
 }
 
+std::optional<NodeRow> ReadNode(AppContext& ctx, int node)
+{
+    return WorkingRow(ctx, node, ElementColumns());
+}
 
+namespace {
 
+// Only a text can be blank: a stored number always prints as something.
+bool isBlank(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+        return false;
+    return TextOf(value).trimmed().isEmpty();
+}
 
+bool isPartition(const QVariant& summer, const QVariant& winter)
+{
+    if (summer.isNull() || winter.isNull() || isBlank(summer) || isBlank(winter))
+        return false;
+    return NumberOf(summer) != kNotPartition && NumberOf(winter) != kNotPartition;
+}
+
+}  // namespace
 
 bool IsPartition(const QSqlRecord& row)
 {
-    const QVariant summer = row.value(QStringLiteral("partstd"));
-    const QVariant winter = row.value(QStringLiteral("partwtd"));
-    if (summer.isNull() || winter.isNull() || TextOf(summer).trimmed().isEmpty() || TextOf(winter).trimmed().isEmpty())
-        return false;
-    return NumberOf(summer) != kNotPartition && NumberOf(winter) != kNotPartition;
+    return isPartition(row.value(QStringLiteral("partstd")), row.value(QStringLiteral("partwtd")));
+}
+
+bool IsPartition(const NodeRow& row)
+{
+    return isPartition(row.value(QStringLiteral("partstd")), row.value(QStringLiteral("partwtd")));
 }
 
 QString ExposureCode(const QVariant& direction)

@@ -15,7 +15,7 @@ using namespace ombrelta::store;
 
 namespace {
 
-std::vector<QSqlRecord> children(AppContext& ctx, int node)
+std::vector<QSqlRecord> childRows(AppContext& ctx, int node)
 {
     return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"),
                                   {workingJob(), node});
@@ -48,20 +48,20 @@ bool RecalcAllSystems(AppContext& ctx, CalcState& state)
     BusyPointer busy(ctx.ui());
     FlagGuard recalculating(ctx.RecalcAllFlag);
     return trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
-        Transaction transaction(ctx.DbLoadData);
+        CachedRun run(ctx, ElementColumns());
         const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
             QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
         for (const QSqlRecord& system : systems)
             RecalcFlagged(ctx, state, system.value(0).toInt());
-        transaction.commit();
+        run.commit();
     });
 }
 
 void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
 {
-    for (const QSqlRecord& child : children(ctx, node))
-        RecalcFlagged(ctx, state, child.value(QStringLiteral("Node")).toInt());
-    const std::optional<QSqlRecord> row = ReadNode(ctx, node);
+    for (int child : WorkingChildren(ctx, node))
+        RecalcFlagged(ctx, state, child);
+    const std::optional<NodeRow> row = ReadNode(ctx, node);
     if (!row)
         return;
     const QString tag = row->value(QStringLiteral("Tag")).toString();
@@ -69,22 +69,21 @@ void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
         || !isFalse(row->value(QStringLiteral("unsaved"))) || tag == QLatin1String("system") || tag == QLatin1String("room"))
         return;
     recalcOne(ctx, state, node);
-    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0 WHERE job = ? AND Node = ?"), {workingJob(), node});
+    QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
 }
 
 void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     CommandScope command(ctx, state);
-    Transaction transaction(ctx.DbLoadData);
+    CachedRun run(ctx, ElementColumns());
     const auto walk = [&](const auto& self, int node) -> void {
-        for (const QSqlRecord& child : children(ctx, node)) {
-            const int childNode = child.value(QStringLiteral("Node")).toInt();
+        for (int childNode : WorkingChildren(ctx, node)) {
             recalcOne(ctx, state, childNode);
             self(self, childNode);
         }
     };
     walk(walk, NodeNumber(keyOrNumber));
-    transaction.commit();
+    run.commit();
 }
 
 double SumExposedWallArea(AppContext& ctx, int node)
@@ -92,7 +91,7 @@ double SumExposedWallArea(AppContext& ctx, int node)
     const QString basementWall = QStringLiteral("Basement Wall");
     const QString aboveGrade = QStringLiteral("Above Grade");
     double sum = 0;
-    for (const QSqlRecord& child : children(ctx, node)) {
+    for (const QSqlRecord& child : childRows(ctx, node)) {
         const QString tag = child.value(QStringLiteral("Tag")).toString();
         if (tag == QLatin1String("wall")) {
             const QVariant construction = child.value(QStringLiteral("Construction"));

@@ -27,7 +27,7 @@ QString foldedExposure(const QVariant& direction)
 
 std::optional<QSqlRecord> firstRow(AppContext& ctx, const QString& sql, const QVariantList& params)
 {
-    return ctx.DbCommTables.firstRecord(sql + QStringLiteral(" ORDER BY rowid LIMIT 1"), params);
+    return CachedFirstRecord(ctx, ctx.DbCommTables, sql + QStringLiteral(" ORDER BY rowid LIMIT 1"), params);
 }
 
 // The Value of a curb, curb-area or shaft table row; a skylight that names a row the table
@@ -54,7 +54,7 @@ double givenOrTableU(AppContext& ctx, const QString& table, const QString& const
 
 }  // namespace
 
-void skylightBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     const int node = row.value(QStringLiteral("Node")).toInt();
     state.SkylightConstWeight = TextOf(row.value(QStringLiteral("windconstruction")));

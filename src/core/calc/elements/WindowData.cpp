@@ -17,7 +17,7 @@ constexpr int kShadingParts = 5;
 
 std::optional<QSqlRecord> firstRow(AppContext& ctx, const QString& sql, const QVariantList& params)
 {
-    return ctx.DbCommTables.firstRecord(sql + QStringLiteral(" ORDER BY rowid LIMIT 1"), params);
+    return CachedFirstRecord(ctx, ctx.DbCommTables, sql + QStringLiteral(" ORDER BY rowid LIMIT 1"), params);
 }
 
 struct WindowFactors {
@@ -46,7 +46,7 @@ double coolingHTM(const WindowFactors& f, int ctd, int psf, double clf)
 
 }  // namespace
 
-void windowBranch(AppContext& ctx, CalcState& state, const QSqlRecord& row, const DesignValues& dv, DBData& out)
+void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
 {
     state.WindowConstWeight = TextOf(row.value(QStringLiteral("windconstruction")));
     const int node = row.value(QStringLiteral("Node")).toInt();

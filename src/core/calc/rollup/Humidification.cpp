@@ -10,6 +10,7 @@
 #include "calc/rollup/Notices.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -143,8 +144,7 @@ void CalcHumidification(AppContext& ctx, const QString& key)
     if (infRow) {
         infCfm = positiveOrZero(infRow->value(0));
         ventCfm = positiveOrZero(infRow->value(1));
-        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htginfcfm = ?, htgventcfm = ? WHERE job = ? AND Node = ?"),
-                            {infCfm, ventCfm, workingJob(), item});
+        WriteWorkingRow(ctx, item, {QStringLiteral("htginfcfm"), QStringLiteral("htgventcfm")}, {infCfm, ventCfm});
     }
 
     const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, item);
@@ -172,8 +172,7 @@ void CalcHumidification(AppContext& ctx, const QString& key)
         humidloss = RoundHalfEven(std::max(0.0, load), 0);
     }
     const double pipeloss = NumberOf(systemRow->value(1));
-    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET humidloss = ?, HeatLoad = ? WHERE job = ? AND Node = ?"),
-                        {humidloss, humidloss + pipeloss, workingJob(), *system});
+    WriteWorkingRow(ctx, *system, {QStringLiteral("humidloss"), QStringLiteral("HeatLoad")}, {humidloss, humidloss + pipeloss});
     tx.commit();
 }
 

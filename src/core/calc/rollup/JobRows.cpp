@@ -8,6 +8,7 @@
 #include "calc/rollup/PreparedStatement.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -94,43 +95,67 @@ auto groupFields(Row& row, RowGroup group)
     return std::vector<Field>{};
 }
 
-QString selectList()
+QStringList selectColumns()
 {
-    QStringList columns{fixedColumns()};
+    QStringList columns = fixedColumns().split(QStringLiteral(", "));
     for (const GroupColumns& g : groupColumns())
         columns << g.columns;
-    return columns.join(QStringLiteral(", "));
+    return columns;
+}
+
+QString selectList()
+{
+    return selectColumns().join(QStringLiteral(", "));
+}
+
+// The columns a row is written with, for a set of groups.
+QStringList writtenColumns(unsigned mask)
+{
+    QStringList columns;
+    for (const GroupColumns& g : groupColumns()) {
+        if (mask & g.group)
+            columns << g.columns;
+    }
+    return columns;
 }
 
 QString updateSql(unsigned mask)
 {
-    QStringList sets;
-    for (const GroupColumns& g : groupColumns()) {
-        if (mask & g.group) {
-            for (const QString& c : g.columns)
-                sets << c + QStringLiteral(" = ?");
-        }
-    }
-    return QStringLiteral("UPDATE Nodes SET ") + sets.join(QStringLiteral(", "))
-        + QStringLiteral(" WHERE job = ? AND Node = ?");
+    return QStringLiteral("UPDATE Nodes SET ") + writtenColumns(mask).join(QStringLiteral(" = ?, "))
+        + QStringLiteral(" = ? WHERE job = ? AND Node = ?");
 }
 
-ItemRow readRow(const QSqlQuery& q)
+// A row from the values of the select list's columns, value(i) being the i-th.
+template <typename Value>
+ItemRow readRow(const Value& value)
 {
     ItemRow row;
-    readIdentity(q, row);
-    row.type = TextOf(q.value(4));
-    row.exposedWall = row.tag == QLatin1String("wall") && IsExposedWall(q.value(5), q.value(6), q.value(7));
+    readIdentity(value(0), value(1), value(2), value(3), row);
+    row.type = TextOf(value(4));
+    row.exposedWall = row.tag == QLatin1String("wall") && IsExposedWall(value(5), value(6), value(7));
     // A wall without a length or height has no area; it does not leave its room's loads out.
-    row.length = NumberOf(q.value(8));
-    row.height = NumberOf(q.value(9));
-    row.radiantFloor = IsRadiantFloor(row.tag, TextOf(q.value(10)));
+    row.length = NumberOf(value(8));
+    row.height = NumberOf(value(9));
+    row.radiantFloor = IsRadiantFloor(row.tag, TextOf(value(10)));
     int column = kFixedColumnCount;
     for (const GroupColumns& g : groupColumns()) {
         for (double* field : groupFields(row, g.group))
-            *field = NumberOf(q.value(column++));
+            *field = NumberOf(value(column++));
     }
     return row;
+}
+
+QVariantList writtenValues(const ItemRow& row)
+{
+    QVariantList values;
+    values.reserve(64);
+    for (const GroupColumns& g : groupColumns()) {
+        if (row.written & g.group) {
+            for (const double* field : groupFields(row, g.group))
+                values << *field;
+        }
+    }
+    return values;
 }
 
 }  // namespace
@@ -147,7 +172,30 @@ JobRows JobRows::load(const store::Database& db, std::optional<qint32> subtreeRo
         : db.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(selectList()),
                   {store::workingJob()});
     while (q.next())
-        rows.m_rows.push_back(readRow(q));
+        rows.m_rows.push_back(readRow([&](int i) { return q.value(i); }));
+    rows.m_tree.build(rows.m_rows);
+    return rows;
+}
+
+const store::SharedColumns& JobRows::columns()
+{
+    static const store::SharedColumns read = store::makeColumns(selectColumns());
+    return read;
+}
+
+JobRows JobRows::load(store::RunCache& cache)
+{
+    const store::SharedColumns& read = columns();
+    cache.require(read);
+    JobRows rows;
+    rows.m_rows.reserve(cache.order().size());
+    std::vector<int> positions;
+    for (const QString& name : read->names())
+        positions.push_back(cache.columns().indexOf(name));
+    for (int node : cache.order()) {
+        const store::NodeRow& cached = *cache.find(node);
+        rows.m_rows.push_back(readRow([&](int i) -> const QVariant& { return cached.at(positions[static_cast<std::size_t>(i)]); }));
+    }
     rows.m_tree.build(rows.m_rows);
     return rows;
 }
@@ -171,15 +219,22 @@ void JobRows::write(const store::Database& db) const
         auto it = statements.find(row.written);
         if (it == statements.end())
             it = statements.try_emplace(row.written, db, updateSql(row.written)).first;
-        QVariantList values;
-        for (const GroupColumns& g : groupColumns()) {
-            if (row.written & g.group) {
-                for (const double* field : groupFields(row, g.group))
-                    values << *field;
-            }
-        }
+        QVariantList values = writtenValues(row);
         values << store::workingJob() << row.node;
         it->second.run(values);
+    }
+}
+
+void JobRows::queue(store::AppContext& ctx) const
+{
+    std::map<unsigned, QStringList> columns;
+    for (const ItemRow& row : m_rows) {
+        if (!row.written)
+            continue;
+        auto it = columns.find(row.written);
+        if (it == columns.end())
+            it = columns.emplace(row.written, writtenColumns(row.written)).first;
+        store::QueueWorkingRow(ctx, row.node, it->second, writtenValues(row));
     }
 }
 

@@ -8,7 +8,9 @@
 
 #include "calc/rollup/LoadFamilies.h"
 #include "calc/rollup/TreeIndex.h"
+#include "store/AppContext.h"
 #include "store/Database.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -51,6 +53,10 @@ class JobRows {
 public:
     // All rows of the working job, or those of one item's subtree (the item included).
     static JobRows load(const store::Database& db, std::optional<qint32> subtreeRoot = std::nullopt);
+    // All rows of the working job as the run under way has them cached.
+    static JobRows load(store::RunCache& cache);
+    // The columns a roll-up reads.
+    static const store::SharedColumns& columns();
 
     int size() const { return static_cast<int>(m_rows.size()); }
     ItemRow& at(int index) { return m_rows[static_cast<std::size_t>(index)]; }
@@ -63,6 +69,8 @@ public:
 
     // Stores the written groups of every row; the caller holds the transaction.
     void write(const store::Database& db) const;
+    // Queues the written groups of every row in the run under way, stored when it commits.
+    void queue(store::AppContext& ctx) const;
 
 private:
     std::vector<ItemRow> m_rows;

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/ItemQueries.h"
 #include "calc/rollup/AreaSums.h"
 #include "calc/rollup/Humidification.h"
 #include "calc/rollup/ItemQueries.h"
@@ -9,6 +10,7 @@
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -294,18 +296,22 @@ bool RollUpAllSystems(AppContext& ctx)
 {
     return trap(ctx, modMain(), QStringLiteral("RollUpAllSystems()"), [&] {
         NoticeRun run(ctx, modMain(), QStringLiteral("RollUpAllSystems()"));
-        Transaction tx(ctx.DbLoadData);
+        // The recalculation of flagged items joins this run: the rows are read once, with what
+        // both read, and each row is stored once with its own loads and its rolled-up values.
+        static const SharedColumns columns =
+            makeColumns(JobRows::columns()->names() + elements::ElementColumns()->names());
+        CachedRun cached(ctx, columns);
         ctx.loads().RecalcAllSystems();
         for (const QSqlRecord& system : ctx.DbLoadData.records(
                  QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()}))
             RecalcSystemIVD(ctx, system.value(0).toString());
-        JobRows rows = JobRows::load(ctx.DbLoadData);
+        JobRows rows = JobRows::load(*ctx.runCache);
         for (int i = 0; i < rows.size(); ++i) {
             if (isTag(rows.at(i), "system"))
                 rollUpSystem(ctx, rows, i, false);
         }
-        rows.write(ctx.DbLoadData);
-        tx.commit();
+        rows.queue(ctx);
+        cached.commit();
     });
 }
 

@@ -6,13 +6,19 @@ namespace ombrelta::calc::rollup {
 
 void readIdentity(const QSqlQuery& q, ItemIdentity& item)
 {
-    item.node = q.value(0).toInt();
+    readIdentity(q.value(0), q.value(1), q.value(2), q.value(3), item);
+}
+
+void readIdentity(const QVariant& node, const QVariant& parent, const QVariant& tag, const QVariant& name,
+                  ItemIdentity& item)
+{
+    item.node = node.toInt();
     item.parent.reset();
-    if (!q.value(1).isNull())
-        item.parent = q.value(1).toInt();
+    if (!parent.isNull())
+        item.parent = parent.toInt();
     // Tags are the program's own words; the stored letter case does not matter.
-    item.tag = store::TextOf(q.value(2)).toLower();
-    item.name = store::TextOf(q.value(3));
+    item.tag = store::TextOf(tag).toLower();
+    item.name = store::TextOf(name);
 }
 
 std::optional<int> TreeIndex::indexOf(qint32 node) const

@@ -19,6 +19,8 @@ struct ItemIdentity {
 
 // Reads the identity from the first four columns of the query's current row.
 void readIdentity(const QSqlQuery& q, ItemIdentity& item);
+void readIdentity(const QVariant& node, const QVariant& parent, const QVariant& tag, const QVariant& name,
+                  ItemIdentity& item);
 
 // Rows found by Node, and each item's children in stored order, by index into the row vector.
 class TreeIndex {

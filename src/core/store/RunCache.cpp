@@ -1,0 +1,610 @@
+#include "store/RunCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QSqlQuery>
+
+#include "store/AppContext.h"
+#include "store/NodeIds.h"
+#include "store/Schema.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+// What the row queries of the job store read besides the caller's columns: the tree links,
+// the system settings and the opening sizes.
+const QStringList& baseColumns()
+{
+    static const QStringList names = {
+        QStringLiteral("Node"),          QStringLiteral("Parent"),    QStringLiteral("Tag"),
+        QStringLiteral("Direction"),     QStringLiteral("timeofday"), QStringLiteral("LoadMonth"),
+        QStringLiteral("VAV"),           QStringLiteral("htgsupplytemp"), QStringLiteral("ClgSupplyTemp"),
+        QStringLiteral("systemcfm"),     QStringLiteral("Width"),     QStringLiteral("Height")};
+    return names;
+}
+
+QStringList mergedNames(const QStringList& first, const QStringList& second)
+{
+    QStringList names = first;
+    for (const QString& name : second) {
+        bool present = false;
+        for (const QString& have : names)
+            present = present || have.compare(name, Qt::CaseInsensitive) == 0;
+        if (!present)
+            names << name;
+    }
+    return names;
+}
+
+const TableDef& nodesTable()
+{
+    static const TableDef* table = findTable(DbId::LoadData, QStringLiteral("Nodes"));
+    return *table;
+}
+
+// The value as SQLite hands it back from a column of the kind, bound as Qt binds it: a Null
+// reads as a null text, yes/no values and whole numbers in integer and yes/no columns as
+// integers, numbers in double columns as doubles, text in text columns as it was. Nothing
+// where the conversion is SQLite's own business (a number into a text column, a text into a
+// number column): the row is then read again.
+std::optional<QVariant> storedAs(const ColumnDef* column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (!column)
+        return std::nullopt;
+    const int type = value.typeId();
+    const bool text = type == QMetaType::QString;
+    const bool whole = type == QMetaType::Bool || type == QMetaType::Int || type == QMetaType::LongLong;
+    const bool real = type == QMetaType::Double;
+    switch (column->type) {
+    case ColType::Text:
+    case ColType::Memo:
+        if (text)
+            return value;
+        return std::nullopt;
+    case ColType::Int:
+    case ColType::Bool:
+        if (whole)
+            return QVariant(value.toLongLong());
+        if (real) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d))
+                return std::nullopt;
+            if (d == std::floor(d) && std::fabs(d) < 9.0e18)
+                return QVariant(static_cast<qlonglong>(d));
+            return value;
+        }
+        return std::nullopt;
+    case ColType::Double:
+        if (whole)
+            return QVariant(value.toDouble());
+        if (real && std::isfinite(value.toDouble()))
+            return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+NodeRow rowOf(const QSqlQuery& q, const SharedColumns& columns)
+{
+    QList<QVariant> values;
+    values.reserve(columns->size());
+    for (int i = 0; i < columns->size(); ++i)
+        values << q.value(i);
+    return NodeRow(columns, std::move(values));
+}
+
+std::optional<NodeRow> readWorkingRow(const Database& db, int node, const SharedColumns& columns)
+{
+    const std::optional<QSqlRecord> record = db.firstRecord(
+        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? AND Node = ?").arg(columns->selectList()), {workingJob(), node});
+    if (!record)
+        return std::nullopt;
+    QList<QVariant> values;
+    values.reserve(columns->size());
+    for (int i = 0; i < columns->size(); ++i)
+        values << record->value(i);
+    return NodeRow(columns, std::move(values));
+}
+
+void updateRow(const Database& db, int node, const QStringList& columns, const QVariantList& values)
+{
+    QString sql = QStringLiteral("UPDATE Nodes SET ");
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += quoteId(columns[i]) + QStringLiteral(" = ?");
+    }
+    sql += QStringLiteral(" WHERE job = ? AND Node = ?");
+    QVariantList params;
+    params.reserve(values.size() + 2);
+    params << values << workingJob() << node;
+    db.execAffected(sql, params);
+}
+
+const std::vector<int>& noChildren()
+{
+    static const std::vector<int> none;
+    return none;
+}
+
+}  // namespace
+
+NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
+{
+    QStringList quoted;
+    for (int i = 0; i < m_names.size(); ++i) {
+        quoted << quoteId(m_names[i]);
+        m_index.insert(m_names[i], i);
+        m_lower.insert(m_names[i].toLower(), i);
+    }
+    m_selectList = quoted.join(QStringLiteral(", "));
+}
+
+int NodeColumns::indexOf(const QString& column) const
+{
+    const auto exact = m_index.constFind(column);
+    if (exact != m_index.cend())
+        return exact.value();
+    return m_lower.value(column.toLower(), -1);
+}
+
+bool NodeColumns::covers(const NodeColumns& other) const
+{
+    if (&other == this)
+        return true;
+    for (const QString& name : other.names()) {
+        if (indexOf(name) < 0)
+            return false;
+    }
+    return true;
+}
+
+SharedColumns makeColumns(const QStringList& names)
+{
+    return std::make_shared<const NodeColumns>(names);
+}
+
+NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std::move(columns)), m_values(std::move(values))
+{
+}
+
+QVariant NodeRow::value(const QString& column) const
+{
+    const int index = m_columns->indexOf(column);
+    if (index < 0)
+        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column, QStringLiteral("Ombrelta"));
+    return m_values[index];
+}
+
+void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
+{
+    m_columns = std::move(columns);
+    m_values += more;
+}
+
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns) : m_ctx(ctx)
+{
+    m_state.columns = makeColumns(mergedNames(baseColumns(), columns.names()));
+    loadAll();
+}
+
+void RunCache::loadAll()
+{
+    m_state.rows.clear();
+    m_state.order.clear();
+    m_state.children.clear();
+    m_state.derived.clear();
+    const SharedColumns& columns = m_state.columns;
+    QSqlQuery q = m_ctx.DbLoadData.exec(
+        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(columns->selectList()), {workingJob()});
+    const int nodeColumn = columns->indexOf(QStringLiteral("Node"));
+    const int parentColumn = columns->indexOf(QStringLiteral("Parent"));
+    while (q.next()) {
+        const int node = q.value(nodeColumn).toInt();
+        m_state.rows.insert_or_assign(node, rowOf(q, columns));
+        m_state.order.push_back(node);
+        const QVariant parent = q.value(parentColumn);
+        if (!parent.isNull())
+            m_state.children[parent.toInt()].push_back(node);
+    }
+}
+
+void RunCache::readAgain() noexcept
+{
+    try {
+        m_state.queue.clear();
+        m_state.queueOrder.clear();
+        loadAll();
+    } catch (...) {
+        m_broken = true;
+    }
+}
+
+void RunCache::reloadRow(int node)
+{
+    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_state.columns);
+    if (fresh)
+        m_state.rows.insert_or_assign(node, *fresh);
+    else
+        m_state.rows.erase(node);
+}
+
+bool RunCache::covers(const SharedColumns& columns) const
+{
+    for (const SharedColumns& known : m_covered) {
+        if (known == columns)
+            return true;
+    }
+    if (!m_state.columns->covers(*columns))
+        return false;
+    m_covered.push_back(columns);
+    return true;
+}
+
+void RunCache::require(const SharedColumns& columns)
+{
+    if (covers(columns))
+        return;
+    // What is queued is stored first, so that the columns read now are what the run wrote.
+    flush();
+    QStringList missing;
+    for (const QString& name : columns->names()) {
+        if (m_state.columns->indexOf(name) < 0)
+            missing << name;
+    }
+    const SharedColumns extended = makeColumns(m_state.columns->names() + missing);
+    const SharedColumns read = makeColumns(QStringList{QStringLiteral("Node")} + missing);
+    QSqlQuery q = m_ctx.DbLoadData.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ?").arg(read->selectList()),
+                                        {workingJob()});
+    std::unordered_map<int, QList<QVariant>> more;
+    while (q.next()) {
+        QList<QVariant>& values = more[q.value(0).toInt()];
+        for (int i = 1; i < read->size(); ++i)
+            values << q.value(i);
+    }
+    const QList<QVariant> none(missing.size(), QVariant(QMetaType::fromType<QString>()));
+    for (auto& [node, row] : m_state.rows) {
+        const auto it = more.find(node);
+        row.extend(extended, it == more.end() ? none : it->second);
+    }
+    m_state.columns = extended;
+    for (ColumnSlot& slot : m_slots)
+        slot.index = extended->indexOf(slot.name);
+}
+
+std::optional<NodeRow> RunCache::row(int node) const
+{
+    const NodeRow* found = find(node);
+    if (!found)
+        return std::nullopt;
+    return *found;
+}
+
+const NodeRow* RunCache::find(int node) const
+{
+    const auto it = m_state.rows.find(node);
+    return it == m_state.rows.end() ? nullptr : &it->second;
+}
+
+const std::vector<int>& RunCache::children(int node) const
+{
+    const auto it = m_state.children.find(node);
+    return it == m_state.children.end() ? noChildren() : it->second;
+}
+
+std::optional<QSqlRecord> RunCache::firstRecord(const Database& db, const QString& sql, const QVariantList& params)
+{
+    // Bound values compare by type as well, so the key holds each value's type; doubles go in
+    // by their bits, which is cheaper than their text and exact.
+    QString key;
+    key.reserve(sql.size() + 8 + 16 * params.size());
+    key += QChar(0x30 + static_cast<int>(db.id()));
+    key += sql;
+    for (const QVariant& p : params) {
+        key += QChar(0x1f);
+        if (p.isNull()) {
+            key += QLatin1Char('N');
+            continue;
+        }
+        key += QString::number(p.typeId());
+        key += QLatin1Char(':');
+        if (p.typeId() == QMetaType::Double) {
+            const double d = p.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int shift = 0; shift < 64; shift += 16)
+                key += QChar(static_cast<char16_t>((bits >> shift) & 0xffff));
+        } else {
+            key += p.toString();
+        }
+    }
+    const auto it = m_records.constFind(key);
+    if (it != m_records.cend())
+        return it.value();
+    std::optional<QSqlRecord> record = db.firstRecord(sql, params);
+    m_records.insert(key, record);
+    return record;
+}
+
+const std::optional<QSqlRecord>* RunCache::kept(const QString& name) const
+{
+    const auto it = m_kept.constFind(name);
+    return it == m_kept.cend() ? nullptr : &it.value();
+}
+
+namespace {
+
+qint64 derivedKey(RunCache::Derived kind, int node)
+{
+    return (static_cast<qint64>(kind) << 32) | static_cast<quint32>(node);
+}
+
+}  // namespace
+
+std::optional<int> RunCache::derived(Derived kind, int node) const
+{
+    const auto it = m_state.derived.find(derivedKey(kind, node));
+    if (it == m_state.derived.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void RunCache::keepDerived(Derived kind, int node, int value)
+{
+    m_state.derived.insert_or_assign(derivedKey(kind, node), value);
+}
+
+int RunCache::slotOf(const QString& column)
+{
+    const auto known = m_slotByName.constFind(column);
+    if (known != m_slotByName.cend())
+        return known.value();
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(m_slots.size()) && slot < 0; ++i) {
+        if (m_slots[static_cast<std::size_t>(i)].name.compare(column, Qt::CaseInsensitive) == 0)
+            slot = i;
+    }
+    if (slot < 0) {
+        ColumnSlot added;
+        added.name = column;
+        added.index = m_state.columns->indexOf(column);
+        added.def = nodesTable().column(column);
+        for (const char* link : {"Node", "Parent", "Tag", "job"})
+            added.relinks = added.relinks || column.compare(QLatin1String(link), Qt::CaseInsensitive) == 0;
+        for (const char* setting : {"timeofday", "LoadMonth"})
+            added.derives = added.derives || column.compare(QLatin1String(setting), Qt::CaseInsensitive) == 0;
+        slot = static_cast<int>(m_slots.size());
+        m_slots.push_back(added);
+    }
+    m_slotByName.insert(column, slot);
+    return slot;
+}
+
+std::vector<int> RunCache::slotsOf(const QStringList& columns)
+{
+    std::vector<int> slotIds;
+    slotIds.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& column : columns)
+        slotIds.push_back(slotOf(column));
+    return slotIds;
+}
+
+void RunCache::update(int node, const std::vector<int>& slotIds, const QVariantList& values)
+{
+    bool relink = false;
+    const bool exact = apply(node, slotIds, values, relink);
+    // A changed tree link or a value only SQLite can convert: the rows are read back.
+    if (relink) {
+        flush();
+        loadAll();
+    } else if (!exact) {
+        flush();
+        reloadRow(node);
+    }
+}
+
+bool RunCache::apply(int node, const std::vector<int>& slotIds, const QVariantList& values, bool& relink)
+{
+    bool exact = true;
+    const auto it = m_state.rows.find(node);
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        const ColumnSlot& slot = m_slots[static_cast<std::size_t>(slotIds[i])];
+        relink = relink || slot.relinks;
+        if (slot.derives)
+            m_state.derived.clear();
+        if (slot.index < 0 || it == m_state.rows.end())
+            continue;
+        const QVariant& value = values.value(static_cast<qsizetype>(i));
+        std::optional<QVariant> cell = storedAs(slot.def, value);
+        // A number stored in a text column becomes SQLite's text of it.
+        if (!cell && slot.def && (slot.def->type == ColType::Text || slot.def->type == ColType::Memo))
+            cell = m_ctx.DbLoadData.scalar(QStringLiteral("SELECT CAST(? AS TEXT)"), {value});
+        if (cell)
+            it->second.setValue(slot.index, *cell);
+        else
+            exact = false;
+    }
+    return exact;
+}
+
+void RunCache::stored(int node, const QStringList& columns, const QVariantList& values)
+{
+    const std::vector<int> slotIds = slotsOf(columns);
+    // What was queued for these columns is older than what was just stored.
+    const auto queued = m_state.queue.find(node);
+    if (queued != m_state.queue.end()) {
+        std::vector<Queued>& entries = queued->second;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const Queued& e) {
+                                         return std::find(slotIds.begin(), slotIds.end(), e.slot) != slotIds.end();
+                                     }),
+                      entries.end());
+    }
+    update(node, slotIds, values);
+}
+
+void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
+{
+    const std::vector<int> slotIds = slotsOf(columns);
+    std::vector<Queued>& entries = m_state.queue[node];
+    if (entries.empty())
+        m_state.queueOrder.push_back(node);
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        const QVariant& value = values.value(static_cast<qsizetype>(i));
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
+        if (same != entries.end())
+            same->value = value;
+        else
+            entries.push_back({slotIds[i], value});
+    }
+    update(node, slotIds, values);
+}
+
+const QString& RunCache::updateSql(const std::vector<int>& slotIds)
+{
+    QString key;
+    for (int slot : slotIds)
+        key += QChar(static_cast<char16_t>(slot + 1));
+    auto it = m_updates.find(key);
+    if (it == m_updates.end()) {
+        QStringList assignments;
+        for (int slot : slotIds)
+            assignments << quoteId(m_slots[static_cast<std::size_t>(slot)].name) + QStringLiteral(" = ?");
+        it = m_updates.insert(key, QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
+                                       + QStringLiteral(" WHERE job = ? AND Node = ?"));
+    }
+    return it.value();
+}
+
+void RunCache::flush()
+{
+    if (m_broken)
+        throw RuntimeError(kErrNoCurrentRecord, QStringLiteral("No current record: the cached rows could not be read again"),
+                           QStringLiteral("Ombrelta"));
+    const std::vector<int> order = std::move(m_state.queueOrder);
+    m_state.queueOrder.clear();
+    for (int node : order) {
+        auto it = m_state.queue.find(node);
+        if (it == m_state.queue.end())
+            continue;
+        std::vector<Queued> entries = std::move(it->second);
+        m_state.queue.erase(it);
+        if (entries.empty())
+            continue;
+        // The same columns in the same order make the same statement, prepared once.
+        std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) { return a.slot < b.slot; });
+        std::vector<int> slotIds;
+        slotIds.reserve(entries.size());
+        QVariantList params;
+        params.reserve(static_cast<qsizetype>(entries.size()) + 2);
+        for (const Queued& e : entries) {
+            slotIds.push_back(e.slot);
+            params << e.value;
+        }
+        params << workingJob() << node;
+        m_ctx.DbLoadData.execAffected(updateSql(slotIds), params);
+    }
+}
+
+namespace {
+
+// Joins the run around: the columns it lacks are read, and what it queued is stored, so that
+// the savepoint of the inner run starts from the rows as cached.
+RunCache* joined(RunCache* outer, const SharedColumns& columns)
+{
+    if (outer) {
+        outer->require(columns);
+        outer->flush();
+    }
+    return outer;
+}
+
+}  // namespace
+
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
+    : m_ctx(ctx),
+      m_outer(joined(ctx.runCache, columns)),
+      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
+      m_transaction(ctx.DbLoadData)
+{
+    if (m_own)
+        ctx.runCache = m_own.get();
+}
+
+CachedRun::~CachedRun()
+{
+    if (m_committed)
+        return;
+    if (m_own) {
+        m_ctx.runCache = m_outer;
+        return;
+    }
+    // The rows go back to what the savepoint held, and the run around reads them again.
+    try {
+        m_transaction.rollback();
+    } catch (...) {
+    }
+    m_outer->readAgain();
+}
+
+void CachedRun::commit()
+{
+    if (m_own)
+        m_own->flush();
+    m_transaction.commit();
+    m_committed = true;
+    if (m_own)
+        m_ctx.runCache = m_outer;
+}
+
+std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns)
+{
+    if (ctx.runCache && ctx.runCache->covers(columns))
+        return ctx.runCache->row(node);
+    return readWorkingRow(ctx.DbLoadData, node, columns);
+}
+
+std::vector<int> WorkingChildren(AppContext& ctx, int node)
+{
+    if (ctx.runCache)
+        return ctx.runCache->children(node);
+    std::vector<int> nodes;
+    for (const QSqlRecord& r : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"), {workingJob(), node}))
+        nodes.push_back(r.value(0).toInt());
+    return nodes;
+}
+
+std::optional<QSqlRecord> CachedFirstRecord(AppContext& ctx, const Database& db, const QString& sql,
+                                            const QVariantList& params)
+{
+    if (ctx.runCache)
+        return ctx.runCache->firstRecord(db, sql, params);
+    return db.firstRecord(sql, params);
+}
+
+void WriteWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty())
+        return;
+    updateRow(ctx.DbLoadData, node, columns, values);
+    if (ctx.runCache)
+        ctx.runCache->stored(node, columns, values);
+}
+
+void QueueWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values)
+{
+    if (columns.isEmpty())
+        return;
+    if (ctx.runCache)
+        ctx.runCache->queue(node, columns, values);
+    else
+        updateRow(ctx.DbLoadData, node, columns, values);
+}
+
+}  // namespace ombrelta::store

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace ombrelta::store {
+
+class AppContext;
+
+// A fixed list of Nodes columns with its select list and each column's position, made once.
+class NodeColumns {
+public:
+    explicit NodeColumns(const QStringList& names);
+
+    const QStringList& names() const { return m_names; }
+    const QString& selectList() const { return m_selectList; }
+    int size() const { return static_cast<int>(m_names.size()); }
+    // Position of the column, compared without regard to case; -1 when it is not in the list.
+    int indexOf(const QString& column) const;
+    bool covers(const NodeColumns& other) const;
+
+private:
+    QStringList m_names;
+    QString m_selectList;
+    QHash<QString, int> m_index;  // as spelled
+    QHash<QString, int> m_lower;  // in lower case
+};
+
+using SharedColumns = std::shared_ptr<const NodeColumns>;
+SharedColumns makeColumns(const QStringList& names);
+
+// One working Nodes row as read, by column. Asking for a column that was not read is a
+// run-time error, never a silent Null.
+class NodeRow {
+public:
+    NodeRow(SharedColumns columns, QList<QVariant> values);
+
+    QVariant value(const QString& column) const;
+    const QVariant& at(int index) const { return m_values[index]; }
+    const NodeColumns& columns() const { return *m_columns; }
+    void setValue(int index, const QVariant& value) { m_values[index] = value; }
+    // The same row with more columns, read later.
+    void extend(SharedColumns columns, const QList<QVariant>& more);
+
+private:
+    SharedColumns m_columns;
+    QList<QVariant> m_values;
+};
+
+// What one calculation run over the working job would otherwise read again and again: every
+// working row (the columns asked for, the tree links, Width and Height), each item's children
+// in stored order, and the rows that queries on tables the run never writes return. Installed
+// in the context by CachedRun; the row queries consult it when it is there.
+//
+// Writes of Nodes rows during the run go through WriteWorkingRow (stored at once) or
+// QueueWorkingRow (stored when the run commits, all columns of a row in one statement); both
+// bring the cached row to what the database holds or will hold. Code that reads Nodes directly
+// during a run must only read columns that are not queued.
+class RunCache {
+public:
+    RunCache(AppContext& ctx, const NodeColumns& columns);
+
+    // Whether the cached rows hold every one of the columns.
+    bool covers(const SharedColumns& columns) const;
+    // Reads the columns the rows do not hold yet.
+    void require(const SharedColumns& columns);
+    const NodeColumns& columns() const { return *m_state.columns; }
+
+    bool jobIsEmpty() const { return m_state.rows.empty(); }
+    std::optional<NodeRow> row(int node) const;
+    const NodeRow* find(int node) const;
+    // Item numbers of every working row, in stored order.
+    const std::vector<int>& order() const { return m_state.order; }
+    // Item numbers of the item's children, in stored order.
+    const std::vector<int>& children(int node) const;
+
+    // The first row of a query on a table the run never writes (reference, weather and
+    // settings rows, the customer's weather city), read once per query and values.
+    std::optional<QSqlRecord> firstRecord(const Database& db, const QString& sql, const QVariantList& params);
+
+    // A record derived for the run and kept under a name, such as the weather city's row.
+    const std::optional<QSqlRecord>* kept(const QString& name) const;
+    void keep(const QString& name, const std::optional<QSqlRecord>& record) { m_kept.insert(name, record); }
+
+    // What the row queries derive from the tree links and the system rows, kept until a write
+    // changes what it rests on.
+    enum class Derived { SystemId, RoomId, DesignTime, LoadMonth };
+    std::optional<int> derived(Derived kind, int node) const;
+    void keepDerived(Derived kind, int node, int value);
+
+    // The columns of the working row were just stored with these values.
+    void stored(int node, const QStringList& columns, const QVariantList& values);
+    // The columns are to be stored with these values when the run commits.
+    void queue(int node, const QStringList& columns, const QVariantList& values);
+    // Stores what is queued, one statement per row.
+    void flush();
+
+    // Drops what is queued and reads every row again, as a nested run that failed leaves them.
+    // Never raises: when the rows cannot be read, storing the queue raises from then on.
+    void readAgain() noexcept;
+
+private:
+    void loadAll();
+    void reloadRow(int node);
+    // Brings the cached row to the values, reading it back where they cannot be converted here.
+    void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
+    // Brings the cached cells to the values; false when a value must be read back instead.
+    bool apply(int node, const std::vector<int>& slotIds, const QVariantList& values, bool& relink);
+
+    // A column the run has written, under the spelling first used.
+    struct ColumnSlot {
+        QString name;
+        int index = -1;  // in the cached rows
+        const ColumnDef* def = nullptr;
+        bool relinks = false;  // Node, Parent, Tag, job: the tree is read again
+        bool derives = false;  // timeofday, LoadMonth: the derived values go
+    };
+    int slotOf(const QString& column);
+    std::vector<int> slotsOf(const QStringList& columns);
+    // The statement that stores the columns of one row, made once per set of columns.
+    const QString& updateSql(const std::vector<int>& slotIds);
+
+    struct Queued {
+        int slot;
+        QVariant value;
+    };
+    struct State {
+        SharedColumns columns;
+        std::unordered_map<int, NodeRow> rows;
+        std::vector<int> order;
+        std::unordered_map<int, std::vector<int>> children;
+        std::unordered_map<qint64, int> derived;
+        std::unordered_map<int, std::vector<Queued>> queue;
+        std::vector<int> queueOrder;
+    };
+
+    AppContext& m_ctx;
+    State m_state;
+    QHash<QString, std::optional<QSqlRecord>> m_records;
+    QHash<QString, std::optional<QSqlRecord>> m_kept;
+    mutable std::vector<SharedColumns> m_covered;
+    std::vector<ColumnSlot> m_slots;
+    QHash<QString, int> m_slotByName;
+    QHash<QString, QString> m_updates;
+    bool m_broken = false;
+};
+
+// One calculation run over the working job in one transaction, with its rows cached. A run
+// started inside another joins its cache inside a savepoint, after reading any columns it
+// lacks and storing what is queued; when the inner run fails, its savepoint is rolled back and
+// the cache read again. commit() stores the queued writes (the outermost run) and commits;
+// without it everything of the run is rolled back and nothing it queued is stored.
+class CachedRun {
+public:
+    CachedRun(AppContext& ctx, const SharedColumns& columns);
+    ~CachedRun();
+    CachedRun(const CachedRun&) = delete;
+    CachedRun& operator=(const CachedRun&) = delete;
+
+    void commit();
+
+private:
+    AppContext& m_ctx;
+    RunCache* m_outer;
+    std::unique_ptr<RunCache> m_own;
+    Transaction m_transaction;
+    bool m_committed = false;
+};
+
+// The working row of the item with the columns: from the run's cache when one is installed
+// that holds them, else read now. Nothing when the item has no working row.
+std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns);
+
+// Item numbers of the working item's children in stored order.
+std::vector<int> WorkingChildren(AppContext& ctx, int node);
+
+// The first row of a query on a table the run under way never writes: cached for the run,
+// else read now.
+std::optional<QSqlRecord> CachedFirstRecord(AppContext& ctx, const Database& db, const QString& sql,
+                                            const QVariantList& params = {});
+
+// Stores the values in the named columns of the item's working row (one prepared statement)
+// and keeps the run's cache in step. Errors reach the caller.
+void WriteWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values);
+// The same, but inside a cached run the row is stored when the run commits, together with
+// everything else queued for it.
+void QueueWorkingRow(AppContext& ctx, int node, const QStringList& columns, const QVariantList& values);
+
+}  // namespace ombrelta::store
