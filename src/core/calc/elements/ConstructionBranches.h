@@ -38,7 +38,7 @@ double cellNumber(const QSqlRecord& row, const QString& column);
 // The part of a "|"-joined path; a missing part is a run-time error.
 QString pathPart(const QStringList& parts, int index, const QString& what);
 
-void windowBranch(store::AppContext& ctx, CalcState& state, const store::NodeRow& row, const DesignValues& dv, DBData& out);
-void skylightBranch(store::AppContext& ctx, CalcState& state, const store::NodeRow& row, const DesignValues& dv, DBData& out);
+void windowBranch(store::AppContext& ctx, CalcState& state, const store::NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update);
+void skylightBranch(store::AppContext& ctx, CalcState& state, const store::NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update);
 
 }  // namespace ombrelta::calc::elements::detail

@@ -80,13 +80,12 @@ double cltdNumber(const QString& text, const QString& what)
     return Val(text);
 }
 
-void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, DBData& out)
+void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     // No construction chosen yet: nothing to look up.
     if (type.isEmpty())
         return;
-    RowUpdate update;
     if (const std::optional<QSqlRecord> ceiling = referenceRow(ctx, QStringLiteral("ceilings"), type)) {
         out.U = NumberOf(ceiling->value(QStringLiteral("UValue")));
         update.set(QStringLiteral("HTGuValue"), out.U);
@@ -108,10 +107,9 @@ void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, 
         out.HTM = 0;
     }
     update.set(QStringLiteral("UValue"), out.U);
-    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
+void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     if (type.isEmpty()) {
@@ -128,14 +126,12 @@ void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
     }
     if (dv.CTD == 0)
         out.HTM = 0;
-    RowUpdate update;
     update.set(QStringLiteral("HTGuValue"), out.U);
     update.set(QStringLiteral("CLGHTM"), out.HTM);
     update.set(QStringLiteral("UValue"), out.U);
-    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
+void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     if (type.isEmpty())
@@ -179,15 +175,13 @@ void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const De
                 out.HTM = RoundTo(coolingValue() * out.U, 2);
         }
     }
-    RowUpdate update;
     update.set(QStringLiteral("UValue"), out.U);
     update.set(QStringLiteral("HTGuValue"), out.U);
     update.set(QStringLiteral("CLGHTM"), out.HTM);
     update.set(QStringLiteral("HTGHTM"), heatingHTM);
-    update.write(ctx, row.value(QStringLiteral("Node")).toInt());
 }
 
-void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
+void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const int node = row.value(QStringLiteral("Node")).toInt();
     const QString exposure = GetExposureReopen(ctx, QString::number(node));
@@ -229,11 +223,9 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
                                      QStringLiteral("GetDBData"));
         }
     }
-    RowUpdate update;
     update.set(QStringLiteral("HTGuValue"), out.U);
     update.set(QStringLiteral("CLGHTM"), out.HTM);
     update.set(QStringLiteral("UValue"), out.U);
-    update.write(ctx, node);
 }
 
 }  // namespace
@@ -250,22 +242,27 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         dv.HTD = static_cast<int>(RoundHalfEven(GetHTD(ctx, state, keyOrNumber)));
         const int node = NodeNumber(keyOrNumber);
         ctx.CurrentDesignHour = GetDesignTime(ctx, QString::number(node));
-        const std::optional<NodeRow> row = ReadNode(ctx, node);
-        if (!row)
-            return;
-        const QString tag = row->value(QStringLiteral("Tag")).toString();
-        if (tag == QLatin1String("ceiling"))
-            ceilingBranch(ctx, *row, dv, out);
-        else if (tag == QLatin1String("door"))
-            doorBranch(ctx, state, *row, dv, out);
-        else if (tag == QLatin1String("floor"))
-            floorBranch(ctx, state, *row, dv, out);
-        else if (tag == QLatin1String("skylight"))
-            detail::skylightBranch(ctx, state, *row, dv, out);
-        else if (tag == QLatin1String("wall"))
-            wallBranch(ctx, state, *row, dv, out);
-        else if (tag == QLatin1String("window"))
-            detail::windowBranch(ctx, state, *row, dv, out);
+        RowUpdate update;
+        {
+            // The row is let go before it is written, so the run's cache changes it in place.
+            const std::optional<NodeRow> row = ReadNode(ctx, node);
+            if (!row)
+                return;
+            const QString tag = row->value(QStringLiteral("Tag")).toString();
+            if (tag == QLatin1String("ceiling"))
+                ceilingBranch(ctx, *row, dv, out, update);
+            else if (tag == QLatin1String("door"))
+                doorBranch(ctx, state, *row, dv, out, update);
+            else if (tag == QLatin1String("floor"))
+                floorBranch(ctx, state, *row, dv, out, update);
+            else if (tag == QLatin1String("skylight"))
+                detail::skylightBranch(ctx, state, *row, dv, out, update);
+            else if (tag == QLatin1String("wall"))
+                wallBranch(ctx, state, *row, dv, out, update);
+            else if (tag == QLatin1String("window"))
+                detail::windowBranch(ctx, state, *row, dv, out, update);
+        }
+        update.write(ctx, node);
     });
     return out;
 }

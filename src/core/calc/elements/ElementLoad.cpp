@@ -73,8 +73,9 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const int node = NodeNumber(keyOrNumber);
     const QString key = QString::number(node);
-    NodeRow row = requireNode(ctx, node);
-    const QString tag = row.value(QStringLiteral("Tag")).toString();
+    // The row is let go whenever it is written, so the run's cache changes it in place.
+    std::optional<NodeRow> held = requireNode(ctx, node);
+    const QString tag = held->value(QStringLiteral("Tag")).toString();
     if (tag == QLatin1String("ivd"))
         return;
     // A room's own loads come from its editor, a system's from its editor and the
@@ -88,10 +89,12 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     const double htd = GetHTD(ctx, state, key);
     ctx.CurrentDesignHour = GetDesignTime(ctx, key);
     if (tag == QLatin1String("window") || tag == QLatin1String("ceiling")) {
+        held.reset();
         GetDBData(ctx, state, key);
-        row = requireNode(ctx, node);
+        held = requireNode(ctx, node);
     }
 
+    const NodeRow& row = *held;
     const double u = num(row, "HTGuValue");
     double c = num(row, "CLGHTM");
     const double cNorth = num(row, "CLGHTMNorth");
@@ -151,6 +154,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     update.set(QStringLiteral("CoolLoadSens"), sensible);
     update.set(QStringLiteral("CoolLoadLat"), 0.0);
     update.set(QStringLiteral("reCalculate"), false);
+    held.reset();
     update.write(ctx, node);
     if (!ctx.RecalcAllFlag)
         ctx.ui().setCurrentLoads(heat, sensible, 0);
@@ -173,7 +177,7 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     CommandScope command(ctx, state);
     const int node = NodeNumber(keyOrNumber);
-    const std::optional<NodeRow> wall = ReadNode(ctx, node);
+    std::optional<NodeRow> wall = ReadNode(ctx, node);
     if (!wall)
         return;
     const double gross = num(*wall, "Length") * num(*wall, "Height");
@@ -190,6 +194,7 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     update.set(QStringLiteral("HeatLoad"), RoundHalfEven(net * u * htd));
     update.set(QStringLiteral("CoolLoadSens"), RoundTo(net * c, 0));
     update.set(QStringLiteral("NetArea"), net);
+    wall.reset();
     update.write(ctx, node);
 }
 

@@ -61,13 +61,16 @@ void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
 {
     for (int child : WorkingChildren(ctx, node))
         RecalcFlagged(ctx, state, child);
-    const std::optional<NodeRow> row = ReadNode(ctx, node);
-    if (!row)
-        return;
-    const QString tag = row->value(QStringLiteral("Tag")).toString();
-    if (row->value(QStringLiteral("Parent")).isNull() || !isTrue(row->value(QStringLiteral("reCalculate")))
-        || !isFalse(row->value(QStringLiteral("unsaved"))) || tag == QLatin1String("system") || tag == QLatin1String("room"))
-        return;
+    {
+        const std::optional<NodeRow> row = ReadNode(ctx, node);
+        if (!row)
+            return;
+        const QString tag = row->value(QStringLiteral("Tag")).toString();
+        if (row->value(QStringLiteral("Parent")).isNull() || !isTrue(row->value(QStringLiteral("reCalculate")))
+            || !isFalse(row->value(QStringLiteral("unsaved"))) || tag == QLatin1String("system")
+            || tag == QLatin1String("room"))
+            return;
+    }
     recalcOne(ctx, state, node);
     QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
 }

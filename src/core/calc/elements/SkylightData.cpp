@@ -54,7 +54,7 @@ double givenOrTableU(AppContext& ctx, const QString& table, const QString& const
 
 }  // namespace
 
-void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
+void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const int node = row.value(QStringLiteral("Node")).toInt();
     state.SkylightConstWeight = TextOf(row.value(QStringLiteral("windconstruction")));
@@ -70,7 +70,6 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
                  {area, NumberOf(row.value(QStringLiteral("CurbHeight")))});
     const QString curbSize = curbRow ? TextOf(curbRow->value(0)) : QString();
 
-    RowUpdate update;
     double shgc = 0;
     const QVariant isNFRC = row.value(QStringLiteral("isNFRC"));
     if (!isNFRC.isNull() && !BoolOf(isNFRC)) {
@@ -159,7 +158,6 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
     out.HTM = dv.CTD != 0 ? (roofShare + wallShare) * (shgc / 0.87) + (dv.CTD + 15) * out.U : 0;
     update.set(QStringLiteral("CLGHTM"), out.HTM);
     update.set(QStringLiteral("UValue"), out.U);
-    update.write(ctx, node);
 }
 
 }  // namespace ombrelta::calc::elements::detail

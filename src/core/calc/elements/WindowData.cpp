@@ -46,7 +46,7 @@ double coolingHTM(const WindowFactors& f, int ctd, int psf, double clf)
 
 }  // namespace
 
-void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out)
+void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     state.WindowConstWeight = TextOf(row.value(QStringLiteral("windconstruction")));
     const int node = row.value(QStringLiteral("Node")).toInt();
@@ -71,7 +71,6 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
 
     WindowFactors f;
     std::optional<QSqlRecord> catalogue;
-    RowUpdate update;
     double heatingHTM = 0;
     // An NFRC window's U-value is its own rating; a catalogue window's needs its correction row.
     bool storesU = nfrc;
@@ -79,7 +78,6 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
         catalogue = firstRow(ctx, QStringLiteral("SELECT * FROM windows WHERE ID = ?"), {type});
         if (!catalogue) {
             update.set(QStringLiteral("UValue"), out.U);
-            update.write(ctx, node);
             return;
         }
         const QString correction = pathPart(p, 1, QStringLiteral("window construction"));
@@ -183,7 +181,6 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
         update.set(QStringLiteral("SHGC"), f.G);
     out.U = storesU ? f.U : 0;
     update.set(QStringLiteral("UValue"), out.U);
-    update.write(ctx, node);
 }
 
 }  // namespace ombrelta::calc::elements::detail
