@@ -89,15 +89,6 @@ std::optional<QVariant> storedAs(const ColumnDef* column, const QVariant& value)
     return std::nullopt;
 }
 
-NodeRow rowOf(const QSqlQuery& q, const SharedColumns& columns)
-{
-    QList<QVariant> values;
-    values.reserve(columns->size());
-    for (int i = 0; i < columns->size(); ++i)
-        values << q.value(i);
-    return NodeRow(columns, std::move(values));
-}
-
 std::optional<NodeRow> readWorkingRow(const Database& db, int node, const SharedColumns& columns)
 {
     const std::optional<QSqlRecord> record = db.firstRecord(
@@ -200,17 +191,33 @@ void RunCache::loadAll()
     m_state.children.clear();
     m_state.derived.clear();
     const SharedColumns& columns = m_state.columns;
+    // Read in the index's order and put in stored order here: asking SQLite for rowid order
+    // makes it sort every row with all its columns first.
     QSqlQuery q = m_ctx.DbLoadData.exec(
-        QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(columns->selectList()), {workingJob()});
+        QStringLiteral("SELECT rowid, %1 FROM Nodes WHERE job = ?").arg(columns->selectList()), {workingJob()});
     const int nodeColumn = columns->indexOf(QStringLiteral("Node"));
     const int parentColumn = columns->indexOf(QStringLiteral("Parent"));
+    struct Read {
+        qint64 rowid;
+        int node;
+        QVariant parent;
+    };
+    std::vector<Read> read;
     while (q.next()) {
-        const int node = q.value(nodeColumn).toInt();
-        m_state.rows.insert_or_assign(node, rowOf(q, columns));
-        m_state.order.push_back(node);
-        const QVariant parent = q.value(parentColumn);
-        if (!parent.isNull())
-            m_state.children[parent.toInt()].push_back(node);
+        QList<QVariant> values;
+        values.reserve(columns->size());
+        for (int i = 0; i < columns->size(); ++i)
+            values << q.value(i + 1);
+        const int node = values[nodeColumn].toInt();
+        read.push_back({q.value(0).toLongLong(), node, values[parentColumn]});
+        m_state.rows.insert_or_assign(node, NodeRow(columns, std::move(values)));
+    }
+    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.rowid < b.rowid; });
+    m_state.order.reserve(read.size());
+    for (const Read& r : read) {
+        m_state.order.push_back(r.node);
+        if (!r.parent.isNull())
+            m_state.children[r.parent.toInt()].push_back(r.node);
     }
 }
 

@@ -96,7 +96,7 @@ public:
 
     // What the row queries derive from the tree links and the system rows, kept until a write
     // changes what it rests on.
-    enum class Derived { SystemId, RoomId, DesignTime, LoadMonth };
+    enum class Derived { SystemId, RoomId, DesignTime, LoadMonth, WallWalkEnd };
     std::optional<int> derived(Derived kind, int node) const;
     void keepDerived(Derived kind, int node, int value);
 

@@ -111,11 +111,23 @@ const QString kExposureCodes[] = {QStringLiteral("n"),  QStringLiteral("ne"), QS
                                   QStringLiteral("se"), QStringLiteral("s"),  QStringLiteral("sw"),
                                   QStringLiteral("w"),  QStringLiteral("nw")};
 
+// The row the walk from the item towards its wall ends on; where it ends is kept for the run.
+std::optional<NodeRow> wallWalk(AppContext& ctx, int node)
+{
+    if (!ctx.runCache)
+        return walkUp(ctx, node, QStringLiteral("wall"));
+    if (const std::optional<int> end = ctx.runCache->derived(RunCache::Derived::WallWalkEnd, node))
+        return *end < 0 ? std::nullopt : workingRow(ctx, *end);
+    std::optional<NodeRow> row = walkUp(ctx, node, QStringLiteral("wall"));
+    ctx.runCache->keepDerived(RunCache::Derived::WallWalkEnd, node, row ? row->value(QStringLiteral("Node")).toInt() : -1);
+    return row;
+}
+
 QString exposure(AppContext& ctx, const QString& item, const QString& noDirection)
 {
     if (workingJobIsEmpty(ctx))
         return QString();
-    const std::optional<NodeRow> wall = walkUp(ctx, itemNumber(item), QStringLiteral("wall"));
+    const std::optional<NodeRow> wall = wallWalk(ctx, itemNumber(item));
     if (!wall || wall->value(QStringLiteral("Tag")).toString() != QLatin1String("wall"))
         return QStringLiteral("err");
     const QVariant direction = wall->value(QStringLiteral("Direction"));

@@ -69,10 +69,17 @@ bool TrapOnce(AppContext& ctx, CalcState& state, const QString& procedure, const
     } catch (const std::exception& e) {
         failure = RuntimeError(kErrInvalidUse, QString::fromLocal8Bit(e.what()));
     }
-    const QString key = QStringLiteral("err:%1|%2|%3").arg(failure.number()).arg(failure.description(), procedure);
-    if (state.notices.firstInCommand(key))
-        LogError(ctx, failure, QStringLiteral("modMain"), procedure);
+    ReportOnce(ctx, state, procedure, failure);
     return false;
+}
+
+void ReportOnce(AppContext& ctx, CalcState& state, const QString& procedure, const RuntimeError& error)
+{
+    if (ctx.DebugMode)
+        throw error;
+    const QString key = QStringLiteral("err:%1|%2|%3").arg(error.number()).arg(error.description(), procedure);
+    if (state.notices.firstInCommand(key))
+        LogError(ctx, error, QStringLiteral("modMain"), procedure);
 }
 
 RuntimeError NoCurrentRecord(const QString& what)

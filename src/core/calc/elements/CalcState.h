@@ -73,6 +73,9 @@ void ShowOnce(store::AppContext& ctx, CalcState& state, const QString& text,
 // Runs a procedure under the program's error trap, with a repeated error (same number,
 // description and procedure) logged and shown once per command. True when it ran to its end.
 bool TrapOnce(store::AppContext& ctx, CalcState& state, const QString& procedure, const std::function<void()>& fn);
+// What TrapOnce does with an error the procedure raises, for a procedure that ends itself
+// after it: logged and shown once per command, raised when DebugMode is on.
+void ReportOnce(store::AppContext& ctx, CalcState& state, const QString& procedure, const store::RuntimeError& error);
 
 // The run-time errors these calculations raise themselves.
 store::RuntimeError NoCurrentRecord(const QString& what);

@@ -27,8 +27,10 @@ std::optional<QSqlRecord> readWeatherRow(AppContext& ctx)
         QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
     const QString city = customer ? TextOf(customer->value(0)) : QString();
     const QString state = customer ? TextOf(customer->value(1)) : QString();
-    return ctx.DbWeather.firstRecord(
-        QStringLiteral("SELECT * FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"), {city, state});
+    // Only what the design values read of the city, so each is found at once.
+    return ctx.DbWeather.firstRecord(QStringLiteral("SELECT \"Range\", Elevation, Latitude, grains45, grains50, grains55 FROM bindata "
+                                                    "WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"),
+                                     {city, state});
 }
 
 // Read once per run: neither the customer's row nor the weather table changes during one.

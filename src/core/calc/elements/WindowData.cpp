@@ -44,6 +44,18 @@ double coolingHTM(const WindowFactors& f, int ctd, int psf, double clf)
     return RoundTo((f.U * ctd + psf * clf * (f.G / 0.87) * shading) * f.K * f.SCR, 2);
 }
 
+// A part of the window's construction path. A missing part ends the lookup as the error it is
+// (reported once per command) without unwinding: windows whose construction is not chosen
+// yet are common in a job being built, and a recalculation meets each of them twice.
+std::optional<QString> constructionPart(AppContext& ctx, CalcState& state, const QStringList& parts, int index,
+                                        const QString& what)
+{
+    if (index >= 0 && index < parts.size())
+        return parts[index];
+    ReportOnce(ctx, state, QStringLiteral("GetDBData"), SubscriptOutOfRange(what));
+    return std::nullopt;
+}
+
 }  // namespace
 
 void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
@@ -80,7 +92,10 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
             update.set(QStringLiteral("UValue"), out.U);
             return;
         }
-        const QString correction = pathPart(p, 1, QStringLiteral("window construction"));
+        const std::optional<QString> part = constructionPart(ctx, state, p, 1, QStringLiteral("window construction"));
+        if (!part)
+            return;
+        const QString& correction = *part;
         if (const auto k = firstRow(ctx, QStringLiteral("SELECT clgcor FROM WindowCorrection WHERE type = ?"), {correction})) {
             storesU = true;
             heatingHTM = NumberOf(catalogue->value(QStringLiteral("UValue"))) * dv.HTD;
@@ -119,8 +134,14 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
                                  QStringLiteral("GetDBData"));
     }
 
-    const QString glass = pathPart(p, nfrc ? 0 : 2, QStringLiteral("window construction"));
-    const QString panes = pathPart(p, nfrc ? 1 : 3, QStringLiteral("window construction")).left(1);
+    const std::optional<QString> glassPart = constructionPart(ctx, state, p, nfrc ? 0 : 2, QStringLiteral("window construction"));
+    if (!glassPart)
+        return;
+    const std::optional<QString> panesPart = constructionPart(ctx, state, p, nfrc ? 1 : 3, QStringLiteral("window construction"));
+    if (!panesPart)
+        return;
+    const QString& glass = *glassPart;
+    const QString panes = panesPart->left(1);
     if (const auto isc = firstRow(ctx, QStringLiteral("SELECT * FROM WindowsISC WHERE \"glass type\" = ? AND panes = ?"),
                                   {glass, panes})) {
         f.ISC = cellNumber(*isc, s[3] + QStringLiteral(" - ") + s[4]);
@@ -135,7 +156,10 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
         f.FR = NumberOf(fr->value(0));
 
     if (nfrc) {
-        const QString correction = pathPart(p, 2, QStringLiteral("NFRC window construction"));
+        const std::optional<QString> part = constructionPart(ctx, state, p, 2, QStringLiteral("NFRC window construction"));
+        if (!part)
+            return;
+        const QString& correction = *part;
         if (const auto k = firstRow(ctx, QStringLiteral("SELECT clgcor FROM WindowNFRCCorrection WHERE type = ?"), {correction}))
             f.K = NumberOf(k->value(0));
         else
