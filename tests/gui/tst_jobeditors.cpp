@@ -132,8 +132,11 @@ private slots:
         QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT tempjob FROM Custdata WHERE job='J-7'")).toString(),
                  QStringLiteral("J-7"));
 
-        // A change after the save makes the exit ask before it discards anything.
+        // A change after the save makes the exit ask before it discards anything. (The room's
+        // dimensions, which would lock the tree, are not what is tested here.)
+        ctx().RequiredEntryFlag = false;
         open(QStringLiteral("custinfo"));
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCustInfo"));
         QTest::keyClicks(name, QStringLiteral(" Ltd"));
         ui().answer(ombrelta::store::MsgAnswer::Cancel);
         QVERIFY(!m_window->close());
@@ -221,7 +224,7 @@ private slots:
         QVERIFY(listed.size() > 3);
         QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
         name->lineEdit()->selectAll();
-        QTest::keyClicks(name->lineEdit(), listed.left(3));
+        QTest::keyClicks(name, listed.left(3));
         QCOMPARE(name->currentText(), listed);
         QCOMPARE(items().item(QStringLiteral("n5")).caption, listed);
         QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), listed + QStringLiteral(" Dimensions:"));

@@ -716,10 +716,12 @@ private slots:
             QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
     }
 
-    // Job A saved, job B another saved job whose room is the "Lobby"; then, after another look
-    // at the items, the room renamed "Office" or nothing changed, and the exit or the Open of B.
+    // Job A saved (or a fresh job never saved), job B another saved job whose room is the
+    // "Lobby"; then, after another look at the items, the room renamed "Office" or nothing
+    // changed, and the exit or the Open of B.
     void givingUpTheWorkingJobAsksOnlyWhenItChanged_data()
     {
+        QTest::addColumn<bool>("saved");
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("changed");
         QTest::addColumn<int>("answer");
@@ -728,32 +730,40 @@ private slots:
         const QString question = QStringLiteral("Would you like to save the current job?");
         const QString saved =
             QStringLiteral("|Job A already exists. Do you want to overwrite it?|Saved job A successfully!");
-        QTest::newRow("exit right after the save") << false << false << 0 << "" << true;
-        QTest::newRow("open right after the save") << true << false << 0 << "" << true;
-        QTest::newRow("exit after a change, cancel") << false << true << int(MsgAnswer::Cancel) << question << false;
-        QTest::newRow("open after a change, cancel") << true << true << int(MsgAnswer::Cancel) << question << false;
-        QTest::newRow("open after a change, no") << true << true << int(MsgAnswer::No) << question << true;
-        QTest::newRow("open after a change, yes") << true << true << int(MsgAnswer::Yes) << question + saved << true;
+        QTest::newRow("exit right after the save") << true << false << false << 0 << "" << true;
+        QTest::newRow("open right after the save") << true << true << false << 0 << "" << true;
+        QTest::newRow("exit a new job only looked at") << false << false << false << 0 << "" << true;
+        QTest::newRow("open over a new job only looked at") << false << true << false << 0 << "" << true;
+        QTest::newRow("exit after a change, cancel") << true << false << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("exit a new job after a change, cancel")
+            << false << false << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, cancel") << true << true << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, no") << true << true << true << int(MsgAnswer::No) << question << true;
+        QTest::newRow("open after a change, yes") << true << true << true << int(MsgAnswer::Yes) << question + saved << true;
     }
     void givingUpTheWorkingJobAsksOnlyWhenItChanged()
     {
+        QFETCH(bool, saved);
         QFETCH(bool, open);
         QFETCH(bool, changed);
         QFETCH(int, answer);
         QFETCH(QString, messages);
         QFETCH(bool, replaced);
         start();
-        giveRoomsSizes();
-        const auto lookAround = [this] {
-            for (const char* key : {"n1", "n2", "n3", "n4", "n5", "n0"})
-                press(QString::fromLatin1(key));
+        // A saved job's room has its dimensions, so it can be looked at too; a new job's room
+        // is left alone, as opening it would ask for them.
+        if (saved)
+            giveRoomsSizes();
+        const auto lookAround = [this, saved] {
+            for (const char* key : {"n1", "n2", "n3", "n4", "n5", "n0", "custinfo"}) {
+                if (saved || qstrcmp(key, "n5") != 0)
+                    press(QString::fromLatin1(key));
+            }
         };
-        // The first look fills in what new items compute (the infiltration from the room
-        // opened after it); from the second on, a look writes back what the rows hold.
         lookAround();
-        lookAround();
-        saveAs(QStringLiteral("A"));
-        ombrelta::store::CopyJob(ctx(), QStringLiteral("A"), QStringLiteral("B"));
+        if (saved)
+            saveAs(QStringLiteral("A"));
+        ombrelta::store::CopyJob(ctx(), QStringLiteral("working"), QStringLiteral("B"));
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Lobby' WHERE job = 'B' AND Node = 5"));
         lookAround();
         if (changed) {
@@ -773,7 +783,8 @@ private slots:
             if (replaced)
                 return;
         }
-        QCOMPARE(ctx().Customer.jobNumber, replaced ? QStringLiteral("B") : QStringLiteral("A"));
+        QCOMPARE(ctx().Customer.jobNumber,
+                 replaced ? QStringLiteral("B") : saved ? QStringLiteral("A") : QString());
         QCOMPARE(items().item(QStringLiteral("n5")).caption,
                  replaced ? QStringLiteral("Lobby") : changed ? QStringLiteral("Office") : QStringLiteral("Room"));
         // Whatever was typed is in the working rows or in the saved job.

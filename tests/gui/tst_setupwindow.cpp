@@ -244,7 +244,7 @@ private slots:
         QVERIFY(find<QLabel>(QStringLiteral("lblMJ8City"))->isVisible());
         // Typing into the state box picks the state it begins, whatever the box showed.
         QTest::mouseClick(state->lineEdit(), Qt::LeftButton);
-        QTest::keyClicks(state->lineEdit(), QStringLiteral("Penn"));
+        QTest::keyClicks(state, QStringLiteral("Penn"));
         QCOMPARE(state->currentText(), QStringLiteral("Pennsylvania"));
         QVERIFY(city->count() > 0);
         QCOMPARE(city->currentText(), city->itemText(0));
@@ -254,7 +254,7 @@ private slots:
         // A city typed that is not in the list is no MJ8 city, while the numbers stay for it.
         const QString elevation = box("fpBin", 0)->text();
         QTest::mouseClick(city->lineEdit(), Qt::LeftButton);
-        QTest::keyClicks(city->lineEdit(), QStringLiteral("Zelienople Heights"));
+        QTest::keyClicks(city, QStringLiteral("Zelienople Heights"));
         QCOMPARE(city->currentText(), QStringLiteral("Zelienople Heights"));
         QVERIFY(!find<QLabel>(QStringLiteral("lblMJ8City"))->isVisible());
         QCOMPARE(box("fpBin", 0)->text(), elevation);

@@ -13,7 +13,7 @@ bool MayReplaceWorkingJob(AppContext& ctx)
 {
     const bool hasCustomer =
         !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
-    if (!hasCustomer || WorkingJobMatchesSaved(ctx))
+    if (!hasCustomer || !WorkingJobChanged(ctx))
         return true;
     switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
                              MsgButtons::YesNoCancel, programTitle())) {

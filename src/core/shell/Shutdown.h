@@ -7,8 +7,8 @@
 namespace ombrelta::shell {
 
 // Whether the working job may be given up (by the exit or by opening another job). A job
-// without a customer row, or one that matches its saved copy (store::WorkingJobMatchesSaved),
-// goes without a question; otherwise "Would you like to save the current job?": Yes saves it
+// without a customer row, or one unchanged since it was saved, opened or started afresh
+// (store::WorkingJobChanged), goes without a question; otherwise "Would you like to save the current job?": Yes saves it
 // under the job number (refused without one: the customer editor comes forward with the focus
 // in its job number box) and goes on only when the save succeeded, No goes on, Cancel stays.
 // Database errors reach the caller.

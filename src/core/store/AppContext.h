@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +20,14 @@ namespace ombrelta::store {
 
 class ItemTree;
 class RunCache;
+
+// The working job's rows as they stood when it was last saved, opened or started afresh
+// (store/Jobs.h): what the exit and Open compare it with before they give it up.
+struct JobBaseline {
+    QStringList rows;     // one text per row of the five job tables, sorted
+    QString savedAs;      // the job number of its saved copy; empty for a job never saved
+    bool knownChanged = false;  // a comparison found it changed; only the exit and Open look again
+};
 
 // The program-wide state: the nine database handles, the data folder, the guard flags,
 // the error-trapping switch and the in-memory option copies. One object, passed explicitly.
@@ -79,6 +88,9 @@ public:
 
     // The customer editor's design values, job number and unit.
     CustomerBoxes Customer;
+
+    // None for a job resumed after an abnormal end: that one counts as changed.
+    std::optional<JobBaseline> WorkingJobBaseline;
 
     // The element-load entry points the job store calls; never null.
     LoadServices& loads() { return *m_loads; }

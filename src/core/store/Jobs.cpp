@@ -141,6 +141,16 @@ QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job)
     return texts;
 }
 
+QStringList workingRowTexts(AppContext& ctx)
+{
+    QStringList texts;
+    for (const QString& table : jobTables()) {
+        for (const QString& row : rowTexts(ctx, table, workingJob()))
+            texts << table + QChar(0x1e) + row;
+    }
+    return texts;
+}
+
 }  // namespace
 
 const QStringList& jobTables()
@@ -210,6 +220,8 @@ bool MakeTree(AppContext& ctx)
         command.commit();
         built = true;
     });
+    if (built)
+        TakeWorkingJobBaseline(ctx, QString());
     if (resume)
         return LoadJob(ctx, workingJob());
     return built;
@@ -230,10 +242,13 @@ void NewJob(AppContext& ctx)
         command.commit();
     }
     ctx.Customer = CustomerBoxes();
-    ctx.shell().ReloadEditors();
-    ctx.shell().SelectJobTreeTab();
-    ctx.jobTree().select(customerKey());
-    ctx.shell().NodeClick(customerKey());
+    // The editors fill in a new job's defaults as they load: the new job is unchanged still.
+    KeepUnchangedThrough(ctx, [&] {
+        ctx.shell().ReloadEditors();
+        ctx.shell().SelectJobTreeTab();
+        ctx.jobTree().select(customerKey());
+        ctx.shell().NodeClick(customerKey());
+    });
 }
 
 bool LoadJob(AppContext& ctx, const QString& job)
@@ -270,6 +285,11 @@ bool LoadJob(AppContext& ctx, const QString& job)
         ctx.shell().SelectJobTreeTab();
         loaded = true;
     });
+    // A job resumed after an abnormal end holds what was never saved.
+    if (loaded && !resuming)
+        TakeWorkingJobBaseline(ctx, job);
+    else if (loaded)
+        ctx.WorkingJobBaseline.reset();
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
     if (resuming) {
@@ -311,22 +331,38 @@ bool SaveJob(AppContext& ctx)
             CopyJob(ctx, workingJob(), job);
             transaction.commit();
         }
+        TakeWorkingJobBaseline(ctx, job);
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
     });
     return saved;
 }
 
-bool WorkingJobMatchesSaved(AppContext& ctx)
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs)
 {
-    const QString job = ctx.Customer.jobNumber;
-    if (job.isEmpty() || isWorking(job) || !hasNodeRows(ctx, job))
-        return false;
-    for (const QString& table : jobTables()) {
-        if (rowTexts(ctx, table, workingJob()) != rowTexts(ctx, table, job))
-            return false;
+    ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx), savedAs, false};
+}
+
+bool WorkingJobChanged(AppContext& ctx)
+{
+    if (!ctx.WorkingJobBaseline)
+        return true;
+    JobBaseline& baseline = *ctx.WorkingJobBaseline;
+    baseline.knownChanged = (!baseline.savedAs.isEmpty() && !hasNodeRows(ctx, baseline.savedAs))
+        || workingRowTexts(ctx) != baseline.rows;
+    return baseline.knownChanged;
+}
+
+void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look)
+{
+    const bool unchanged = ctx.WorkingJobBaseline && !ctx.WorkingJobBaseline->knownChanged && !WorkingJobChanged(ctx);
+    look();
+    // A look may open other items on its way (and compare while it runs): what stands at its
+    // end is the unchanged state.
+    if (unchanged && ctx.WorkingJobBaseline) {
+        ctx.WorkingJobBaseline->rows = workingRowTexts(ctx);
+        ctx.WorkingJobBaseline->knownChanged = false;
     }
-    return true;
 }
 
 void SaveActiveForm(AppContext& ctx)

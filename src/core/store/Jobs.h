@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +38,19 @@ bool SaveJob(AppContext& ctx);
 // transaction. Deletes nothing: the caller clears `to` first. Errors reach the caller.
 void CopyJob(AppContext& ctx, const QString& from, const QString& to);
 
-// Whether the job number box names a saved job whose rows hold exactly what the working rows
-// hold, so that giving the working job up loses nothing. Which items are shown expanded does
-// not count, and an empty box reads like a box never filled.
-bool WorkingJobMatchesSaved(AppContext& ctx);
+// Takes the working job as it now stands as its unchanged state; savedAs names its saved copy
+// (empty for a job never saved). Saving, opening and starting afresh take it themselves.
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs);
+
+// Whether the working job holds anything that giving it up would lose: it differs from the
+// state taken when it was last saved, opened or started afresh, or its saved copy has gone,
+// or it was resumed after an abnormal end. Which items are shown expanded does not count,
+// and an empty box reads like a box never filled.
+bool WorkingJobChanged(AppContext& ctx);
+
+// Runs `look` (an editor opening its item) so that what it writes of its own does not count
+// as a change: when the working job was unchanged before, it is taken as unchanged after.
+void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look);
 
 // Saves the item editor in front: the customer editor always, another item editor only while
 // the tree still holds its item. Nothing while LoadingFlag is set.

@@ -187,7 +187,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         QLineEdit* edit = m_box->lineEdit();
-        if (watched == edit && event->type() == QEvent::KeyPress) {
+        // The keys reach the box, which hands them to its line on, or the line itself.
+        if ((watched == edit || watched == m_box) && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString typed = key->text();
             if (!typed.isEmpty() && typed.at(0).isPrint() && !edit->hasSelectedText()
@@ -336,7 +337,9 @@ QWidget* SetupWindow::buildCityTab()
         // follows the completed text; a name not in the list is taken as typed.
         connect(combo->lineEdit(), &QLineEdit::textChanged, this, changed);
         connect(combo, &QComboBox::activated, this, [combo, changed](int row) { changed(combo->itemText(row)); });
-        combo->lineEdit()->installEventFilter(new TypingReplacesName(combo));
+        auto* replaces = new TypingReplacesName(combo);
+        combo->installEventFilter(replaces);
+        combo->lineEdit()->installEventFilter(replaces);
     }
     for (int i = 0; i < 8; ++i) {
         NumericBox* box = numberBox(ArrayName(QStringLiteral("fpBin"), i), 0, false, page);

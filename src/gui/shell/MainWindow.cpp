@@ -209,6 +209,8 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
 
     buildMenus();
     buildCommands();
+    // Whether the editor in front was used since it opened (eventFilter).
+    qApp->installEventFilter(this);
 
     // 11880 x 8085 twips, centred; placeOnScreen fits it to the editors and the screen.
     resize(TwipsToPixels(11880), TwipsToPixels(8085));
@@ -283,20 +285,23 @@ void MainWindow::MDIForm_Load(SplashWindow* splash)
         step(0);
         store::MakeTree(m_ctx);
         step(1);
-        int value = 1;
-        for (const QString& name : StartupWindows()) {
-            loadEditorWindow(name);
-            step(++value);
-        }
-        if (const std::optional<shell::PaneDefaults> defaults = shell::ReadPaneDefaults(m_ctx)) {
-            m_pane->restoreWidth(defaults->paneWidth);
-            m_ctx.CurrentDesignHour = defaults->designHour;
-        }
-        m_ctx.jobTree().select(customerKey());
-        if (shown)
-            shown->close();
-        m_ctx.ui().processEvents();
-        NodeClick(customerKey());
+        // The editors fill in a new job's defaults as they load: the job is unchanged still.
+        store::KeepUnchangedThrough(m_ctx, [&] {
+            int value = 1;
+            for (const QString& name : StartupWindows()) {
+                loadEditorWindow(name);
+                step(++value);
+            }
+            if (const std::optional<shell::PaneDefaults> defaults = shell::ReadPaneDefaults(m_ctx)) {
+                m_pane->restoreWidth(defaults->paneWidth);
+                m_ctx.CurrentDesignHour = defaults->designHour;
+            }
+            m_ctx.jobTree().select(customerKey());
+            if (shown)
+                shown->close();
+            m_ctx.ui().processEvents();
+            NodeClick(customerKey());
+        });
     });
     // Whatever happened, the splash window does not outstay the load.
     if (shown)
@@ -358,12 +363,54 @@ void MainWindow::NodeClick(const QString& key)
     if (store::CheckRequiredEntry(m_ctx))
         return;
     BusyPointer busy(m_ctx.ui());
-    store::SaveActiveForm(m_ctx);
-    if (!store::TreeNodeExists(m_ctx, key))
-        return;
-    FlagGuard editorBusy(m_ctx.EditorBusyFlag);
-    clearCurrentLoads();
-    openByTag(key, m_ctx.jobTree().item(key).tag);
+    // What an editor writes only because it was looked at is no change of the job: what it
+    // fills in as it opens, and what it writes as it is left when nobody used it meanwhile.
+    const auto open = [&] {
+        if (!store::TreeNodeExists(m_ctx, key))
+            return;
+        FlagGuard editorBusy(m_ctx.EditorBusyFlag);
+        clearCurrentLoads();
+        openByTag(key, m_ctx.jobTree().item(key).tag);
+        m_editorTouched = false;
+    };
+    if (m_editorTouched) {
+        store::SaveActiveForm(m_ctx);
+        store::KeepUnchangedThrough(m_ctx, open);
+    } else {
+        store::KeepUnchangedThrough(m_ctx, [&] {
+            store::SaveActiveForm(m_ctx);
+            open();
+        });
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && inEditorArea(widget))
+            m_editorTouched = true;
+
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::inEditorArea(const QWidget* widget) const
+{
+    // Across windows too: a calculator, a list dropped down or a dialog opened from an editor
+    // belongs to it.
+    for (const QWidget* part = widget; part; part = part->parentWidget()) {
+        if (part == m_editorArea)
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::openByTag(const QString& key, const QString& tag)
@@ -712,15 +759,11 @@ void MainWindow::trvMain_Collapse(const QString& key)
 
 void MainWindow::savePendingEdits()
 {
-    if (m_ctx.LoadingFlag)
+    // An editor nobody used since it opened holds nothing to save: an untouched customer
+    // editor writes no customer row.
+    if (m_ctx.LoadingFlag || !m_editorTouched)
         return;
-    // What was typed into the customer editor makes the job worth the question, also before
-    // anything saved the editor; an untouched one writes no customer row.
-    auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
-    if (customer && customer->core().edited())
-        customer->SaveNode();
-    if (activeEditor() != customer)
-        handle(QStringLiteral("SaveActiveForm()"), [&] { store::SaveActiveForm(m_ctx); });
+    handle(QStringLiteral("SaveActiveForm()"), [&] { store::SaveActiveForm(m_ctx); });
 }
 
 void MainWindow::CheckExit(bool& cancel)

@@ -101,6 +101,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notes a key, click or wheel in the editor area or a window an editor opened: the editor
+    // in front may then hold what the user entered.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // An editor that needs more room than the window had grows the window; it is moved back
     // onto the screen so no part of it ends up out of reach.
     void resizeEvent(QResizeEvent* event) override;
@@ -142,6 +145,8 @@ private:
     // Writes what the editors hold but have not saved yet (a name, the customer's boxes), so
     // that the question before the working job is given up sees it.
     void savePendingEdits();
+    // Whether the widget is the editor area or belongs to it, in its window or in one it opened.
+    bool inEditorArea(const QWidget* widget) const;
     void showReports();
     void showAbout();
 
@@ -172,6 +177,8 @@ private:
     bool m_copyMode = false;
 
     QSettings* m_placement = nullptr;
+    // A key, click or wheel reached the editor in front (or a window of its) since it opened.
+    bool m_editorTouched = false;
 
     bool m_closing = false;
     bool m_exiting = false;

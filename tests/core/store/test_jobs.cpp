@@ -368,33 +368,32 @@ TEST_F(JobFixture, SaveActiveFormSavesOnlyAnEditorWithAnItem)
     }
 }
 
-TEST_F(JobFixture, WorkingJobMatchesItsSavedCopyUntilSomethingDiffers)
+TEST_F(JobFixture, WorkingJobCountsAsChangedOnlyWhenItDiffers)
 {
     fillEveryColumn();
     CopyJob(ctx, QStringLiteral("working"), QStringLiteral("base"));
     struct Case {
         const char* what;
-        const char* change;  // statements run on the working job and its saved copy J1
-        const char* jobNumber;
-        bool matches;
+        const char* savedAs;  // the baseline's saved copy
+        const char* change;   // statements run on the working job and its saved copy J1
+        bool changed;
     };
     const Case cases[] = {
-        {"nothing changed", "", "J1", true},
-        {"an item shown expanded", "UPDATE Nodes SET Expanded = 1 - Expanded WHERE job = 'working'", "J1", true},
-        {"an empty text for a Null one",
-         "UPDATE Nodes SET nameprefix = NULL WHERE job = 'J1' AND Node = 6; "
-         "UPDATE Nodes SET nameprefix = '' WHERE job = 'working' AND Node = 6",
-         "J1", true},
-        {"an item renamed", "UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6", "J1", false},
-        {"a number typed", "UPDATE Nodes SET Length = Length + 1 WHERE job = 'working' AND Node = 7", "J1", false},
-        {"the customer row", "UPDATE Custdata SET tempjob = 'J2' WHERE job = 'working'", "J1", false},
-        {"an infiltration area gone",
-         "DELETE FROM IVDAreas WHERE rowid = (SELECT min(rowid) FROM IVDAreas WHERE job = 'working')", "J1", false},
-        {"the infiltration settings gone", "DELETE FROM IVDSettings WHERE job = 'working'", "J1", false},
-        {"a piping run added", "INSERT INTO IntLoads (Job, node) VALUES ('working', 1)", "J1", false},
-        {"the saved copy deleted", "DELETE FROM Nodes WHERE job = 'J1'", "J1", false},
-        {"another job number typed", "", "J2", false},
-        {"no job number", "", "", false},
+        {"nothing changed", "J1", "", false},
+        {"a job never saved, nothing changed", "", "", false},
+        {"an item shown expanded", "J1", "UPDATE Nodes SET Expanded = 1 - Expanded WHERE job = 'working'", false},
+        {"an empty text for a Null one", "J1",
+         "UPDATE Nodes SET nameprefix = '' WHERE job = 'working' AND Node = 6; "
+         "UPDATE Nodes SET nameprefix = NULL WHERE job = 'working' AND Node = 7",
+         false},
+        {"an item renamed", "J1", "UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6", true},
+        {"a number typed", "", "UPDATE Nodes SET Length = Length + 1 WHERE job = 'working' AND Node = 7", true},
+        {"the job number typed", "J1", "UPDATE Custdata SET tempjob = 'J2' WHERE job = 'working'", true},
+        {"an infiltration area gone", "J1",
+         "DELETE FROM IVDAreas WHERE rowid = (SELECT min(rowid) FROM IVDAreas WHERE job = 'working')", true},
+        {"the infiltration settings gone", "J1", "DELETE FROM IVDSettings WHERE job = 'working'", true},
+        {"a piping run added", "J1", "INSERT INTO IntLoads (Job, node) VALUES ('working', 1)", true},
+        {"the saved copy deleted", "J1", "DELETE FROM Nodes WHERE job = 'J1'", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,9 +401,34 @@ TEST_F(JobFixture, WorkingJobMatchesItsSavedCopyUntilSomethingDiffers)
             ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job IN ('working', 'J1')"));
         CopyJob(ctx, QStringLiteral("base"), QStringLiteral("working"));
         CopyJob(ctx, QStringLiteral("base"), QStringLiteral("J1"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET nameprefix = NULL WHERE job = 'working' AND Node = 6"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET nameprefix = '' WHERE job = 'working' AND Node = 7"));
+        TakeWorkingJobBaseline(ctx, QString::fromUtf8(c.savedAs));
         for (const QString& statement : QString::fromUtf8(c.change).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             ctx.DbLoadData.exec(statement.trimmed());
-        ctx.Customer.jobNumber = QString::fromUtf8(c.jobNumber);
-        EXPECT_EQ(WorkingJobMatchesSaved(ctx), c.matches);
+        EXPECT_EQ(WorkingJobChanged(ctx), c.changed);
     }
+
+    // Opening an item writes what it fills in: while nothing else changed, that is no change;
+    // after a change it is not taken for the unchanged state.
+    TakeWorkingJobBaseline(ctx, QString());
+    const auto look = [&](int heat) {
+        return [&, heat] { ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = ? WHERE job = 'working'"), {heat}); };
+    };
+    KeepUnchangedThrough(ctx, look(77));
+    EXPECT_FALSE(WorkingJobChanged(ctx));
+    const QVariant name = ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'working' AND Node = 6"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6"));
+    KeepUnchangedThrough(ctx, look(88));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = 6"), {name});
+    EXPECT_TRUE(WorkingJobChanged(ctx));
+
+    // Saving takes the state; a job resumed after an abnormal end has none and counts as changed.
+    ctx.Customer.jobNumber = QStringLiteral("J3");
+    ASSERT_TRUE(SaveJob(ctx));
+    EXPECT_FALSE(WorkingJobChanged(ctx));
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("working")));
+    EXPECT_TRUE(WorkingJobChanged(ctx));
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J3")));
+    EXPECT_FALSE(WorkingJobChanged(ctx));
 }

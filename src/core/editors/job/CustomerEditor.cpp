@@ -223,7 +223,6 @@ void CustomerEditor::SaveNode()
 
 void CustomerEditor::txtcust_Change(int index, const QString& text)
 {
-    m_edited = true;
     if (index < 0 || index >= static_cast<int>(m_v.txtcust.size()))
         return;
     m_v.txtcust[static_cast<std::size_t>(index)] = text;
@@ -245,14 +244,12 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 
 void CustomerEditor::fpddate_Change(const QString& text)
 {
-    m_edited = true;
     m_v.fpddate = text;
     notify();
 }
 
 void CustomerEditor::cmbbindata_Click(int index, const QString& text)
 {
-    m_edited = true;
     if (index == 1)
         chooseState(text);
     else if (index == 0)
@@ -262,7 +259,6 @@ void CustomerEditor::cmbbindata_Click(int index, const QString& text)
 
 void CustomerEditor::cD1_Change(int index, const QString& text)
 {
-    m_edited = true;
     if (index < 0 || index > 3)
         return;
     m_v.cD1[static_cast<std::size_t>(index)] = text;
@@ -272,14 +268,12 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
 
 void CustomerEditor::cmbRH_Click(const QString& text)
 {
-    m_edited = true;
     m_v.cmbRH = text;
     publish();
 }
 
 void CustomerEditor::optMeasure_Click(int index)
 {
-    m_edited = true;
     m_v.unit = index == 1 ? MeasureUnit::Inches : MeasureUnit::Feet;
     publish();
     BusyPointer busy(m_ctx.ui());
@@ -330,10 +324,8 @@ void CustomerEditor::vbtnav_Click(int index)
                                                 {"City", 3},               {"State", 4}, {"Zip", 5},     {"Home", 6},
                                                 {"Work", 7},               {"Email", 8}, {"SalesConsultant", 11}};
     for (const auto& [key, index] : keys) {
-        if (const std::optional<QString> text = section->value(QString::fromLatin1(key))) {
+        if (const std::optional<QString> text = section->value(QString::fromLatin1(key)))
             m_v.txtcust[static_cast<std::size_t>(index)] = *text;
-            m_edited = true;
-        }
     }
     publish();
 }

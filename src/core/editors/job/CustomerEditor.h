@@ -43,9 +43,6 @@ public:
     explicit CustomerEditor(store::AppContext& ctx);
 
     const Values& values() const { return m_v; }
-    // Whether anything was entered since the window was made: such a job is not empty even
-    // before its first save.
-    bool edited() const { return m_edited; }
     static const QStringList& humidityClasses();
 
     // Window creation: today's date, the weather lists and the defaults of a new job.
@@ -81,7 +78,6 @@ private:
     void publish();
 
     Values m_v;
-    bool m_edited = false;
 };
 
 }  // namespace ombrelta::editors::job
