@@ -87,7 +87,7 @@ void FloorEditor::refreshKind()
     const Core::Inputs& in = core().inputs();
     show(m_dims[0], in.length);
     show(m_dims[1], in.width);
-    show(m_clgHtm, in.clgMult);
+    show(m_clgHtm, core().clgHtmShown());
     show(m_gross, in.gross);
     show(m_perimeter, in.perimeter);
     m_uCaption->setText(core().uValueCaption());
