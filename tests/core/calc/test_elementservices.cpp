@@ -139,6 +139,19 @@ TEST_F(ElementServicesTest, IncompleteOpeningsAreQuietButUnknownChoicesAreTold)
 
 namespace {
 
+// 15:00 in July with one wall construction of U 0.0567 and a south CLTD of 20 degrees F.
+class SouthWallJob : public ElementFixture {
+protected:
+    void SetUp() override
+    {
+        ElementFixture::SetUp();
+        julyAfternoon();
+        reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.0567;A"));
+        reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;s;15;20"));
+        reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;0;0;0;0;0;0"));
+    }
+};
+
 struct ItemLoads {
     double heat, sens, lat, net, totalHeat, totalSens;
     bool operator==(const ItemLoads&) const = default;
@@ -161,12 +174,8 @@ std::map<int, ItemLoads> jobLoads(AppContext& ctx)
 // windows, which recalculate the wall), rolled up, saved, then opened and recalculated in full
 // twice: the loads are the same every time, item for item. A wall's cooling factor of
 // 20 x 0.0567 = 1.134 Btuh per sq ft rounds to 1.13 in a two-decimal rule, 8 Btuh apart here.
-TEST_F(ElementServicesTest, TheSameJobGivesTheSameNumbersEachTimeItIsOpened)
+TEST_F(SouthWallJob, TheSameJobGivesTheSameNumbersEachTimeItIsOpened)
 {
-    julyAfternoon();
-    reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.0567;A"));
-    reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;s;15;20"));
-    reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;0;0;0;0;0;0"));
     node(5, 1, QStringLiteral("inf"));
     node(20, 1, QStringLiteral("room"), {{"Type", QStringLiteral("Conditioned Area")}});
     for (const auto& [wall, room] : {std::pair{3, 2}, std::pair{21, 20}}) {
@@ -207,6 +216,38 @@ TEST_F(ElementServicesTest, TheSameJobGivesTheSameNumbersEachTimeItIsOpened)
             EXPECT_TRUE(opened.at(item) == loads) << "item " << item << ": " << opened.at(item).sens << " vs " << loads.sens;
     }
     EXPECT_EQ(errorBoxes(), 0) << ui.lastText().toStdString();
+    ctx.setLoadServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A job stored before oversized openings were refused (or imported): a 99 x 99 ft window in a
+// 30 x 9 ft wall. Its next recalculation leaves the wall a net area of 0 and no negative load,
+// and the job checker lists the wall, which keeps the reports closed until it is put right.
+TEST_F(SouthWallJob, AStoredWallWithOpeningsLargerThanItselfIsRecalculatedAndListed)
+{
+    set(2, {{"Length", 30}, {"Width", 20}, {"Height", 9}});
+    node(3, 2, QStringLiteral("wall"),
+         {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"Construction", QStringLiteral("Frame")}, {"Length", 30}, {"Height", 9},
+          {"NetArea", -9531}, {"HeatLoad", -33003}, {"CoolLoadSens", -8863}, {"reCalculate", 1}});
+    node(4, 3, QStringLiteral("window"), {{"Width", 99}, {"Height", 99}, {"reCalculate", 1}});
+    node(5, 1, QStringLiteral("inf"));
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    const ombrelta::calc::rollup::ScopedInfiltrationStep keepStored{[](AppContext&, const QString&) {}};
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(number(3, QStringLiteral("NetArea")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("CoolLoadSens")), 0);
+    EXPECT_GE(number(2, QStringLiteral("totalheat")), 0);
+    EXPECT_GE(number(2, QStringLiteral("totalcoolsens")), 0);
+    const std::vector<ombrelta::shell::CheckedItem> listed = ombrelta::shell::CheckWorkingJob(ctx, false, {});
+    const auto wall = std::find_if(listed.begin(), listed.end(), [](const auto& item) { return item.key == QLatin1String("n3"); });
+    ASSERT_NE(wall, listed.end());
+    EXPECT_TRUE(wall->missing.contains(QStringLiteral("windows and doors larger than the wall")));
     ctx.setLoadServices(nullptr);
 }
 

@@ -294,8 +294,9 @@ QString SkylightEditor::fpdsinputShown(int index) const
     if (index < 0 || index > 3)
         return QString();
     const QString& held = m_in.shown.fpdsinput[static_cast<std::size_t>(index)];
-    // The cooling HTM is kept whole for the save; its box shows it to two decimals.
-    if (index == 1 && !held.trimmed().isEmpty())
+    // The looked-up U-value and cooling HTM are kept whole for the save; their boxes show them
+    // to two decimals (the heating HTM is rounded so already).
+    if ((index == 0 || index == 1) && !held.trimmed().isEmpty())
         return ResultText(Val(held));
     return held;
 }

@@ -216,6 +216,12 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
     notify();
 }
 
+QString WindowEditor::htgUShown() const
+{
+    const QString& u = m_in.shown.htgU;
+    return u.trimmed().isEmpty() ? QString() : ResultText(Val(u));
+}
+
 bool WindowEditor::selectionIncomplete() const
 {
     const Inputs& in = m_in.shown;

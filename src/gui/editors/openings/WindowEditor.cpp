@@ -355,7 +355,8 @@ void WindowEditor::refreshInputs()
     if (m_dd2->selpath() != in.shadePath)
         m_dd2->setSelpath(in.shadePath);
     m_lblType->setText(in.lblType);
-    const QString* results[] = {&in.htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
+    const QString htgU = core().htgUShown();
+    const QString* results[] = {&htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
         if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i] && !m_fpdsinput[i]->editor()->hasFocus())
             m_fpdsinput[i]->setText(*results[i]);
