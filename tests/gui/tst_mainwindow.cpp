@@ -22,6 +22,7 @@
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
+#include "shell/Startup.h"
 #include "shell/WindowConventions.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
@@ -883,17 +884,29 @@ private slots:
     void helpCommandsOpenTheDataFolderFiles()
     {
         start();
+        // A data folder that lost its manual says so.
+        QFile::remove(m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
         trigger("UserManual");
         QCOMPARE(shownTexts(), QStringLiteral("The user manual was not found."));
         QVERIFY(ui().opened.empty());
-        for (const char* name : {"Ombrelta_Manual.pdf", "Tavik Software Updates.url", "Tavik Software.url"}) {
+
+        // The next start puts the delivered manual back, and Help opens it through the desktop.
+        ui().shown.clear();
+        QVERIFY(ombrelta::shell::PrepareDataFolder(ctx(), ombrelta::testing::deliveredDir()));
+        QTest::keyClick(m_window.get(), Qt::Key_F1);
+        QVERIFY(ui().shown.empty());
+        QCOMPARE(ui().opened.size(), std::size_t(1));
+        QCOMPARE(ui().opened[0], m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
+        QCOMPARE(ombrelta::testing::bytesOf(ui().opened[0]),
+                 ombrelta::testing::bytesOf(ombrelta::testing::deliveredDir() + QStringLiteral("/Ombrelta_Manual.pdf")));
+        QVERIFY(ombrelta::testing::bytesOf(ui().opened[0]).startsWith("%PDF-"));
+
+        for (const char* name : {"Tavik Software Updates.url", "Tavik Software.url"}) {
             QFile file(m_data->folder.file(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QTest::keyClick(m_window.get(), Qt::Key_F1);
         trigger("mnuHelpUpdates");
         QCOMPARE(ui().opened.size(), std::size_t(2));
-        QCOMPARE(QFileInfo(ui().opened[0]).fileName(), QStringLiteral("Ombrelta_Manual.pdf"));
         QCOMPARE(QFileInfo(ui().opened[1]).fileName(), QStringLiteral("Tavik Software Updates.url"));
 
         trigger("mnuHelpAbout");
