@@ -2,11 +2,13 @@
 
 #include "support/QtGTest.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QRegularExpression>
 
 #include "DeliveredData.h"
+#include "editors/job/CustomerEditor.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
 
@@ -78,6 +80,36 @@ TEST_F(Completeness, WeatherCitiesCoverEveryStateAndRangeClass)
                   1);
     }
     EXPECT_EQ(ranges, QSet<QString>({t("L"), t("M"), t("H")}));
+}
+
+// The customer editor's weather picker lists each city under its state by its own name, or as
+// "City (Station)" where the city is kept on another station of its metro area.
+TEST_F(Completeness, TheWeatherPickerListsCitiesByTheirOwnNames)
+{
+    const struct {
+        const char* state;
+        const char* city;
+    } cases[] = {
+        {"Washington", "Seattle"},       {"California", "Los Angeles"}, {"California", "Sacramento"},
+        {"California", "San Diego"},     {"California", "Eureka"},      {"California", "Palm Springs"},
+        {"California", "Redding"},       {"California", "Riverside"},   {"Texas", "Dallas"},
+        {"Texas", "Fort Worth"},         {"Texas", "Beaumont"},         {"Alaska", "Anchorage"},
+        {"Arizona", "Tucson"},           {"Georgia", "Savannah"},       {"Illinois", "Rockford"},
+        {"Iowa", "Cedar Rapids"},        {"Minnesota", "Minneapolis"},  {"Montana", "Helena"},
+        {"North Carolina", "Raleigh"},   {"Oregon", "Portland"},        {"Wisconsin", "Eau Claire"},
+        {"Wyoming", "Rock Springs"},     {"District of Columbia", "Washington"},
+    };
+    ombrelta::editors::job::CustomerEditor editor(ctx());
+    editor.Form_Load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(t(c.city), t(c.state)));
+        editor.cmbbindata_Click(1, t(c.state));
+        const QStringList& listed = editor.values().cities;
+        const bool found = std::any_of(listed.begin(), listed.end(), [&](const QString& name) {
+            return name == t(c.city) || name.startsWith(t(c.city) + QStringLiteral(" ("));
+        });
+        EXPECT_TRUE(found) << listed.join(QStringLiteral(", "));
+    }
 }
 
 TEST_F(Completeness, AltitudeBandsRunWithoutGapFromBelowSeaLevelToAboveEveryCity)
