@@ -97,7 +97,7 @@ TEST_F(Completeness, TheWeatherPickerListsCitiesByTheirOwnNames)
         {"Arizona", "Tucson"},           {"Georgia", "Savannah"},       {"Illinois", "Rockford"},
         {"Iowa", "Cedar Rapids"},        {"Minnesota", "Minneapolis"},  {"Montana", "Helena"},
         {"North Carolina", "Raleigh"},   {"Oregon", "Portland"},        {"Wisconsin", "Eau Claire"},
-        {"Wyoming", "Rock Springs"},     {"District of Columbia", "Washington"},
+        {"Wyoming", "Rock Springs"},     {"District of Columbia", "Washington"}, {"Ohio", "Cincinnati"},
     };
     ombrelta::editors::job::CustomerEditor editor(ctx());
     editor.Form_Load();
