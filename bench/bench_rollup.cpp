@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 
 #include "calc/elements/ElementLoadServices.h"
-#include "calc/rollup/JobRows.h"
-#include "calc/rollup/PreparedStatement.h"
-#include "calc/rollup/RecalcFlags.h"
+#include "calc/jobrows/JobRows.h"
+#include "calc/common/PreparedStatement.h"
+#include "store/RecalcFlags.h"
 #include "calc/rollup/Rollup.h"
 #include "BenchFolder.h"
 #include "store/AppContext.h"

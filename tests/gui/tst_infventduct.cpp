@@ -8,8 +8,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "airflow/ducts/FrameDuct.h"
-#include "airflow/infiltration/InfVentDuct.h"
+#include "editors/airflow/FrameDuct.h"
+#include "editors/airflow/InfVentDuct.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/MainWindow.h"
 #include "shell/NumericBox.h"

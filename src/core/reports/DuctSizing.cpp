@@ -6,7 +6,7 @@
 #include <QSqlRecord>
 
 #include "reports/ReportModel.h"
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::reports {

@@ -3,7 +3,7 @@
 #include <QSqlRecord>
 
 #include "calc/elements/DesignConditions.h"
-#include "calc/rollup/AreaSums.h"
+#include "calc/jobrows/AreaSums.h"
 #include "calc/rollup/Rollup.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"

@@ -2,7 +2,7 @@
 
 #include <QSqlRecord>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 

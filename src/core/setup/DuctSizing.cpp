@@ -4,7 +4,7 @@
 
 #include <QSqlRecord>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Helpers.h"
 

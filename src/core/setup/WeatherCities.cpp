@@ -1,6 +1,6 @@
 #include "setup/WeatherCities.h"
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 

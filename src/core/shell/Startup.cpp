@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"

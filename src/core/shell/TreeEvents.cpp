@@ -1,6 +1,6 @@
 #include "shell/TreeEvents.h"
 
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "store/Clipboard.h"
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"

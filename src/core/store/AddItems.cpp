@@ -5,7 +5,7 @@
 
 #include <QSqlRecord>
 
-#include "editors/job/BlowerHeat.h"
+#include "store/BlowerHeat.h"
 #include "store/Clipboard.h"
 #include "store/Helpers.h"
 #include "store/ItemTree.h"

@@ -91,7 +91,7 @@ public:
     // The job tree (frmMain.trvMain) with its selection and the item clipboard.
     ItemTree& jobTree();
 
-    // Set while a calculation run is under way (calc/rollup/Notices.h): what it could not look
+    // Set while a calculation run is under way (calc/common/Notices.h): what it could not look
     // up gathers here and is told once when the run ends.
     QStringList* PendingNotices = nullptr;
 

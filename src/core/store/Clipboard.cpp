@@ -1,6 +1,6 @@
 #include "store/Clipboard.h"
 
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"
 #include "store/RemoveItems.h"

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"
 

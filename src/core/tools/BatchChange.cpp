@@ -2,7 +2,7 @@
 
 #include <QSqlRecord>
 
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "store/Database.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"

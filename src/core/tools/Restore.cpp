@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "shell/Startup.h"
 #include "store/Databases.h"

@@ -4,8 +4,8 @@
 
 #include <QSqlRecord>
 
-#include "calc/rollup/RecalcFlags.h"
-#include "setup/OptionRows.h"
+#include "store/RecalcFlags.h"
+#include "store/OptionRows.h"
 #include "store/Database.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/DrillDown.h"
+#include "store/DrillDown.h"
 #include "store/AppContext.h"
 
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "airflow/infiltration/InfVentDuct.h"
+#include "editors/airflow/InfVentDuct.h"
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"

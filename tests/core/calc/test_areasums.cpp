@@ -1,6 +1,6 @@
 #include "calc/RollupFixture.h"
 
-#include "calc/rollup/AreaSums.h"
+#include "calc/jobrows/AreaSums.h"
 
 using namespace ombrelta::calc::rollup;
 using ombrelta::testing::RollupFixture;

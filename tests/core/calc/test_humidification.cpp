@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "calc/rollup/Humidification.h"
+#include "calc/elements/Humidification.h"
 #include "calc/rollup/Rollup.h"
 #include "store/Databases.h"
 

@@ -2,7 +2,7 @@
 
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/Recalc.h"
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "calc/rollup/Rollup.h"
 #include "store/Databases.h"
 #include "store/ItemTree.h"

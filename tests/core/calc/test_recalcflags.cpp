@@ -4,7 +4,7 @@
 
 #include <QSqlRecord>
 
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "store/AppContext.h"
 #include "support/TestDataFolder.h"
 

@@ -2,10 +2,10 @@
 
 #include <QSqlRecord>
 
-#include "calc/rollup/AreaSums.h"
-#include "calc/rollup/Humidification.h"
-#include "calc/rollup/ItemQueries.h"
-#include "calc/rollup/LoadFamilies.h"
+#include "calc/jobrows/AreaSums.h"
+#include "calc/elements/Humidification.h"
+#include "calc/common/RowQueries.h"
+#include "calc/jobrows/LoadFamilies.h"
 #include "calc/rollup/Rollup.h"
 
 using namespace ombrelta::calc::rollup;

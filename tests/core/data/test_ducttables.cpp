@@ -7,8 +7,8 @@
 #include <set>
 
 #include "DeliveredData.h"
-#include "airflow/ducts/DuctCalc.h"
-#include "airflow/ducts/SystemDucts.h"
+#include "calc/airflow/ducts/DuctCalc.h"
+#include "calc/airflow/ducts/SystemDucts.h"
 #include "store/Helpers.h"
 
 using namespace ombrelta::airflow::ducts;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "airflow/infiltration/Infiltration.h"
+#include "calc/airflow/infiltration/Infiltration.h"
 #include "store/Helpers.h"
 
 using namespace ombrelta::testing;

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/Databases.h"
 #include "tools/Archive.h"
 #include "tools/Backup.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/Databases.h"
 #include "store/TreeQueries.h"
 #include "tools/Archive.h"

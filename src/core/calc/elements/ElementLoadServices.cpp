@@ -3,7 +3,7 @@
 #include "calc/elements/ConstructionData.h"
 #include "calc/elements/ElementLoad.h"
 #include "calc/elements/Recalc.h"
-#include "calc/rollup/Humidification.h"
+#include "calc/elements/Humidification.h"
 
 namespace ombrelta::calc::elements {
 

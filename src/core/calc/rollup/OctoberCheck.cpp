@@ -7,8 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "calc/rollup/PreparedStatement.h"
-#include "calc/rollup/TreeIndex.h"
+#include "calc/common/PreparedStatement.h"
+#include "calc/common/TreeIndex.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
 #include "store/Schema.h"

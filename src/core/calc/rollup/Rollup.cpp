@@ -6,13 +6,13 @@
 
 #include <QSqlRecord>
 
-#include "airflow/ducts/SystemDucts.h"
-#include "airflow/infiltration/Infiltration.h"
+#include "calc/airflow/ducts/SystemDucts.h"
+#include "calc/airflow/infiltration/Infiltration.h"
 #include "calc/elements/ItemQueries.h"
-#include "calc/rollup/AreaSums.h"
-#include "calc/rollup/Humidification.h"
-#include "calc/rollup/ItemQueries.h"
-#include "calc/rollup/Notices.h"
+#include "calc/jobrows/AreaSums.h"
+#include "calc/elements/Humidification.h"
+#include "calc/common/RowQueries.h"
+#include "calc/common/Notices.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "calc/rollup/JobRows.h"
-#include "calc/rollup/LoadFamilies.h"
+#include "calc/jobrows/JobRows.h"
+#include "calc/jobrows/LoadFamilies.h"
 #include "store/AppContext.h"
 
 namespace ombrelta::calc::rollup {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QSqlRecord>
 
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "editors/job/IniFile.h"
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/NodeIds.h"
 #include "store/Schema.h"
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSqlRecord>
 
-#include "calc/rollup/RecalcFlags.h"
-#include "editors/job/BlowerHeat.h"
+#include "store/RecalcFlags.h"
+#include "store/BlowerHeat.h"
 #include "store/ErrorLog.h"
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"

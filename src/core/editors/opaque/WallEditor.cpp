@@ -1,7 +1,7 @@
 #include "editors/opaque/WallEditor.h"
 
 #include "calc/elements/CalcState.h"
-#include "setup/OptionRows.h"
+#include "store/OptionRows.h"
 #include "store/AddItems.h"
 #include "store/Database.h"
 #include "store/ItemTree.h"

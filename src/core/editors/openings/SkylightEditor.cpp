@@ -4,7 +4,7 @@
 
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
-#include "calc/rollup/RecalcFlags.h"
+#include "store/RecalcFlags.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::openings {

@@ -1,0 +1,183 @@
+#include "calc/airflow/ducts/SystemDucts.h"
+
+#include "calc/elements/DesignConditions.h"
+#include "calc/elements/ElementLoadServices.h"
+#include "calc/elements/PanelTables.h"
+#include "calc/jobrows/AreaSums.h"
+#include "calc/common/RowQueries.h"
+#include "calc/common/Notices.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+#include "store/RunCache.h"
+#include "store/Schema.h"
+
+namespace ombrelta::airflow::ducts {
+
+using namespace ombrelta::store;
+
+shell::DrillDownSettings DuctPickerSettings(bool returnRun)
+{
+    shell::DrillDownSettings s;
+    s.tableName = QStringLiteral("DuctSysNames");
+    s.keyField = QStringLiteral("ID");
+    s.typeFields = QStringList{QStringLiteral("System Type"),
+                               returnRun ? QStringLiteral("Return Location") : QStringLiteral("Supply Location"),
+                               QStringLiteral("Roofing Material"), QStringLiteral("Color of Roofing Material")};
+    s.numberFields = QStringList{QStringLiteral("Number"), QStringLiteral("Number2")};
+    return s;
+}
+
+DuctPickerRows DuctPickerRows::read(const Database& db)
+{
+    DuctPickerRows rows;
+    rows.m_supply = std::make_shared<const shell::DrillDownTable>(shell::DrillDownTable::read(db, DuctPickerSettings(false)));
+    rows.m_return = std::make_shared<const shell::DrillDownTable>(shell::DrillDownTable::read(db, DuctPickerSettings(true)));
+    return rows;
+}
+
+QString DuctPickerRows::keyOf(int run, const DuctRunInput& input) const
+{
+    if (input.ducttype.isEmpty())
+        return {};
+    shell::DrillDownSelection selection(table(isReturnRun(run)));
+    selection.setMode(input.DDIndex);
+    selection.setSelPath(input.ducttype);
+    return selection.selectedKey();
+}
+
+std::optional<QSqlRecord> ReadDuctRecord(AppContext& ctx, qint32 infItem)
+{
+    QStringList columns;
+    for (const QString& c : DuctInputColumns())
+        columns << quoteId(c);
+    return ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT %1 FROM IVDSettings WHERE job = ? AND Node = ? ORDER BY rowid LIMIT 1")
+            .arg(columns.join(QStringLiteral(", "))),
+        {workingJob(), infItem});
+}
+
+DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
+                              const std::array<QString, kRunCount>& keys,
+                              const std::optional<calc::rollup::LoadTriple>& rolledSums)
+{
+    DuctCalcInput in;
+    in.runs = runs;
+    in.keys = keys;
+    const QString key = QString::number(infItem);
+    for (qint16 level = 0; level < 3; ++level) {
+        calc::rollup::SumRoomAreaByDirection(ctx, key, level, in.heatedArea[static_cast<std::size_t>(level)], true, true);
+        calc::rollup::SumRoomAreaByDirection(ctx, key, level, in.cooledArea[static_cast<std::size_t>(level)], false, true);
+    }
+    // Without the element services (a bare context) the design values need no panel tables
+    // beyond what an empty set gives: October corrections then read as none.
+    calc::elements::CalcState* state = calc::elements::InstalledCalcState(ctx);
+    static const calc::elements::PanelTables noTables;
+    calc::elements::CalcState fallback(noTables);
+    if (!state)
+        state = &fallback;
+    in.design.outdoorWinter = ctx.Customer.outdoorWinter;
+    in.design.outdoorSummer = ctx.Customer.outdoorSummer;
+    in.design.grainDiff = calc::elements::GetGrainDiff(ctx, *state, key);
+    in.design.HTD = calc::elements::GetHTD(ctx, *state, key);
+    in.design.CTD = calc::elements::GetCTD(ctx, *state, key);
+
+    if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem)) {
+        static const SharedColumns columns =
+            makeColumns({QStringLiteral("snHeatLoad"), QStringLiteral("snCoolLoadSens"), QStringLiteral("CoolLoadSens")});
+        if (const std::optional<NodeRow> row = WorkingRow(ctx, *system, columns)) {
+            DuctSystemLoads loads;
+            loads.snHeatLoad = NumberOf(row->at(0));
+            loads.snCoolLoadSens = NumberOf(row->at(1));
+            loads.CoolLoadSens = NumberOf(row->at(2));
+            if (rolledSums) {
+                loads.snHeatLoad = rolledSums->heat;
+                loads.snCoolLoadSens = rolledSums->sens;
+            }
+            in.system = loads;
+        }
+    }
+    return in;
+}
+
+QStringList DuctNotices(const DuctCalcResult& result)
+{
+    QStringList notices;
+    if (result.status == DuctStatus::Error)
+        notices << QStringLiteral("Duct runs not calculated: %1").arg(result.error);
+    for (const QString& run : result.offList)
+        notices << QStringLiteral("Duct run %1: insulation or leakage not on its list, run counted as 0").arg(run);
+    return notices;
+}
+
+DuctCalcResult CalcSystemDuctRuns(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
+                                  const std::array<QString, kRunCount>& keys,
+                                  const std::optional<calc::rollup::LoadTriple>& rolledSums)
+{
+    const DuctCalcResult result = CalcDuct(GatherDuctInput(ctx, infItem, runs, keys, rolledSums), DuctTables(ctx.DbCommTables));
+    for (const QString& notice : DuctNotices(result))
+        calc::rollup::AddNotice(ctx, notice);
+    return result;
+}
+
+calc::rollup::DuctRuns DuctFactors(const DuctCalcResult& result)
+{
+    calc::rollup::DuctRuns f;
+    for (std::size_t n = 0; n < kSupplyRuns; ++n) {
+        f.supplyHeat[n] = result.runs[n].heatFactor;
+        f.supplySens[n] = result.runs[n].coolFactor;
+        f.returnHeat[n] = result.runs[n + kSupplyRuns].heatFactor;
+        f.returnSens[n] = result.runs[n + kSupplyRuns].coolFactor;
+        f.returnLat[n] = result.runs[n + kSupplyRuns].latent;
+    }
+    return f;
+}
+
+void SaveDuctRecord(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
+                    const std::array<DuctRunResult, kRunCount>& results,
+                    const std::array<double, kSupplyRuns>& supplyCoolingLoads)
+{
+    Transaction tx(ctx.DbLoadData);
+    QStringList columns = DuctInputColumns();
+    QVariantList values = DuctInputValues(runs);
+    // The supply-run copies reuse Nodes column names for other values: the heating factor, the
+    // sensible factor under the latent name, and the sensible duct load.
+    for (int run = 0; run < kSupplyRuns; ++run) {
+        const DuctRunResult& r = results[static_cast<std::size_t>(run)];
+        // the latent column of the return run with the same number has the copy's name
+        columns << HeatFactorColumn(run) << LatentColumn(run + kSupplyRuns) << CoolFactorColumn(run);
+        values << r.heatFactor << r.coolFactor << supplyCoolingLoads[static_cast<std::size_t>(run)];
+    }
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << quoteId(c);
+    const bool stored = !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM IVDSettings WHERE job = ? AND Node = ?"),
+                                               {workingJob(), infItem})
+                             .isNull();
+    if (stored) {
+        values << workingJob() << infItem;
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET %1 = ? WHERE job = ? AND Node = ?")
+                                .arg(quoted.join(QStringLiteral(" = ?, "))),
+                            values);
+    } else {
+        values.prepend(infItem);
+        values.prepend(workingJob());
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, %1) VALUES (?, ?%2)")
+                                .arg(quoted.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())),
+                            values);
+    }
+    QStringList resultColumns;
+    QVariantList resultValues;
+    for (int run = 0; run < kRunCount; ++run) {
+        const DuctRunResult& r = results[static_cast<std::size_t>(run)];
+        resultColumns << HeatFactorColumn(run) << CoolFactorColumn(run);
+        resultValues << r.heatFactor << r.coolFactor;
+        if (isReturnRun(run)) {
+            resultColumns << LatentColumn(run);
+            resultValues << r.latent;
+        }
+    }
+    WriteWorkingRow(ctx, infItem, resultColumns, resultValues);
+    tx.commit();
+}
+
+}  // namespace ombrelta::airflow::ducts

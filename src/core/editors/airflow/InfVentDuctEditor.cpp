@@ -1,0 +1,375 @@
+#include "editors/airflow/InfVentDuctEditor.h"
+
+#include <QSqlRecord>
+
+#include "calc/elements/Humidification.h"
+#include "calc/common/RowQueries.h"
+#include "store/ErrorLog.h"
+#include "store/ItemTree.h"
+#include "store/Helpers.h"
+#include "store/NodeIds.h"
+#include "store/RunCache.h"
+#include "store/TreeQueries.h"
+
+namespace ombrelta::airflow::infiltration {
+
+using namespace ombrelta::store;
+
+namespace {
+
+const QString kForm = QStringLiteral("frmInfVentDuct");
+
+// Everything the load reads and computes before anything is shown.
+struct Staged {
+    QString txtID;
+    InfiltrationInputs inputs;
+    LeakageGrid compLeak{LeakageGrid::Kind::ComponentLeakage};
+    LeakageGrid ventRates{LeakageGrid::Kind::Ventilation};
+    std::vector<AreaRow> areas;
+    SystemQuantities quantities;
+};
+
+}  // namespace
+
+InfVentDuctEditor::InfVentDuctEditor(AppContext& ctx) : m_ctx(ctx) {}
+
+const QString& InfVentDuctEditor::serMessage()
+{
+    static const QString text = QStringLiteral("SER values must be between 0 and 1. Example: 65% should be entered as 0.65.");
+    return text;
+}
+
+void InfVentDuctEditor::Form_Load()
+{
+    trap(m_ctx, kForm, QStringLiteral("Form_Load()"), [&] {
+        QStringList exposures;
+        for (const QSqlRecord& r : m_ctx.DbCommTables.records(QStringLiteral("SELECT DISTINCT exposures FROM HtgACH ORDER BY exposures")))
+            exposures << r.value(0).toString();
+        if (!exposures.isEmpty())
+            exposuresList = exposures;
+        QStringList classes;
+        for (const QSqlRecord& r : m_ctx.DbCommTables.records(
+                 QStringLiteral("SELECT DISTINCT ShieldingClass, ShieldingDesc FROM ShieldingCw ORDER BY ShieldingClass")))
+            classes << r.value(0).toString();
+        if (!classes.isEmpty())
+            shieldingClasses = classes;
+    });
+    inputs.floors = QStringLiteral("One");
+}
+
+qint32 InfVentDuctEditor::systemNumber()
+{
+    return GetSystemID(m_ctx, LoadedNodeKey.isEmpty() ? txtID : LoadedNodeKey);
+}
+
+bool InfVentDuctEditor::LoadNode(const QString& key)
+{
+    const QString n = NodeNumberText(key);
+    std::optional<Staged> staged;
+    {
+        // No handler saves or recalculates while the record is read; the flags go down however
+        // the reading ends.
+        FlagGuard loading(m_ctx.LoadingFlag);
+        trap(m_ctx, kForm, QStringLiteral("LoadNode(") + n + QStringLiteral(")"), [&] {
+            Staged s;
+            const qint32 node = n.toInt();
+            s.txtID = GetNodeTag(m_ctx, n).isEmpty() ? txtID : QStringLiteral("n") + n;
+            const std::optional<InfiltrationInputs> stored = ReadInputs(m_ctx, node);
+            s.inputs = stored.value_or(DefaultInputs(m_ctx));
+            s.compLeak.Setup(m_ctx);
+            s.compLeak.Restore(s.inputs.compleak);
+            s.ventRates.Setup(m_ctx);
+            s.ventRates.Restore(s.inputs.Ventcfm);
+            const qint32 system = GetSystemID(m_ctx, s.txtID);
+            s.areas = AreasRows(m_ctx, system);
+            calc::rollup::SumConditionedAreaVolume(m_ctx, QString::number(system), s.quantities.areas);
+            SumDoorFlows(m_ctx, system, s.quantities.doorHtg, s.quantities.doorClg);
+            staged = std::move(s);
+        });
+    }
+    m_ctx.EditorBusyFlag = false;
+    if (!staged)
+        return false;
+    LoadedNodeKey = key;
+    txtID = staged->txtID;
+    inputs = std::move(staged->inputs);
+    compLeak = std::move(staged->compLeak);
+    ventRates = std::move(staged->ventRates);
+    areas = std::move(staged->areas);
+    m_quantities = staged->quantities;
+    sums = m_quantities.areas;
+    totalVentCFM = ventRates.TotalVentCFM();
+    cmbShield_Change(inputs.shielding);
+    CalcVent();
+    return true;
+}
+
+RecordResults InfVentDuctEditor::results() const
+{
+    const bool sqft = selectedMethod().value_or(InfiltrationMethod::Sqft) == InfiltrationMethod::Sqft;
+    return ResultsOf(sqft ? sqftBoxes : stackBoxes, ventBoxes);
+}
+
+bool InfVentDuctEditor::SaveNode(const std::function<void()>& alsoSave)
+{
+    return trap(m_ctx, kForm, QStringLiteral("SaveNode()"), [&] {
+        const qint32 node = NodeNumberText(txtID).toInt();
+        if (node == 0)
+            return;
+        InfiltrationInputs record = inputs;
+        record.compleak = compLeak.Text();
+        record.Ventcfm = ventRates.Text();
+        const qint32 parent = GetParentID(m_ctx, txtID).toInt();
+        Transaction tx(m_ctx.DbLoadData);
+        WriteRecord(m_ctx, node, parent != 0 ? parent : systemNumber(), record, results(), areas);
+        if (alsoSave)
+            alsoSave();
+        tx.commit();
+    });
+}
+
+InfiltrationOutcome InfVentDuctEditor::computeInfiltration()
+{
+    calc::elements::CalcState& state = StateFor(m_ctx);
+    calc::elements::CommandScope command(m_ctx, state);
+    const DesignValues design = DesignValuesFor(m_ctx, state, txtID);
+    InfiltrationInputs in = inputs;
+    in.compleak = compLeak.Text();
+    return airflow::infiltration::CalcCurInf(m_ctx, state, in, m_quantities, design);
+}
+
+void InfVentDuctEditor::showCurrentLoads(const char* tag, const LoadTriple& loads)
+{
+    const QString selected = m_ctx.jobTree().selectedKey();
+    if (selected.isEmpty() || GetNodeTag(m_ctx, NodeNumberText(selected)) != QLatin1String(tag))
+        return;
+    m_ctx.ui().setCurrentLoads(RoundTo(loads.heat, 0), RoundTo(loads.sens, 0), RoundTo(loads.lat, 0));
+}
+
+void InfVentDuctEditor::CalcCurInf()
+{
+    if (m_ctx.LoadingFlag)
+        return;
+    trap(m_ctx, kForm, QStringLiteral("CalcCurInf()"), [&] {
+        const std::optional<InfiltrationMethod> method = selectedMethod();
+        if (!method)
+            return;
+        const InfiltrationOutcome out = computeInfiltration();
+        if (*method == InfiltrationMethod::Sqft) {
+            sqftBoxes = out;
+        } else {
+            stackBoxes = out;
+            if (out.multipoint)
+                inputs.bdpd = *out.multipoint;
+        }
+        showCurrentLoads("inf", out.loads);
+        FreshAirCFM();
+        CodeCFM();
+    });
+}
+
+void InfVentDuctEditor::CalcVent()
+{
+    // The ventilation air flow and the infiltration flow it unbalances are stored together
+    // before humidification, so that it never works from an earlier calculation's flows.
+    const auto body = [&] {
+        calc::elements::CalcState& state = StateFor(m_ctx);
+        calc::elements::CommandScope command(m_ctx, state);
+        ventBoxes = airflow::infiltration::CalcVent(inputs, DesignValuesFor(m_ctx, state, txtID));
+        CalcCurInf();
+        const qint32 node = NodeNumberText(txtID).toInt();
+        if (node != 0 && !GetNodeTag(m_ctx, QString::number(node)).isEmpty()) {
+            Transaction tx(m_ctx.DbLoadData);
+            WriteWorkingRow(m_ctx, node, {QStringLiteral("htgventcfm"), QStringLiteral("htginfcfm")},
+                            {ventBoxes.htgventcfm, results().htginfcfm});
+            calc::rollup::CalcHumidification(m_ctx, QString::number(node));
+            tx.commit();
+        }
+        showCurrentLoads("vent", ventBoxes.loads);
+    };
+    trap(m_ctx, kForm, QStringLiteral("CalcVent()"), body);
+}
+
+void InfVentDuctEditor::CodeCFM()
+{
+    const bool sqft = selectedMethod().value_or(InfiltrationMethod::Sqft) == InfiltrationMethod::Sqft;
+    code = airflow::infiltration::CodeCFM(inputs, sums, sqft ? sqftBoxes : stackBoxes);
+}
+
+void InfVentDuctEditor::FreshAirCFM()
+{
+    const bool sqft = selectedMethod().value_or(InfiltrationMethod::Sqft) == InfiltrationMethod::Sqft;
+    freshAir = airflow::infiltration::FreshAirCFM(inputs, sums, sqft ? sqftBoxes : stackBoxes);
+}
+
+void InfVentDuctEditor::TabStrip1_Click(InfiltrationMethod method)
+{
+    inputs.method = MethodKey(method);
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::Option2_Click(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    inputs.bdtype = index;
+    fpBlowDoor_Change(2, inputs.bdpd);
+}
+
+void InfVentDuctEditor::cmbTight_Change(int index, const QString& text)
+{
+    if (index == 0)
+        inputs.envtight = text;
+    else if (index == 1)
+        inputs.firetight = text;
+    else if (index == 2)
+        inputs.exposures = text;
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::cmbFloors_Change(const QString& text)
+{
+    inputs.floors = text;
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::cmbShield_Change(const QString& text)
+{
+    inputs.shielding = text;
+    trap(m_ctx, kForm, QStringLiteral("cmbShield_Change()"), [&] {
+        const std::optional<QSqlRecord> row = m_ctx.DbCommTables.firstRecord(
+            QStringLiteral("SELECT ShieldingDesc FROM ShieldingCw WHERE ShieldingClass = ? ORDER BY ShieldingClass"), {text});
+        if (row)
+            shieldingDescription = TextOf(row->value(0));
+    });
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
+{
+    if (index == 0)
+        inputs.bdc = value;
+    else if (index == 1)
+        inputs.bdn = value;
+    else if (index == 2)
+        inputs.bdpd = value;
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::fpWind_Change(int index, double value)
+{
+    (index == 0 ? inputs.htgwind : inputs.clgwind) = value;
+    CalcCurInf();
+}
+
+double* InfVentDuctEditor::calcInputField(int index)
+{
+    switch (index) {
+    case 0: return &inputs.bedrooms;
+    case 1: return &inputs.occupants;
+    case 2: return &inputs.HRVLSER;
+    case 5: return &inputs.Fireplaces;
+    case 6: return &inputs.codeach;
+    case 10: return &inputs.BurnerBTUH;
+    case 11: return &inputs.CodeCFM;
+    case 12: return &inputs.HRVCSER;
+    case 13: return &inputs.specifiedvent;
+    case 14: return &inputs.HRVHSER;
+    case 15: return &inputs.HRVCFM;
+    case 16: return &inputs.specifiedexhaust;
+    default: return nullptr;
+    }
+}
+
+double InfVentDuctEditor::calcInput(int index) const
+{
+    double* field = const_cast<InfVentDuctEditor*>(this)->calcInputField(index);
+    return field ? *field : 0;
+}
+
+void InfVentDuctEditor::calcInput_Change(int index, double value)
+{
+    double* field = calcInputField(index);
+    if (!field)
+        return;
+    *field = value;
+    switch (index) {
+    case 0:
+        inputs.occupants = value + 1;
+        [[fallthrough]];
+    case 1:
+    case 10:
+    case 6:
+    case 11:
+        CalcCurInf();
+        CodeCFM();
+        break;
+    case 5:
+    case 16:
+        CalcCurInf();
+        break;
+    default:  // 2, 12, 13, 14, 15
+        CalcVent();
+        break;
+    }
+}
+
+bool InfVentDuctEditor::calcInput_Validate(int index)
+{
+    if (index != 2 && index != 12 && index != 14)
+        return false;
+    const double v = calcInput(index);
+    if (v >= 0 && v <= 1)
+        return false;
+    m_ctx.ui().message(serMessage(), MsgIcon::None);
+    return true;
+}
+
+void InfVentDuctEditor::Check3_Click(bool ticked)
+{
+    inputs.codeuse = ticked ? 1 : 0;
+}
+
+void InfVentDuctEditor::chkHRV_Click(bool ticked)
+{
+    inputs.hrvuse = ticked ? 1 : 0;
+    if (!ticked)
+        inputs.HRVCFM = 0;
+    CalcVent();
+}
+
+void InfVentDuctEditor::compLeakEntered(int row, int column, double value)
+{
+    if (!compLeak.IsQuantityCell(row, column))
+        return;
+    compLeak.EnterQuantity(row, column, value);
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::compLeakTyped(int row, int column, const QString& text)
+{
+    if (!compLeak.IsQuantityCell(row, column))
+        return;
+    compLeak.setCell(row, column, text);
+    compLeak.QuantityTyped(row, column);
+    CalcCurInf();
+}
+
+void InfVentDuctEditor::ventRateEntered(int row, int column, double value)
+{
+    if (!ventRates.IsQuantityCell(row, column))
+        return;
+    ventRates.EnterQuantity(row, column, value);
+    totalVentCFM = ventRates.TotalVentCFM();
+}
+
+void InfVentDuctEditor::ventRateTyped(int row, int column, const QString& text)
+{
+    if (!ventRates.IsQuantityCell(row, column))
+        return;
+    ventRates.setCell(row, column, text);
+    ventRates.QuantityTyped(row, column);
+    totalVentCFM = ventRates.TotalVentCFM();
+}
+
+}  // namespace ombrelta::airflow::infiltration

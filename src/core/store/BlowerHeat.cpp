@@ -1,0 +1,22 @@
+#include "store/BlowerHeat.h"
+
+namespace ombrelta::editors::job {
+
+std::optional<double> BlowerHeat(int mode, double rating, const QString& units)
+{
+    if (mode == 0)
+        return 0.0;
+    if (mode == 1)
+        return 1707.0;
+    if (mode != 2)
+        return std::nullopt;
+    if (units == QLatin1String("Watts"))
+        return rating * 3.413;
+    if (units == QLatin1String("Kilowatts"))
+        return rating * 3413;
+    if (units == QLatin1String("HP"))
+        return rating * 3600;
+    return std::nullopt;
+}
+
+}  // namespace ombrelta::editors::job

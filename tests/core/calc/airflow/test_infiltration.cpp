@@ -1,0 +1,618 @@
+#include "calc/RollupFixture.h"
+
+#include <QSqlRecord>
+
+#include "editors/airflow/InfVentDuctEditor.h"
+#include "calc/airflow/infiltration/Infiltration.h"
+#include "calc/airflow/infiltration/LeakageGrids.h"
+#include "calc/rollup/Rollup.h"
+#include "store/Databases.h"
+
+using namespace ombrelta::airflow::infiltration;
+using ombrelta::calc::rollup::LoadTriple;
+using ombrelta::testing::RollupFixture;
+
+namespace {
+
+// Reference rows of the worked examples; the job's rows come with each test.
+struct InfFixture : RollupFixture {
+    void SetUp() override
+    {
+        RollupFixture::SetUp();
+        addReferenceRows("HtgACH", R"(
+            Const;   SqftMin; SqftMax; exposures; ACH
+            Average; 0;       5000;    1-2;       0.5
+            Loose;   0;       5000;    1-2;       0.7
+        )");
+        addReferenceRows("ClgACH", R"(
+            Const;   SqftMin; SqftMax; exposures; ACH
+            Average; 0;       5000;    1-2;       0.25
+            Loose;   0;       5000;    1-2;       0.35
+        )");
+        addReferenceRows("FireplaceCFM", R"(
+            Const;   CFM
+            Average; 20
+            Loose;   30
+        )");
+        addReferenceRows("airdensity", R"(
+            altmin; altmax; LbCuFt
+            -1000;  5000;   0.075
+        )");
+        addReferenceRows("ShieldingCs", R"(
+            One;    Two;    Three
+            0.0150; 0.0299; 0.0449
+        )");
+        addReferenceRows("ShieldingCw", R"(
+            ShieldingClass; ShieldingDesc; One;    Two;    Three
+            3;              Across street; 0.0113; 0.0086; 0.0101
+        )");
+    }
+
+    ombrelta::calc::elements::CalcState& state() { return StateFor(ctx); }
+
+    InfiltrationOutcome run(const InfiltrationInputs& in, const SystemQuantities& q, const DesignValues& d)
+    {
+        return CalcCurInf(ctx, state(), in, q, d);
+    }
+
+    static SystemQuantities volumes(double volume, double doorHtg = 0, double doorClg = 0)
+    {
+        SystemQuantities q;
+        q.areas = {1000, volume, 1000, volume};
+        q.doorHtg = doorHtg;
+        q.doorClg = doorClg;
+        return q;
+    }
+
+    static DesignValues design(double acf, double htd, double ctd, double grains)
+    {
+        DesignValues d;
+        d.acf = acf;
+        d.htd = htd;
+        d.ctd = ctd;
+        d.grains = grains;
+        return d;
+    }
+};
+
+void expectLoads(const LoadTriple& actual, const LoadTriple& expected, double tolerance = 0)
+{
+    EXPECT_NEAR(actual.heat, expected.heat, tolerance);
+    EXPECT_NEAR(actual.sens, expected.sens, tolerance);
+    EXPECT_NEAR(actual.lat, expected.lat, tolerance);
+}
+
+// The air-change method: volumes by the tables' air changes, fireplaces, doors, then the
+// unbalanced exhaust, with whole-number flows and loads.
+TEST_F(InfFixture, AirChangeMethodWorkedExamples)
+{
+    struct Case {
+        const char* name;
+        double exhaust, vent;
+        double heatingCfm, coolingCfm;  // before rounding, to 2 decimals
+    };
+    const Case cases[] = {{"balanced", 0, 0, 227, 100}, {"exhaust 100, vent 40", 100, 40, 234.80, 116.62},
+                          {"exhaust 0, vent 120", 0, 120, 192.69, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfiltrationInputs in;
+        in.exposures = QStringLiteral("1-2");
+        in.Fireplaces = 2;
+        in.specifiedexhaust = c.exhaust;
+        in.specifiedvent = c.vent;
+        const InfiltrationOutcome out = run(in, volumes(24000), design(1, 70, 20, 30));
+        ASSERT_TRUE(out.complete);
+        EXPECT_EQ(out.heatingCfm, ombrelta::store::RoundTo(c.heatingCfm, 0));
+        EXPECT_EQ(out.coolingCfm, ombrelta::store::RoundTo(c.coolingCfm, 0));
+        if (c.exhaust == 0 && c.vent == 0)
+            expectLoads(out.loads, {17479, 2200, 2040});
+    }
+    double qh = 227, qc = 100;
+    ApplyUnbalancedExhaust(100, 40, qh, qc);
+    EXPECT_NEAR(qh, 234.80, 0.005);
+    EXPECT_NEAR(qc, 116.62, 0.005);
+    qh = 227, qc = 100;
+    ApplyUnbalancedExhaust(0, 120, qh, qc);
+    EXPECT_NEAR(qh, 192.69, 0.005);
+    EXPECT_EQ(qc, 0);
+}
+
+// Doors of the system count, doors of another system and a door never saved do not; the
+// heating TD stays unrounded while the cooling TD is rounded half to even.
+TEST_F(InfFixture, DoorsOfTheSystemAndTheStoredHeatingAirFlow)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name;  DoorInfCfmHtg; DoorInfCfmClg
+        1;    0;      system; A;     \N;            \N
+        2;    1;      inf;    Inf;   \N;            \N
+        3;    1;      room;   R;     \N;            \N
+        4;    3;      door;   D1;    20.5;          10.25
+        5;    1;      door;   D2;    11.2;          5.6
+        6;    3;      door;   D3;    \N;            \N
+        7;    0;      system; B;     \N;            \N
+        8;    7;      door;   D4;    100;           100
+    )");
+    SystemQuantities q = volumes(18000);
+    SumDoorFlows(ctx, 1, q.doorHtg, q.doorClg);
+    EXPECT_DOUBLE_EQ(q.doorHtg, 31.7);
+    EXPECT_DOUBLE_EQ(q.doorClg, 15.85);
+    InfiltrationInputs in;
+    in.envtight = in.firetight = QStringLiteral("Loose");
+    in.exposures = QStringLiteral("1-2");
+    in.Fireplaces = 3;
+    in.specifiedvent = 50;
+    in.specifiedexhaust = 130;
+    const InfiltrationOutcome out = run(in, q, design(0.96, 67.5, 22.5, 35));
+    EXPECT_EQ(out.doorHtg, 32);
+    EXPECT_EQ(out.doorClg, 16);
+    EXPECT_EQ(out.heatingCfm, 293);
+    EXPECT_EQ(out.coolingCfm, 145);
+    expectLoads(out.loads, {20874, 3367, 3311});
+    EXPECT_EQ(ResultsOf(out, {}).htginfcfm, 293);
+}
+
+TEST_F(InfFixture, FireplacesAddToTheTableValue)
+{
+    const struct {
+        double count;
+        qint32 flow;
+    } cases[] = {{0, 0}, {1, 20}, {2, 27}, {3, 30}, {2.5, 27}, {3.5, 30}, {40000, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FireplaceFlow(20, c.count), c.flow) << c.count;
+    // A table value past 16 bits neither wraps nor fails.
+    EXPECT_EQ(FireplaceFlow(32765, 3), 32775);
+}
+
+// The stack-and-wind methods: a multipoint test's ELA4 from C and n, and component leakage
+// summed from the grid, each with its temperature differences rounded to whole degrees.
+TEST_F(InfFixture, StackAndWindWorkedExamples)
+{
+    InfiltrationInputs bd;
+    bd.method = QStringLiteral("bd");
+    bd.bdtype = 1;
+    bd.bdc = 120;
+    bd.bdn = 0.65;
+    bd.floors = QStringLiteral("Two");
+    bd.shielding = QStringLiteral("3 - Across street");
+    bd.htgwind = 15;
+    bd.clgwind = 7.5;
+    const InfiltrationOutcome b = run(bd, volumes(0), design(0.95, 70.4, 20.5, 30));
+    ASSERT_TRUE(b.complete);
+    ASSERT_TRUE(b.multipoint);
+    EXPECT_NEAR(*b.multipoint, 83.7964, 5e-5);
+    EXPECT_NEAR(b.heatingCfm, 168.1783, 5e-5);
+    EXPECT_NEAR(b.coolingCfm, 87.1543, 5e-5);
+    expectLoads(b.loads, {12302.24, 1821.52, 1689.05}, 1e-9);
+
+    LeakageGrid grid(LeakageGrid::Kind::ComponentLeakage);
+    grid.Restore(QStringLiteral("\tWalls\tDoors\tFront door\t2\t10\t\t1\t5\t\t\t3"));
+    InfiltrationInputs cl;
+    cl.method = QStringLiteral("cl");
+    cl.compleak = grid.Text();
+    cl.shielding = QStringLiteral("3");
+    cl.htgwind = 15;
+    cl.clgwind = 7.5;
+    cl.specifiedvent = 40;
+    const InfiltrationOutcome c = run(cl, volumes(50000, 500, 500), design(1, 70, 20, 30));
+    EXPECT_DOUBLE_EQ(c.ela4, 25);  // 2 x 10 + 1 x 5; the leaky cell has no quantity
+    cl.compleak = QStringLiteral("\tWalls\tDoors\tFront door\t3\t10\t\t\t5\t\t\t3");
+    const InfiltrationOutcome c30 = run(cl, volumes(50000, 500, 500), design(1, 70, 20, 30));
+    EXPECT_DOUBLE_EQ(c30.ela4, 30);
+    EXPECT_NEAR(c30.heatingCfm, 40.4135, 5e-5);
+    EXPECT_EQ(c30.coolingCfm, 0);
+    expectLoads(c30.loads, {3111.84, 0, 0}, 1e-9);
+}
+
+// No density band, no stack row or no wind row for the class: flows and loads 0 (never a
+// previous system's), the run marked incomplete and the gap noted for the command.
+TEST_F(InfFixture, AMissingCoefficientRowGivesZeroNotStaleValues)
+{
+    InfiltrationInputs in;
+    in.method = QStringLiteral("bd");
+    in.bdpd = 50;
+    in.shielding = QStringLiteral("3");
+    in.htgwind = 15;
+    const struct {
+        const char* name;
+        double elevation;
+        const char* shielding;
+    } cases[] = {{"no density band", 6000, "3"}, {"no wind row", 0, "4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        in.shielding = QString::fromLatin1(c.shielding);
+        DesignValues d = design(1, 70, 20, 30);
+        d.elevation = c.elevation;
+        const InfiltrationOutcome out = run(in, volumes(0), d);
+        EXPECT_FALSE(out.complete);
+        EXPECT_EQ(out.heatingCfm, 0);
+        expectLoads(out.loads, {0, 0, 0});
+    }
+    in.floors = QStringLiteral("Four");
+    EXPECT_THROW(run(in, volumes(0), design(1, 70, 20, 30)), ombrelta::store::RuntimeError);
+}
+
+TEST_F(InfFixture, VentilationLoadsWithAndWithoutHeatRecovery)
+{
+    InfiltrationInputs in;
+    in.specifiedvent = 100;
+    VentilationOutcome out = CalcVent(in, design(1, 70, 20, 30));
+    expectLoads(out.loads, {7700, 2200, 2040});
+    EXPECT_EQ(out.htgventcfm, 100);
+
+    in.specifiedvent = 150;
+    in.hrvuse = 1;
+    in.HRVCFM = 100;
+    in.HRVHSER = 0.75;
+    in.HRVCSER = 0.6;
+    in.HRVLSER = 0.5;
+    DesignValues d = design(0.92, 60, 17, 40);
+    d.outdoorWinter = 10;
+    d.indoorWinter = 70;
+    d.outdoorSummer = 95;
+    d.indoorSummer = 75;
+    out = CalcVent(in, d);
+    expectLoads(out.loads, {10626, 3573, 5005});
+    EXPECT_EQ(out.htgventcfm, 250);
+    // With the box cleared the ERV/HRV terms go, the stored air flow still adds H.
+    in.hrvuse = 0;
+    EXPECT_EQ(CalcVent(in, d).htgventcfm, 250);
+}
+
+TEST_F(InfFixture, CodeRequirementAndItsColour)
+{
+    InfiltrationInputs in;
+    in.codeuse = 1;
+    in.codeach = 0.5;
+    in.CodeCFM = 80;
+    ConditionedAreaVolume areas{0, 8000, 0, 12000};
+    in.specifiedvent = 90;
+    CodeOutcome out = CodeCFM(in, areas, {});
+    EXPECT_EQ(out.required, 100);
+    EXPECT_TRUE(out.shortfall);
+    in.specifiedvent = 100;
+    EXPECT_FALSE(CodeCFM(in, areas, {}).shortfall);
+    in.codeuse = 0;
+    in.specifiedvent = 0;
+    EXPECT_FALSE(CodeCFM(in, areas, {}).shortfall);
+    in.CodeCFM = 0;
+    in.codeach = 1;
+    EXPECT_EQ(CodeCFM(in, {0, 5550, 0, 0}, {}).required, 92);  // 92.5
+    EXPECT_EQ(CodeCFM(in, {0, 5610, 0, 0}, {}).required, 94);  // 93.5
+    // Past 16 bits the requirement stays whole.
+    EXPECT_EQ(CodeCFM(in, {0, 6000000, 0, 0}, {}).required, 100000);
+}
+
+// Rooms of the system in stored order, a zone's rooms where the zone is met; dimensions by
+// space type; rooms of no known type left out.
+TEST_F(InfFixture, AreasRowsFollowTheSystemsRooms)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name;    Type;                    Length; Width; Height
+        1;    0;      system; S;       \N;                      \N;     \N;    \N
+        2;    1;      zone;   Z;       \N;                      \N;     \N;    \N
+        3;    2;      room;   Z1;      Conditioned Area;        20;     10;    8
+        4;    2;      room;   Z2;      Heated, not Cooled Area; 10;     10;    9
+        5;    1;      room;   Garage;  Unconditioned Area;      30;     20;    10
+        6;    1;      room;   Attic;   \N;                      5;      5;     5
+    )");
+    const std::vector<AreaRow> rows = AreasRows(ctx, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    const QStringList z1{rows[0].name, rows[0].htgSqFt, rows[0].htgHeight, rows[0].htgVolume, rows[0].htgIsClg,
+                         rows[0].clgSqFt, rows[0].clgHeight, rows[0].clgVolume};
+    EXPECT_EQ(z1.join(QLatin1Char(' ')), QStringLiteral("Z1 200 8 1600 1 200 8 1600"));
+    EXPECT_EQ(rows[1].clgVolume, QStringLiteral("0"));
+    EXPECT_EQ(rows[1].htgVolume, QStringLiteral("900"));
+    EXPECT_EQ(rows[2].name, QStringLiteral("Garage"));
+    EXPECT_EQ(rows[2].htgSqFt, QStringLiteral("0"));
+}
+
+// Quantities: the calculator's value half up to 2 decimals, 0 or text empties the cell, the
+// ventilation row total follows; group rows are derived and never stored.
+TEST_F(InfFixture, GridQuantityEntry)
+{
+    LeakageGrid cl(LeakageGrid::Kind::ComponentLeakage);
+    cl.Restore(QStringLiteral("\tA\tX\tone\t\t0.1\t\t\t0.2\t\t\t0.3\r\n\tA\tY\ttwo\t\t0.1\t\t\t\t\t\t0.3\r\n\tB\tY\tthree\t\t1\t\t\t1\t\t\t1"));
+    cl.EnterQuantity(1, 4, 12.345);
+    EXPECT_EQ(cl.cell(1, 4), QStringLiteral("12.35"));
+    cl.EnterQuantity(1, 7, 12.344);
+    EXPECT_EQ(cl.cell(1, 7), QStringLiteral("12.34"));
+    cl.EnterQuantity(1, 7, 0);
+    EXPECT_EQ(cl.cell(1, 7), QString());
+    EXPECT_FALSE(cl.IsQuantityCell(2, 7));  // no rate beside it
+    EXPECT_FALSE(cl.IsQuantityCell(1, 3));
+    EXPECT_FALSE(cl.IsQuantityCell(0, 4));
+    cl.setCell(2, 10, QStringLiteral("abc"));
+    cl.QuantityTyped(2, 10);
+    EXPECT_EQ(cl.cell(2, 10), QString());
+    // A, X, one / Y, two / B, Y, three: the inner group starts again under a new outer one.
+    QStringList shown;
+    for (const auto& r : cl.DisplayRows())
+        shown << (r.group ? r.text : QString::number(r.dataRow));
+    EXPECT_EQ(shown.join(QLatin1Char(',')), QStringLiteral("A,X,1,Y,2,B,Y,3"));
+    EXPECT_FALSE(cl.Text().contains(QStringLiteral("\tX\t\r\n")));
+    EXPECT_EQ(cl.Text().count(QStringLiteral("\r\n")), 2);
+
+    LeakageGrid vent(LeakageGrid::Kind::Ventilation);
+    vent.Restore(QStringLiteral("\tOffice\tPeople\t5 cfm\t\t20\t\r\n\tOffice\tArea\t0.06\t\t0.06\t"));
+    vent.EnterQuantity(1, 4, 2.346);
+    EXPECT_EQ(vent.cell(1, 4), QStringLiteral("2.35"));
+    EXPECT_EQ(vent.cell(1, 6), QStringLiteral("47"));
+    vent.EnterQuantity(2, 4, 1000);
+    EXPECT_DOUBLE_EQ(vent.TotalVentCFM(), 107);
+    vent.setCell(1, 4, QStringLiteral("x"));
+    vent.QuantityTyped(1, 4);
+    EXPECT_EQ(vent.cell(1, 4), QString());
+    EXPECT_EQ(vent.cell(1, 6), QStringLiteral("0"));
+}
+
+// The roll-up computes each system's record with the same functions and stores it whole.
+struct RecordFixture : InfFixture {
+    void SetUp() override
+    {
+        InfFixture::SetUp();
+        addRows(ctx.DbLoadData, "Custdata", R"(
+            job;     BinCity; BinState
+            working; Here;    HH
+        )");
+        addRows(ctx.DbWeather, "bindata_tavik", R"(
+            State; City; Elevation; Range; grains45
+            HH;    Here; 0;         L;     30
+        )");
+        ombrelta::store::RebuildBindata(ctx);
+        addReferenceRows("acf", R"(
+            LTEQ;  GT;    ACF
+            -1000; 20000; 1
+        )");
+        ctx.Customer = {0, 90, 70, 70, QStringLiteral("45%"), ombrelta::store::MeasureUnit::Feet, QString()};
+        addNodes(R"(
+            Node; Parent; Tag;    Name;         Type;             Length; Width; Height; ductheat; ductcoollat2
+            1;    0;      system; First;        \N;               \N;     \N;    \N;     \N;       \N
+            2;    1;      inf;    Infiltration; \N;               \N;     \N;    \N;     0.15;     42
+            3;    1;      room;   Office;       Conditioned Area; 30;     20;    10;     \N;       \N
+            11;   0;      system; Second;       \N;               \N;     \N;    \N;     \N;       \N
+            12;   11;     inf;    Infiltration; \N;               \N;     \N;    \N;     \N;       \N
+            13;   11;     room;   Shop;         Conditioned Area; 40;     20;    10;     \N;       \N
+        )");
+        addRows(ctx.DbLoadData, "IVDSettings", R"(
+            job;     Node; method; envtight; firetight; Fireplaces; exposures; bdtype; bdc; bdn; bdpd; htgwind; clgwind; floors; shielding; compleak; codeuse; codeach; CodeCFM; bedrooms; occupants; BurnerBTUH; specifiedvent; specifiedexhaust; hrvuse; HRVCFM; HRVCSER; HRVHSER; HRVLSER; Ventcfm; ducttype; DuctLoc2
+            working; 2;    sqft;   Loose;    Average;   1;          1-2;       0;      0;   0;   0;    0;       0;       One;    3;         ;         0;       0;       0;       0;        1;         0;          100;           100;              0;      0;      0;       0;       0;       ;        A|B|C|D;  Conditioned Area
+        )");
+    }
+
+    QStringList totals()
+    {
+        QStringList t;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral(
+                 "SELECT Node, HeatLoad, CoolLoadSens, CoolLoadLat, htginfcfm, htgventcfm, ventheat, totalheat, totalcoolsens "
+                 "FROM Nodes WHERE job = 'working' AND Tag IN ('inf', 'system') ORDER BY Node"))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.value(i).toString();
+            t << cells.join(QLatin1Char(' '));
+        }
+        return t;
+    }
+};
+
+TEST_F(RecordFixture, RollUpComputesAndStoresTheRecordWholeWithDuctColumnsUntouched)
+{
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    // 6000 ft3 x 0.7 / 60 + one Average fireplace (20) = 90 CFM; exhaust and ventilation
+    // balance.
+    EXPECT_EQ(number(2, "htginfcfm"), 90);
+    EXPECT_EQ(number(2, "HeatLoad"), 6930);   // 1.1 x 90 x 70
+    EXPECT_EQ(number(2, "htgventcfm"), 100);
+    EXPECT_EQ(number(2, "ventheat"), 7700);
+    // The duct runs' inputs pass through the record untouched; their factors belong to the
+    // duct step, which finds no catalogued duct system on that path and gives 0.
+    EXPECT_EQ(number(2, "ductheat"), 0);
+    EXPECT_EQ(number(2, "ductcoollat2"), 0);
+    const auto settings = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT ducttype, DuctLoc2, envtight FROM IVDSettings WHERE Node = 2"));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->value(0).toString(), QStringLiteral("A|B|C|D"));
+    EXPECT_EQ(settings->value(1).toString(), QStringLiteral("Conditioned Area"));
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDAreas WHERE Node = 2")).toInt(), 1);
+    // The system without a record got the fixed defaults, stored.
+    const auto defaults = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT method, envtight, exposures, shielding, floors, occupants, ductins FROM IVDSettings WHERE Node = 12"));
+    ASSERT_TRUE(defaults);
+    QStringList d;
+    for (int i = 0; i < defaults->count(); ++i)
+        d << defaults->value(i).toString();
+    EXPECT_EQ(d.join(QLatin1Char(',')), QStringLiteral("sqft,Average,1-2,3,One,1,R6"));
+
+    // Load, save, load: the same record.
+    const std::optional<InfiltrationInputs> first = ReadInputs(ctx, 2);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(ReadInputs(ctx, 2), first);
+}
+
+// A system without a record never takes another system's inputs: the order of the roll-ups
+// and their repetition change nothing.
+TEST_F(RecordFixture, TotalsDoNotDependOnTheOrderOfSystems)
+{
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n11"), false));
+    const QStringList forward = totals();
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IVDSettings WHERE Node = 12"));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n11"), false));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    EXPECT_EQ(totals(), forward);
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(totals(), forward);
+}
+
+// Humidification works from the air flows just computed, not the previous roll-up's.
+TEST_F(RecordFixture, HumidificationUsesTheFreshAirFlows)
+{
+    addRows(ctx.DbInternalLoads, "humidity", R"(
+        airlocation; humtemp; altitude; Grains
+        outdoor;     0;       0;        10
+        indoor;      40;      0;        50
+    )");
+    setValue(1, "doHum", 1);
+    setValue(1, "humRH", 40);
+    setValue(2, "htginfcfm", 1000);
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    // (90 + 100) CFM x 0.68 x 40 grains
+    EXPECT_EQ(number(1, "humidloss"), 5168);
+}
+
+// A Null where a value must be stored, or a blower door kind of 5, reads as the default and
+// is told once; the record is then stored whole.
+TEST_F(RecordFixture, BadStoredValuesReadAsDefaults)
+{
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET envtight = NULL, bdtype = 5, occupants = NULL WHERE Node = 2"));
+    const std::optional<InfiltrationInputs> in = ReadInputs(ctx, 2);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->envtight, QStringLiteral("Average"));
+    EXPECT_EQ(in->bdtype, 0);
+    EXPECT_EQ(in->occupants, 1);
+    EXPECT_EQ(in->firetight, QStringLiteral("Average"));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("envtight")));
+}
+
+}  // namespace
+
+namespace {
+
+using EditorFixture = RecordFixture;
+
+// The editor loads the record (tree key or bare number alike), saves it whole and loads the
+// same values again; the duct-run inputs pass through untouched.
+TEST_F(EditorFixture, LoadSaveLoadKeepsTheRecord)
+{
+    InfVentDuctEditor editor(ctx);
+    editor.Form_Load();
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    EXPECT_EQ(editor.txtID, QStringLiteral("n2"));
+    EXPECT_EQ(editor.LoadedNodeKey, QStringLiteral("n2"));
+    EXPECT_EQ(editor.inputs.envtight, QStringLiteral("Loose"));
+    EXPECT_EQ(editor.sqftBoxes.heatingCfm, 90);
+    ASSERT_EQ(editor.areas.size(), 1u);
+    EXPECT_EQ(editor.areas[0].htgVolume, QStringLiteral("6000"));
+    const InfiltrationInputs loaded = editor.inputs;
+    ASSERT_TRUE(editor.SaveNode());
+    InfVentDuctEditor again(ctx);
+    ASSERT_TRUE(again.LoadNode(QStringLiteral("2")));
+    EXPECT_EQ(again.LoadedNodeKey, QStringLiteral("2"));
+    EXPECT_EQ(again.txtID, QStringLiteral("n2"));
+    InfiltrationInputs expected = loaded;
+    expected.compleak = editor.compLeak.Text();
+    expected.Ventcfm = editor.ventRates.Text();
+    EXPECT_EQ(again.inputs, expected);
+    EXPECT_EQ(again.inputs.ductRuns.value(QStringLiteral("ducttype")).toString(), QStringLiteral("A|B|C|D"));
+    EXPECT_EQ(number(2, "ductcoollat2"), 42);
+    EXPECT_EQ(number(2, "HeatLoad"), 6930);
+}
+
+// A load that fails leaves the editor with the record it had and no guard flag set, so the
+// next save writes that record and not a mixture.
+TEST_F(EditorFixture, AFailedLoadLeavesTheEditorWhole)
+{
+    InfVentDuctEditor editor(ctx);
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    const InfiltrationInputs before = editor.inputs;
+    ctx.DbCommTables.open(ctx.dbPath(ombrelta::store::DbId::CommTables), false);
+    ctx.DbCommTables.exec(QStringLiteral("ALTER TABLE componentleakage RENAME TO componentleakage_gone"));
+    EXPECT_FALSE(editor.LoadNode(QStringLiteral("n12")));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("LoadNode(12)")));
+    EXPECT_FALSE(ctx.LoadingFlag);
+    EXPECT_FALSE(ctx.EditorBusyFlag);
+    EXPECT_EQ(editor.txtID, QStringLiteral("n2"));
+    EXPECT_EQ(editor.inputs, before);
+    ASSERT_TRUE(editor.SaveNode());
+    EXPECT_EQ(ReadInputs(ctx, 2)->envtight, QStringLiteral("Loose"));
+    EXPECT_FALSE(ReadInputs(ctx, 12));
+}
+
+// The numeric boxes' handlers: bedrooms set occupants, clearing ERV/HRV empties its air flow
+// and drops it from the stored ventilation flow, and an SER outside 0 to 1 is told with the
+// focus kept (the value itself stays, as typed).
+TEST_F(EditorFixture, VentilationInputHandlers)
+{
+    InfVentDuctEditor editor(ctx);
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    editor.calcInput_Change(0, 3);
+    EXPECT_EQ(editor.inputs.occupants, 4);
+    editor.chkHRV_Click(true);
+    editor.calcInput_Change(15, 50);
+    EXPECT_EQ(number(2, "htgventcfm"), 150);
+    editor.chkHRV_Click(false);
+    EXPECT_EQ(editor.inputs.HRVCFM, 0);
+    EXPECT_EQ(number(2, "htgventcfm"), 100);
+    editor.calcInput_Change(14, 1.2);
+    EXPECT_TRUE(editor.calcInput_Validate(14));
+    EXPECT_EQ(ui.lastText(), InfVentDuctEditor::serMessage());
+    EXPECT_EQ(editor.inputs.HRVHSER, 1.2);
+    editor.calcInput_Change(14, 1);
+    EXPECT_FALSE(editor.calcInput_Validate(14));
+    EXPECT_FALSE(editor.calcInput_Validate(13));
+    // A method tab switch recomputes by that method; the save stores its key.
+    editor.TabStrip1_Click(InfiltrationMethod::BlowerDoor);
+    ASSERT_TRUE(editor.SaveNode());
+    EXPECT_EQ(ReadInputs(ctx, 2)->method, QStringLiteral("bd"));
+}
+
+}  // namespace
+
+namespace {
+
+// The record is replaced in one transaction: a write that fails part way leaves the stored
+// record as it was, settings row and item results alike.
+TEST_F(RecordFixture, AFailedWriteLeavesTheStoredRecord)
+{
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    const std::optional<InfiltrationInputs> before = ReadInputs(ctx, 2);
+    ASSERT_TRUE(before);
+    const double heat = number(2, "HeatLoad");
+    ctx.DbLoadData.exec(QStringLiteral("ALTER TABLE IVDAreas RENAME TO IVDAreasGone"));
+    InfiltrationInputs changed = *before;
+    changed.envtight = QStringLiteral("Tight");
+    RecordResults results;
+    results.infiltration.heat = 1;
+    EXPECT_THROW(WriteRecord(ctx, 2, 1, changed, results, {AreaRow{}}), ombrelta::store::RuntimeError);
+    EXPECT_EQ(ReadInputs(ctx, 2), before);
+    EXPECT_EQ(number(2, "HeatLoad"), heat);
+}
+
+}  // namespace
+
+// A system with both infiltration and duct-run inputs: each roll-up computes the record and
+// the runs afresh, so rolling up twice gives the same totals and leaves the record as it was,
+// the duct inputs beside the infiltration inputs.
+TEST_F(RecordFixture, InfiltrationAndDuctRunsRollUpToTheSameTotalsTwice)
+{
+    ctx.DbLoadData.exec(QStringLiteral(
+        "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
+        "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
+    setValue(3, "HeatLoad", 40000);
+    setValue(3, "CoolLoadSens", 30000);
+    setValue(3, "Direction", 1);  // on the first floor: the runs' floor-area basis
+    const auto record = [&] {
+        QStringList cells;
+        const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM IVDSettings WHERE Node = 2"));
+        for (int i = 0; row && i < row->count(); ++i)
+            cells << row->fieldName(i) + QLatin1Char('=') + row->value(i).toString();
+        return cells;
+    };
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    const QStringList first = totals();
+    const QStringList stored = record();
+    EXPECT_GT(number(2, "ductheat"), 0);
+    EXPECT_GT(number(2, "ductcoolsensra"), 0);
+    EXPECT_GT(number(1, "ductheat"), 0);
+    EXPECT_EQ(number(2, "htginfcfm"), 90);
+    // the room has no exposed wall, so the system's heating total holds the room, the
+    // ventilation and both runs
+    EXPECT_GT(number(1, "totalheat"), 40000 + 7700);
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    EXPECT_EQ(totals(), first);
+    EXPECT_EQ(record(), stored);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).toString(),
+              QStringLiteral("300"));
+}

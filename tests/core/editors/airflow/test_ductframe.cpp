@@ -1,0 +1,368 @@
+#include "calc/airflow/DuctFixture.h"
+
+#include <QSqlRecord>
+
+#include "editors/airflow/DuctFrame.h"
+#include "calc/airflow/ducts/SystemDucts.h"
+#include "calc/rollup/Rollup.h"
+#include "store/ItemTree.h"
+
+using namespace ombrelta::airflow::ducts;
+using ombrelta::testing::DuctJobFixture;
+
+namespace {
+
+const DuctRunResult kSA1{0.1485, 0.1924, 0};
+const DuctRunResult kRA1{0.088, 0.114, 315};
+
+TEST_F(DuctJobFixture, LoadCalculatesEveryRunFromTheStoredRecord)
+{
+    storeRecord();
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_EQ(frame.key(0), QStringLiteral("12"));
+    EXPECT_EQ(frame.key(4), QStringLiteral("12"));
+    EXPECT_EQ(frame.typeLabel(0), QStringLiteral("Attic ducts"));
+    EXPECT_EQ(frame.typeLabel(1), QString());
+    EXPECT_EQ(frame.result(0), kSA1);
+    EXPECT_EQ(frame.result(4), kRA1);
+    // an empty stored space type reads "Unconditioned Area"
+    EXPECT_EQ(frame.run(4).spaceType, QStringLiteral("Unconditioned Area"));
+    EXPECT_DOUBLE_EQ(frame.heatedArea(), 2000);
+    // the run loads stay 0 until Preview
+    EXPECT_DOUBLE_EQ(frame.heatingDuctLoad(0), 0);
+    frame.setRunLoads(80000, 60000);
+    double heat = 0;
+    double sens = 0;
+    for (int run = 0; run < kRunCount; ++run) {
+        heat += frame.heatingDuctLoad(run);
+        sens += frame.coolingDuctLoad(run);
+    }
+    EXPECT_DOUBLE_EQ(heat, 18920);
+    EXPECT_DOUBLE_EQ(sens, 18384);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(DuctJobFixture, ANewSystemStartsFromTheDefaultsNotFromTheSystemShownBefore)
+{
+    storeRecord();
+    // a second system, never saved in the frame
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        20;   0;      system; Second
+        22;   20;     inf;    Infiltration
+    )");
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    frame.chkDuctConf_Click(1, kPercentMode);
+    ASSERT_TRUE(frame.fpDuct_Change(1, RunBox::Percentage, QStringLiteral("40")));
+    frame.LoadNode(QStringLiteral("22"));
+    for (int run = 0; run < kRunCount; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(frame.run(run), DuctRunInput{});
+        EXPECT_EQ(frame.run(run).ductins, QStringLiteral("R6"));
+        EXPECT_EQ(frame.run(run).ductleakage, QStringLiteral("0.12/0.24"));
+        EXPECT_EQ(frame.run(run).spaceType, QStringLiteral("Unconditioned Area"));
+        EXPECT_EQ(frame.run(run).surfaceArea, QStringLiteral("0"));
+        EXPECT_FALSE(frame.run(run).inPercentMode());
+        EXPECT_EQ(frame.key(run), QString());
+        EXPECT_EQ(frame.result(run), DuctRunResult{});
+    }
+    EXPECT_DOUBLE_EQ(frame.supplyTotal(), 0);
+    // a system without rooms has no basis: its runs are 0, not the other system's
+    frame.SaveNode();
+    EXPECT_DOUBLE_EQ(number(22, "ductheat"), 0);
+    EXPECT_DOUBLE_EQ(number(22, "ductcoollat"), 0);
+}
+
+TEST_F(DuctJobFixture, EveryRunRoundTripsThroughItsOwnColumns)
+{
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    for (int run = 0; run < kRunCount; ++run) {
+        frame.DuctSelected(run, 0, QStringLiteral("Furnace|Crawlspace|None|None"), QStringLiteral("7"));
+        frame.setInsulation(run, InsulationList()[run % 4]);
+        frame.setLeakage(run, LeakageList()[run % 5]);
+        frame.Combo2_Change(run, SpaceTypeList()[run % 4]);
+        frame.fpDuct_Change(run, RunBox::SurfaceArea, QString::number(10 * (run + 1)));
+        frame.fpDuct_Change(run, RunBox::Percentage, QString::number(run + 1));
+        frame.chkDuctConf_Click(run, run % 2);
+    }
+    const DuctRunSet before = frame.runs();
+    frame.SaveNode();
+    // each run's check box from its own column
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductperchkra4 FROM IVDSettings WHERE Node = 2")).toInt(), 1);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductperchkra3 FROM IVDSettings WHERE Node = 2")).toInt(), 0);
+    DuctFrame other(ctx);
+    other.LoadNode(QStringLiteral("2"));
+    for (int run = 0; run < kRunCount; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(other.run(run).ductins, before[static_cast<std::size_t>(run)].ductins);
+        EXPECT_EQ(other.run(run).ductleakage, before[static_cast<std::size_t>(run)].ductleakage);
+        EXPECT_EQ(other.run(run).spaceType, before[static_cast<std::size_t>(run)].spaceType);
+        EXPECT_EQ(other.run(run).percentMode, before[static_cast<std::size_t>(run)].percentMode);
+        EXPECT_EQ(other.run(run).percentage, before[static_cast<std::size_t>(run)].percentage);
+        EXPECT_EQ(other.run(run).ducttype, QStringLiteral("Furnace|Crawlspace|None|None"));
+        EXPECT_EQ(other.key(run), QStringLiteral("7"));
+        EXPECT_EQ(other.enabled(run), *EnabledFor(before[static_cast<std::size_t>(run)].spaceType));
+    }
+    // percentage-mode runs got the default surface area of their bin on load (no alf, first row)
+    EXPECT_EQ(other.run(1).surfaceArea, QStringLiteral("300"));
+    EXPECT_EQ(other.run(5).surfaceArea, QStringLiteral("120"));
+    // area-mode runs keep theirs
+    EXPECT_EQ(other.run(0).surfaceArea, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(other.supplyTotal(), 1 + 2 + 3 + 4);
+    EXPECT_DOUBLE_EQ(other.returnTotal(), 5 + 6 + 7 + 8);
+}
+
+TEST_F(DuctJobFixture, ResultsAreStoredOnTheInfiltrationItemAndReachTheRollUp)
+{
+    storeRecord();
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    frame.SaveNode();
+    struct Stored {
+        const char* column;
+        double value;
+    };
+    const Stored stored[] = {{"ductheat", 0.1485}, {"ductcoolsens", 0.1924}, {"ductheatra", 0.088},
+                             {"ductcoolsensra", 0.114}, {"ductcoollat", 315}, {"ductheat2", 0}, {"ductcoollat4", 0}};
+    for (const Stored& s : stored)
+        EXPECT_DOUBLE_EQ(number(2, s.column), s.value) << s.column;
+    // The record's supply-run copies: heating factor, sensible factor under the latent name,
+    // sensible duct load as shown (60,000 x 0.1924).
+    frame.setRunLoads(80000, 60000);
+    frame.SaveNode();
+    const Stored copies[] = {{"ductheat", 0.1485}, {"ductcoollat", 0.1924}, {"ductcoolsens", 11544}, {"ductheat2", 0}};
+    for (const Stored& s : copies)
+        EXPECT_DOUBLE_EQ(ombrelta::store::NumberOf(ctx.DbLoadData.scalar(
+                             QStringLiteral("SELECT %1 FROM IVDSettings WHERE Node = 2").arg(QLatin1String(s.column)))),
+                         s.value)
+            << s.column;
+
+    // Rolled up twice: the same totals with the duct loads, computed from the record and the
+    // roll-up's own sums.
+    addNodes(R"(
+        Node; Parent; Tag;  HeatLoad; CoolLoadSens; CoolLoadLat
+        12;   10;     wall; 71500;    52800;        0
+    )");
+    ombrelta::calc::rollup::LoadTriple first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::optional<ombrelta::calc::rollup::LoadTriple> totals = ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false);
+        ASSERT_TRUE(totals);
+        if (pass == 0)
+            first = *totals;
+        else
+            EXPECT_EQ(*totals, first);
+    }
+    EXPECT_EQ(first, (ombrelta::calc::rollup::LoadTriple{71500 + 10618 + 6292, 52800 + 10159 + 6019, 315}));
+    EXPECT_DOUBLE_EQ(number(1, "ductheat"), 10618);
+    EXPECT_DOUBLE_EQ(number(1, "ductcoollat"), 315);
+    EXPECT_DOUBLE_EQ(number(2, "ductheat"), 0.1485);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(DuctJobFixture, ARefusedPercentageRevertsAndIsNeverSaved)
+{
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_TRUE(frame.fpDuct_Change(0, RunBox::Percentage, QStringLiteral("40")));
+    EXPECT_TRUE(frame.fpDuct_Change(1, RunBox::Percentage, QStringLiteral("30")));
+    EXPECT_TRUE(frame.fpDuct_Change(2, RunBox::Percentage, QStringLiteral("30")));
+    EXPECT_DOUBLE_EQ(frame.supplyTotal(), 100);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_FALSE(frame.fpDuct_Change(3, RunBox::Percentage, QStringLiteral("1")));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Total Supply Duct % cannot be greater than 100"));
+    EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::None);
+    EXPECT_EQ(frame.run(3).percentage, QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(frame.supplyTotal(), 100);
+    // a supply total at 100 never blocks a return percentage; a return total is checked alike
+    EXPECT_TRUE(frame.fpDuct_Change(4, RunBox::Percentage, QStringLiteral("100")));
+    EXPECT_FALSE(frame.fpDuct_Change(5, RunBox::Percentage, QStringLiteral("0.5")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Total Return Duct % cannot be greater than 100"));
+    // surface areas never ask
+    EXPECT_TRUE(frame.fpDuct_Change(3, RunBox::SurfaceArea, QStringLiteral("500")));
+    frame.SaveNode();
+    EXPECT_DOUBLE_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductpervalue4 FROM IVDSettings WHERE Node = 2")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductpervaluera2 FROM IVDSettings WHERE Node = 2")).toDouble(), 0);
+}
+
+TEST_F(DuctJobFixture, ARecordWithoutDuctInputsReadsTheDefaults)
+{
+    // an infiltration record saved before any duct input
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, method) VALUES ('working', 2, 'sqft')"));
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    for (int run = 0; run < kRunCount; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(frame.run(run).ductins, QStringLiteral("R6"));
+        EXPECT_EQ(frame.run(run).ductleakage, QStringLiteral("0.12/0.24"));
+        EXPECT_EQ(frame.run(run).surfaceArea, QStringLiteral("0"));
+        EXPECT_EQ(frame.run(run).spaceType, QStringLiteral("Unconditioned Area"));
+        EXPECT_EQ(frame.run(run).percentage, QString());
+    }
+    frame.SaveNode();
+    // the save fills the row it found, and keeps its other inputs
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT COUNT(*) FROM IVDSettings WHERE Node = 2")).toInt(), 1);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT method || '/' || ductinsra4 FROM IVDSettings WHERE Node = 2")).toString(),
+              QStringLiteral("sqft/R6"));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(DuctJobFixture, ALoadNeverChecksPercentagesItFillsIn)
+{
+    storeRecord();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductpervalue = 80, ductpervalue2 = 80, ductperchk2 = 1 WHERE Node = 2"));
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_DOUBLE_EQ(frame.supplyTotal(), 160);
+    // the next supply edit is the user's and is checked against the whole total
+    EXPECT_FALSE(frame.fpDuct_Change(2, RunBox::Percentage, QStringLiteral("1")));
+    EXPECT_EQ(frame.run(2).percentage, QString());  // as stored: Null shows empty
+}
+
+TEST_F(DuctJobFixture, ADuctSystemWithoutADefaultAreaSkipsOnlyTheFill)
+{
+    storeRecord();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductperchk = 1, ductpervalue = 50 WHERE Node = 2"));
+    ctx.DbCommTables.exec(QStringLiteral("DELETE FROM DuctSysDDWSA WHERE number = '12'"));
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_EQ(frame.run(0).surfaceArea, QStringLiteral("300"));  // not filled, kept
+    EXPECT_EQ(frame.typeLabel(0), QStringLiteral("Attic ducts"));
+    // SA1 in percentage mode still calculates: .2 x 1 x 1.1 x .5
+    EXPECT_DOUBLE_EQ(frame.result(0).heatFactor, 0.11);
+    // RA1 in area mode without a default area: 0, no error
+    EXPECT_EQ(frame.result(4), DuctRunResult{});
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(DuctJobFixture, SpaceTypeSetsTheRunsControlsAndItsFrameFollowsTheCheckBox)
+{
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    struct Case {
+        int run;
+        const char* space;
+        RunEnabled expected;
+    };
+    const Case cases[] = {
+        {6, "Conditioned Area", {false, false, false, false, false}},
+        {5, "Heated, not Cooled Area", {true, false, true, true, true}},
+        {7, "Cooled, not Heated Area", {true, true, false, false, true}},
+        {6, "Unconditioned Area", {true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        frame.Combo2_Change(c.run, QString::fromLatin1(c.space));
+        EXPECT_EQ(frame.enabled(c.run), c.expected);
+    }
+    // a text off the list changes no state; another run is never touched
+    frame.Combo2_Change(5, QStringLiteral("conditioned area"));
+    EXPECT_EQ(frame.enabled(5), (RunEnabled{true, false, true, true, true}));
+    EXPECT_EQ(frame.enabled(4), RunEnabled{});
+    // the frame follows the check box; grayed leaves it
+    frame.chkDuctConf_Click(0, kPercentMode);
+    EXPECT_TRUE(frame.percentFrameShown(0));
+    frame.chkDuctConf_Click(0, kPercentGrayed);
+    EXPECT_TRUE(frame.percentFrameShown(0));
+    frame.chkDuctConf_Click(0, kAreaMode);
+    EXPECT_FALSE(frame.percentFrameShown(0));
+}
+
+TEST_F(DuctJobFixture, CurrentItemLoadsOnlyWhileThisSystemsDuctItemIsSelected)
+{
+    storeRecord();
+    auto& tree = ctx.jobTree();
+    tree.add(QString(), {QStringLiteral("n1"), QStringLiteral("Main"), QStringLiteral("system")});
+    tree.add(QStringLiteral("n1"), {QStringLiteral("n2"), QStringLiteral("Infiltration"), QStringLiteral("inf")});
+    tree.add(QStringLiteral("n1"), {QStringLiteral("n4"), QStringLiteral("Duct Load"), QStringLiteral("duct")});
+    tree.add(QString(), {QStringLiteral("n20"), QStringLiteral("Other"), QStringLiteral("system")});
+    tree.add(QStringLiteral("n20"), {QStringLiteral("n24"), QStringLiteral("Duct Load"), QStringLiteral("duct")});
+    DuctFrame frame(ctx);
+    tree.select(QStringLiteral("n2"));
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_TRUE(ui.currentLoads.empty());
+    tree.select(QStringLiteral("n24"));
+    frame.CalcDuct();
+    EXPECT_TRUE(ui.currentLoads.empty());
+    tree.select(QStringLiteral("n4"));
+    frame.setRunLoads(80000, 60000);
+    frame.CalcDuct();
+    ASSERT_EQ(ui.currentLoads.size(), 1u);
+    EXPECT_DOUBLE_EQ(ui.currentLoads.back().heat, 18920);
+    EXPECT_DOUBLE_EQ(ui.currentLoads.back().sens, 18384);
+    EXPECT_DOUBLE_EQ(ui.currentLoads.back().lat, 315);
+}
+
+TEST_F(DuctJobFixture, PreviewAppliesTheFactorsToTheRolledUpBasis)
+{
+    storeRecord();
+    addNodes(R"(
+        Node; Parent; Tag;   Floortype; HeatLoad; CoolLoadSens; CoolLoadLat
+        11;   10;     floor; Radiant;   1000;     0;            0
+        12;   10;     wall;  \N;        79000;    60000;        0
+    )");
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    frame.Preview();
+    for (int run = 0; run < kRunCount; ++run) {
+        EXPECT_DOUBLE_EQ(frame.heatingLoad(run), 79000);  // 80,000 less the radiant floor
+        EXPECT_DOUBLE_EQ(frame.coolingLoad(run), 60000);
+    }
+    EXPECT_DOUBLE_EQ(frame.heatingDuctLoad(0), ombrelta::store::RoundTo(79000 * frame.result(0).heatFactor, 0));
+    EXPECT_DOUBLE_EQ(frame.coolingDuctLoad(4), ombrelta::store::RoundTo(60000 * frame.result(4).coolFactor, 0));
+    // the inputs were saved first
+    EXPECT_FALSE(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).isNull());
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(DuctJobFixture, ARunOffTheListsIsToldOnceAndCountsAsNothing)
+{
+    storeRecord();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductins = 'R5' WHERE Node = 2"));
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_EQ(frame.run(0).ductins, QStringLiteral("R5"));  // kept as stored, never lost
+    EXPECT_EQ(frame.result(0), DuctRunResult{});
+    EXPECT_EQ(frame.result(4), kRA1);
+    frame.setRunLoads(1000, 1000);
+    frame.CalcDuct();
+    frame.fpDuct_Change(4, RunBox::SurfaceArea, QStringLiteral("75"));
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("SA1")));
+    frame.SaveNode();
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductins FROM IVDSettings WHERE Node = 2")).toString(), QStringLiteral("R5"));
+}
+
+TEST_F(DuctJobFixture, EstimatorAreasAndItsReturnCount)
+{
+    const DuctEstimate start = DuctEstimate::start(2000, 2400);
+    EXPECT_DOUBLE_EQ(start.supplyFloor, 2400);
+    EXPECT_DOUBLE_EQ(start.returnFloor, 2400);
+    EXPECT_DOUBLE_EQ(start.supplyArea(), 648);
+    EXPECT_DOUBLE_EQ(start.returnArea(), 120);
+    DuctEstimate three;
+    three.returnFloor = 2000;
+    three.returns = 3;
+    EXPECT_DOUBLE_EQ(three.returnArea(), 300);
+
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    DuctEstimate e = start;
+    for (double returns : {0.0, 6.0}) {
+        e.returns = returns;
+        EXPECT_FALSE(frame.ApplyEstimate(e));
+        EXPECT_EQ(ui.lastText(), QString::fromLatin1(kReturnsMessage));
+        EXPECT_EQ(frame.run(0).surfaceArea, QStringLiteral("0"));
+    }
+    EXPECT_EQ(ui.shown.size(), 2u);
+    e.returns = 2.5;
+    EXPECT_TRUE(frame.ApplyEstimate(e));
+    EXPECT_EQ(frame.run(0).surfaceArea, QStringLiteral("648"));
+    EXPECT_EQ(frame.run(4).surfaceArea, QStringLiteral("300"));
+}
+
+}  // namespace
