@@ -62,7 +62,7 @@ TEST_F(Completeness, AFirstStartFindsEveryDeliveredTableFilled)
 TEST_F(Completeness, WeatherCitiesCoverEveryStateAndRangeClass)
 {
     const auto all = cities(ctx().DbWeather);
-    EXPECT_GE(all.size(), 150u);
+    EXPECT_GE(all.size(), 230u);
     EXPECT_EQ(distinct(ctx().DbWeather, QStringLiteral("bindata_tavik"), QStringLiteral("State")).size(), 51);  // 50 states and DC
     QSet<QString> ranges;
     for (const QSqlRecord& c : all) {
@@ -83,21 +83,26 @@ TEST_F(Completeness, WeatherCitiesCoverEveryStateAndRangeClass)
 }
 
 // The customer editor's weather picker lists each city under its state by its own name, or as
-// "City (Station)" where the city is kept on another station of its metro area.
+// "City (Station)" where the city is kept on another station of its metro area: the cities of
+// the earlier list that are delivered with their station's published design conditions.
 TEST_F(Completeness, TheWeatherPickerListsCitiesByTheirOwnNames)
 {
     const struct {
         const char* state;
         const char* city;
     } cases[] = {
-        {"Washington", "Seattle"},       {"California", "Los Angeles"}, {"California", "Sacramento"},
-        {"California", "San Diego"},     {"California", "Eureka"},      {"California", "Palm Springs"},
-        {"California", "Redding"},       {"California", "Riverside"},   {"Texas", "Dallas"},
-        {"Texas", "Fort Worth"},         {"Texas", "Beaumont"},         {"Alaska", "Anchorage"},
-        {"Arizona", "Tucson"},           {"Georgia", "Savannah"},       {"Illinois", "Rockford"},
-        {"Iowa", "Cedar Rapids"},        {"Minnesota", "Minneapolis"},  {"Montana", "Helena"},
-        {"North Carolina", "Raleigh"},   {"Oregon", "Portland"},        {"Wisconsin", "Eau Claire"},
-        {"Wyoming", "Rock Springs"},     {"District of Columbia", "Washington"}, {"Ohio", "Cincinnati"},
+        {"Alabama", "Montgomery"},       {"Alaska", "Anchorage"},          {"Arizona", "Tucson"},
+        {"California", "Eureka"},        {"California", "Los Angeles"},    {"California", "Palm Springs"},
+        {"California", "Redding"},       {"California", "Riverside"},      {"California", "Sacramento"},
+        {"California", "San Diego"},     {"Georgia", "Savannah"},          {"Idaho", "Boise"},
+        {"Illinois", "Rockford"},        {"Iowa", "Cedar Rapids"},         {"Maine", "Bangor"},
+        {"Minnesota", "International Falls"}, {"Minnesota", "Minneapolis"}, {"Mississippi", "Jackson"},
+        {"Montana", "Billings"},         {"Montana", "Great Falls"},       {"Montana", "Helena"},
+        {"North Carolina", "Raleigh"},   {"Ohio", "Cincinnati"},           {"Oregon", "Medford"},
+        {"Oregon", "Portland"},          {"Pennsylvania", "Philadelphia"}, {"Texas", "Beaumont"},
+        {"Texas", "Dallas"},             {"Texas", "Fort Worth"},          {"Utah", "Salt Lake City"},
+        {"Washington", "Seattle"},       {"Wisconsin", "Eau Claire"},      {"Wyoming", "Rock Springs"},
+        {"District of Columbia", "Washington"},
     };
     ombrelta::editors::job::CustomerEditor editor(ctx());
     editor.Form_Load();

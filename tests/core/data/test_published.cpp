@@ -76,8 +76,21 @@ TEST_F(Published, DesignConditionsOfTheStations)
         {"California", "San Diego", "2013", 8.0, 26.8, 18.5, "L"},        // Lindbergh Field, range 4.8 C
         {"Montana", "Helena", "2021", -20.7, 32.3, 15.9, "H"},            // Regional Airport, range 16.5 C
         {"Wisconsin", "Eau Claire", "2009", -23.1, 30.7, 21.9, "M"},      // County Airport, range 11.5 C
-        {"Washington", "Seattle (Boeing Field)", "2009", -2.2, 27.9, 17.7, "M"},         // range 10.2 C
+        {"Washington", "Seattle", "2013", -1.3, 27.6, 17.6, "M"},          // Seattle-Tacoma Intl, range 10.4 C
+        {"Utah", "Salt Lake City", "2009", -9.9, 34.9, 17.0, "H"},        // Intl Airport, range 14.4 C
+        {"Idaho", "Boise", "2009", -11.9, 35.0, 17.3, "H"},               // Air Terminal, range 16.7 C
+        {"Minnesota", "International Falls", "2013", -29.1, 28.1, 19.7, "M"},  // Intl Airport, range 12.6 C
+        {"Montana", "Great Falls", "2013", -22.8, 31.5, 15.7, "H"},       // Intl Airport, range 16.2 C
+        {"Montana", "Billings", "2025", -19.1, 33.4, 16.5, "H"},          // Logan Intl, range 15.0 C
+        {"Maine", "Bangor", "2025", -18.2, 28.9, 20.9, "M"},              // Intl Airport, range 11.0 C
+        {"Oregon", "Medford", "2025", -2.9, 35.6, 18.7, "H"},             // Rogue Valley Intl, range 17.3 C
+        {"Alabama", "Montgomery (Maxwell AFB)", "2025", -1.6, 34.8, 24.6, "M"},  // range 10.4 C
+        {"California", "Stockton", "2009", 0.4, 36.6, 20.7, "H"},         // Metro Airport, range 17.5 C
+        {"Pennsylvania", "Philadelphia (Wilmington)", "2009", -8.8, 31.8, 23.4, "M"},  // New Castle County, range 9.5 C
         {"District of Columbia", "Washington (Dulles)", "2009", -9.0, 32.7, 23.5, "M"},  // range 11.4 C
+        {"California", "Long Beach", "2013", 6.4, 30.9, 19.2, "M"},        // Daugherty Field, range 9.4 C
+        {"Washington", "Renton", "2025", -1.4, 28.4, 18.5, "M"},           // Muni Airport, range 10.3 C
+        {"Washington", "Port Angeles", "2009", -2.4, 23.7, 16.0, "M"},     // Fairchild Intl, range 9.1 C
     };
     for (const auto& s : stations) {
         SCOPED_TRACE(s.city);
