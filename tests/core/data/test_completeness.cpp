@@ -91,7 +91,8 @@ TEST_F(Completeness, TheWeatherPickerListsCitiesByTheirOwnNames)
         const char* state;
         const char* city;
     } cases[] = {
-        {"Alabama", "Montgomery"},       {"Alaska", "Anchorage"},          {"Arizona", "Tucson"},
+        {"Alabama", "Mobile"},           {"Alabama", "Montgomery"},        {"Alaska", "Anchorage"},
+        {"Arizona", "Tucson"},
         {"California", "Eureka"},        {"California", "Los Angeles"},    {"California", "Palm Springs"},
         {"California", "Redding"},       {"California", "Riverside"},      {"California", "Sacramento"},
         {"California", "San Diego"},     {"Georgia", "Savannah"},          {"Idaho", "Boise"},

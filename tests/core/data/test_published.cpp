@@ -91,6 +91,7 @@ TEST_F(Published, DesignConditionsOfTheStations)
         {"California", "Long Beach", "2013", 6.4, 30.9, 19.2, "M"},        // Daugherty Field, range 9.4 C
         {"Washington", "Renton", "2025", -1.4, 28.4, 18.5, "M"},           // Muni Airport, range 10.3 C
         {"Washington", "Port Angeles", "2009", -2.4, 23.7, 16.0, "M"},     // Fairchild Intl, range 9.1 C
+        {"Alabama", "Mobile (Downtown)", "2021", 0.6, 33.3, 25.6, "L"},   // Downtown Airport, range 8.4 C
     };
     for (const auto& s : stations) {
         SCOPED_TRACE(s.city);
