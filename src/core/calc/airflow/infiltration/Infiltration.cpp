@@ -266,7 +266,8 @@ void SumDoorFlows(AppContext& ctx, qint32 system, double& heating, double& cooli
     }
     QStringList left;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!reached[i])
+        // A malformed item number is the job's own report when it opens.
+        if (!reached[i] && rows[i].wellFormed)
             left << QString::number(rows[i].node);
     }
     if (!left.isEmpty())
