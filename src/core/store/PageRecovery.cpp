@@ -137,9 +137,11 @@ public:
             contentStart = 65536;
         if (cells > 0 && (contentStart < pointersEnd || contentStart > m_usable))
             return 0;
+        // An interior cell begins with the 4-byte number of its child page.
+        const int least = headerSize == 12 ? 4 : 2;
         for (int i = 0; i < cells; ++i) {
             const int offset = be16(p + h + headerSize + 2 * i);
-            if (offset < contentStart || offset >= m_usable)
+            if (offset < contentStart || offset + least > m_usable)
                 return 0;
         }
         return type;
@@ -251,8 +253,11 @@ std::optional<Record> decodeRecord(const QByteArray& bytes, quint64 payloadSize,
         return type < 10 ? fixed[type] : (type - 12 - (type % 2)) / 2;
     };
     quint64 body = headerSize;
-    for (quint64 type : types)
+    for (quint64 type : types) {
+        if (sizeOf(type) > payloadSize)
+            return std::nullopt;
         body += sizeOf(type);
+    }
     if (body != payloadSize)
         return std::nullopt;
     Record record;
