@@ -118,9 +118,29 @@ bool installDeliveredFile(const QString& dataFolder, const QString& deliveredFol
     return true;
 }
 
-// The zone editor's help page, delivered with the databases; unlike them it is put back
-// whenever it is missing.
-const QString kZoneHelp = QStringLiteral("rtf/zoneinfo1.rtf");
+// The help files delivered with the databases: the zone editor's help page and the user
+// manual. Unlike the databases they are put back whenever they are missing.
+const QStringList kHelpFiles{QStringLiteral("rtf/zoneinfo1.rtf"), QStringLiteral("Ombrelta_Manual.pdf")};
+
+// A help file is the program's, never the user's: one left by an earlier delivery (a copy that
+// differs from the delivered one) gives way to the delivered one, as an installer would
+// replace it. Should the old copy not go, it stays and the start goes on.
+bool installHelpFile(const QString& dataFolder, const QString& deliveredFolder, const QString& name, QString* error)
+{
+    const QString existing = findByName(QFileInfo(QDir(dataFolder).filePath(name)).absolutePath(), QFileInfo(name).fileName());
+    const QString source = QDir(deliveredFolder).filePath(name);
+    if (!existing.isEmpty() && QFileInfo::exists(source)) {
+        QFile mine(existing);
+        QFile delivered(source);
+        const bool same = mine.open(QIODevice::ReadOnly) && delivered.open(QIODevice::ReadOnly)
+                          && mine.size() == delivered.size() && mine.readAll() == delivered.readAll();
+        mine.close();
+        if (same || !QFile::remove(existing))
+            return true;
+    }
+    bool copied = false;
+    return installDeliveredFile(dataFolder, deliveredFolder, name, &copied, error);
+}
 
 }  // namespace
 
@@ -184,9 +204,10 @@ bool PrepareDataFolder(AppContext& ctx, const QString& deliveredFolder, QString*
     }
     if (swap.end != SwapEnd::None)
         ctx.ui().message(InterruptedRestoreMessage(swap), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-    bool copied = false;
-    if (!installDeliveredFile(ctx.DataFolder, deliveredFolder, kZoneHelp, &copied, error))
-        return false;
+    for (const QString& help : kHelpFiles) {
+        if (!installHelpFile(ctx.DataFolder, deliveredFolder, help, error))
+            return false;
+    }
     if (!IsFirstStart(ctx.DataFolder))
         return true;
     std::vector<DbId> installed;

@@ -120,6 +120,7 @@ TEST_F(GeneratorFixture, ThreeHundredSheetsAreAllPlaced)
 
 TEST_F(GeneratorFixture, HeaderBlocks)
 {
+    // The customer's city line: an empty part leaves out its separator.
     struct Case {
         const char* city;
         const char* state;
@@ -131,6 +132,8 @@ TEST_F(GeneratorFixture, HeaderBlocks)
         {"Springfield", "IL", "", "Springfield, IL"},
         {"Springfield", "", "62701", "Springfield 62701"},
         {"Springfield", "IL", "62701", "Springfield, IL 62701"},
+        {"", "IL", "62701", "IL 62701"},
+        {"", "", "", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
@@ -139,8 +142,38 @@ TEST_F(GeneratorFixture, HeaderBlocks)
         context.zip = QString::fromLatin1(k.zip);
         const Sheet c = arMainReport(*newRun());
         EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcity"))->caption, QString::fromLatin1(k.line));
-        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcaddress"))->caption, QStringLiteral(" - ,  "));
-        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcphone"))->caption, QStringLiteral(" - "));
+    }
+
+    // The company's address and phone lines likewise: no stray " -" or "- ," for empty fields.
+    struct Company {
+        const char* address;
+        const char* city;
+        const char* state;
+        const char* zip;
+        const char* phone;
+        const char* email;
+        const char* addressLine;
+        const char* phoneLine;
+    };
+    const Company companies[] = {
+        {"", "", "", "", "", "", "", ""},
+        {"2 Oak", "", "", "", "555-0199", "", "2 Oak", "555-0199"},
+        {"2 Oak", "Eugene", "OR", "97401", "555-0199", "a@acme.test", "2 Oak - Eugene, OR 97401", "555-0199 - a@acme.test"},
+        {"", "Eugene", "OR", "97401", "", "a@acme.test", "Eugene, OR 97401", "a@acme.test"},
+        {"2 Oak", "Eugene", "", "", "", "", "2 Oak - Eugene", ""},
+        {"", "", "OR", "", "", "", "OR", ""},
+    };
+    for (const Company& k : companies) {
+        SCOPED_TRACE(k.addressLine);
+        context.companyAddress = QString::fromLatin1(k.address);
+        context.companyCity = QString::fromLatin1(k.city);
+        context.companyState = QString::fromLatin1(k.state);
+        context.companyZip = QString::fromLatin1(k.zip);
+        context.companyPhone = QString::fromLatin1(k.phone);
+        context.companyEmail = QString::fromLatin1(k.email);
+        const Sheet c = arMainReport(*newRun());
+        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcaddress"))->caption, QString::fromLatin1(k.addressLine));
+        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcphone"))->caption, QString::fromLatin1(k.phoneLine));
     }
     context.jobNumber = QStringLiteral("12");
     const Sheet c = arMainReport(*newRun(), {17, 4, 1});
