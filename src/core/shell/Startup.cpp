@@ -14,6 +14,7 @@
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"
+#include "store/FileSwap.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::shell {
@@ -170,9 +171,39 @@ bool IsFirstStart(const QString& dataFolder)
     return true;
 }
 
+QString InterruptedRestoreMessage(const InterruptedSwap& swap)
+{
+    const QString files = swap.names.join(QStringLiteral(", "));
+    switch (swap.end) {
+    case SwapEnd::Finished:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore. The restore has now been finished: ") + files
+            + QStringLiteral(" hold what the backup archive holds.");
+    case SwapEnd::Undone:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore, and the restore could not be finished. It "
+                              "has been undone: ")
+            + files + QStringLiteral(" hold what they held before the restore.");
+    case SwapEnd::Failed:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore, and the files ") + files
+            + QStringLiteral(" could not be put in order. Make sure the data folder can be written, then start again.");
+    case SwapEnd::None:
+        break;
+    }
+    return QString();
+}
+
 bool PrepareDataFolder(AppContext& ctx, const QString& deliveredFolder, QString* error)
 {
     ctx.installedThisRun = {};
+    ctx.DeliveredFolder = deliveredFolder;
+    // A restore cut off midway is finished or undone before any database is looked at.
+    const InterruptedSwap swap = FinishInterruptedSwap(ctx.DataFolder);
+    if (swap.end == SwapEnd::Failed) {
+        if (error)
+            *error = InterruptedRestoreMessage(swap);
+        return false;
+    }
+    if (swap.end != SwapEnd::None)
+        ctx.ui().message(InterruptedRestoreMessage(swap), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
     for (const QString& help : kHelpFiles) {
         if (!installHelpFile(ctx.DataFolder, deliveredFolder, help, error))
             return false;
@@ -322,10 +353,13 @@ void CloseAndBackUp(AppContext& ctx)
     const QDir backup(ctx.dataPath(QStringLiteral("Backup")));
     const QDir previous(backup.filePath(QStringLiteral("previous")));
     QDir().mkpath(previous.path());
-    for (DbId id : {DbId::LoadData, DbId::Settings}) {
+    for (const DbFileInfo& info : dbFiles()) {
         // Only a file that passed the full check at this start, and was not made, installed,
         // restored or repaired in this run, may take the place of the last good copy.
+        const DbId id = info.id;
         const auto slot = static_cast<std::size_t>(id);
+        if (!HoldsUserData(id))
+            continue;
         if (!ctx.backupWorthy[slot] || ctx.failedCheckAtStart[slot])
             continue;
         const QString source = ctx.dbPath(id);
