@@ -1,8 +1,10 @@
 #include <QtTest>
+#include <tuple>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSqlRecord>
+#include <QTableWidget>
 
 #include "tools/Archive.h"
 #include "tools/Restore.h"
@@ -26,6 +29,7 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "store/ItemTree.h"
+#include "store/Jobs.h"
 #include "store/NodeIds.h"
 #include "support/OpenedDataFolder.h"
 
@@ -137,6 +141,43 @@ class TstMainWindow : public QObject {
     int workingRows()
     {
         return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
+    }
+    // The job number typed into the customer editor, then the Save command.
+    void saveAs(const QString& job)
+    {
+        press(QStringLiteral("custinfo"));
+        auto* box = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClicks(box, job);
+        trigger("mnuFileSave");
+    }
+    // The Open command, choosing that job in its dialog.
+    void openThroughTheDialog(const QString& job)
+    {
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("frmOpen"))
+                return;
+            poll.stop();
+            auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (grid->item(row, 1)->text() == job)
+                    grid->setCurrentCell(row, 1);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("vaOpen(1)"))->click();
+        });
+        poll.start(20);
+        trigger("mnuFileOpen");
+    }
+    // Types a new name into the name box of the editor in front.
+    void typeName(const QString& name)
+    {
+        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), name);
     }
     void reopenJobDatabase()
     {
@@ -609,6 +650,101 @@ private slots:
         QCOMPARE(workingRows(), 0);
         if (!jobNumber.isEmpty() && answer == int(MsgAnswer::Yes))
             QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
+    }
+
+    // Job A saved, job B another saved job whose room is the "Lobby"; then, after another look
+    // at the items, the room renamed "Office" or nothing changed, and the exit or the Open of B.
+    void givingUpTheWorkingJobAsksOnlyWhenItChanged_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("messages");
+        QTest::addColumn<bool>("replaced");
+        const QString question = QStringLiteral("Would you like to save the current job?");
+        const QString saved =
+            QStringLiteral("|Job A already exists. Do you want to overwrite it?|Saved job A successfully!");
+        QTest::newRow("exit right after the save") << false << false << 0 << "" << true;
+        QTest::newRow("open right after the save") << true << false << 0 << "" << true;
+        QTest::newRow("exit after a change, cancel") << false << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, cancel") << true << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, no") << true << true << int(MsgAnswer::No) << question << true;
+        QTest::newRow("open after a change, yes") << true << true << int(MsgAnswer::Yes) << question + saved << true;
+    }
+    void givingUpTheWorkingJobAsksOnlyWhenItChanged()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(QString, messages);
+        QFETCH(bool, replaced);
+        start();
+        giveRoomsSizes();
+        const auto lookAround = [this] {
+            for (const char* key : {"n1", "n2", "n3", "n4", "n5", "n0"})
+                press(QString::fromLatin1(key));
+        };
+        // The first look fills in what new items compute (the infiltration from the room
+        // opened after it); from the second on, a look writes back what the rows hold.
+        lookAround();
+        lookAround();
+        saveAs(QStringLiteral("A"));
+        ombrelta::store::CopyJob(ctx(), QStringLiteral("A"), QStringLiteral("B"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Lobby' WHERE job = 'B' AND Node = 5"));
+        lookAround();
+        if (changed) {
+            press(QStringLiteral("n5"));
+            typeName(QStringLiteral("Office"));
+        }
+        ui().shown.clear();
+        ui().answer(static_cast<MsgAnswer>(answer));
+
+        if (open)
+            openThroughTheDialog(QStringLiteral("B"));
+        else
+            QCOMPARE(m_window->close(), replaced);
+        QCOMPARE(shownTexts(), messages);
+        if (!open) {
+            QCOMPARE(m_ended, replaced);
+            if (replaced)
+                return;
+        }
+        QCOMPARE(ctx().Customer.jobNumber, replaced ? QStringLiteral("B") : QStringLiteral("A"));
+        QCOMPARE(items().item(QStringLiteral("n5")).caption,
+                 replaced ? QStringLiteral("Lobby") : changed ? QStringLiteral("Office") : QStringLiteral("Room"));
+        // Whatever was typed is in the working rows or in the saved job.
+        if (!replaced)
+            QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+        if (answer == int(MsgAnswer::Yes))
+            QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'A' AND Node = 5")).toString(),
+                     QStringLiteral("Office"));
+    }
+
+    // An opening removed: its holder's editor comes to the front loaded, and a name typed there
+    // is kept.
+    void removingAnItemOpensItsParentLoaded()
+    {
+        start();
+        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
+        const QString skylight = add(ceiling, "ItemSkylight");
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString window = add(wall, "ItemWindow");
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 0, unsaved = 0 WHERE job = 'working' AND Tag = 'wall'"));
+        for (const auto& [opening, holder, editor] : {std::tuple{skylight, ceiling, "frmCeiling"},
+                                                      std::tuple{window, wall, "frmWall"}}) {
+            press(opening);
+            trigger("ItemDelete");
+            QVERIFY(!items().contains(opening));
+            QCOMPARE(items().selectedKey(), holder);
+            QCOMPARE(front(), QString::fromLatin1(editor));
+            QCOMPARE(frontTxtID(), holder);
+            auto* name = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+            QCOMPARE(name->currentText(), rowValue(holder, QStringLiteral("Name")).toString());
+            typeName(QStringLiteral("Renamed ") + holder);
+            press(QStringLiteral("n5"));
+            QCOMPARE(rowValue(holder, QStringLiteral("Name")).toString(), QStringLiteral("Renamed ") + holder);
+        }
     }
 
     void jobLeftBehindIsOfferedAtTheNextStart_data()

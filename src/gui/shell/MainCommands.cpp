@@ -15,6 +15,7 @@
 #include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "shell/OpenJobDialog.h"
+#include "shell/SavedJobs.h"
 #include "shell/SplashWindow.h"
 #include "shell/WindowConventions.h"
 #include "store/AddItems.h"
@@ -187,7 +188,10 @@ void MainWindow::buildCommands()
         {QStringLiteral("mnuFileOpen"),
          [this] {
              OpenJobDialog dialog(m_ctx, this);
-             connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) { store::LoadJob(m_ctx, job); });
+             connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) {
+                 savePendingEdits();
+                 shell::OpenSavedJob(m_ctx, job);
+             });
              dialog.exec();
          }},
         {QStringLiteral("mnuFileSave"),

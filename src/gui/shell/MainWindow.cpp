@@ -634,13 +634,22 @@ void MainWindow::trvMain_Collapse(const QString& key)
     });
 }
 
+void MainWindow::savePendingEdits()
+{
+    if (m_ctx.LoadingFlag)
+        return;
+    // What was typed into the customer editor makes the job worth the question, also before
+    // anything saved the editor; an untouched one writes no customer row.
+    auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
+    if (customer && customer->core().edited())
+        customer->SaveNode();
+    if (activeEditor() != customer)
+        handle(QStringLiteral("SaveActiveForm()"), [&] { store::SaveActiveForm(m_ctx); });
+}
+
 void MainWindow::CheckExit(bool& cancel)
 {
-    // What was typed into the customer editor makes the job worth the question, also before
-    // anything saved the editor.
-    if (auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
-        customer && customer->core().edited() && !m_ctx.LoadingFlag)
-        customer->SaveNode();
+    savePendingEdits();
     shell::CheckExit(m_ctx, cancel, [this] { AppExit(); });
 }
 

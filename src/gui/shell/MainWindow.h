@@ -132,6 +132,9 @@ private:
         window->raise();
         window->activateWindow();
     }
+    // Writes what the editors hold but have not saved yet (a name, the customer's boxes), so
+    // that the question before the working job is given up sees it.
+    void savePendingEdits();
     void showReports();
     void showAbout();
 
