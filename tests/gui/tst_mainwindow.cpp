@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include "reports/ReportGenerator.h"
 #include "tools/Archive.h"
 #include "tools/Restore.h"
 #include "tools/Rotate.h"
@@ -778,7 +780,6 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("message");
-        QTest::newRow("system report") << "mnuReportsSystem" << "The system report is not available yet.";
         QTest::newRow("menu title") << "mnuFile" << "";
     }
     void commandsOfWindowsStillToComeSaySo()
@@ -1000,6 +1001,63 @@ private slots:
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    // The system report shows the sheet of the chosen item's system in a window of its own,
+    // modeless, with the customer block as the customer editor holds it, saved or not; with no
+    // item chosen it says what to do.
+    void systemReportShowsTheChosenItemsSystem()
+    {
+        start();
+        items().select(QString());
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QStringLiteral("Please select a system or an item in a system to view this report."));
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("arSystemReport")));
+        ui().shown.clear();
+
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        items().select(QStringLiteral("n5"));
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QString());
+        auto* sheet = m_window->findChild<QDialog*>(QStringLiteral("arSystemReport"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!sheet->isModal());
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Ombrelta Report - Customer: Acme Foods"));
+        QVERIFY(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString()
+                != QStringLiteral("Acme Foods"));
+        sheet->close();
+    }
+
+    // The report header prints the customer name as the customer editor holds it when the
+    // report is built, saved or not.
+    void reportsPrintTheCustomerEditorsBoxes()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        QString printed;
+        QString stored;
+        QTimer::singleShot(0, this, [&] {
+            auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
+            if (!generator)
+                return;
+            // typed after the command saved the editor in front
+            QTest::keyClicks(name, QStringLiteral(" Ltd"));
+            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString();
+            const ombrelta::reports::BuiltReport built = generator->buildReport();
+            if (const ombrelta::reports::ReportLabel* label = built.container.pageHeader.label(QStringLiteral("lblname")))
+                printed = label->caption;
+            generator->vaBtn1_Click(2);
+        });
+        trigger("mnuReports");
+        QCOMPARE(stored, QStringLiteral("Acme Foods"));
+        QCOMPARE(printed, QStringLiteral("Acme Foods Ltd"));
     }
 
     void debugModeToggles()

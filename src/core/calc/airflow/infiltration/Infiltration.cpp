@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "calc/airflow/infiltration/LeakageGrids.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/PanelTables.h"
@@ -265,7 +266,8 @@ void SumDoorFlows(AppContext& ctx, qint32 system, double& heating, double& cooli
     }
     QStringList left;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!reached[i])
+        // A malformed item number is the job's own report when it opens.
+        if (!reached[i] && rows[i].wellFormed)
             left << QString::number(rows[i].node);
     }
     if (!left.isEmpty())
@@ -737,6 +739,14 @@ void RecalcInfiltrationRecord(AppContext& ctx, const QString& key)
     calc::elements::CommandScope command(ctx, state);
     const QString infKey = QString::number(*inf);
     InfiltrationInputs in = ReadInputs(ctx, *inf).value_or(DefaultInputs(ctx));
+    // The grids as opening and saving the item leave them: without stored rows, the initial ones.
+    for (const auto& [kind, text] : {std::pair{LeakageGrid::Kind::ComponentLeakage, &in.compleak},
+                                     std::pair{LeakageGrid::Kind::Ventilation, &in.Ventcfm}}) {
+        LeakageGrid grid(kind);
+        grid.Setup(ctx);
+        grid.Restore(*text);
+        *text = grid.Text();
+    }
     SystemQuantities quantities;
     calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), quantities.areas);
     SumDoorFlows(ctx, *system, quantities.doorHtg, quantities.doorClg);
