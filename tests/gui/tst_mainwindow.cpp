@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 #include "tools/Rotate.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
@@ -880,6 +882,39 @@ private slots:
         QCOMPARE(front(), QStringLiteral("frmCustInfo"));
         QCOMPARE(wallEditor->txtID(), QString());
         QCOMPARE(rowValue(wall, QStringLiteral("Direction")).toInt(), 1);
+    }
+
+    // Without a program for the file the desktop opens nothing: the user is told, not left waiting.
+    void aFileTheDesktopCannotOpenIsTold()
+    {
+        ombrelta::gui::MessageBoxUi boxes;
+        const QString manual = QDir::temp().filePath(QStringLiteral("Ombrelta_Manual.pdf"));
+        QStringList handed;
+        bool desktopOpens = false;
+        boxes.setOpener([&](const QUrl& url) {
+            handed << url.toLocalFile();
+            return desktopOpens;
+        });
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        boxes.openFile(manual);
+        QCOMPARE(handed, QStringList{manual});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith(QStringLiteral("No program was found on this computer to open ")));
+        QVERIFY(shown[0].contains(QDir::toNativeSeparators(manual)));
+
+        desktopOpens = true;
+        boxes.openFile(manual);
+        QTest::qWait(60);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(shown.size(), 1);
     }
 
     void helpCommandsOpenTheDataFolderFiles()

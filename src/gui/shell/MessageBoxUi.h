@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include <QDesktopServices>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include "store/UserInterface.h"
@@ -16,9 +20,13 @@ public:
                              const QString& title) override;
     void processEvents() override;
     void setBusy(bool busy) override;
+    // Hands the file to the desktop's program for it; says so when the desktop has none.
     void openFile(const QString& path) override;
+    // What opens a file (the desktop services unless a test puts its own).
+    void setOpener(std::function<bool(const QUrl&)> opener) { m_open = std::move(opener); }
 
 private:
+    std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     QPointer<QWidget> m_parent;
     int m_busyDepth = 0;
 };
