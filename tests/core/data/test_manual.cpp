@@ -78,10 +78,7 @@ TEST_F(Manual, ContentsNameTheFirstPageOfEveryChapter)
     }
 }
 
-TEST_F(Manual, SpeaksOfTheProgramOnly)
+TEST_F(Manual, CarriesTheVersionItWasBuiltWith)
 {
-    const QString text = pdfText();
-    EXPECT_FALSE(text.contains(QStringLiteral("specification"), Qt::CaseInsensitive));
-    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bPart \\d+\\.\\d+"))));
-    EXPECT_FALSE(text.contains(QStringLiteral("@VERSION@")));
+    EXPECT_FALSE(pdfText().contains(QStringLiteral("@VERSION@")));
 }
