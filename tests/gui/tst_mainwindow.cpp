@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QTableWidget>
 
@@ -530,6 +531,39 @@ private slots:
         QCOMPARE(shownTexts(), QStringLiteral("You must set the wall direction."));
         QVERIFY(!m_window->tree()->isItemExpanded(QStringLiteral("n1")));
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("Expanded")).toInt(), 1);
+    }
+
+    // The first start fits the window to the screen, however much room the editors would like;
+    // the next start puts it where the user left it.
+    void windowFitsTheScreenAndKeepsItsPlace()
+    {
+        QTemporaryDir folder;
+        QSettings placement(folder.filePath(QStringLiteral("kivat.ini")), QSettings::IniFormat);
+        m_window = std::make_unique<MainWindow>(ctx());
+        m_window->setProgramEnd([this] { m_ended = true; });
+        m_window->setPlacementSettings(&placement);
+        m_window->MDIForm_Load(nullptr);
+        m_window->placeOnScreen();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QRect available = m_window->screen()->availableGeometry();
+        QVERIFY2(available.contains(m_window->frameGeometry()), "the window lies wholly on the screen");
+        // Every editor can be shown in it: what does not fit scrolls.
+        for (const QString& key : {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n5"), QStringLiteral("setup")}) {
+            press(key);
+            QVERIFY(available.contains(m_window->frameGeometry()));
+        }
+
+        m_window->resize(640, 420);
+        m_window->move(available.topLeft() + QPoint(30, 40));
+        const QRect left = m_window->geometry();
+        ui().answer(MsgAnswer::No);
+        QVERIFY(m_window->close());
+        QVERIFY(m_ended);
+        MainWindow next(ctx());
+        next.setPlacementSettings(&placement);
+        next.placeOnScreen();
+        QCOMPARE(next.geometry(), left);
     }
 
     void paneWidthIsStoredAndRestored()

@@ -111,7 +111,7 @@ void RestoreWindow::browse()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Select restore file location");
-    request.filter = RestoreFilter(m_ctx.DebugMode);
+    request.filter = RestoreFilter();
     if (const auto row = setup::FindOption(m_ctx.DbSettings, form(), QStringLiteral("lastloc")))
         request.initialFolder = store::TextOf(row->value1);
     QString chosen;

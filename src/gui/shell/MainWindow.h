@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QSettings;
 class QStackedWidget;
 
 namespace ombrelta::calc::elements {
@@ -89,6 +90,12 @@ public:
     // The current item boxes, whole Btuh.
     void setCurrentLoads(double heat, double sens, double lat);
     void clearCurrentLoads() override;
+
+    // Where the window's size and place are kept from one start to the next; none keeps nothing.
+    void setPlacementSettings(QSettings* settings) { m_placement = settings; }
+    // Before the first show: the size and place the window was left in, else the design size
+    // grown to hold the largest editor; either way no larger than the screen and wholly on it.
+    void placeOnScreen();
 
     LeftPane* pane() const { return m_pane; }
     JobTreeView* tree() const { return m_tree; }
@@ -167,6 +174,8 @@ private:
     QPointF m_dragStart{-1, -1};
     bool m_dragging = false;
     bool m_copyMode = false;
+
+    QSettings* m_placement = nullptr;
 
     bool m_closing = false;
     bool m_exiting = false;

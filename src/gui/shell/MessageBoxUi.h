@@ -11,7 +11,8 @@
 
 namespace ombrelta::gui {
 
-// The windows' answer to the core's questions: message boxes over the main window.
+// The windows' answer to the core's questions: message boxes over the window that asked, the
+// main window when no other one is in use.
 class MessageBoxUi : public store::UserInterface {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
@@ -27,6 +28,10 @@ public:
 
 private:
     std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // The window a box opens over: a dialog waiting for its answer, the active window, or the
+    // main window.
+    QWidget* askingWindow() const;
+
     QPointer<QWidget> m_parent;
     int m_busyDepth = 0;
 };
