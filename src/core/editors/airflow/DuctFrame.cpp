@@ -3,6 +3,7 @@
 #include "calc/jobrows/AreaSums.h"
 #include "calc/common/RowQueries.h"
 #include "calc/rollup/Rollup.h"
+#include "editors/EditorFrame.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "store/ItemTree.h"
@@ -173,6 +174,9 @@ void DuctFrame::DuctSelected(int run, int mode, const QString& typePath, const Q
 
 bool DuctFrame::fpDuct_Change(int run, RunBox box, const QString& text)
 {
+    // Surface areas and shares are never negative.
+    if (editors::RefuseNegative(m_ctx, text))
+        return false;
     DuctRunInput& in = m_runs[idx(run)];
     if (box == RunBox::SurfaceArea) {
         in.surfaceArea = text;

@@ -338,6 +338,11 @@ void SystemEditor::SavePipeLoss()
 void SystemEditor::cD1_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
+    // The blower's air flow and rating are never negative.
+    if ((index == 1 || index == 4) && refusedNegative(text)) {
+        notify();
+        return;
+    }
     switch (index) {
     case 0: in.htgSupply = text; break;
     case 1: in.cfm = text; break;
@@ -481,10 +486,14 @@ void SystemEditor::dd2_Selected(const QString& key)
 
 void SystemEditor::fpDS3_Change(int index, const QString& text)
 {
+    if (index == 0 && refusedNegative(text)) {
+        notify();
+        return;
+    }
     if (index >= 0 && index < 3)
         m_pipe.fpDS3[static_cast<std::size_t>(index)] = text;
     const double loss = PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2]));
-    m_pipe.CurrentRunLoss = static_cast<int>(loss);
+    m_pipe.CurrentRunLoss = WholeNumber(loss);
     if (loss >= 0)
         m_pipe.runLoss = NumberText(loss);
     notify();
@@ -527,8 +536,8 @@ SystemEditor::Entry SystemEditor::enteredRun(QStringList& run)
     m_pipe.CurrentPipeFactor = NumberOf(row->value(QStringLiteral("PipeFactor")));
     if (pipeInputsMissing())
         return Entry::Refused;
-    m_pipe.CurrentRunLoss = static_cast<int>(
-        PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2])));
+    m_pipe.CurrentRunLoss =
+        WholeNumber(PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2])));
     run = pipeRow(*row);
     return Entry::Ready;
 }

@@ -61,7 +61,7 @@ public:
         QString runLoss;                     // fpdsinput(1)
         int CurrentPipeID = 0;
         double CurrentPipeFactor = 0;
-        int CurrentRunLoss = 0;
+        qint64 CurrentRunLoss = 0;
     };
 
     explicit SystemEditor(store::AppContext& ctx);

@@ -65,6 +65,8 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void writeInputs(RowValues& values) override;
     void saveItem() override;
+    // "Clg HTM" from the row after every calculation: the door's cooling load per sq ft.
+    void showResults() override;
 
 private:
     bool entrancesAccepted(const QString& text);

@@ -82,8 +82,12 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void writeInputs(RowValues& values) override;
     void saveItem() override;
+    // "Clg HTM" and "Htg HTM" from the row after every calculation of a complete selection.
+    void showResults() override;
 
 private:
+    // The construction or the shading choice lacks a level: there are no results to show.
+    bool selectionIncomplete() const;
     void applyPreset(OpeningPresets& set, int firstBox, int index);
     QString shadeKeyOf(const QString& path) const;
     void checkSunScreen();

@@ -362,10 +362,10 @@ void WindowEditor::refreshInputs()
     }
     const QString* sizes[] = {&in.width, &in.height, &in.overWidth, &in.overDistance, &in.diagramHeight, &in.sunScreen};
     for (std::size_t i = 0; i < m_fpDS3.size(); ++i) {
-        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 5))
+        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 5 || refreshingAll()))
             m_fpDS3[i]->setText(*sizes[i]);
     }
-    if (m_cdShade->text() != in.shade && !m_cdShade->hasFocus())
+    if (m_cdShade->text() != in.shade && (!m_cdShade->hasFocus() || refreshingAll()))
         m_cdShade->setText(in.shade);
     m_cdShade->setEnabled(in.shadeEnabled);
     m_shadeLabel->setEnabled(in.shadeEnabled);

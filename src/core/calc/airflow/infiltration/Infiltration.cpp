@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <QSqlField>
@@ -37,10 +38,10 @@ double halfEven(double x)
     return RoundHalfEven(x, 0);
 }
 
-// Whole CFM past 16 bits stays whole: a 32-bit value, halves to even.
-qint32 whole32(double x)
+// Whole CFM, halves to even, in 64 bits: the flows of a building of any size stay whole.
+qint64 wholeCfm(double x)
 {
-    return static_cast<qint32>(halfEven(x));
+    return WholeNumber(x);
 }
 
 std::optional<double> firstNumber(AppContext& ctx, const Database& db, const QString& sql, const QVariantList& params)
@@ -336,19 +337,30 @@ InfiltrationOutcome CalcCurInf(AppContext& ctx, CalcState& state, const Infiltra
 
     if (out.method == InfiltrationMethod::Sqft) {
         const auto ach = [&](const char* table, double area) {
+            if (const std::optional<double> band =
+                    firstNumber(ctx, ctx.DbCommTables,
+                                QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMin <= ? AND SqftMax >= ? "
+                                               "AND exposures = ? ORDER BY rowid LIMIT 1")
+                                    .arg(QLatin1String(table)),
+                                {in.envtight, area, area, in.exposures}))
+                return *band;
+            // A building larger than the table's largest band leaks at that band's rate: its
+            // air changes do not drop to none.
             return firstNumber(ctx, ctx.DbCommTables,
-                               QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMin <= ? AND SqftMax >= ? "
-                                              "AND exposures = ? ORDER BY rowid LIMIT 1")
+                               QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMax < ? AND exposures = ? "
+                                              "AND NOT EXISTS (SELECT 1 FROM %1 AS b WHERE b.Const = %1.Const "
+                                              "AND b.exposures = %1.exposures AND b.SqftMax >= ?) "
+                                              "ORDER BY SqftMax DESC, rowid LIMIT 1")
                                    .arg(QLatin1String(table)),
-                               {in.envtight, area, area, in.exposures})
+                               {in.envtight, area, in.exposures, area})
                 .value_or(0);
         };
         const double hACH = ach("HtgACH", system.areas.heatedArea);
         const double cACH = ach("ClgACH", system.areas.cooledArea);
-        qint32 fireplace = whole32(firstNumber(ctx, ctx.DbCommTables,
+        qint32 fireplace = static_cast<qint32>(wholeCfm(firstNumber(ctx, ctx.DbCommTables,
                                                QStringLiteral("SELECT CFM FROM FireplaceCFM WHERE Const = ? ORDER BY rowid LIMIT 1"),
                                                {in.firetight})
-                                       .value_or(0));
+                                       .value_or(0)));
         double qh = 0;
         double qc = 0;
         CalcInf(system.areas.heatedVolume, system.areas.cooledVolume, hACH, cACH, in.Fireplaces, fireplace, qh, qc);
@@ -447,11 +459,11 @@ CodeOutcome CodeCFM(const InfiltrationInputs& in, const ConditionedAreaVolume& a
     CodeOutcome out;
     const double w = std::max(areas.cooledVolume, areas.heatedVolume);
     const double byAch = in.codeach * w / 60;
-    out.required = whole32(in.CodeCFM >= byAch ? in.CodeCFM : w * in.codeach / 60);
+    out.required = wholeCfm(in.CodeCFM >= byAch ? in.CodeCFM : w * in.codeach / 60);
     const double supplied = in.specifiedvent + in.HRVCFM * (in.hrvuse != 0 ? 1 : 0);
     const double requirement = static_cast<double>(out.required) * (in.codeuse != 0 ? 1 : 0);
     out.shortfall = supplied < requirement;
-    out.minimumInfiltration = whole32(minimumInfiltration(inf));
+    out.minimumInfiltration = wholeCfm(minimumInfiltration(inf));
     return out;
 }
 
@@ -462,8 +474,8 @@ FreshAirOutcome FreshAirCFM(const InfiltrationInputs& in, const ConditionedAreaV
     out.minimumInfiltration = minimumInfiltration(inf);
     const double a = std::max({RoundHalfEven(0.35 * w / 60, 2), RoundHalfEven(20 * in.occupants, 2),
                                RoundHalfEven(in.BurnerBTUH * 0.5 / 1000, 2)});
-    out.freshAir = whole32(a);
-    const qint32 vent = whole32(a - out.minimumInfiltration);
+    out.freshAir = wholeCfm(a);
+    const qint64 vent = wholeCfm(a - out.minimumInfiltration);
     out.ventilation = vent > 0 ? vent : 0;
     return out;
 }
@@ -634,7 +646,7 @@ std::optional<InfiltrationInputs> ReadInputs(AppContext& ctx, qint32 infNode)
         } else if (double* d = fields.number(name)) {
             *d = NumberOf(v);
         } else if (int* i = fields.whole(name)) {
-            *i = static_cast<int>(halfEven(Val(TextOf(v))));
+            *i = static_cast<int>(std::clamp<qint64>(WholeNumber(Val(TextOf(v))), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         }
     }
     if (in.bdtype != 0 && in.bdtype != 1) {
