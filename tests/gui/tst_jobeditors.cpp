@@ -133,7 +133,9 @@ private slots:
         QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT tempjob FROM Custdata WHERE job='J-7'")).toString(),
                  QStringLiteral("J-7"));
 
-        // With a customer row the exit asks before it discards anything.
+        // A change after the save makes the exit ask before it discards anything.
+        open(QStringLiteral("custinfo"));
+        QTest::keyClicks(name, QStringLiteral(" Ltd"));
         ui().answer(ombrelta::store::MsgAnswer::Cancel);
         QVERIFY(!m_window->close());
         QCOMPARE(ui().lastText(), QStringLiteral("Would you like to save the current job?"));

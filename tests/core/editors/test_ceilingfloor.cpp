@@ -245,7 +245,7 @@ TEST_F(FloorFixture, SlabLayoutFollowsTheConstruction)
     const QString slab = firstId(QStringLiteral("floors"), QStringLiteral("usefvalue <> 0"));
     editor->pickerChanged(PickerState{0, slab, QString()});
     EXPECT_TRUE(in().slab);
-    EXPECT_TRUE(in().showPerimeter);
+    EXPECT_TRUE(in().slabChosen);
     EXPECT_EQ(editor->uValueCaption(), QStringLiteral("Htg F-Value"));
     EXPECT_EQ(editor->firstDimensionCaption(), QStringLiteral("Exposed Perimeter"));
     EXPECT_EQ(value(key, QStringLiteral("slab")).toInt(), 1);
@@ -257,7 +257,7 @@ TEST_F(FloorFixture, SlabLayoutFollowsTheConstruction)
     // An incomplete choice keeps the layout.
     editor->pickerChanged(PickerState{0, QString(), QString()});
     EXPECT_TRUE(in().slab);
-    EXPECT_FALSE(in().showPerimeter);
+    EXPECT_FALSE(in().slabChosen);
     EXPECT_FALSE(editor->complete());
 
     editor->pickerChanged(PickerState{0, firstId(QStringLiteral("floors"), QStringLiteral("usefvalue = 0")), QString()});

@@ -84,6 +84,32 @@ TEST_F(RoomFixture, NewRoomIsSavedAtOnceAndLockedUntilItsDimensionsAreGiven)
     EXPECT_TRUE(ctx.RequiredEntryFlag);
 }
 
+// A new room's preset rows read in the order of the numbers in their descriptions, not as text
+// (10, 100, 1000, 150 W).
+TEST_F(RoomFixture, PresetRowsOrderTheirNumbersByValue)
+{
+    open();
+    struct Case {
+        int grid;
+        const char* prefix;
+        std::vector<const char*> watts;
+    };
+    for (const Case& c : {Case{4, "Lighting, ", {"10", "20", "40", "60", "100", "150", "250", "400", "1000"}},
+                          Case{3, "Electric appliance", {"500", "1000", "2000", "5000"}}}) {
+        SCOPED_TRACE(c.prefix);
+        QStringList shown;
+        const ombrelta::store::Grid& grid = in().grids[static_cast<std::size_t>(c.grid)];
+        for (int row = 1; row < grid.rowCount(); ++row) {
+            if (grid.cell(row, RoomEditor::Description).startsWith(QString::fromLatin1(c.prefix)))
+                shown << grid.cell(row, RoomEditor::Watts);
+        }
+        QStringList expected;
+        for (const char* w : c.watts)
+            expected << QString::fromLatin1(w);
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(RoomFixture, HiddenQuantitiesCountOnlyForCooledRooms)
 {
     const std::tuple<const char*, double, double> cases[] = {{"Conditioned Area", 230, 200},

@@ -1,5 +1,6 @@
 #include "editors/job/RoomEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QSqlRecord>
@@ -26,6 +27,46 @@ bool CountColumn(int column)
 const int kGridOfTab[RoomEditor::kGrids] = {5, 0, 1, 2, 3, 4, 6, 7, 8};
 
 const char* const kHiddenColumns[] = {"Angle", "slab", "numpeople", "rise", "Run"};
+
+// The digits at `from` with their leading zeros dropped, and where they end.
+QStringView digitsAt(const QString& text, qsizetype from, qsizetype& end)
+{
+    end = from;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    qsizetype start = from;
+    while (start + 1 < end && text.at(start) == QLatin1Char('0'))
+        ++start;
+    return QStringView(text).mid(start, end - start);
+}
+
+// Descriptions in the order a reader expects: a number in the text counts by its value
+// ("Lighting, 100 W" after "Lighting, 60 W"), letters without regard to case.
+bool readingOrder(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = 0;
+            qsizetype endB = 0;
+            const QStringView numberA = digitsAt(a, i, endA);
+            const QStringView numberB = digitsAt(b, j, endB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size();
+            if (const int order = numberA.compare(numberB); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (const int order = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive); order != 0)
+            return order < 0;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 }  // namespace
 
@@ -91,10 +132,13 @@ void RoomEditor::SetupInternal(Inputs& in) const
         store::Grid& grid = in.grids[static_cast<std::size_t>(kGridOfTab[tab])];
         grid.columns = LoadColumns;
         grid.rows = {LoadHeaders()};
-        const std::vector<QSqlRecord> rows = m_ctx.DbCommTables.records(
+        std::vector<QSqlRecord> rows = m_ctx.DbCommTables.records(
             QStringLiteral("SELECT description, watts, sensible, latent, percentused FROM sysloads WHERE header = ? "
                            "ORDER BY description"),
             {CategoryOfGrid(kGridOfTab[tab])});
+        std::stable_sort(rows.begin(), rows.end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+            return readingOrder(TextOf(a.value(0)), TextOf(b.value(0)));
+        });
         for (const QSqlRecord& row : rows)
             grid.rows.append({StoredText(row.value(0)), QStringLiteral("0"), StoredText(row.value(1)), StoredText(row.value(2)),
                               StoredText(row.value(3)), StoredText(row.value(4))});

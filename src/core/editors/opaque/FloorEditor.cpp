@@ -37,7 +37,6 @@ QString FloorEditor::firstDimensionCaption() const
 void FloorEditor::areas(Inputs& in) const
 {
     in.gross = BoxText(Val(in.width) * Val(in.length));
-    in.perimeter = BoxText(Val(in.length));
 }
 
 void FloorEditor::stageInputs(const QSqlRecord& row, bool saved)
@@ -133,12 +132,12 @@ void FloorEditor::dd_Selected(const QString& key)
         in.clgMult = BoxText(found.HTM);
         if (in.slab != found.slab)
             chkSlab_Click(found.slab);
-        in.showPerimeter = found.slab;
+        in.slabChosen = found.slab;
     } else {
         in.uValue.clear();
         in.clgMult.clear();
         in.lblType = QStringLiteral("Nothing selected.");
-        in.showPerimeter = false;
+        in.slabChosen = false;
     }
     if (!m_ctx.LoadingFlag) {
         if (!m_ctx.EditorBusyFlag)

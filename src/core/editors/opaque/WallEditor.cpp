@@ -29,6 +29,14 @@ QString PartitionWallHelp()
                          "closed but partially or completely uncondtioned space from a conditioned space.");
 }
 
+QString WallDescription(const QSqlRecord& row)
+{
+    auto part = [&](const char* column) { return TextOf(row.value(QString::fromLatin1(column))); };
+    return part("Number") + QLatin1Char(' ') + part("number2") + QStringLiteral(" - ") + part("Wall Type")
+           + QStringLiteral(", Cavity: ") + part("Frame Ins") + QStringLiteral(", Board: ") + part("Brd Ins")
+           + QStringLiteral(", Exterior: ") + part("Ext Finish") + QStringLiteral(", Depth: ") + part("Depth");
+}
+
 WallEditor::WallEditor(AppContext& ctx)
     : SurfaceEditor(ctx, QStringLiteral("frmWall")),
       m_presets(ctx.DbSettings, QStringLiteral("frmWall"), QStringLiteral("sizebuttons"), 20)
@@ -190,10 +198,7 @@ void WallEditor::dd_Selected(const QString& key)
     in.uValue = BoxText(found.U);
     in.clgMult = BoxText(found.HTM);
     if (const std::optional<QSqlRecord> wall = referenceRow(QStringLiteral("walls"), key)) {
-        auto part = [&](const char* column) { return TextOf(wall->value(QString::fromLatin1(column))); };
-        in.lblType = part("Number") + QLatin1Char(' ') + part("number2") + QStringLiteral(" - ") + part("Wall Type")
-            + QStringLiteral(", Cavity: ") + part("Frame Ins") + QStringLiteral(", Board: ") + part("Brd Ins")
-            + QStringLiteral(", Exterior: ") + part("Ext Finish") + QStringLiteral(", Depth: ") + part("Depth");
+        in.lblType = WallDescription(*wall);
     }
     notify();
 }

@@ -9,6 +9,8 @@ namespace ombrelta::editors::opaque {
 
 // The wall's help text on partitions, shown by its help button.
 QString PartitionWallHelp();
+// The construction's description from its walls row, as the line under the picker shows it.
+QString WallDescription(const QSqlRecord& row);
 
 // frmWall: a wall's construction, colour, shading, compass direction, length and height, and
 // its partition frame. A new wall takes over what the editor shows (the wall before it) and

@@ -10,6 +10,11 @@ namespace ombrelta::editors::openings {
 
 using namespace ombrelta::store;
 
+QString DoorDescription(const QSqlRecord& row)
+{
+    return TextOf(row.value(QStringLiteral("Type"))) + QStringLiteral(", ") + TextOf(row.value(QStringLiteral("Construction")));
+}
+
 const QStringList& DoorEditor::ReliefFactors()
 {
     static const QStringList list{QStringLiteral("1.0"), QStringLiteral("0.80"), QStringLiteral("0.65"), QStringLiteral("0.50"),
@@ -160,8 +165,7 @@ void DoorEditor::dd_Selected(const QString& key, const QString& selPath, int ddI
     }
     if (const std::optional<QSqlRecord> door =
             m_ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM doors WHERE ID = ? LIMIT 1"), {key}))
-        in.lblType = TextOf(door->value(QStringLiteral("Type"))) + QStringLiteral(", ")
-                     + TextOf(door->value(QStringLiteral("Construction")));
+        in.lblType = DoorDescription(*door);
     SaveNode();
     if (!hasItem())
         return;

@@ -499,6 +499,22 @@ TEST_F(RecordFixture, HumidificationUsesTheFreshAirFlows)
     EXPECT_EQ(number(1, "humidloss"), 5168);
 }
 
+// A system on a loop of parents (its room is its own grandparent): the roll-up and the editor's
+// load come to their end, and the roll-up tells the items it left out.
+TEST_F(RecordFixture, ASystemOnALoopOfParentsLeavesTheLoopedItemsOut)
+{
+    setValue(1, "Parent", 3);
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("loop of parents"))) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("system 1: 2, 3"))) << ui.lastText().toStdString();
+    InfVentDuctEditor editor(ctx);
+    EXPECT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    // the other system is whole
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n11"), false));
+    EXPECT_EQ(errorBoxes(), 1);
+}
+
 // A Null where a value must be stored, or a blower door kind of 5, reads as the default and
 // is told once; the record is then stored whole.
 TEST_F(RecordFixture, BadStoredValuesReadAsDefaults)

@@ -191,7 +191,8 @@ RecordResults ResultsOf(const InfiltrationOutcome& inf, const VentilationOutcome
 // once for the item.
 std::optional<InfiltrationInputs> ReadInputs(store::AppContext& ctx, qint32 infNode);
 // Writes the whole record in one transaction: the result columns of the infiltration item's
-// Nodes row (its duct factors untouched), its IVDSettings row and its IVDAreas rows.
+// Nodes row (its duct factors untouched; unsaved and reCalculate cleared), its IVDSettings row
+// and its IVDAreas rows.
 void WriteRecord(store::AppContext& ctx, qint32 infNode, qint32 system, const InfiltrationInputs& in,
                  const RecordResults& results, const std::vector<AreaRow>& areas);
 
