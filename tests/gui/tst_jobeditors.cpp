@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -209,6 +210,31 @@ private slots:
         control<QPushButton>(ArrayName(QStringLiteral("vbtinternal"), 3))->click();
         ombrelta::gui::SetGridPrinter(nullptr);
         QCOMPARE(printed, QStringLiteral("Hot Water Piping Loss"));
+    }
+
+    // The name box completes a typed name from the kind's list: the item, its tree caption
+    // and the room's own captions all take the name the box shows.
+    void aCompletedNameIsTheNameEverywhere()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* name = control<QComboBox>(QStringLiteral("cmbName"));
+        const QString listed = name->itemText(name->count() - 1);
+        QVERIFY(listed.size() > 3);
+        QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), listed.left(3));
+        QCOMPARE(name->currentText(), listed);
+        QCOMPARE(items().item(QStringLiteral("n5")).caption, listed);
+        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), listed + QStringLiteral(" Dimensions:"));
+        // A name of the user's own, typed past the completion.
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Lab 7"));
+        QCOMPARE(items().item(QStringLiteral("n5")).caption, QStringLiteral("Lab 7"));
+        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), QStringLiteral("Lab 7 Dimensions:"));
+        ctx().RequiredEntryFlag = false;
+        open(QStringLiteral("custinfo"));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Name")).toString(), QStringLiteral("Lab 7"));
     }
 
     void roomDimensionsUnlockTheTreeAndTheSpaceTypeIsSaved()

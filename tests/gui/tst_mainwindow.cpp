@@ -37,6 +37,7 @@
 #include "support/OpenedDataFolder.h"
 
 using ombrelta::gui::ArrayName;
+using ombrelta::gui::JobTreeView;
 using ombrelta::gui::MainWindow;
 using ombrelta::store::MsgAnswer;
 
@@ -564,6 +565,38 @@ private slots:
         next.setPlacementSettings(&placement);
         next.placeOnScreen();
         QCOMPARE(next.geometry(), left);
+    }
+
+    // Expand all opens the item and each of its children, and the rows keep it, so that the
+    // job opens again as it was left; Collapse all closes the children only.
+    void expandAllOpensTheChildrenAndTheJobKeepsThem()
+    {
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        add(wall, "ItemWindow");
+        giveRoomsSizes();
+        JobTreeView* tree = m_window->tree();
+        for (const QString& key : {QStringLiteral("n1"), QStringLiteral("n5"), wall})
+            tree->setItemExpanded(key, false);
+        items().select(QStringLiteral("n1"));
+        trigger("mnuTRExpandSubs");
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n5")));
+        QVERIFY(!tree->isItemExpanded(wall));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Expanded")).toInt(), 1);
+
+        ctx().Customer.jobNumber = QStringLiteral("T-1");
+        QVERIFY(ombrelta::store::SaveJob(ctx()));
+        QVERIFY(ombrelta::store::LoadJob(ctx(), QStringLiteral("T-1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n5")));
+        QVERIFY(!tree->isItemExpanded(wall));
+
+        items().select(QStringLiteral("n1"));
+        trigger("mnuTRCollapseSubs");
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(!tree->isItemExpanded(QStringLiteral("n5")));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Expanded")).toInt(), 0);
     }
 
     void paneWidthIsStoredAndRestored()

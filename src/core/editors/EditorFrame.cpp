@@ -199,6 +199,8 @@ void EditorFrame::cmbName_Change(const QString& text)
             throw RuntimeError(35601, QStringLiteral("Element not found"), programTitle());
     });
     nameChanged();
+    // Captions that repeat the name (the room's) follow it at once.
+    notify();
 }
 
 }  // namespace ombrelta::editors
