@@ -549,12 +549,25 @@ CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
       m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
       m_transaction(ctx.DbLoadData)
 {
-    if (m_own)
-        ctx.runCache = m_own.get();
+    if (!m_own)
+        return;
+    ctx.runCache = m_own.get();
+    for (const Database* db : {&ctx.DbCommTables, &ctx.DbWeather, &ctx.DbInternalLoads}) {
+        if (db->isOpen())
+            m_reads.push_back(std::make_unique<Transaction>(*db));
+    }
 }
 
 CachedRun::~CachedRun()
 {
+    // Nothing in a run writes those databases; the read transactions end the same way
+    // whatever became of the run.
+    for (auto it = m_reads.rbegin(); it != m_reads.rend(); ++it) {
+        try {
+            (*it)->commit();
+        } catch (...) {
+        }
+    }
     if (m_committed)
         return;
     if (m_own) {

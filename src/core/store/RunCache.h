@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,18 @@ public:
     const std::optional<QSqlRecord>* kept(const QString& name) const;
     void keep(const QString& name, const std::optional<QSqlRecord>& record) { m_kept.insert(name, record); }
 
+    // An object the run derives from tables it never writes (the rows of a picker, say), made
+    // on first use under its name and kept until the run ends.
+    template <typename T, typename Make>
+    const T& keptObject(const QString& name, const Make& make)
+    {
+        const QString key = name + QLatin1Char('/') + QLatin1String(typeid(T).name());
+        auto it = m_objects.constFind(key);
+        if (it == m_objects.cend())
+            it = m_objects.insert(key, std::make_shared<const T>(make()));
+        return *static_cast<const T*>(it.value().get());
+    }
+
     // What the row queries derive from the tree links and the system rows, kept until a write
     // changes what it rests on.
     enum class Derived { SystemId, RoomId, DesignTime, LoadMonth, WallWalkEnd };
@@ -150,6 +163,7 @@ private:
     State m_state;
     QHash<QString, std::optional<QSqlRecord>> m_records;
     QHash<QString, std::optional<QSqlRecord>> m_kept;
+    QHash<QString, std::shared_ptr<const void>> m_objects;
     mutable std::vector<SharedColumns> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
@@ -176,6 +190,10 @@ private:
     RunCache* m_outer;
     std::unique_ptr<RunCache> m_own;
     Transaction m_transaction;
+    // The outermost run reads the reference, weather and internal-loads databases inside one
+    // read transaction each, so SQLite locks and checks each file once for the run rather than
+    // once for every statement.
+    std::vector<std::unique_ptr<Transaction>> m_reads;
     bool m_committed = false;
 };
 

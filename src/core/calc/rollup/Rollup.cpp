@@ -304,7 +304,12 @@ std::optional<DuctRuns> RecalcSystemDucts(AppContext& ctx, qint32 system, qint32
     // Without a duct system every run is 0, whatever the design values.
     if (!anyChosen)
         return DuctRuns{};
-    const DuctPickerRows pickers = DuctPickerRows::read(ctx.DbCommTables);
+    // The pickers' rows come from the reference database, which no run writes: a roll-up of
+    // every system reads them once.
+    const auto readPickers = [&] { return DuctPickerRows::read(ctx.DbCommTables); };
+    const DuctPickerRows pickers = ctx.runCache
+        ? ctx.runCache->keptObject<DuctPickerRows>(QStringLiteral("duct pickers"), readPickers)
+        : readPickers();
     for (int run = 0; run < kRunCount; ++run)
         keys[static_cast<std::size_t>(run)] = pickers.keyOf(run, runs[static_cast<std::size_t>(run)]);
     return DuctFactors(CalcSystemDuctRuns(ctx, infiltrationItem, runs, keys, rolledSums));
@@ -335,8 +340,13 @@ bool RollUpAllSystems(AppContext& ctx)
         NoticeRun run(ctx, modMain(), QStringLiteral("RollUpAllSystems()"));
         // The recalculation of flagged items joins this run: the rows are read once, with what
         // both read, and each row is stored once with its own loads and its rolled-up values.
-        static const SharedColumns columns =
-            makeColumns(JobRows::columns()->names() + elements::ElementColumns()->names());
+        // With what the infiltration, humidification and duct steps read of the rows, so that
+        // none of them goes back to the database for a row.
+        static const SharedColumns columns = makeColumns(
+            JobRows::columns()->names() + elements::ElementColumns()->names()
+            + QStringList{QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg"), QStringLiteral("htginfcfm"),
+                          QStringLiteral("htgventcfm"), QStringLiteral("doHum"), QStringLiteral("pipeloss"),
+                          QStringLiteral("humRH")});
         CachedRun cached(ctx, columns);
         ctx.loads().RecalcAllSystems();
         // The systems the tree reaches from the building root, in stored order: a system on a
