@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -115,8 +116,16 @@ public:
 
     // The columns of the working row were just stored with these values.
     void stored(int node, const QStringList& columns, const QVariantList& values);
-    // The columns are to be stored with these values when the run commits.
+    // The columns are to be stored with these values when the run commits. A cell that
+    // already holds its value is left out.
     void queue(int node, const QStringList& columns, const QVariantList& values);
+    // Columns looked up once, for queueing many rows with the same columns.
+    class QueuedColumns {
+        friend class RunCache;
+        std::vector<int> m_slots;
+    };
+    QueuedColumns queuedColumns(const QStringList& columns);
+    void queue(int node, const QueuedColumns& columns, const QVariantList& values);
     // Stores what is queued, one statement per row.
     void flush();
 
@@ -142,8 +151,12 @@ private:
     };
     int slotOf(const QString& column);
     std::vector<int> slotsOf(const QStringList& columns);
-    // The statement that stores the columns of one row, made once per set of columns.
-    const QString& updateSql(const std::vector<int>& slotIds);
+    // The statement that stores the columns of one row, prepared once per set of columns.
+    struct Update {
+        QString sql;
+        QSqlQuery query;
+    };
+    Update& updateOf(const std::vector<int>& slotIds);
 
     struct Queued {
         int slot;
@@ -167,7 +180,7 @@ private:
     mutable std::vector<SharedColumns> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
-    QHash<QString, QString> m_updates;
+    QHash<QString, Update> m_updates;
     bool m_broken = false;
 };
 
