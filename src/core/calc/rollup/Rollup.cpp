@@ -319,8 +319,15 @@ bool RollUpAllSystems(AppContext& ctx)
         NoticeRun run(ctx, modMain(), QStringLiteral("RollUpAllSystems()"));
         // The recalculation of flagged items joins this run: the rows are read once, with what
         // both read, and each row is stored once with its own loads and its rolled-up values.
-        static const SharedColumns columns =
-            makeColumns(JobRows::columns()->names() + elements::ElementColumns()->names());
+        // With what the infiltration, humidification and duct steps read of the rows, so that
+        // none of them goes back to the database for a row, and with what the recalculation
+        // writes besides, so that a value that stays the same is not written again.
+        static const SharedColumns columns = makeColumns(
+            JobRows::columns()->names() + elements::ElementColumns()->names()
+            + QStringList{QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg"), QStringLiteral("htginfcfm"),
+                          QStringLiteral("htgventcfm"), QStringLiteral("doHum"), QStringLiteral("pipeloss"),
+                          QStringLiteral("humRH"), QStringLiteral("UValue"), QStringLiteral("NetArea"),
+                          QStringLiteral("SesWindowArea")});
         CachedRun cached(ctx, columns);
         ctx.loads().RecalcAllSystems();
         // The systems the tree reaches from the building root, in stored order: a system on a

@@ -483,6 +483,38 @@ TEST_F(RecordFixture, TotalsDoNotDependOnTheOrderOfSystems)
     EXPECT_EQ(totals(), forward);
 }
 
+// One roll-up is one transaction, however many systems it has: when the last system's record
+// cannot be stored, the first system's record, its loads and every total are as before too.
+TEST_F(RecordFixture, ARollUpThatFailsInItsLastSystemLeavesTheJobAsItWas)
+{
+    const auto jobRows = [&] {
+        QStringList rows;
+        for (const char* table : {"Nodes", "IVDSettings", "IVDAreas"}) {
+            for (const QSqlRecord& r : ctx.DbLoadData.records(
+                     QStringLiteral("SELECT * FROM %1 WHERE job = 'working' ORDER BY Node, rowid").arg(QLatin1String(table)))) {
+                QStringList cells{QLatin1String(table)};
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.fieldName(i) + QLatin1Char('=') + (r.value(i).isNull() ? QStringLiteral("NULL") : r.value(i).toString());
+                rows << cells.join(QLatin1Char(' '));
+            }
+        }
+        return rows;
+    };
+    const QStringList before = jobRows();
+    // The second system's Areas rows are the last rows its record writes.
+    ctx.DbLoadData.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON IVDAreas WHEN NEW.Node = 12 "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(jobRows(), before);
+    EXPECT_EQ(errorBoxes(), 1);
+
+    ctx.DbLoadData.exec(QStringLiteral("DROP TRIGGER refuse"));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_NE(jobRows(), before);
+    EXPECT_EQ(number(2, "HeatLoad"), 6930);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDAreas WHERE Node = 12")).toInt(), 1);
+}
+
 // Humidification works from the air flows just computed, not the previous roll-up's.
 TEST_F(RecordFixture, HumidificationUsesTheFreshAirFlows)
 {

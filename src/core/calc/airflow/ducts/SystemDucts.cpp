@@ -102,7 +102,7 @@ DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet&
     in.design.HTD = calc::elements::GetHTD(ctx, *state, key);
     in.design.CTD = calc::elements::GetCTD(ctx, *state, key);
 
-    if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem)) {
+    if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx, infItem)) {
         static const SharedColumns columns =
             makeColumns({QStringLiteral("snHeatLoad"), QStringLiteral("snCoolLoadSens"), QStringLiteral("CoolLoadSens")});
         if (const std::optional<NodeRow> row = WorkingRow(ctx, *system, columns)) {

@@ -740,10 +740,10 @@ void WriteRecord(AppContext& ctx, qint32 infNode, qint32 system, const Infiltrat
 void RecalcInfiltrationRecord(AppContext& ctx, const QString& key)
 {
     const std::optional<qint32> system =
-        calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(key));
+        calc::rollup::ContainingSystem(ctx, calc::rollup::NodeNumber(key));
     if (!system)
         return;
-    const std::optional<qint32> inf = calc::rollup::InfiltrationItemOf(ctx.DbLoadData, *system);
+    const std::optional<qint32> inf = calc::rollup::InfiltrationItemOf(ctx, *system);
     if (!inf)
         return;
     calc::rollup::NoticeRun run(ctx, kForm, QStringLiteral("LoadNode(%1)").arg(*inf));
