@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include "calc/elements/ElementLoadServices.h"
@@ -258,11 +260,65 @@ public:
     std::map<QString, std::map<int, Result>> results;
 };
 
+// Every working row of the job database's job tables, all columns, one line a row with each
+// value's type, so that two dumps of the same job compare column by column with diff.
+bool dumpRows(const QString& path, int size)
+{
+    BenchJob& job = jobOfSize(size);
+    {
+        store::Transaction tx(job.ctx.DbLoadData);
+        MarkAllRecalc(job.ctx);
+        tx.commit();
+    }
+    if (!RollUpAllSystems(job.ctx))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    for (const char* table : {"Nodes", "IVDSettings", "IVDAreas", "Custdata", "IntLoads"}) {
+        const QString name = QString::fromLatin1(table);
+        QSqlQuery q = job.ctx.DbLoadData.exec(
+            QStringLiteral("SELECT * FROM %1 WHERE job = 'working' ORDER BY %2").arg(name, name == QLatin1String("Custdata")
+                                                                                             ? QStringLiteral("rowid")
+                                                                                             : QStringLiteral("Node, rowid")));
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            out << name;
+            for (int i = 0; i < r.count(); ++i) {
+                const QVariant v = r.value(i);
+                out << '\t' << r.fieldName(i) << '=';
+                if (v.isNull())
+                    out << "NULL";
+                else if (v.typeId() == QMetaType::Double)
+                    out << "d:" << QString::number(v.toDouble(), 'g', 17);
+                else
+                    out << v.typeName() << ':' << v.toString();
+            }
+            out << '\n';
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // --dump-rows=PATH[,SIZE]: rolls the job of SIZE items (8000 unless given) up once and
+    // writes its stored rows to PATH instead of timing anything.
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--dump-rows=")))
+            continue;
+        const QStringList parts = arg.mid(12).split(QLatin1Char(','));
+        const bool dumped = dumpRows(parts[0], parts.size() > 1 ? parts[1].toInt() : 8000);
+        g_jobs.clear();
+        if (!dumped)
+            std::fprintf(stderr, "the rows could not be dumped\n");
+        return dumped ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include "core/editors/EditorFrame.h"
 #include "editors/GridPrint.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
@@ -274,6 +276,60 @@ private slots:
 
         open(QStringLiteral("custinfo"));
         QCOMPARE(front()->objectName(), QStringLiteral("frmCustInfo"));
+    }
+
+    void gridCalculatorShowsWhatIsTypedOnTheScreenAndTheCellTakesIt()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 0);
+        QTableWidgetItem* cell = occupants->item(0, 1);
+        QString shown;
+        bool onScreen = false;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            onScreen = popup->screen()->availableGeometry().contains(popup->frameGeometry());
+            QTest::keyClick(popup, Qt::Key_5);
+            QTest::keyClick(popup, Qt::Key_5);
+            shown = popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(cell).center());
+        QCOMPARE(shown, QStringLiteral("55"));
+        QVERIFY(onScreen);
+        QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+
+        // A negative count from the calculator is refused: the cell keeps its 55.
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            QTest::keyClick(popup, Qt::Key_Minus);
+            QTest::keyClick(popup, Qt::Key_6);
+            QTest::keyClick(popup, Qt::Key_0);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+    }
+
+    void negativeRoomSizeIsRefusedAndNothingSaved()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* width = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 6));
+        width->editor()->setFocus();
+        QTest::keyClicks(width->editor(), QStringLiteral("-5"));
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(width->text(), QStringLiteral("5"));  // the minus was refused, the 5 then taken
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
+        // Over the whole text: the box goes back to what the editor holds.
+        width->editor()->selectAll();
+        QTest::keyClicks(width->editor(), QStringLiteral("-"));
+        QCOMPARE(width->text(), QStringLiteral("5"));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
     }
 
     void typedGainsShowInTheCurrentItemBoxes()

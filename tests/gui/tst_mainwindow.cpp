@@ -5,24 +5,29 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include "reports/ReportGenerator.h"
 #include "tools/Archive.h"
 #include "tools/Restore.h"
 #include "tools/Rotate.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
+#include "shell/Startup.h"
 #include "shell/WindowConventions.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
@@ -853,7 +858,6 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("message");
-        QTest::newRow("system report") << "mnuReportsSystem" << "The system report is not available yet.";
         QTest::newRow("menu title") << "mnuFile" << "";
     }
     void commandsOfWindowsStillToComeSaySo()
@@ -958,20 +962,65 @@ private slots:
         QCOMPARE(rowValue(wall, QStringLiteral("Direction")).toInt(), 1);
     }
 
+    // Without a program for the file the desktop opens nothing: the user is told, not left waiting.
+    void aFileTheDesktopCannotOpenIsTold()
+    {
+        ombrelta::gui::MessageBoxUi boxes;
+        const QString manual = QDir::temp().filePath(QStringLiteral("Ombrelta_Manual.pdf"));
+        QStringList handed;
+        bool desktopOpens = false;
+        boxes.setOpener([&](const QUrl& url) {
+            handed << url.toLocalFile();
+            return desktopOpens;
+        });
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        boxes.openFile(manual);
+        QCOMPARE(handed, QStringList{manual});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith(QStringLiteral("No program was found on this computer to open ")));
+        QVERIFY(shown[0].contains(QDir::toNativeSeparators(manual)));
+
+        desktopOpens = true;
+        boxes.openFile(manual);
+        QTest::qWait(60);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(shown.size(), 1);
+    }
+
     void helpCommandsOpenTheDataFolderFiles()
     {
         start();
+        // A data folder that lost its manual says so.
+        QFile::remove(m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
         trigger("UserManual");
         QCOMPARE(shownTexts(), QStringLiteral("The user manual was not found."));
         QVERIFY(ui().opened.empty());
-        for (const char* name : {"Ombrelta_Manual.pdf", "Tavik Software Updates.url", "Tavik Software.url"}) {
+
+        // The next start puts the delivered manual back, and Help opens it through the desktop.
+        ui().shown.clear();
+        QVERIFY(ombrelta::shell::PrepareDataFolder(ctx(), ombrelta::testing::deliveredDir()));
+        QTest::keyClick(m_window.get(), Qt::Key_F1);
+        QVERIFY(ui().shown.empty());
+        QCOMPARE(ui().opened.size(), std::size_t(1));
+        QCOMPARE(ui().opened[0], m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
+        QCOMPARE(ombrelta::testing::bytesOf(ui().opened[0]),
+                 ombrelta::testing::bytesOf(ombrelta::testing::deliveredDir() + QStringLiteral("/Ombrelta_Manual.pdf")));
+        QVERIFY(ombrelta::testing::bytesOf(ui().opened[0]).startsWith("%PDF-"));
+
+        for (const char* name : {"Tavik Software Updates.url", "Tavik Software.url"}) {
             QFile file(m_data->folder.file(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QTest::keyClick(m_window.get(), Qt::Key_F1);
         trigger("mnuHelpUpdates");
         QCOMPARE(ui().opened.size(), std::size_t(2));
-        QCOMPARE(QFileInfo(ui().opened[0]).fileName(), QStringLiteral("Ombrelta_Manual.pdf"));
         QCOMPARE(QFileInfo(ui().opened[1]).fileName(), QStringLiteral("Tavik Software Updates.url"));
 
         trigger("mnuHelpAbout");
@@ -1030,6 +1079,63 @@ private slots:
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    // The system report shows the sheet of the chosen item's system in a window of its own,
+    // modeless, with the customer block as the customer editor holds it, saved or not; with no
+    // item chosen it says what to do.
+    void systemReportShowsTheChosenItemsSystem()
+    {
+        start();
+        items().select(QString());
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QStringLiteral("Please select a system or an item in a system to view this report."));
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("arSystemReport")));
+        ui().shown.clear();
+
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        items().select(QStringLiteral("n5"));
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QString());
+        auto* sheet = m_window->findChild<QDialog*>(QStringLiteral("arSystemReport"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!sheet->isModal());
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Ombrelta Report - Customer: Acme Foods"));
+        QVERIFY(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString()
+                != QStringLiteral("Acme Foods"));
+        sheet->close();
+    }
+
+    // The report header prints the customer name as the customer editor holds it when the
+    // report is built, saved or not.
+    void reportsPrintTheCustomerEditorsBoxes()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        QString printed;
+        QString stored;
+        QTimer::singleShot(0, this, [&] {
+            auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
+            if (!generator)
+                return;
+            // typed after the command saved the editor in front
+            QTest::keyClicks(name, QStringLiteral(" Ltd"));
+            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString();
+            const ombrelta::reports::BuiltReport built = generator->buildReport();
+            if (const ombrelta::reports::ReportLabel* label = built.container.pageHeader.label(QStringLiteral("lblname")))
+                printed = label->caption;
+            generator->vaBtn1_Click(2);
+        });
+        trigger("mnuReports");
+        QCOMPARE(stored, QStringLiteral("Acme Foods"));
+        QCOMPARE(printed, QStringLiteral("Acme Foods Ltd"));
     }
 
     void debugModeToggles()

@@ -66,6 +66,7 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
 void Database::close()
 {
     m_statements.clear();
+    m_rowless.clear();
     m_savepointDepth = 0;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
@@ -79,6 +80,14 @@ void Database::close()
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const
 {
+    // A statement that returns no rows (a write) is prepared once, like the reading helpers'
+    // statements: nobody walks its result, so one statement serves every call. A statement
+    // that returns rows gets a query of its own, which the caller walks at leisure.
+    if (m_rowless.contains(sql)) {
+        QSqlQuery& q = prepared(sql);
+        run(q, sql, params);
+        return q;
+    }
     if (!isOpen())
         throw RuntimeError(91, QStringLiteral("The database %1 is not open").arg(handleName()),
                            QStringLiteral("Database"));
@@ -90,6 +99,11 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const
         query.addBindValue(p);
     if (!query.exec())
         throw sqlError(query.lastError(), sql);
+    if (!query.isSelect()) {
+        if (m_rowless.size() >= 512)
+            m_rowless.clear();
+        m_rowless.insert(sql);
+    }
     return query;
 }
 

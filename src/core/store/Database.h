@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -58,6 +59,8 @@ private:
 
     DbId m_id;
     mutable QHash<QString, QSqlQuery> m_statements;
+    // Statements exec() found to return no rows.
+    mutable QSet<QString> m_rowless;
     // Open savepoints of the connection: each unit of work names its savepoint by its depth,
     // so the few statements that open and close them are prepared once.
     mutable int m_savepointDepth = 0;

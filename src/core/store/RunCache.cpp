@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "store/AppContext.h"
@@ -465,26 +466,83 @@ void RunCache::stored(int node, const QStringList& columns, const QVariantList& 
     update(node, slotIds, values);
 }
 
-void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
+namespace {
+
+// Whether a cell holds exactly what storing the value would leave there: the same kind of
+// value, Null or not alike, numbers equal and text to the letter. SQLite keeps a whole
+// number of a double column as that number, so -0 and 0 are stored alike.
+bool holds(const QVariant& cell, const QVariant& stored)
 {
-    const std::vector<int> slotIds = slotsOf(columns);
-    std::vector<Queued>& entries = m_state.queue[node];
-    if (entries.empty())
-        m_state.queueOrder.push_back(node);
-    for (std::size_t i = 0; i < slotIds.size(); ++i) {
-        const QVariant& value = values.value(static_cast<qsizetype>(i));
-        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
-        if (same != entries.end())
-            same->value = value;
-        else
-            entries.push_back({slotIds[i], value});
+    if (cell.typeId() != stored.typeId() || cell.isNull() != stored.isNull())
+        return false;
+    if (cell.isNull())
+        return true;
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+        return cell.toDouble() == stored.toDouble();
+    case QMetaType::LongLong:
+        return cell.toLongLong() == stored.toLongLong();
+    case QMetaType::QString:
+        return cell.toString() == stored.toString();
+    default:
+        return false;
     }
-    update(node, slotIds, values);
 }
 
-const QString& RunCache::updateSql(const std::vector<int>& slotIds)
+}  // namespace
+
+RunCache::QueuedColumns RunCache::queuedColumns(const QStringList& columns)
+{
+    QueuedColumns resolved;
+    resolved.m_slots = slotsOf(columns);
+    return resolved;
+}
+
+void RunCache::queue(int node, const QStringList& columns, const QVariantList& values)
+{
+    queue(node, queuedColumns(columns), values);
+}
+
+void RunCache::queue(int node, const QueuedColumns& columns, const QVariantList& values)
+{
+    const std::vector<int>& slotIds = columns.m_slots;
+    const auto row = m_state.rows.find(node);
+    std::vector<int> changed;
+    QVariantList changedValues;
+    changed.reserve(slotIds.size());
+    changedValues.reserve(static_cast<qsizetype>(slotIds.size()));
+    std::vector<Queued>* entries = nullptr;
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        const ColumnSlot& slot = m_slots[static_cast<std::size_t>(slotIds[i])];
+        const QVariant& value = values.value(static_cast<qsizetype>(i));
+        // A cell that already holds the value, stored or queued, needs no write: a run that
+        // computes what the rows hold stores nothing.
+        if (row != m_state.rows.end() && slot.index >= 0 && !slot.relinks && !slot.derives) {
+            const std::optional<QVariant> cell = storedAs(slot.def, value);
+            if (cell && holds(row->second.at(slot.index), *cell))
+                continue;
+        }
+        if (!entries) {
+            entries = &m_state.queue[node];
+            if (entries->empty())
+                m_state.queueOrder.push_back(node);
+        }
+        const auto same = std::find_if(entries->begin(), entries->end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
+        if (same != entries->end())
+            same->value = value;
+        else
+            entries->push_back({slotIds[i], value});
+        changed.push_back(slotIds[i]);
+        changedValues << value;
+    }
+    if (!changed.empty())
+        update(node, changed, changedValues);
+}
+
+RunCache::Update& RunCache::updateOf(const std::vector<int>& slotIds)
 {
     QString key;
+    key.reserve(static_cast<qsizetype>(slotIds.size()));
     for (int slot : slotIds)
         key += QChar(static_cast<char16_t>(slot + 1));
     auto it = m_updates.find(key);
@@ -492,8 +550,14 @@ const QString& RunCache::updateSql(const std::vector<int>& slotIds)
         QStringList assignments;
         for (int slot : slotIds)
             assignments << quoteId(m_slots[static_cast<std::size_t>(slot)].name) + QStringLiteral(" = ?");
-        it = m_updates.insert(key, QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
-                                       + QStringLiteral(" WHERE job = ? AND Node = ?"));
+        Update made;
+        made.sql = QStringLiteral("UPDATE Nodes SET ") + assignments.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE job = ? AND Node = ?");
+        made.query = QSqlQuery(m_ctx.DbLoadData.connection());
+        made.query.setForwardOnly(true);
+        if (!made.query.prepare(made.sql))
+            throw sqlError(made.query.lastError(), made.sql);
+        it = m_updates.insert(key, made);
     }
     return it.value();
 }
@@ -517,14 +581,20 @@ void RunCache::flush()
         std::sort(entries.begin(), entries.end(), [](const Queued& a, const Queued& b) { return a.slot < b.slot; });
         std::vector<int> slotIds;
         slotIds.reserve(entries.size());
-        QVariantList params;
-        params.reserve(static_cast<qsizetype>(entries.size()) + 2);
-        for (const Queued& e : entries) {
+        for (const Queued& e : entries)
             slotIds.push_back(e.slot);
-            params << e.value;
+        // One statement per set of columns, prepared once for the run.
+        Update& statement = updateOf(slotIds);
+        int position = 0;
+        for (const Queued& e : entries)
+            statement.query.bindValue(position++, e.value);
+        statement.query.bindValue(position++, workingJob());
+        statement.query.bindValue(position, node);
+        if (!statement.query.exec()) {
+            const RuntimeError error = sqlError(statement.query.lastError(), statement.sql);
+            statement.query.finish();
+            throw error;
         }
-        params << workingJob() << node;
-        m_ctx.DbLoadData.execAffected(updateSql(slotIds), params);
     }
 }
 
@@ -549,12 +619,25 @@ CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
       m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
       m_transaction(ctx.DbLoadData)
 {
-    if (m_own)
-        ctx.runCache = m_own.get();
+    if (!m_own)
+        return;
+    ctx.runCache = m_own.get();
+    for (const Database* db : {&ctx.DbCommTables, &ctx.DbWeather, &ctx.DbInternalLoads}) {
+        if (db->isOpen())
+            m_reads.push_back(std::make_unique<Transaction>(*db));
+    }
 }
 
 CachedRun::~CachedRun()
 {
+    // Nothing in a run writes those databases; the read transactions end the same way
+    // whatever became of the run.
+    for (auto it = m_reads.rbegin(); it != m_reads.rend(); ++it) {
+        try {
+            (*it)->commit();
+        } catch (...) {
+        }
+    }
     if (m_committed)
         return;
     if (m_own) {

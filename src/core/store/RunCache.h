@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -94,6 +96,18 @@ public:
     const std::optional<QSqlRecord>* kept(const QString& name) const;
     void keep(const QString& name, const std::optional<QSqlRecord>& record) { m_kept.insert(name, record); }
 
+    // An object the run derives from tables it never writes (the rows of a picker, say), made
+    // on first use under its name and kept until the run ends.
+    template <typename T, typename Make>
+    const T& keptObject(const QString& name, const Make& make)
+    {
+        const QString key = name + QLatin1Char('/') + QLatin1String(typeid(T).name());
+        auto it = m_objects.constFind(key);
+        if (it == m_objects.cend())
+            it = m_objects.insert(key, std::make_shared<const T>(make()));
+        return *static_cast<const T*>(it.value().get());
+    }
+
     // What the row queries derive from the tree links and the system rows, kept until a write
     // changes what it rests on.
     enum class Derived { SystemId, RoomId, DesignTime, LoadMonth, WallWalkEnd };
@@ -102,8 +116,16 @@ public:
 
     // The columns of the working row were just stored with these values.
     void stored(int node, const QStringList& columns, const QVariantList& values);
-    // The columns are to be stored with these values when the run commits.
+    // The columns are to be stored with these values when the run commits. A cell that
+    // already holds its value is left out.
     void queue(int node, const QStringList& columns, const QVariantList& values);
+    // Columns looked up once, for queueing many rows with the same columns.
+    class QueuedColumns {
+        friend class RunCache;
+        std::vector<int> m_slots;
+    };
+    QueuedColumns queuedColumns(const QStringList& columns);
+    void queue(int node, const QueuedColumns& columns, const QVariantList& values);
     // Stores what is queued, one statement per row.
     void flush();
 
@@ -129,8 +151,12 @@ private:
     };
     int slotOf(const QString& column);
     std::vector<int> slotsOf(const QStringList& columns);
-    // The statement that stores the columns of one row, made once per set of columns.
-    const QString& updateSql(const std::vector<int>& slotIds);
+    // The statement that stores the columns of one row, prepared once per set of columns.
+    struct Update {
+        QString sql;
+        QSqlQuery query;
+    };
+    Update& updateOf(const std::vector<int>& slotIds);
 
     struct Queued {
         int slot;
@@ -150,10 +176,11 @@ private:
     State m_state;
     QHash<QString, std::optional<QSqlRecord>> m_records;
     QHash<QString, std::optional<QSqlRecord>> m_kept;
+    QHash<QString, std::shared_ptr<const void>> m_objects;
     mutable std::vector<SharedColumns> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
-    QHash<QString, QString> m_updates;
+    QHash<QString, Update> m_updates;
     bool m_broken = false;
 };
 
@@ -176,6 +203,10 @@ private:
     RunCache* m_outer;
     std::unique_ptr<RunCache> m_own;
     Transaction m_transaction;
+    // The outermost run reads the reference, weather and internal-loads databases inside one
+    // read transaction each, so SQLite locks and checks each file once for the run rather than
+    // once for every statement.
+    std::vector<std::unique_ptr<Transaction>> m_reads;
     bool m_committed = false;
 };
 

@@ -69,6 +69,7 @@ bool ReopenArchivedDatabases(store::AppContext& ctx)
             ok = false;
         ctx.ui().processEvents();
     }
+    store::TellPutBackFiles(ctx);
     try {
         if (ctx.DbWeather.isOpen() && ctx.DbWeatherCust.isOpen())
             store::RebuildBindata(ctx);

@@ -94,7 +94,13 @@ void FrameEditor::refresh()
     }
     if (m_cmbName->currentText() != m_core.cmbName())
         m_cmbName->setEditText(m_core.cmbName());
+    // After a refused entry the box being typed in takes the kept value back too.
+    if (m_core.refusals() != m_refusedSeen) {
+        m_refusedSeen = m_core.refusals();
+        m_forceAll = true;
+    }
     refreshInputs();
+    m_forceAll = false;
     m_refreshing = false;
 }
 

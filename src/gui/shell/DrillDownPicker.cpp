@@ -168,6 +168,12 @@ void DrillDownPicker::setSelpath(const QString& path)
     fillLevels();
 }
 
+void DrillDownPicker::setTypepath(const QString& path)
+{
+    m_selection.setTypePath(path);
+    fillLevels();
+}
+
 void DrillDownPicker::setDdindex(int mode)
 {
     m_selection.setMode(mode);

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "reports/ReportContext.h"
 #include "shell/ItemEditor.h"
 #include "shell/JobTreeView.h"
 #include "store/AppContext.h"
@@ -130,7 +131,6 @@ private:
     void openByTag(const QString& key, const QString& tag);
     void refreshPickers(QWidget* window, const QStringList& names);
     void loadEditorWindow(const QString& name);
-    void notAvailable(const QString& what);
     // A modeless tool window: the one already open comes to the front, else a new one opens.
     template <typename Window>
     void showToolWindow()
@@ -148,6 +148,10 @@ private:
     // Whether the widget is the editor area or belongs to it, in its window or in one it opened.
     bool inEditorArea(const QWidget* widget) const;
     void showReports();
+    // The system report of the chosen item's system, modeless; the sheet's message without one.
+    void showSystemReport();
+    // What the reports print of the customer and company blocks: the open editors' boxes.
+    reports::ReportContext reportContext() const;
     void showAbout();
 
     // Runs a handler of this window: errors are logged under its name and end it, also while

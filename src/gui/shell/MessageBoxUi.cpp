@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
@@ -107,7 +108,10 @@ void MessageBoxUi::setBusy(bool busy)
 
 void MessageBoxUi::openFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!m_open(QUrl::fromLocalFile(path)))
+        message(QStringLiteral("No program was found on this computer to open ") + QDir::toNativeSeparators(path)
+                    + QStringLiteral(". Open the file with a program of your choice."),
+                MsgIcon::Exclamation, MsgButtons::Ok, QString());
 }
 
 }  // namespace ombrelta::gui

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include <QDesktopServices>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include "store/UserInterface.h"
@@ -17,9 +21,13 @@ public:
                              const QString& title) override;
     void processEvents() override;
     void setBusy(bool busy) override;
+    // Hands the file to the desktop's program for it; says so when the desktop has none.
     void openFile(const QString& path) override;
+    // What opens a file (the desktop services unless a test puts its own).
+    void setOpener(std::function<bool(const QUrl&)> opener) { m_open = std::move(opener); }
 
 private:
+    std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     // The window a box opens over: a dialog waiting for its answer, the active window, or the
     // main window.
     QWidget* askingWindow() const;

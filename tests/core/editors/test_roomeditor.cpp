@@ -59,9 +59,15 @@ TEST_F(RoomFixture, NewRoomIsSavedAtOnceAndLockedUntilItsDimensionsAreGiven)
     editor->optFloor_Click(2);
     editor->cD1_Change(6, QStringLiteral("12"));
     EXPECT_TRUE(ctx.RequiredEntryFlag);
-    editor->cD1_Change(5, QStringLiteral("-10"));  // a negative value counts as given
+    // A negative size is refused with a message: nothing is saved and the lock stays.
+    editor->cD1_Change(5, QStringLiteral("-10"));
+    EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+    EXPECT_TRUE(in().cD1[5].isEmpty());
+    EXPECT_TRUE(ctx.RequiredEntryFlag);
+    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("Length")).toDouble(), 0);
+    editor->cD1_Change(5, QStringLiteral("10"));
     EXPECT_FALSE(ctx.RequiredEntryFlag);
-    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), -120);
+    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), 120);
     editor->cD1_Change(7, QStringLiteral("0"));
     EXPECT_TRUE(ctx.RequiredEntryFlag);
     editor->cD1_Change(7, QStringLiteral("9"));
@@ -138,7 +144,7 @@ TEST_F(RoomFixture, GainsOfEachRowRoundHalvesToEven)
         double addSens;
         double addLat;
     } cases[] = {{"1", "245", "0", "0.5", 122, 0}, {"1", "247", "0", "0.5", 124, 0}, {"3", "0", "50", "", 0, 0},
-                 {"-2", "100", "10", "1", -200, -20}};
+                 {"2", "-100", "-10", "1", -200, -20}};
     int row = 0;
     double expectSens = 0;
     double expectLat = 0;
@@ -179,7 +185,8 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
     } cases[] = {
         {RoomEditor::Quantity, "2.5", "", "Error! Entry must be a whole number (no decimals)."},
         {RoomEditor::Quantity, "0", "", nullptr},
-        {RoomEditor::Quantity, "-2", "-2", nullptr},
+        {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
+        {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "abc", "", "Error! Entry must be a number."},
         {RoomEditor::Diversity, "0,75", "0.75", nullptr},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},

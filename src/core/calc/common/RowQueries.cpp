@@ -4,6 +4,7 @@
 
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -37,6 +38,39 @@ std::optional<qint32> InfiltrationItemOf(const store::Database& db, qint32 syste
     if (node.isNull())
         return std::nullopt;
     return node.toInt();
+}
+
+std::optional<qint32> ContainingSystem(store::AppContext& ctx, qint32 node)
+{
+    if (!ctx.runCache)
+        return ContainingSystem(ctx.DbLoadData, node);
+    const store::RunCache& cache = *ctx.runCache;
+    const int tagColumn = cache.columns().indexOf(QStringLiteral("Tag"));
+    const int parentColumn = cache.columns().indexOf(QStringLiteral("Parent"));
+    for (int step = 0; step <= store::kMaxNodeId; ++step) {
+        const store::NodeRow* row = cache.find(node);
+        if (!row)
+            return std::nullopt;
+        if (store::TextOf(row->at(tagColumn)).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0)
+            return node;
+        if (row->at(parentColumn).isNull())
+            return std::nullopt;
+        node = row->at(parentColumn).toInt();
+    }
+    return std::nullopt;
+}
+
+std::optional<qint32> InfiltrationItemOf(store::AppContext& ctx, qint32 system)
+{
+    if (!ctx.runCache)
+        return InfiltrationItemOf(ctx.DbLoadData, system);
+    const store::RunCache& cache = *ctx.runCache;
+    const int tagColumn = cache.columns().indexOf(QStringLiteral("Tag"));
+    for (int child : cache.children(system)) {
+        if (store::TextOf(cache.find(child)->at(tagColumn)).compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0)
+            return child;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ombrelta::calc::rollup

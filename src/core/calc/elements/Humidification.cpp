@@ -53,9 +53,10 @@ GrainsKey grainsKey(AppContext& ctx, const QString& location, qint32 item, doubl
     key.altitude = AltitudeStep(elevation);
     if (key.outdoor) {
         key.humtemp = QString::number(DesignTempStep(ctx.Customer.outdoorWinter));
-    } else if (const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, item)) {
-        const QVariant rh = ctx.DbLoadData.scalar(QStringLiteral("SELECT humRH FROM Nodes WHERE job = ? AND Node = ?"),
-                                                  {workingJob(), *system});
+    } else if (const std::optional<qint32> system = ContainingSystem(ctx, item)) {
+        static const SharedColumns columns = makeColumns({QStringLiteral("humRH")});
+        const std::optional<NodeRow> row = WorkingRow(ctx, *system, columns);
+        const QVariant rh = row ? row->value(QStringLiteral("humRH")) : QVariant();
         if (!rh.isNull() && !TextOf(rh).isEmpty())
             key.humtemp = QString::number(static_cast<qint64>(NumberOf(rh)));
     }
@@ -139,26 +140,24 @@ void CalcHumidification(AppContext& ctx, const QString& key)
 
     double infCfm = 0;
     double ventCfm = 0;
-    const std::optional<QSqlRecord> infRow = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT htginfcfm, htgventcfm FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), item});
-    if (infRow) {
-        infCfm = positiveOrZero(infRow->value(0));
-        ventCfm = positiveOrZero(infRow->value(1));
+    static const SharedColumns flows = makeColumns({QStringLiteral("htginfcfm"), QStringLiteral("htgventcfm")});
+    if (const std::optional<NodeRow> infRow = WorkingRow(ctx, item, flows)) {
+        infCfm = positiveOrZero(infRow->value(QStringLiteral("htginfcfm")));
+        ventCfm = positiveOrZero(infRow->value(QStringLiteral("htgventcfm")));
         WriteWorkingRow(ctx, item, {QStringLiteral("htginfcfm"), QStringLiteral("htgventcfm")}, {infCfm, ventCfm});
     }
 
-    const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, item);
-    const std::optional<QSqlRecord> systemRow =
-        system ? ctx.DbLoadData.firstRecord(QStringLiteral("SELECT doHum, pipeloss FROM Nodes WHERE job = ? AND Node = ?"),
-                                            {workingJob(), *system})
-               : std::nullopt;
+    const std::optional<qint32> system = ContainingSystem(ctx, item);
+    static const SharedColumns systemColumns = makeColumns({QStringLiteral("doHum"), QStringLiteral("pipeloss")});
+    const std::optional<NodeRow> systemRow = system ? WorkingRow(ctx, *system, systemColumns) : std::nullopt;
     if (!systemRow) {
         tx.commit();
         return;
     }
 
     double humidloss = 0;
-    if (!systemRow->value(0).isNull() && NumberOf(systemRow->value(0)) == 1) {
+    const QVariant doHum = systemRow->value(QStringLiteral("doHum"));
+    if (!doHum.isNull() && NumberOf(doHum) == 1) {
         const double elevation = elements::GetElevation(ctx);
         const double outdoor = grainsOrNotice(ctx, grainsKey(ctx, QStringLiteral("Outdoor"), item, elevation));
         const double indoor = grainsOrNotice(ctx, grainsKey(ctx, QStringLiteral("Indoor"), item, elevation));
@@ -171,7 +170,7 @@ void CalcHumidification(AppContext& ctx, const QString& key)
         // never lowers the heating load.
         humidloss = RoundHalfEven(std::max(0.0, load), 0);
     }
-    const double pipeloss = NumberOf(systemRow->value(1));
+    const double pipeloss = NumberOf(systemRow->value(QStringLiteral("pipeloss")));
     WriteWorkingRow(ctx, *system, {QStringLiteral("humidloss"), QStringLiteral("HeatLoad")}, {humidloss, humidloss + pipeloss});
     tx.commit();
 }

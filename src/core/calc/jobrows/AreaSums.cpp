@@ -6,6 +6,7 @@
 #include "calc/jobrows/LoadFamilies.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -13,37 +14,71 @@ using namespace ombrelta::store;
 
 namespace {
 
-// Rooms and zones directly under an item, in stored order:
-// Node, Tag, Type, Width, Length, Height, Direction.
-std::vector<QSqlRecord> roomsAndZonesUnder(AppContext& ctx, qint32 parent, bool roomsOnly = false)
+// A room or zone directly under an item, with what the sums read of it.
+struct Space {
+    qint32 node = 0;
+    bool zone = false;
+    QString type;
+    QVariant width;
+    QVariant length;
+    QVariant height;
+    QVariant direction;
+};
+
+// Rooms and zones directly under an item, in stored order: from the run's cached rows while a
+// run is under way, else read now.
+std::vector<Space> roomsAndZonesUnder(AppContext& ctx, qint32 parent, bool roomsOnly = false)
 {
-    return ctx.DbLoadData.records(
-        QStringLiteral("SELECT Node, Tag, Type, Width, Length, Height, Direction FROM Nodes "
-                       "WHERE job = ? AND Parent = ? AND %1 ORDER BY rowid")
-            .arg(roomsOnly ? QStringLiteral("Tag = 'room'") : QStringLiteral("Tag IN ('room', 'zone')")),
-        {workingJob(), parent});
+    std::vector<Space> spaces;
+    const auto kind = [&](const QString& tag) -> std::optional<bool> {
+        if (tag.compare(QLatin1String("room"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (!roomsOnly && tag.compare(QLatin1String("zone"), Qt::CaseInsensitive) == 0)
+            return true;
+        return std::nullopt;
+    };
+    if (RunCache* cache = ctx.runCache) {
+        static const SharedColumns read = makeColumns({QStringLiteral("Tag"), QStringLiteral("Type"), QStringLiteral("Width"),
+                                                       QStringLiteral("Length"), QStringLiteral("Height"),
+                                                       QStringLiteral("Direction")});
+        cache->require(read);
+        std::array<int, 6> at{};
+        for (int i = 0; i < read->size(); ++i)
+            at[static_cast<std::size_t>(i)] = cache->columns().indexOf(read->names()[i]);
+        for (int child : cache->children(parent)) {
+            const NodeRow& row = *cache->find(child);
+            const std::optional<bool> zone = kind(TextOf(row.at(at[0])));
+            if (!zone)
+                continue;
+            spaces.push_back({child, *zone, TextOf(row.at(at[1])), row.at(at[2]), row.at(at[3]), row.at(at[4]), row.at(at[5])});
+        }
+        return spaces;
+    }
+    for (const QSqlRecord& row : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Node, Tag, Type, Width, Length, Height, Direction FROM Nodes "
+                            "WHERE job = ? AND Parent = ? AND %1 ORDER BY rowid")
+                 .arg(roomsOnly ? QStringLiteral("Tag = 'room'") : QStringLiteral("Tag IN ('room', 'zone')")),
+             {workingJob(), parent})) {
+        spaces.push_back({row.value(0).toInt(), kind(TextOf(row.value(1))).value_or(false), TextOf(row.value(2)),
+                          row.value(3), row.value(4), row.value(5), row.value(6)});
+    }
+    return spaces;
 }
 
-bool isZone(const QSqlRecord& row)
+double floorArea(const Space& room)
 {
-    return TextOf(row.value(1)).compare(QLatin1String("zone"), Qt::CaseInsensitive) == 0;
+    return NumberOf(room.width) * NumberOf(room.length);
 }
 
-double floorArea(const QSqlRecord& room)
+void addRoom(const Space& room, ConditionedAreaVolume& sums)
 {
-    return NumberOf(room.value(3)) * NumberOf(room.value(4));
-}
-
-void addRoom(const QSqlRecord& room, ConditionedAreaVolume& sums)
-{
-    const QString type = TextOf(room.value(2));
     const double area = floorArea(room);
-    const double volume = NumberOf(room.value(5)) * NumberOf(room.value(3)) * NumberOf(room.value(4));
-    if (IsHeatedSpace(type)) {
+    const double volume = NumberOf(room.height) * NumberOf(room.width) * NumberOf(room.length);
+    if (IsHeatedSpace(room.type)) {
         sums.heatedArea += area;
         sums.heatedVolume += volume;
     }
-    if (IsCooledSpace(type)) {
+    if (IsCooledSpace(room.type)) {
         sums.cooledArea += area;
         sums.cooledVolume += volume;
     }
@@ -51,17 +86,15 @@ void addRoom(const QSqlRecord& room, ConditionedAreaVolume& sums)
 
 void addRoomsOnLevel(AppContext& ctx, qint32 start, qint16 level, double& area, bool heated)
 {
-    for (const QSqlRecord& row : roomsAndZonesUnder(ctx, start)) {
-        if (isZone(row)) {
-            addRoomsOnLevel(ctx, row.value(0).toInt(), level, area, heated);
+    for (const Space& space : roomsAndZonesUnder(ctx, start)) {
+        if (space.zone) {
+            addRoomsOnLevel(ctx, space.node, level, area, heated);
             continue;
         }
-        const QVariant direction = row.value(6);
-        if (direction.isNull() || NumberOf(direction) != level)
+        if (space.direction.isNull() || NumberOf(space.direction) != level)
             continue;
-        const QString type = TextOf(row.value(2));
-        if (heated ? IsHeatedSpace(type) : IsCooledSpace(type))
-            area += floorArea(row);
+        if (heated ? IsHeatedSpace(space.type) : IsCooledSpace(space.type))
+            area += floorArea(space);
     }
 }
 
@@ -109,12 +142,12 @@ double radiantHeatBelow(const JobRows& rows, qint32 node)
 
 void SumConditionedAreaVolume(AppContext& ctx, const QString& systemKey, ConditionedAreaVolume& sums)
 {
-    for (const QSqlRecord& row : roomsAndZonesUnder(ctx, NodeNumber(systemKey))) {
-        if (!isZone(row)) {
-            addRoom(row, sums);
+    for (const Space& space : roomsAndZonesUnder(ctx, NodeNumber(systemKey))) {
+        if (!space.zone) {
+            addRoom(space, sums);
             continue;
         }
-        for (const QSqlRecord& room : roomsAndZonesUnder(ctx, row.value(0).toInt(), true))
+        for (const Space& room : roomsAndZonesUnder(ctx, space.node, true))
             addRoom(room, sums);
     }
 }
@@ -125,7 +158,7 @@ void SumRoomAreaByDirection(AppContext& ctx, const QString& key, qint16 level, d
     qint32 start = NodeNumber(key);
     if (wholeSystem) {
         area = 0;
-        const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, start);
+        const std::optional<qint32> system = ContainingSystem(ctx, start);
         if (!system)
             return;
         start = *system;
@@ -138,7 +171,7 @@ void SumLoadBreakdown(AppContext& ctx, const QString& key, BreakdownSums& heat, 
 {
     qint32 start = NodeNumber(key);
     if (wholeSystem) {
-        const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, NodeNumber(key.section(QLatin1Char('-'), 0, 0)));
+        const std::optional<qint32> system = ContainingSystem(ctx, NodeNumber(key.section(QLatin1Char('-'), 0, 0)));
         if (!system)
             return;
         start = *system;
@@ -148,7 +181,7 @@ void SumLoadBreakdown(AppContext& ctx, const QString& key, BreakdownSums& heat, 
 
 QString GetSystemName(AppContext& ctx, const QString& key)
 {
-    const std::optional<qint32> system = ContainingSystem(ctx.DbLoadData, NodeNumber(key));
+    const std::optional<qint32> system = ContainingSystem(ctx, NodeNumber(key));
     if (!system)
         return QString();
     return TextOf(ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = ? AND Node = ?"),

@@ -227,14 +227,22 @@ void JobRows::write(const store::Database& db) const
 
 void JobRows::queue(store::AppContext& ctx) const
 {
-    std::map<unsigned, QStringList> columns;
+    if (!ctx.runCache) {
+        for (const ItemRow& row : m_rows) {
+            if (row.written)
+                store::QueueWorkingRow(ctx, row.node, writtenColumns(row.written), writtenValues(row));
+        }
+        return;
+    }
+    // The columns of each set of groups are looked up once for the whole job.
+    std::map<unsigned, store::RunCache::QueuedColumns> columns;
     for (const ItemRow& row : m_rows) {
         if (!row.written)
             continue;
         auto it = columns.find(row.written);
         if (it == columns.end())
-            it = columns.emplace(row.written, writtenColumns(row.written)).first;
-        store::QueueWorkingRow(ctx, row.node, it->second, writtenValues(row));
+            it = columns.emplace(row.written, ctx.runCache->queuedColumns(writtenColumns(row.written))).first;
+        ctx.runCache->queue(row.node, it->second, writtenValues(row));
     }
 }
 

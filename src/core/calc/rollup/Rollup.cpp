@@ -290,24 +290,8 @@ std::optional<DuctRuns> RecalcSystemDucts(AppContext& ctx, qint32 system, qint32
                                           const LoadTriple& rolledSums)
 {
     Q_UNUSED(system)
-    using namespace ombrelta::airflow::ducts;
-    // A system never saved in the duct frame has no record: its runs are the defaults, which
-    // choose no duct system, so what its infiltration item holds (nothing, for a new system)
-    // stands.
-    const std::optional<QSqlRecord> record = ReadDuctRecord(ctx, infiltrationItem);
-    if (!record)
-        return std::nullopt;
-    const DuctRunSet runs = ReadDuctRuns(record);
-    std::array<QString, kRunCount> keys;
-    const bool anyChosen =
-        std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); });
-    // Without a duct system every run is 0, whatever the design values.
-    if (!anyChosen)
-        return DuctRuns{};
-    const DuctPickerRows pickers = DuctPickerRows::read(ctx.DbCommTables);
-    for (int run = 0; run < kRunCount; ++run)
-        keys[static_cast<std::size_t>(run)] = pickers.keyOf(run, runs[static_cast<std::size_t>(run)]);
-    return DuctFactors(CalcSystemDuctRuns(ctx, infiltrationItem, runs, keys, rolledSums));
+    // As opening the system's duct item and saving it would: the record is written too.
+    return airflow::ducts::RecalcDuctRecord(ctx, infiltrationItem, rolledSums);
 }
 
 std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bool BasisOnly)
@@ -335,8 +319,15 @@ bool RollUpAllSystems(AppContext& ctx)
         NoticeRun run(ctx, modMain(), QStringLiteral("RollUpAllSystems()"));
         // The recalculation of flagged items joins this run: the rows are read once, with what
         // both read, and each row is stored once with its own loads and its rolled-up values.
-        static const SharedColumns columns =
-            makeColumns(JobRows::columns()->names() + elements::ElementColumns()->names());
+        // With what the infiltration, humidification and duct steps read of the rows, so that
+        // none of them goes back to the database for a row, and with what the recalculation
+        // writes besides, so that a value that stays the same is not written again.
+        static const SharedColumns columns = makeColumns(
+            JobRows::columns()->names() + elements::ElementColumns()->names()
+            + QStringList{QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg"), QStringLiteral("htginfcfm"),
+                          QStringLiteral("htgventcfm"), QStringLiteral("doHum"), QStringLiteral("pipeloss"),
+                          QStringLiteral("humRH"), QStringLiteral("UValue"), QStringLiteral("NetArea"),
+                          QStringLiteral("SesWindowArea")});
         CachedRun cached(ctx, columns);
         ctx.loads().RecalcAllSystems();
         // The systems the tree reaches from the building root, in stored order: a system on a

@@ -1,6 +1,7 @@
 #include "editors/job/RoomEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QSqlRecord>
 
@@ -15,6 +16,13 @@ namespace ombrelta::editors::job {
 using namespace ombrelta::store;
 
 namespace {
+
+// The grid columns that hold counts and sizes (how many, how many watts, what share): never
+// negative. A custom row's gains per item may be.
+bool CountColumn(int column)
+{
+    return column == RoomEditor::Quantity || column == RoomEditor::Watts || column == RoomEditor::Diversity;
+}
 
 const int kGridOfTab[RoomEditor::kGrids] = {5, 0, 1, 2, 3, 4, 6, 7, 8};
 
@@ -244,6 +252,11 @@ void RoomEditor::cD1_Change(int index, const QString& text)
 {
     if (index < 0 || index > 7)
         return;
+    // Counts of people and the room's sizes are never negative.
+    if (refusedNegative(text)) {
+        notify();
+        return;
+    }
     m_in.shown.cD1[static_cast<std::size_t>(index)] = text;
     if (!m_ctx.LoadingFlag && !m_ctx.EditorBusyFlag)
         SaveNode();
@@ -303,6 +316,10 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
 {
     if (column < Quantity || column > Diversity)
         return;
+    if (CountColumn(column) && refusedNegative(value)) {
+        notify();
+        return;
+    }
     setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
     if (column == Quantity || column == Watts) {
         const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
@@ -324,20 +341,24 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         kept.replace(QLatin1Char('\n'), QLatin1Char(' '));
     } else if (column >= Quantity && column <= Diversity) {
         const std::optional<double> number = CellNumber(text);
-        auto refuse = [&](const char* message) {
+        auto tell = [&](const char* message) {
             m_ctx.ui().message(QString::fromLatin1(message), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             kept.clear();
         };
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
             kept.clear();
-        else if (!number)
-            refuse("Error! Entry must be a number.");
-        else if (column != Diversity && *number != static_cast<double>(static_cast<long long>(*number)))
-            refuse("Error! Entry must be a whole number (no decimals).");
-        else if (*number == 0)
+        } else if (CountColumn(column) && number && refusedNegative(*number)) {
+            notify();
+            return;
+        } else if (!number) {
+            tell("Error! Entry must be a number.");
+        } else if (column != Diversity && *number != std::trunc(*number)) {
+            tell("Error! Entry must be a whole number (no decimals).");
+        } else if (*number == 0) {
             kept.clear();
-        else
+        } else {
             kept = NumberText(*number);  // stored with a point, as the gains read it
+        }
     }
     setCell(grid, row, column, kept);
     UpdateTotals();

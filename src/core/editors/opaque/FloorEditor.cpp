@@ -103,6 +103,12 @@ void FloorEditor::writeInputs(RowValues& values)
     CheckValid();
 }
 
+QString FloorEditor::clgHtmShown() const
+{
+    const QString& multiplier = m_in.shown.clgMult;
+    return multiplier.trimmed().isEmpty() ? QString() : ResultText(Val(multiplier));
+}
+
 void FloorEditor::dd_Selected(const QString& key)
 {
     Inputs& in = m_in.shown;
@@ -159,6 +165,10 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
+    if (index <= 1 && refusedNegative(text)) {
+        notify();
+        return;
+    }
     *boxes[index] = text;
     if (index <= 1)
         areas(in);

@@ -32,6 +32,8 @@ public:
 
     // The captions the slab state gives.
     QString uValueCaption() const;
+    // "Clg HTM": the lookup's cooling multiplier to 2 decimals (the full one is saved).
+    QString clgHtmShown() const;
     QString firstDimensionCaption() const;
 
     void dd_Selected(const QString& key) override;

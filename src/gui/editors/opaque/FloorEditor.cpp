@@ -86,7 +86,7 @@ void FloorEditor::refreshKind()
     const Core::Inputs& in = core().inputs();
     show(m_dims[0], in.length);
     show(m_dims[1], in.width);
-    show(m_clgHtm, in.clgMult);
+    show(m_clgHtm, core().clgHtmShown());
     show(m_gross, in.gross);
     m_uCaption->setText(core().uValueCaption());
     m_label1[0]->setText(core().firstDimensionCaption());
