@@ -126,12 +126,32 @@ const std::vector<int>& noChildren()
 
 }  // namespace
 
+namespace {
+
+std::size_t nameHash(QStringView name)
+{
+    std::size_t h = static_cast<std::size_t>(name.size());
+    for (const QChar c : name)
+        h = h * 31 + c.unicode();
+    return h;
+}
+
+}  // namespace
+
 NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
 {
     QStringList quoted;
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(m_names.size()))
+        size *= 2;
+    m_slots.assign(size, -1);
     for (int i = 0; i < m_names.size(); ++i) {
         quoted << quoteId(m_names[i]);
-        m_index.insert(m_names[i], i);
+        // A name given twice answers with its last position.
+        std::size_t at = nameHash(m_names[i]) & (size - 1);
+        while (m_slots[at] >= 0 && m_names[m_slots[at]] != m_names[i])
+            at = (at + 1) & (size - 1);
+        m_slots[at] = i;
         m_lower.insert(m_names[i].toLower(), i);
     }
     m_selectList = quoted.join(QStringLiteral(", "));
@@ -139,9 +159,11 @@ NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
 
 int NodeColumns::indexOf(const QString& column) const
 {
-    const auto exact = m_index.constFind(column);
-    if (exact != m_index.cend())
-        return exact.value();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = nameHash(column) & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
+        if (m_names[m_slots[at]] == column)
+            return m_slots[at];
+    }
     return m_lower.value(column.toLower(), -1);
 }
 
@@ -369,10 +391,23 @@ std::optional<int> RunCache::derived(Derived kind, int node) const
     const auto it = m_state.derived.find(derivedKey(kind, node));
     if (it == m_state.derived.end())
         return std::nullopt;
-    return it->second;
+    return static_cast<int>(it->second);
 }
 
 void RunCache::keepDerived(Derived kind, int node, int value)
+{
+    m_state.derived.insert_or_assign(derivedKey(kind, node), value);
+}
+
+std::optional<double> RunCache::derivedNumber(Derived kind, int node) const
+{
+    const auto it = m_state.derived.find(derivedKey(kind, node));
+    if (it == m_state.derived.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void RunCache::keepDerivedNumber(Derived kind, int node, double value)
 {
     m_state.derived.insert_or_assign(derivedKey(kind, node), value);
 }
@@ -394,7 +429,7 @@ int RunCache::slotOf(const QString& column)
         added.def = nodesTable().column(column);
         for (const char* link : {"Node", "Parent", "Tag", "job"})
             added.relinks = added.relinks || column.compare(QLatin1String(link), Qt::CaseInsensitive) == 0;
-        for (const char* setting : {"timeofday", "LoadMonth"})
+        for (const char* setting : {"timeofday", "LoadMonth", "partstd", "partwtd", "Type"})
             added.derives = added.derives || column.compare(QLatin1String(setting), Qt::CaseInsensitive) == 0;
         slot = static_cast<int>(m_slots.size());
         m_slots.push_back(added);

@@ -1,5 +1,6 @@
 #include "store/TreeQueries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,7 +44,7 @@ template <typename Compute>
 int derived(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
 {
     bool ok = false;
-    const int node = NodeNumberText(item).trimmed().toInt(&ok);
+    const int node = NodeNumberView(item).trimmed().toInt(&ok);
     if (!ctx.runCache || !ok)
         return compute();
     if (const std::optional<int> value = ctx.runCache->derived(kind, node))
@@ -70,6 +71,41 @@ std::optional<NodeRow> walkUp(AppContext& ctx, int node, const QString& tag)
         row = workingRow(ctx, parent.toInt());
     }
     return row;
+}
+
+// walkUp through the run's cache: every item passed on the way keeps where its own walk ends,
+// so a run follows each link once. An item's walk ends where its parent's does unless the item
+// is tagged so, is the building root, or its parent is met again (a loop: nowhere).
+std::optional<NodeRow> cachedWalkUp(AppContext& ctx, RunCache::Derived kind, int node, const QString& tag)
+{
+    RunCache& cache = *ctx.runCache;
+    std::vector<int> path;
+    int end = -1;
+    for (int current = node;;) {
+        if (const std::optional<int> known = cache.derived(kind, current)) {
+            end = *known;
+            break;
+        }
+        const std::optional<NodeRow> row = workingRow(ctx, current);
+        if (!row)
+            break;
+        path.push_back(current);
+        if (row->value(QStringLiteral("Tag")).toString() == tag) {
+            end = current;
+            break;
+        }
+        const QVariant parent = row->value(QStringLiteral("Parent"));
+        if (parent.isNull()) {
+            end = current;
+            break;
+        }
+        current = parent.toInt();
+        if (std::find(path.begin(), path.end(), current) != path.end())
+            break;
+    }
+    for (int passed : path)
+        cache.keepDerived(kind, passed, end);
+    return end < 0 ? std::nullopt : workingRow(ctx, end);
 }
 
 // A whole number, an exact half going to the even neighbour, within [low, high].
@@ -116,11 +152,7 @@ std::optional<NodeRow> wallWalk(AppContext& ctx, int node)
 {
     if (!ctx.runCache)
         return walkUp(ctx, node, QStringLiteral("wall"));
-    if (const std::optional<int> end = ctx.runCache->derived(RunCache::Derived::WallWalkEnd, node))
-        return *end < 0 ? std::nullopt : workingRow(ctx, *end);
-    std::optional<NodeRow> row = walkUp(ctx, node, QStringLiteral("wall"));
-    ctx.runCache->keepDerived(RunCache::Derived::WallWalkEnd, node, row ? row->value(QStringLiteral("Node")).toInt() : -1);
-    return row;
+    return cachedWalkUp(ctx, RunCache::Derived::WallWalkEnd, node, QStringLiteral("wall"));
 }
 
 QString exposure(AppContext& ctx, const QString& item, const QString& noDirection)
@@ -149,7 +181,10 @@ int GetSystemID(AppContext& ctx, const QString& item)
     return derived(ctx, RunCache::Derived::SystemId, item, [&] {
         if (workingJobIsEmpty(ctx))
             return 0;
-        const std::optional<NodeRow> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
+        const int node = itemNumber(item);
+        const std::optional<NodeRow> row = ctx.runCache
+            ? cachedWalkUp(ctx, RunCache::Derived::SystemWalkEnd, node, QStringLiteral("system"))
+            : walkUp(ctx, node, QStringLiteral("system"));
         if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
             return 0;
         return row->value(QStringLiteral("Node")).toInt();
@@ -169,7 +204,9 @@ int GetRoomID(AppContext& ctx, const QString& item)
                                           QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
         if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
             return node;
-        const std::optional<NodeRow> room = walkUp(ctx, node, QStringLiteral("room"));
+        const std::optional<NodeRow> room = ctx.runCache
+            ? cachedWalkUp(ctx, RunCache::Derived::RoomWalkEnd, node, QStringLiteral("room"))
+            : walkUp(ctx, node, QStringLiteral("room"));
         if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
             return 0;
         return room->value(QStringLiteral("Node")).toInt();

@@ -307,9 +307,9 @@ std::optional<DuctRuns> RecalcSystemDucts(AppContext& ctx, qint32 system, qint32
     // The pickers' rows come from the reference database, which no run writes: a roll-up of
     // every system reads them once.
     const auto readPickers = [&] { return DuctPickerRows::read(ctx.DbCommTables); };
-    const DuctPickerRows pickers = ctx.runCache
-        ? ctx.runCache->keptObject<DuctPickerRows>(QStringLiteral("duct pickers"), readPickers)
-        : readPickers();
+    static const char pickersToken = 0;
+    const DuctPickerRows pickers =
+        ctx.runCache ? ctx.runCache->keptObject<DuctPickerRows>(&pickersToken, readPickers) : readPickers();
     for (int run = 0; run < kRunCount; ++run)
         keys[static_cast<std::size_t>(run)] = pickers.keyOf(run, runs[static_cast<std::size_t>(run)]);
     return DuctFactors(CalcSystemDuctRuns(ctx, infiltrationItem, runs, keys, rolledSums));
