@@ -39,21 +39,6 @@ std::optional<NodeRow> workingRow(AppContext& ctx, int node)
     return WorkingRow(ctx, node, columns);
 }
 
-// What a row query derives for an item, kept for the run when a run cache is installed.
-template <typename Compute>
-int derived(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
-{
-    bool ok = false;
-    const int node = NodeNumberView(item).trimmed().toInt(&ok);
-    if (!ctx.runCache || !ok)
-        return compute();
-    if (const std::optional<int> value = ctx.runCache->derived(kind, node))
-        return *value;
-    const int value = compute();
-    ctx.runCache->keepDerived(kind, node, value);
-    return value;
-}
-
 // The upward walk over Parent links towards the first row tagged `tag` (compared exactly).
 // Ends on that row, on the building root, or where a row is missing (nullopt then, as on a
 // parent loop in a malformed job).
@@ -178,7 +163,7 @@ void dropLeadingN(QString& item)
 
 int GetSystemID(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::SystemId, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::SystemId, item, [&] {
         if (workingJobIsEmpty(ctx))
             return 0;
         const int node = itemNumber(item);
@@ -193,7 +178,7 @@ int GetSystemID(AppContext& ctx, const QString& item)
 
 int GetRoomID(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::RoomId, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::RoomId, item, [&] {
         if (workingJobIsEmpty(ctx))
             return 0;
         const int node = itemNumber(item);
@@ -223,7 +208,7 @@ int GetInfNodeID(AppContext& ctx, const QString& item)
 
 int GetLoadMonth(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::LoadMonth, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::LoadMonth, item, [&] {
         const std::optional<NodeRow> row = systemRow(ctx, item);
         return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
     });
@@ -231,7 +216,7 @@ int GetLoadMonth(AppContext& ctx, const QString& item)
 
 int GetDesignTime(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::DesignTime, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::DesignTime, item, [&] {
         const std::optional<NodeRow> row = systemRow(ctx, item);
         const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
         if (own != 0)

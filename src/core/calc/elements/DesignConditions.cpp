@@ -8,6 +8,7 @@
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
 #include "store/RunCache.h"
+#include "store/TreeQueries.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::calc::elements {
@@ -119,26 +120,6 @@ OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
     return {*ota, *PanelTables::Lookup(state.tables.vsTDGAOct, key, 2)};
 }
 
-namespace {
-
-// A temperature difference of an item, kept for the run: the design conditions, the item's
-// partition values, its room's space type and its system's settings do not change in one.
-template <typename Compute>
-double keptTD(AppContext& ctx, RunCache::Derived kind, const QString& keyOrNumber, const Compute& compute)
-{
-    bool ok = false;
-    const int node = NodeNumberView(keyOrNumber).trimmed().toInt(&ok);
-    if (!ctx.runCache || !ok)
-        return compute();
-    if (const std::optional<double> kept = ctx.runCache->derivedNumber(kind, node))
-        return *kept;
-    const double td = compute();
-    ctx.runCache->keepDerivedNumber(kind, node, td);
-    return td;
-}
-
-}  // namespace
-
 double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const double htd = ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter;
@@ -146,7 +127,9 @@ double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         ShowOnce(ctx, state, QStringLiteral("Error calculating HTD!"));
         return 0;
     }
-    return keptTD(ctx, RunCache::Derived::HeatingTD, keyOrNumber,
+    // The design conditions, the item's partition values, its room's space type and its
+    // system's settings stay the same for a whole run.
+    return KeptForRun(ctx, RunCache::Derived::HeatingTD, keyOrNumber,
                   [&] { return itemTD(ctx, keyOrNumber, htd, QStringLiteral("partwtd"), kCooledNotHeated); });
 }
 
@@ -163,7 +146,7 @@ double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     // In October a missing row is noted whenever it is looked for, so nothing is kept.
     if (isOctober(ctx, keyOrNumber))
         return compute();
-    return keptTD(ctx, RunCache::Derived::CoolingTD, keyOrNumber, compute);
+    return KeptForRun(ctx, RunCache::Derived::CoolingTD, keyOrNumber, compute);
 }
 
 double GetHourlyTempCorrection(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
