@@ -73,8 +73,10 @@ int main(int argc, char** argv)
 
     gui::MainWindow window(ctx);
     ui.setParentWindow(&window);
+    window.setPlacementSettings(settings.get());
     // Loaded before it shows, so the splash window stays in view while the load counts.
     window.MDIForm_Load(splash);
+    window.placeOnScreen();
     window.show();
     const int code = app.exec();
     ui.setParentWindow(nullptr);

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(pw->echoMode(), QLineEdit::Normal);
     }
 
-    void aNewPasswordShowsWhileTypedAndBothBoxesMustAgree()
+    void aNewPasswordIsMaskedAndBothBoxesMustAgree()
     {
         auto dialog = open();
         QTest::mouseClick(button(*dialog, 4), Qt::LeftButton);
@@ -86,12 +86,12 @@ private slots:
         auto* first = child<QLineEdit>(*dialog, QStringLiteral("txtPW(0)"));
         QVERIFY(first->isEnabled());
         QCOMPARE(first->text(), QString());
-        first->setFocus();
-        QTest::keyClicks(first, QStringLiteral("secret"));
-        QCOMPARE(first->echoMode(), QLineEdit::Normal);
-        QFocusEvent leave(QEvent::FocusOut);
-        QApplication::sendEvent(first, &leave);
-        QCOMPARE(first->echoMode(), QLineEdit::Password);
+        // The keys typed after the question go into the first box, masked.
+        QCOMPARE(dialog->focusWidget(), first);
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("secret"));
+        QCOMPARE(first->text(), QStringLiteral("secret"));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(child<QLineEdit>(*dialog, ArrayName(QStringLiteral("txtPW"), i))->echoMode(), QLineEdit::Password);
 
         QTest::mouseClick(button(*dialog, 4), Qt::LeftButton);
         QVERIFY(button(*dialog, 4)->isChecked());

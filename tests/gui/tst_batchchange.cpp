@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -57,6 +58,17 @@ private slots:
         QVERIFY(!nfrc->isChecked());
         QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("fpdsinput(2)"))->isVisible());
         QCOMPARE(dd->width(), wide);
+
+        // Back to the walls after the five levels of the window types: all nine levels get
+        // the height they need.
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(dd->levelCount(), 9);
+        QVERIFY(dd->height() >= dd->sizeHint().height());
+        for (int level = 0; level < dd->levelCount(); ++level)
+            QVERIFY(dd->levelBox(level)->isVisible()
+                    && dd->levelBox(level)->height() >= dd->levelBox(level)->minimumSizeHint().height());
 
         // Apply is refused until a row is chosen.
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);

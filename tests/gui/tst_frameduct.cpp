@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 #include "editors/airflow/FrameDuct.h"
@@ -104,6 +107,9 @@ private slots:
         frameDuct frame(*m_ctx);
         auto* tabs = frame.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
         QVERIFY(tabs);
+        auto* caption = qobject_cast<QGroupBox*>(tabs->parentWidget());
+        QVERIFY(caption);
+        QCOMPARE(caption->title(), QStringLiteral("Duct"));
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
@@ -181,6 +187,46 @@ private slots:
         // "Heated, not Cooled Area" (RA1 is run 4: 4 % 3 = 1) greys its heating row only
         QVERIFY(!child<NumericBox>(again, QStringLiteral("fpdsinput"), 28)->isEnabled());
         QVERIFY(child<NumericBox>(again, QStringLiteral("fpdsinput"), 29)->isEnabled());
+        QVERIFY(m_ui->shown.empty());
+    }
+
+    // A run chosen by catalogue number is stored by its type path, and the picker shows the
+    // number choice again after a reload.
+    void aRunPickedByNumberIsStoredByItsTypePath()
+    {
+        const char* const pickers[] = {"DuctDD", "DuctDDRa"};
+        {
+            frameDuct frame(*m_ctx);
+            frame.LoadNode(QStringLiteral("n2"));
+            for (const char* name : pickers) {
+                auto* picker = child<DrillDownPicker>(frame, QString::fromLatin1(name), 1);
+                child<QRadioButton>(*picker, QStringLiteral("optMode"), 1)->click();
+                pickPath(picker, QStringLiteral("2|2"));
+            }
+            type(child<NumericBox>(frame, QStringLiteral("fpDuct"), 0), QStringLiteral("300"));
+            type(child<NumericBox>(frame, QStringLiteral("fpDuct"), 1), QStringLiteral("75"));
+            QCOMPARE(child<QLabel>(frame, QStringLiteral("lblDuctType"), 0)->text(),
+                     QStringLiteral("Ducts in a vented attic under medium asphalt shingles"));
+            QVERIFY(child<NumericBox>(frame, QStringLiteral("fpdsinput"), 6)->numericvalue() > 0);
+            frame.SaveNode();
+        }
+        const auto stored = m_ctx->DbLoadData.firstRecord(
+            QStringLiteral("SELECT ducttype, DDIndex, ducttypera, DDIndexra FROM IVDSettings WHERE Node = 2"));
+        QVERIFY(stored);
+        QCOMPARE(stored->value(0).toString(), kAttic);
+        QCOMPARE(stored->value(1).toInt(), 1);
+        QCOMPARE(stored->value(2).toString(), kAttic);
+        QCOMPARE(stored->value(3).toInt(), 1);
+
+        frameDuct again(*m_ctx);
+        again.LoadNode(QStringLiteral("2"));
+        for (const char* name : pickers) {
+            auto* picker = child<DrillDownPicker>(again, QString::fromLatin1(name), 1);
+            QCOMPARE(picker->ddindex(), 1);
+            QCOMPARE(picker->selpath(), QStringLiteral("2|2"));
+            QCOMPARE(picker->selectedkey(), QStringLiteral("2"));
+        }
+        QVERIFY(child<NumericBox>(again, QStringLiteral("fpdsinput"), 28)->numericvalue() > 0);
         QVERIFY(m_ui->shown.empty());
     }
 

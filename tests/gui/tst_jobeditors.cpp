@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include "core/editors/EditorFrame.h"
 #include "editors/GridPrint.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
@@ -131,7 +134,9 @@ private slots:
         QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT tempjob FROM Custdata WHERE job='J-7'")).toString(),
                  QStringLiteral("J-7"));
 
-        // With a customer row the exit asks before it discards anything.
+        // A change after the save makes the exit ask before it discards anything.
+        open(QStringLiteral("custinfo"));
+        QTest::keyClicks(name, QStringLiteral(" Ltd"));
         ui().answer(ombrelta::store::MsgAnswer::Cancel);
         QVERIFY(!m_window->close());
         QCOMPARE(ui().lastText(), QStringLiteral("Would you like to save the current job?"));
@@ -207,6 +212,31 @@ private slots:
         QCOMPARE(printed, QStringLiteral("Hot Water Piping Loss"));
     }
 
+    // The name box completes a typed name from the kind's list: the item, its tree caption
+    // and the room's own captions all take the name the box shows.
+    void aCompletedNameIsTheNameEverywhere()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* name = control<QComboBox>(QStringLiteral("cmbName"));
+        const QString listed = name->itemText(name->count() - 1);
+        QVERIFY(listed.size() > 3);
+        QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), listed.left(3));
+        QCOMPARE(name->currentText(), listed);
+        QCOMPARE(items().item(QStringLiteral("n5")).caption, listed);
+        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), listed + QStringLiteral(" Dimensions:"));
+        // A name of the user's own, typed past the completion.
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Lab 7"));
+        QCOMPARE(items().item(QStringLiteral("n5")).caption, QStringLiteral("Lab 7"));
+        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), QStringLiteral("Lab 7 Dimensions:"));
+        ctx().RequiredEntryFlag = false;
+        open(QStringLiteral("custinfo"));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Name")).toString(), QStringLiteral("Lab 7"));
+    }
+
     void roomDimensionsUnlockTheTreeAndTheSpaceTypeIsSaved()
     {
         start();
@@ -243,6 +273,60 @@ private slots:
 
         open(QStringLiteral("custinfo"));
         QCOMPARE(front()->objectName(), QStringLiteral("frmCustInfo"));
+    }
+
+    void gridCalculatorShowsWhatIsTypedOnTheScreenAndTheCellTakesIt()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 0);
+        QTableWidgetItem* cell = occupants->item(0, 1);
+        QString shown;
+        bool onScreen = false;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            onScreen = popup->screen()->availableGeometry().contains(popup->frameGeometry());
+            QTest::keyClick(popup, Qt::Key_5);
+            QTest::keyClick(popup, Qt::Key_5);
+            shown = popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(cell).center());
+        QCOMPARE(shown, QStringLiteral("55"));
+        QVERIFY(onScreen);
+        QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+
+        // A negative count from the calculator is refused: the cell keeps its 55.
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            QTest::keyClick(popup, Qt::Key_Minus);
+            QTest::keyClick(popup, Qt::Key_6);
+            QTest::keyClick(popup, Qt::Key_0);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+    }
+
+    void negativeRoomSizeIsRefusedAndNothingSaved()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        auto* width = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 6));
+        width->editor()->setFocus();
+        QTest::keyClicks(width->editor(), QStringLiteral("-5"));
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(width->text(), QStringLiteral("5"));  // the minus was refused, the 5 then taken
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
+        // Over the whole text: the box goes back to what the editor holds.
+        width->editor()->selectAll();
+        QTest::keyClicks(width->editor(), QStringLiteral("-"));
+        QCOMPARE(width->text(), QStringLiteral("5"));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
     }
 
     void typedGainsShowInTheCurrentItemBoxes()

@@ -1,32 +1,43 @@
 #include <QtTest>
+#include <tuple>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSqlRecord>
+#include <QTableWidget>
 
+#include "reports/ReportGenerator.h"
 #include "tools/Archive.h"
 #include "tools/Restore.h"
 #include "tools/Rotate.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
+#include "shell/Startup.h"
 #include "shell/WindowConventions.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "store/ItemTree.h"
+#include "store/Jobs.h"
 #include "store/NodeIds.h"
 #include "support/OpenedDataFolder.h"
 
 using ombrelta::gui::ArrayName;
+using ombrelta::gui::JobTreeView;
 using ombrelta::gui::MainWindow;
 using ombrelta::store::MsgAnswer;
 
@@ -134,6 +145,43 @@ class TstMainWindow : public QObject {
     int workingRows()
     {
         return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
+    }
+    // The job number typed into the customer editor, then the Save command.
+    void saveAs(const QString& job)
+    {
+        press(QStringLiteral("custinfo"));
+        auto* box = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClicks(box, job);
+        trigger("mnuFileSave");
+    }
+    // The Open command, choosing that job in its dialog.
+    void openThroughTheDialog(const QString& job)
+    {
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("frmOpen"))
+                return;
+            poll.stop();
+            auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (grid->item(row, 1)->text() == job)
+                    grid->setCurrentCell(row, 1);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("vaOpen(1)"))->click();
+        });
+        poll.start(20);
+        trigger("mnuFileOpen");
+    }
+    // Types a new name into the name box of the editor in front.
+    void typeName(const QString& name)
+    {
+        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), name);
     }
     void reopenJobDatabase()
     {
@@ -486,6 +534,71 @@ private slots:
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("Expanded")).toInt(), 1);
     }
 
+    // The first start fits the window to the screen, however much room the editors would like;
+    // the next start puts it where the user left it.
+    void windowFitsTheScreenAndKeepsItsPlace()
+    {
+        QTemporaryDir folder;
+        QSettings placement(folder.filePath(QStringLiteral("kivat.ini")), QSettings::IniFormat);
+        m_window = std::make_unique<MainWindow>(ctx());
+        m_window->setProgramEnd([this] { m_ended = true; });
+        m_window->setPlacementSettings(&placement);
+        m_window->MDIForm_Load(nullptr);
+        m_window->placeOnScreen();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QRect available = m_window->screen()->availableGeometry();
+        QVERIFY2(available.contains(m_window->frameGeometry()), "the window lies wholly on the screen");
+        // Every editor can be shown in it: what does not fit scrolls.
+        for (const QString& key : {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n5"), QStringLiteral("setup")}) {
+            press(key);
+            QVERIFY(available.contains(m_window->frameGeometry()));
+        }
+
+        m_window->resize(640, 420);
+        m_window->move(available.topLeft() + QPoint(30, 40));
+        const QRect left = m_window->geometry();
+        ui().answer(MsgAnswer::No);
+        QVERIFY(m_window->close());
+        QVERIFY(m_ended);
+        MainWindow next(ctx());
+        next.setPlacementSettings(&placement);
+        next.placeOnScreen();
+        QCOMPARE(next.geometry(), left);
+    }
+
+    // Expand all opens the item and each of its children, and the rows keep it, so that the
+    // job opens again as it was left; Collapse all closes the children only.
+    void expandAllOpensTheChildrenAndTheJobKeepsThem()
+    {
+        start();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        add(wall, "ItemWindow");
+        giveRoomsSizes();
+        JobTreeView* tree = m_window->tree();
+        for (const QString& key : {QStringLiteral("n1"), QStringLiteral("n5"), wall})
+            tree->setItemExpanded(key, false);
+        items().select(QStringLiteral("n1"));
+        trigger("mnuTRExpandSubs");
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n5")));
+        QVERIFY(!tree->isItemExpanded(wall));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Expanded")).toInt(), 1);
+
+        ctx().Customer.jobNumber = QStringLiteral("T-1");
+        QVERIFY(ombrelta::store::SaveJob(ctx()));
+        QVERIFY(ombrelta::store::LoadJob(ctx(), QStringLiteral("T-1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n5")));
+        QVERIFY(!tree->isItemExpanded(wall));
+
+        items().select(QStringLiteral("n1"));
+        trigger("mnuTRCollapseSubs");
+        QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
+        QVERIFY(!tree->isItemExpanded(QStringLiteral("n5")));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Expanded")).toInt(), 0);
+    }
+
     void paneWidthIsStoredAndRestored()
     {
         ctx().DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
@@ -608,6 +721,101 @@ private slots:
             QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
     }
 
+    // Job A saved, job B another saved job whose room is the "Lobby"; then, after another look
+    // at the items, the room renamed "Office" or nothing changed, and the exit or the Open of B.
+    void givingUpTheWorkingJobAsksOnlyWhenItChanged_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("messages");
+        QTest::addColumn<bool>("replaced");
+        const QString question = QStringLiteral("Would you like to save the current job?");
+        const QString saved =
+            QStringLiteral("|Job A already exists. Do you want to overwrite it?|Saved job A successfully!");
+        QTest::newRow("exit right after the save") << false << false << 0 << "" << true;
+        QTest::newRow("open right after the save") << true << false << 0 << "" << true;
+        QTest::newRow("exit after a change, cancel") << false << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, cancel") << true << true << int(MsgAnswer::Cancel) << question << false;
+        QTest::newRow("open after a change, no") << true << true << int(MsgAnswer::No) << question << true;
+        QTest::newRow("open after a change, yes") << true << true << int(MsgAnswer::Yes) << question + saved << true;
+    }
+    void givingUpTheWorkingJobAsksOnlyWhenItChanged()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(QString, messages);
+        QFETCH(bool, replaced);
+        start();
+        giveRoomsSizes();
+        const auto lookAround = [this] {
+            for (const char* key : {"n1", "n2", "n3", "n4", "n5", "n0"})
+                press(QString::fromLatin1(key));
+        };
+        // The first look fills in what new items compute (the infiltration from the room
+        // opened after it); from the second on, a look writes back what the rows hold.
+        lookAround();
+        lookAround();
+        saveAs(QStringLiteral("A"));
+        ombrelta::store::CopyJob(ctx(), QStringLiteral("A"), QStringLiteral("B"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Lobby' WHERE job = 'B' AND Node = 5"));
+        lookAround();
+        if (changed) {
+            press(QStringLiteral("n5"));
+            typeName(QStringLiteral("Office"));
+        }
+        ui().shown.clear();
+        ui().answer(static_cast<MsgAnswer>(answer));
+
+        if (open)
+            openThroughTheDialog(QStringLiteral("B"));
+        else
+            QCOMPARE(m_window->close(), replaced);
+        QCOMPARE(shownTexts(), messages);
+        if (!open) {
+            QCOMPARE(m_ended, replaced);
+            if (replaced)
+                return;
+        }
+        QCOMPARE(ctx().Customer.jobNumber, replaced ? QStringLiteral("B") : QStringLiteral("A"));
+        QCOMPARE(items().item(QStringLiteral("n5")).caption,
+                 replaced ? QStringLiteral("Lobby") : changed ? QStringLiteral("Office") : QStringLiteral("Room"));
+        // Whatever was typed is in the working rows or in the saved job.
+        if (!replaced)
+            QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+        if (answer == int(MsgAnswer::Yes))
+            QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'A' AND Node = 5")).toString(),
+                     QStringLiteral("Office"));
+    }
+
+    // An opening removed: its holder's editor comes to the front loaded, and a name typed there
+    // is kept.
+    void removingAnItemOpensItsParentLoaded()
+    {
+        start();
+        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
+        const QString skylight = add(ceiling, "ItemSkylight");
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString window = add(wall, "ItemWindow");
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 0, unsaved = 0 WHERE job = 'working' AND Tag = 'wall'"));
+        for (const auto& [opening, holder, editor] : {std::tuple{skylight, ceiling, "frmCeiling"},
+                                                      std::tuple{window, wall, "frmWall"}}) {
+            press(opening);
+            trigger("ItemDelete");
+            QVERIFY(!items().contains(opening));
+            QCOMPARE(items().selectedKey(), holder);
+            QCOMPARE(front(), QString::fromLatin1(editor));
+            QCOMPARE(frontTxtID(), holder);
+            auto* name = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+            QCOMPARE(name->currentText(), rowValue(holder, QStringLiteral("Name")).toString());
+            typeName(QStringLiteral("Renamed ") + holder);
+            press(QStringLiteral("n5"));
+            QCOMPARE(rowValue(holder, QStringLiteral("Name")).toString(), QStringLiteral("Renamed ") + holder);
+        }
+    }
+
     void jobLeftBehindIsOfferedAtTheNextStart_data()
     {
         QTest::addColumn<int>("answer");
@@ -639,7 +847,6 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("message");
-        QTest::newRow("system report") << "mnuReportsSystem" << "The system report is not available yet.";
         QTest::newRow("menu title") << "mnuFile" << "";
     }
     void commandsOfWindowsStillToComeSaySo()
@@ -744,20 +951,65 @@ private slots:
         QCOMPARE(rowValue(wall, QStringLiteral("Direction")).toInt(), 1);
     }
 
+    // Without a program for the file the desktop opens nothing: the user is told, not left waiting.
+    void aFileTheDesktopCannotOpenIsTold()
+    {
+        ombrelta::gui::MessageBoxUi boxes;
+        const QString manual = QDir::temp().filePath(QStringLiteral("Ombrelta_Manual.pdf"));
+        QStringList handed;
+        bool desktopOpens = false;
+        boxes.setOpener([&](const QUrl& url) {
+            handed << url.toLocalFile();
+            return desktopOpens;
+        });
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        boxes.openFile(manual);
+        QCOMPARE(handed, QStringList{manual});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith(QStringLiteral("No program was found on this computer to open ")));
+        QVERIFY(shown[0].contains(QDir::toNativeSeparators(manual)));
+
+        desktopOpens = true;
+        boxes.openFile(manual);
+        QTest::qWait(60);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(shown.size(), 1);
+    }
+
     void helpCommandsOpenTheDataFolderFiles()
     {
         start();
+        // A data folder that lost its manual says so.
+        QFile::remove(m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
         trigger("UserManual");
         QCOMPARE(shownTexts(), QStringLiteral("The user manual was not found."));
         QVERIFY(ui().opened.empty());
-        for (const char* name : {"Ombrelta_Manual.pdf", "Tavik Software Updates.url", "Tavik Software.url"}) {
+
+        // The next start puts the delivered manual back, and Help opens it through the desktop.
+        ui().shown.clear();
+        QVERIFY(ombrelta::shell::PrepareDataFolder(ctx(), ombrelta::testing::deliveredDir()));
+        QTest::keyClick(m_window.get(), Qt::Key_F1);
+        QVERIFY(ui().shown.empty());
+        QCOMPARE(ui().opened.size(), std::size_t(1));
+        QCOMPARE(ui().opened[0], m_data->folder.file(QStringLiteral("Ombrelta_Manual.pdf")));
+        QCOMPARE(ombrelta::testing::bytesOf(ui().opened[0]),
+                 ombrelta::testing::bytesOf(ombrelta::testing::deliveredDir() + QStringLiteral("/Ombrelta_Manual.pdf")));
+        QVERIFY(ombrelta::testing::bytesOf(ui().opened[0]).startsWith("%PDF-"));
+
+        for (const char* name : {"Tavik Software Updates.url", "Tavik Software.url"}) {
             QFile file(m_data->folder.file(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QTest::keyClick(m_window.get(), Qt::Key_F1);
         trigger("mnuHelpUpdates");
         QCOMPARE(ui().opened.size(), std::size_t(2));
-        QCOMPARE(QFileInfo(ui().opened[0]).fileName(), QStringLiteral("Ombrelta_Manual.pdf"));
         QCOMPARE(QFileInfo(ui().opened[1]).fileName(), QStringLiteral("Tavik Software Updates.url"));
 
         trigger("mnuHelpAbout");
@@ -816,6 +1068,63 @@ private slots:
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    // The system report shows the sheet of the chosen item's system in a window of its own,
+    // modeless, with the customer block as the customer editor holds it, saved or not; with no
+    // item chosen it says what to do.
+    void systemReportShowsTheChosenItemsSystem()
+    {
+        start();
+        items().select(QString());
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QStringLiteral("Please select a system or an item in a system to view this report."));
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("arSystemReport")));
+        ui().shown.clear();
+
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        items().select(QStringLiteral("n5"));
+        trigger("mnuReportsSystem");
+        QCOMPARE(shownTexts(), QString());
+        auto* sheet = m_window->findChild<QDialog*>(QStringLiteral("arSystemReport"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!sheet->isModal());
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Ombrelta Report - Customer: Acme Foods"));
+        QVERIFY(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString()
+                != QStringLiteral("Acme Foods"));
+        sheet->close();
+    }
+
+    // The report header prints the customer name as the customer editor holds it when the
+    // report is built, saved or not.
+    void reportsPrintTheCustomerEditorsBoxes()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        QString printed;
+        QString stored;
+        QTimer::singleShot(0, this, [&] {
+            auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
+            if (!generator)
+                return;
+            // typed after the command saved the editor in front
+            QTest::keyClicks(name, QStringLiteral(" Ltd"));
+            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString();
+            const ombrelta::reports::BuiltReport built = generator->buildReport();
+            if (const ombrelta::reports::ReportLabel* label = built.container.pageHeader.label(QStringLiteral("lblname")))
+                printed = label->caption;
+            generator->vaBtn1_Click(2);
+        });
+        trigger("mnuReports");
+        QCOMPARE(stored, QStringLiteral("Acme Foods"));
+        QCOMPARE(printed, QStringLiteral("Acme Foods Ltd"));
     }
 
     void debugModeToggles()

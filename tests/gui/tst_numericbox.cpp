@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "shell/NumericBox.h"
 
@@ -142,6 +143,54 @@ private slots:
         scriptCalculator({QStringLiteral("+"), QStringLiteral("5")}, true);
         QVERIFY(cdl.dropdown());
         QCOMPARE(cdl.numericvalue(), 20.0);
+    }
+
+    void popupLiesWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QPoint>("place");
+        // A 200 x 300 calculator on a 1400 x 900 screen whose free area starts at (0, 30).
+        QTest::newRow("room below") << QRect(100, 100, 80, 20) << QPoint(100, 120);
+        QTest::newRow("right edge") << QRect(1350, 100, 80, 20) << QPoint(1200, 120);
+        QTest::newRow("bottom edge") << QRect(100, 800, 80, 20) << QPoint(100, 500);
+        QTest::newRow("corner") << QRect(1390, 880, 80, 20) << QPoint(1200, 580);
+        QTest::newRow("left and top") << QRect(-50, 0, 80, 20) << QPoint(0, 30);
+    }
+    void popupLiesWhollyOnTheScreen()
+    {
+        QFETCH(QRect, box);
+        QFETCH(QPoint, place);
+        QCOMPARE(ombrelta::gui::PopupPlace(box, QSize(200, 300), QRect(0, 30, 1400, 870)), place);
+    }
+
+    void calculatorAtTheScreensEdgeShowsWhatIsTyped()
+    {
+        // A grid cell at the right edge of the screen: the calculator opens on the screen, its
+        // display follows the keys typed, and the box takes the result.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget grid;
+        grid.setGeometry(screen.right() - 100, screen.top() + 40, 100, 60);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        NumericBox cdl(&grid);
+        cdl.hide();
+        cdl.setGeometry(20, 10, 80, 20);
+        cdl.setText(QStringLiteral("0"));
+        QString shown;
+        QRect where;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            where = popup->frameGeometry();
+            QTest::keyClick(popup, Qt::Key_5);
+            QTest::keyClick(popup, Qt::Key_5);
+            shown = popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QVERIFY(cdl.dropdown());
+        QCOMPARE(shown, QStringLiteral("55"));
+        QVERIFY2(screen.contains(where), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
+        QCOMPARE(cdl.numericvalue(), 55.0);
     }
 
     void settingsAtRunTime()

@@ -16,6 +16,7 @@
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "core/editors/EditorFrame.h"
 #include "core/editors/openings/WindowEditor.h"
 
 using ombrelta::gui::ArrayName;
@@ -103,6 +104,29 @@ private slots:
         QCOMPARE(ui().lastText(), QStringLiteral(" Maximun value is 200"));
         QCOMPARE(entrances->text(), QStringLiteral("0"));
         QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
+    }
+
+    void windowLargerThanItsWallIsRefusedAsTyped()
+    {
+        const QString wall = add(QStringLiteral("n5"), ombrelta::store::AddWall);
+        const QString window = add(wall, ombrelta::store::AddWindow);
+        // A 30 x 9 ft wall (set once the wall editor has saved it).
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 30, Height = 9 WHERE job = 'working' AND Node = ?"),
+                              {ombrelta::store::NodeNumberText(wall).toInt()});
+        auto* width = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 0));
+        auto* height = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1));
+        type(width, QStringLiteral("99"));
+        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
+        // 99 x 9 is refused at the first digit; the box the user types in keeps the height.
+        type(height, QStringLiteral("99"));
+        QCOMPARE(ui().lastText(), QStringLiteral("The windows and doors of this wall would add up to 891 sq ft, more than the wall's "
+                                                 "gross area of 270 sq ft."));
+        QCOMPARE(height->text(), QString());
+        QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 0.0);
+        type(width, QStringLiteral("-"));
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(width->text(), QStringLiteral("99"));
+        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
     }
 
     void windowPresetFillsBothSizesAndSunScreenZeroIsRefused()

@@ -255,6 +255,92 @@ private slots:
         QCOMPARE(previewed.pages.size(), std::size_t(4));  // summary, breakdown of two pages, CFM
     }
 
+    // A job as a designer's first report shows it: no company entered, a wall chosen by its
+    // catalogue number, a hall whose area needs ten digits and the baseboard option set.
+    void printedPageKeepsEveryValueInItsPlace()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        addNode(0, -1, "load", QStringLiteral("2. Ombrelta"));
+        addNode(1, 0, "system", QStringLiteral("Main"), QStringLiteral("htgsupplytemp=120, systemcfm=1000"));
+        addNode(10, 1, "room", QStringLiteral("Hall"),
+                QStringLiteral("Type='Conditioned Area', Length=30, Width=99999999, Height=8"));
+        addNode(100, 10, "wall", QStringLiteral("North"),
+                QStringLiteral("Type='1', DDIndex=1, Construction='1|1', HeatLoad=24990, CoolLoadSens=900, CoolLoadLat=0"));
+        addNode(4, 1, "inf", QStringLiteral("Infiltration"));
+        m_ctx->NumericSettings[0] = 510;
+        ReportDocument doc;
+        auto w = open(&doc);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn2(0)"))->click();
+        box(*w, 0)->setChecked(true);
+        box(*w, 4)->setChecked(true);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QCOMPARE(doc.pages.size(), std::size_t(2));
+
+        // Every caption stays within its own label: shrunk or wrapped, never spilling over.
+        for (const auto& page : doc.pages) {
+            for (const auto& label : page.labels) {
+                if (label.caption.isEmpty())
+                    continue;
+                const QRectF text = ombrelta::gui::LabelTextBounds(label);
+                QVERIFY2(text.left() >= label.left - 1 && text.right() <= label.left + label.width + 1,
+                         qPrintable(label.name + QStringLiteral(": ") + label.caption));
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(ombrelta::gui::WriteReportPdf(doc, pdf));
+        const QString keep = qEnvironmentVariable("OMBRELTA_REPORT_PNG");
+        for (std::size_t i = 0; !keep.isEmpty() && i < doc.pages.size(); ++i)
+            ombrelta::gui::RenderReportPage(doc.pages[i], 96).save(keep + QStringLiteral("/print%1.png").arg(i + 1));
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.start(pdftotext, args + QStringList{pdf, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QStringList lines = run({QStringLiteral("-layout")}).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const QString bare = line.trimmed();
+            QVERIFY2(bare != QLatin1String("-") && bare != QLatin1String("- ,") && !bare.endsWith(QLatin1String(" -"))
+                         && !bare.startsWith(QLatin1String("- ")) && !bare.startsWith(QLatin1String(", ")),
+                     qPrintable(line));
+            if (line.contains(QLatin1String("Total Cooling")))
+                QVERIFY2(!line.contains(QLatin1String("Baseboard")), qPrintable(line));
+            if (line.contains(QLatin1String("Hydronic Baseboard")))
+                QVERIFY2(line.contains(QLatin1String("49 Linear ft.")), qPrintable(line));
+        }
+        const QString text = lines.join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QLatin1String("2999999970 Sq.Ft.")));
+        QVERIFY(text.contains(QLatin1String("1 1 - Wood Frame, Cavity: None, Board: None, Exterior: Wood Siding")));
+        QVERIFY(!text.contains(QLatin1String("1|1")));
+
+        // The ten-digit area ends before the "Design Hour:" beside it begins.
+        struct Word {
+            QString text;
+            double xMin, yMin, xMax;
+        };
+        std::vector<Word> words;
+        static const QRegularExpression wordPattern(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+        for (const QRegularExpressionMatch& m : wordPattern.globalMatch(run({QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1")})))
+            words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        const auto design = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == QLatin1String("Design") && std::next(&w)->text == QLatin1String("Hour:"); });
+        QVERIFY(design != words.end());
+        int sameLine = 0;
+        for (const Word& word : words) {
+            if (std::abs(word.yMin - design->yMin) < 3 && word.xMax <= design->xMin + 1 && word.xMin > 300) {
+                ++sameLine;
+                QVERIFY2(word.xMax < design->xMin, qPrintable(word.text));
+            }
+            if (word.text == QLatin1String("2999999970"))
+                QVERIFY(word.xMax < design->xMin);
+        }
+        QVERIFY(sameLine >= 2);  // the area and its unit
+    }
+
     void octoberFlagsPanelShowsOverTheChoices()
     {
         addJob();

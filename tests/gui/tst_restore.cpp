@@ -12,6 +12,7 @@
 #include "support/ToolFakes.h"
 #include "tools/Archive.h"
 #include "tools/RestoreDialog.h"
+#include "tools/ToolDialogs.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::RestoreDialog;
@@ -62,6 +63,9 @@ private slots:
 
         m_dialogs.answers.push_back(archive(QStringLiteral("pw")));
         QTest::mouseClick(button(dialog, 4), Qt::LeftButton);
+        // The file dialog lists backups and zip archives together, and every file on request.
+        QCOMPARE(ombrelta::gui::ToolkitFilter(m_dialogs.requests.at(0).filter),
+                 QStringLiteral("Backup Files (*.tvk *.zip);;ZIP Files (*.zip);;All Files (*)"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblFile"))->text(), QStringLiteral("Smith && Co.tvk"));
         const bool offered[] = {true, false, false, false};
         for (int i = 0; i < 4; ++i) {

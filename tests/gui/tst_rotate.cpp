@@ -1,9 +1,11 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
 #include "store/Jobs.h"
 #include "support/OpenedDataFolder.h"
@@ -47,6 +49,41 @@ private slots:
         QCOMPARE(preview(dialog, 6), QStringLiteral("N"));
         QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("optDir(1)")), Qt::LeftButton);
         QCOMPARE(preview(dialog, 0), QStringLiteral("W"));
+    }
+
+    // The question of Apply opens above the window kept on top of the others, where it can be
+    // answered at once.
+    void theQuestionOpensAboveTheRotateWindow()
+    {
+        auto& ctx = m_data->ctx;
+        QWidget main;
+        main.show();
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(&main);
+        ctx.setUi(&boxes);
+        auto* dialog = new RotateDialog(ctx, &main);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QString asked;
+        QWidget* over = nullptr;
+        bool onTop = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            over = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optAmount(1)")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
+        ctx.setUi(&m_data->ui);
+        QCOMPARE(asked, QStringLiteral("Are you sure you want to rotate all items?"));
+        QCOMPARE(over, static_cast<QWidget*>(dialog));
+        QVERIFY(onTop);
+        delete dialog;
     }
 
     void applyTurnsTheWallsOfTheJob()

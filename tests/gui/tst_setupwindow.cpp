@@ -242,6 +242,22 @@ private slots:
         auto* state = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
         auto* city = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
         QVERIFY(find<QLabel>(QStringLiteral("lblMJ8City"))->isVisible());
+        // Typing into the state box picks the state it begins, whatever the box showed.
+        QTest::mouseClick(state->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(state->lineEdit(), QStringLiteral("Penn"));
+        QCOMPARE(state->currentText(), QStringLiteral("Pennsylvania"));
+        QVERIFY(city->count() > 0);
+        QCOMPARE(city->currentText(), city->itemText(0));
+        QCOMPARE(ctx().DbWeather.scalar(QStringLiteral("SELECT State FROM bindata WHERE City = ?"), {city->currentText()})
+                     .toString(),
+                 QStringLiteral("Pennsylvania"));
+        // A city typed that is not in the list is no MJ8 city, while the numbers stay for it.
+        const QString elevation = box("fpBin", 0)->text();
+        QTest::mouseClick(city->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Zelienople Heights"));
+        QCOMPARE(city->currentText(), QStringLiteral("Zelienople Heights"));
+        QVERIFY(!find<QLabel>(QStringLiteral("lblMJ8City"))->isVisible());
+        QCOMPARE(box("fpBin", 0)->text(), elevation);
         state->lineEdit()->setFocus();
         state->lineEdit()->selectAll();
         QTest::keyClicks(state->lineEdit(), QStringLiteral("Atlantis"));

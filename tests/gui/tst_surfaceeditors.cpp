@@ -239,7 +239,12 @@ private slots:
         QCOMPARE(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text(), QStringLiteral("Exposed Perimeter"));
         QVERIFY(!control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1))->isVisible());
         QVERIFY(!control<QPushButton>(QStringLiteral("vaBtn"))->isVisible());
-        QVERIFY(control<NumericBox>(ArrayName(QStringLiteral("fpDS2"), 2))->isVisible());
+        QVERIFY(!control<NumericBox>(ArrayName(QStringLiteral("fpDS2"), 3))->isVisible());
+        // One caption reads "Exposed Perimeter": the box where it is typed.
+        int perimeterCaptions = 0;
+        for (const QLabel* label : front()->findChildren<QLabel*>())
+            perimeterCaptions += label->isVisible() && label->text() == QLatin1String("Exposed Perimeter");
+        QCOMPARE(perimeterCaptions, 1);
         type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("40"));
         QVERIFY(!loadsLightRed());
     }

@@ -16,6 +16,11 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString ResultText(double value, int decimals)
+{
+    return NumberText(RoundTo(value, decimals));
+}
+
 QString StoredText(const QVariant& value)
 {
     if (value.isNull())
@@ -23,6 +28,38 @@ QString StoredText(const QVariant& value)
     if (value.typeId() == QMetaType::QString)
         return value.toString();
     return NumberText(value.toDouble());
+}
+
+bool IsNegativeEntry(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(QLatin1Char('-')) || Val(trimmed) < 0;
+}
+
+const QString& NegativeEntryMessage()
+{
+    static const QString text =
+        QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
+    return text;
+}
+
+void EditorCore::refuse(const QString& message)
+{
+    ++m_refusals;
+    m_ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+}
+
+bool RefuseNegative(AppContext& ctx, const QString& text)
+{
+    return RefuseNegative(ctx, IsNegativeEntry(text) ? -1.0 : 0.0);
+}
+
+bool RefuseNegative(AppContext& ctx, double value)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(value < 0))
+        return false;
+    ctx.ui().message(NegativeEntryMessage(), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
 }
 
 std::optional<QSqlRecord> ReadNodeRow(AppContext& ctx, int node)
@@ -162,6 +199,8 @@ void EditorFrame::cmbName_Change(const QString& text)
             throw RuntimeError(35601, QStringLiteral("Element not found"), programTitle());
     });
     nameChanged();
+    // Captions that repeat the name (the room's) follow it at once.
+    notify();
 }
 
 }  // namespace ombrelta::editors

@@ -15,6 +15,15 @@
 
 namespace ombrelta::editors {
 
+// Sizes, lengths, heights, perimeters, areas and counts are never negative: a text that starts
+// with a minus sign or reads below 0 is one.
+bool IsNegativeEntry(const QString& text);
+const QString& NegativeEntryMessage();
+// Tells NegativeEntryMessage (exclamation icon) when the user gave such a value; true when it
+// is refused. What code fills in while LoadingFlag or EditorBusyFlag is set passes.
+bool RefuseNegative(store::AppContext& ctx, const QString& text);
+bool RefuseNegative(store::AppContext& ctx, double value);
+
 // How an editor is split. Every editor window comes in two halves at the same path on both
 // sides (src/core/editors/job/ZoneEditor.* and src/gui/editors/job/ZoneEditor.*; the window
 // includes its core half as "core/editors/job/ZoneEditor.h"):
@@ -49,6 +58,9 @@ public:
 
     // The widget copies the values back into its controls.
     std::function<void()> changed;
+    // How many entries the editor has refused so far: a widget that leaves the box being typed
+    // in alone when it copies values back puts the kept value there after a refusal.
+    int refusals() const { return m_refusals; }
     // frmOmbrCheck.Generate, which the named editors run after every save.
     std::function<void()> rebuildChecker;
 
@@ -63,14 +75,34 @@ protected:
         if (rebuildChecker)
             rebuildChecker();
     }
+    // A size, length, height, perimeter, area or count the user gave below 0 (a minus sign
+    // typed, or a calculator's result): RefuseNegative, counted as refused. True when refused;
+    // the caller keeps what it showed.
+    bool refusedNegative(const QString& text) { return counted(RefuseNegative(m_ctx, text)); }
+    bool refusedNegative(double value) { return counted(RefuseNegative(m_ctx, value)); }
+    // Tells a refused entry with the exclamation icon and counts it.
+    void refuse(const QString& message);
 
     store::AppContext& m_ctx;
     QString m_windowName;
+
+private:
+    bool counted(bool refused)
+    {
+        m_refusals += refused ? 1 : 0;
+        return refused;
+    }
+
+    int m_refusals = 0;
 };
+
 
 // A number as the editors' boxes and grids show it: plain decimals, up to 15 significant
 // digits (100, 72.5, -40).
 QString NumberText(double value);
+// A computed result (a cooling or heating HTM) as its box shows it: rounded half up to the
+// decimals of its kind, two where the kind names none.
+QString ResultText(double value, int decimals = 2);
 // A stored value as a box shows it: Null empty, text as it stands, numbers by NumberText.
 QString StoredText(const QVariant& value);
 

@@ -1,6 +1,8 @@
 #include "reports/DuctSizing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <QSqlRecord>
@@ -39,9 +41,10 @@ bool atMost(AppContext& ctx, const char* option, int velocity)
     return limit && velocity <= *limit;
 }
 
+// A velocity or size in whole numbers; an absurd air flow stops at the largest one.
 int whole(double x)
 {
-    return static_cast<int>(RoundHalfEven(x, 0));
+    return static_cast<int>(std::clamp<qint64>(WholeNumber(x), -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 }
 
 std::optional<QSqlRecord> scheduleRow(AppContext& ctx, const QString& schedule)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/common/RowQueries.h"
 #include "calc/elements/CalcState.h"
 #include "calc/rollup/OctoberCheck.h"
 #include "calc/rollup/Rollup.h"
@@ -169,6 +170,21 @@ BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std
     }
     built.document = Paginate(built.container, built.sheets);
     return built;
+}
+
+std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey)
+{
+    ReportRun run(ctx, context);
+    ReportDesignScope design(ctx, context);
+    calc::elements::CommandScope once(ctx, run.calcState());
+    std::optional<qint32> system;
+    if (!itemKey.isEmpty())
+        system = calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey));
+    const Sheet sheet = arSystemReport(run, system ? QString::number(*system) : QString());
+    if (!system)
+        return std::nullopt;
+    // Shown alone, the sheet's own empty page header and footer frame its pages.
+    return Paginate(sheet, {sheet});
 }
 
 ReportChoices OpenReportGenerator(AppContext& ctx, QStringList* octoberLines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -84,6 +85,12 @@ struct BuiltReport {
 // Builds the container and every sheet of the stack from the stored rows and lays them out.
 // Each message of the run shows once; progress is told after each sheet.
 BuiltReport BuildReport(store::AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack);
+
+// The system report on its own, as its command shows it: the load summary sheet of the system
+// that holds the item (tree key "n12" or a bare number; "" for none chosen), on pages of its own.
+// None when no item in a system is given: the sheet then shows its message instead.
+std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const ReportContext& context,
+                                                const QString& itemKey);
 
 // The whole report generator's start on the core side: recalculates flagged items, rolls up
 // every system and lists the items. The October lines (empty when the check is off or found

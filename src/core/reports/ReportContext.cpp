@@ -27,6 +27,21 @@ QString numberText(const std::optional<QSqlRecord>& row, const char* column)
     return GeneralText(NumberOf(row->value(QString::fromLatin1(column))));
 }
 
+// The company block as the setup editor's boxes hold it, applied or not; the saved row while
+// the editor has not been loaded.
+void fillCompany(AppContext& ctx, ReportContext& r)
+{
+    store::CompanyBoxes saved;
+    const store::CompanyBoxes& company = ctx.Company.loaded || !setup::ReadCompany(ctx, saved) ? ctx.Company : saved;
+    r.companyName = company.company;
+    r.companyAddress = company.address;
+    r.companyCity = company.city;
+    r.companyState = company.state;
+    r.companyZip = company.zip;
+    r.companyPhone = company.phone;
+    r.companyEmail = company.email;
+}
+
 }  // namespace
 
 ReportContext ReadSavedReportContext(AppContext& ctx)
@@ -65,17 +80,37 @@ ReportContext ReadSavedReportContext(AppContext& ctx)
         }
     }
 
-    // The company block as the setup editor's boxes hold it, applied or not; the saved row
-    // while the editor has not been loaded.
-    store::CompanyBoxes saved;
-    const store::CompanyBoxes& company = ctx.Company.loaded || !setup::ReadCompany(ctx, saved) ? ctx.Company : saved;
-    r.companyName = company.company;
-    r.companyAddress = company.address;
-    r.companyCity = company.city;
-    r.companyState = company.state;
-    r.companyZip = company.zip;
-    r.companyPhone = company.phone;
-    r.companyEmail = company.email;
+    fillCompany(ctx, r);
+    return r;
+}
+
+ReportContext ReadReportContext(AppContext& ctx, const editors::job::CustomerEditor* customer)
+{
+    if (!customer)
+        return ReadSavedReportContext(ctx);
+    using editors::job::CustomerEditor;
+    const CustomerEditor::Values& v = customer->values();
+    ReportContext r;
+    r.customerName = v.txtcust[0];
+    r.address1 = v.txtcust[1];
+    r.city = v.txtcust[3];
+    r.state = v.txtcust[4];
+    r.zip = v.txtcust[5];
+    r.homePhone = v.txtcust[6];
+    r.jobNumber = v.txtcust[CustomerEditor::kJobNumber];
+    r.salesConsultant = v.txtcust[11];
+    r.date = v.fpddate;
+    r.outdoorWinter = v.cD1[0];
+    r.outdoorSummer = v.cD1[1];
+    r.indoorWinter = v.cD1[2];
+    r.indoorSummer = v.cD1[3];
+    r.humidityClass = v.cmbRH;
+    r.weatherCity = v.city;
+    r.weatherState = v.state;
+    r.elevation = v.lblBinData[0];
+    r.latitude = v.lblBinData[1];
+    r.dailyRange = v.lblBinData[2];
+    fillCompany(ctx, r);
     return r;
 }
 

@@ -2,14 +2,14 @@
 
 #include <QString>
 
+#include "editors/job/CustomerEditor.h"
 #include "store/AppContext.h"
 
 namespace ombrelta::reports {
 
 // What the report header and the sheets read of the open windows: the customer editor's
 // boxes and design values, and the setup editor's company boxes, as they stand at the moment
-// of the report (saved or not). The editors fill it; until they are there it comes from the
-// saved rows (ReadSavedReportContext).
+// of the report (saved or not); the saved rows stand in for an editor the program has not made.
 struct ReportContext {
     // Customer editor.
     QString customerName;     // txtcust(0)
@@ -48,6 +48,11 @@ struct ReportContext {
 // The context from the working job's saved Custdata row, the company row and the weather
 // city of the job; missing rows leave their fields empty. Errors reach the caller.
 ReportContext ReadSavedReportContext(store::AppContext& ctx);
+
+// The context of a report started now: the customer block, design values and weather captions
+// as the customer editor shows them, saved or not (the saved row while there is no editor), and
+// the company block as the setup editor's boxes hold it. Errors reach the caller.
+ReportContext ReadReportContext(store::AppContext& ctx, const editors::job::CustomerEditor* customer);
 
 // The captions the customer editor's weather labels show for a city row's values.
 QString ElevationCaption(double feet);

@@ -196,6 +196,19 @@ QString GeneralText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString JoinPresent(const QString& first, std::initializer_list<std::pair<QString, QString>> parts)
+{
+    QString text = first;
+    for (const auto& [separator, part] : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
 QString JobTitle(const QString& jobNumber, const QString& customerName)
 {
     const QString job = QStringLiteral(" - Job: ");

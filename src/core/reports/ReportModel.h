@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -82,6 +84,10 @@ struct Sheet {
     Section pageFooter;
 };
 
+// Every control lies between these two x positions of its section (twips).
+inline constexpr int kContentLeft = 90;
+inline constexpr int kContentRight = 11430;
+
 // The page: Letter portrait with the designers' margins of 360 twips on all four sides.
 inline constexpr int kPageWidth = 12240;
 inline constexpr int kPageHeight = 15840;
@@ -107,6 +113,10 @@ ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets
 // The general text form of a number: up to 15 significant digits, no grouping, no trailing
 // zeros, a point only for a fraction ("0.3", "1200", "-35").
 QString GeneralText(double value);
+
+// The first part followed by each further part that is not empty, each with its separator in
+// front unless nothing stands before it: ("", {{" - ", "Salem"}, {", ", "OR"}}) gives "Salem, OR".
+QString JoinPresent(const QString& first, std::initializer_list<std::pair<QString, QString>> parts);
 
 // "Ombrelta Report", then " - Job: " and the job number, then " - Customer: " and the
 // customer name, each part left out when its value is empty.

@@ -1,10 +1,19 @@
 #include "reports/Sheets.h"
 
+#include <algorithm>
+#include <map>
+
 #include <QSqlRecord>
 
 #include "calc/elements/DesignConditions.h"
 #include "calc/jobrows/AreaSums.h"
 #include "calc/rollup/Rollup.h"
+#include "editors/opaque/CeilingEditor.h"
+#include "editors/opaque/FloorEditor.h"
+#include "editors/opaque/WallEditor.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
+#include "editors/openings/WindowEditor.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "store/TreeQueries.h"
@@ -157,14 +166,15 @@ Sheet arMainReport(ReportRun& run, const ProgramVersion& version)
         run.ctx.ui().processEvents();
         auto put = [&](const char* name, const QString& text) { h.label(QString::fromLatin1(name))->caption = text; };
         put("lblcompany", r.companyName);
-        put("lblcaddress", r.companyAddress + QStringLiteral(" - ") + r.companyCity + QStringLiteral(", ") +
-                               r.companyState + QStringLiteral(" ") + r.companyZip);
-        put("lblcphone", r.companyPhone + QStringLiteral(" - ") + r.companyEmail);
+        // An empty field takes its separator with it, so a blank company prints blank lines.
+        put("lblcaddress", JoinPresent(r.companyAddress, {{QStringLiteral(" - "), r.companyCity},
+                                                          {QStringLiteral(", "), r.companyState},
+                                                          {QStringLiteral(" "), r.companyZip}}));
+        put("lblcphone", JoinPresent(r.companyPhone, {{QStringLiteral(" - "), r.companyEmail}}));
         put("lblproposal", r.jobNumber);
         put("lblname", r.customerName);
         put("lbladdress", r.address1);
-        put("lblcity", r.city + EmptyIfEqual(QStringLiteral(", ") + r.state, QStringLiteral(", ")) +
-                           EmptyIfEqual(QStringLiteral(" ") + r.zip, QStringLiteral(" ")));
+        put("lblcity", JoinPresent(r.city, {{QStringLiteral(", "), r.state}, {QStringLiteral(" "), r.zip}}));
         put("lblphone", r.homePhone);
         put("lbleng", r.salesConsultant);
         put("lbldate", r.date);
@@ -282,21 +292,23 @@ void summaryLayout(Sheet& sheet)
     d.add(makeLabel("Label88", 5850, 9000, 540, QStringLiteral("Btuh"), Align::Left));
     d.add(makeLabel("Label136", 6840, 9000, 720, QStringLiteral("0"), Align::Right));
     d.add(makeLabel("Label135", 7650, 9000, 3150, QStringLiteral("kw of electric heat"), Align::Left));
-    d.add(makeLabel("Label84", 2790, 9360, 1530, QStringLiteral("Total Cooling"), Align::Right));
-    d.add(makeLabel("Label86", 4590, 9360, 1170, QStringLiteral("0"), Align::Center));
-    d.add(makeLabel("Label87", 5850, 9360, 540, QStringLiteral("Btuh"), Align::Left));
+    // The baseboard length is a heating figure (the heating total over the baseboard's Btuh per
+    // foot): it stands under the kilowatts of the heating line, and the cooling line a row lower.
     d.add(makeLabel("Label138", 6840, 9360, 720, QStringLiteral("0"), Align::Right));
     d.add(makeLabel("Label137", 7650, 9360, 3600, QStringLiteral("Linear ft. of  Hydronic Baseboard"), Align::Left));
+    d.add(makeLabel("Label84", 2790, 9720, 1530, QStringLiteral("Total Cooling"), Align::Right));
+    d.add(makeLabel("Label86", 4590, 9720, 1170, QStringLiteral("0"), Align::Center));
+    d.add(makeLabel("Label87", 5850, 9720, 540, QStringLiteral("Btuh"), Align::Left));
     d.add(makeLine("Line21", 2790, 9000, 6390, 9000));
-    d.add(makeLine("Line17", 2790, 9630, 6390, 9630));
-    d.add(makeLabel("Label68", 540, 9810, 10530,
+    d.add(makeLine("Line17", 2790, 9990, 6390, 9990));
+    d.add(makeLabel("Label68", 540, 10170, 10530,
                     QStringLiteral("*All computed calculations are estimates based on building use, weather data, and "
                                    "inputted values such as R-Values, window types, duct loss, etc. Equipment selection "
                                    "should meet both the latent and sensible gain as well as building heat loss. "
                                    "Calculations use the CLF/CLTD method and are intended for commercial buildings three "
                                    "stories or less."),
                     Align::Center, kBold10, 1080));
-    d.add(makeLabel("Label147", 540, 10980, 10530,
+    d.add(makeLabel("Label147", 540, 11340, 10530,
                     QStringLiteral("Ombrelta Commercial HVAC Load Calculations are based on ACCA Manual-N Principles."),
                     Align::Center));
 }
@@ -393,7 +405,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
     set(sheet, "Label131", r.elevation);
     set(sheet, "Label132", r.latitude);
     set(sheet, "Label133", r.dailyRange);
-    set(sheet, "Label126", r.weatherCity + QStringLiteral(", ") + r.weatherState);
+    set(sheet, "Label126", JoinPresent(r.weatherCity, {{QStringLiteral(", "), r.weatherState}}));
 
     calc::rollup::LoadTriple totals;
     calc::rollup::GetNodeTotals(ctx, number, totals);
@@ -667,9 +679,10 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     for (std::size_t i = 0; i < std::size(kBreakdownColumns); ++i)
         sheet.detail.add(rowLabel(sheet, kBreakdownColumns[i].name, top, cells[i], i == 0 ? Align::Left : Align::Center, row));
     ReportLabel construction = rowLabel(sheet, "lblConstruction", top + lineHeight,
-                                        element ? rows.text(node, QStringLiteral("Construction")) : QString(),
-                                        Align::Left, row);
+                                        element ? ConstructionName(run.ctx, *rows.row(node)) : QString(), Align::Left, row);
     construction.left = sheet.detail.label(QStringLiteral("lbluvalue"))->left;
+    // Moved right under the U-value, the heading's width would run past the page's content.
+    construction.width = std::min(construction.width, kContentRight - construction.left);
     sheet.detail.add(construction);
     sheet.detail.add(rowLine(top, row));
     top += lineHeight + lineHeight;
@@ -681,6 +694,43 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
         AddDetail(run, sheet, child, top, prefix + QStringLiteral("    "));
     }
     sheet.detail.growTo(top + lineHeight + 30);
+}
+
+QString ConstructionName(AppContext& ctx, const QSqlRecord& element)
+{
+    const QString tag = TextOf(element.value(QStringLiteral("Tag")));
+    const QString stored = TextOf(element.value(QStringLiteral("Construction")));
+    const bool nfrc = BoolOf(element.value(QStringLiteral("isNFRC")));
+    if (tag == QLatin1String("skylight") && nfrc)
+        return QStringLiteral("NFRC Rated Fenestration");
+    static const std::map<QString, QString> tables{
+        {QStringLiteral("wall"), QStringLiteral("walls")},       {QStringLiteral("ceiling"), QStringLiteral("ceilings")},
+        {QStringLiteral("floor"), QStringLiteral("floors")},     {QStringLiteral("door"), QStringLiteral("doors")},
+        {QStringLiteral("window"), QStringLiteral("windows")},   {QStringLiteral("skylight"), QStringLiteral("skylights")},
+    };
+    const auto table = tables.find(tag);
+    const QString key = TextOf(element.value(QStringLiteral("Type")));
+    if (table == tables.end() || key.isEmpty())
+        return stored;
+    const std::optional<QSqlRecord> reference = ctx.DbCommTables.firstRecord(
+        QStringLiteral("SELECT * FROM %1 WHERE ID = ? LIMIT 1").arg(table->second), {key});
+    if (!reference)
+        return stored;
+    if (tag == QLatin1String("wall"))
+        return editors::opaque::WallDescription(*reference);
+    if (tag == QLatin1String("ceiling"))
+        return editors::opaque::CeilingDescription(*reference);
+    if (tag == QLatin1String("floor"))
+        return editors::opaque::FloorDescription(*reference);
+    if (tag == QLatin1String("door"))
+        return editors::openings::DoorDescription(*reference);
+    if (tag == QLatin1String("skylight"))
+        return editors::openings::SkylightEditor::TypeLine(*reference);
+    // The window's line takes its correction from the second part of a type path; a path of
+    // catalogue numbers holds none there, and the row's own correction is the one chosen.
+    using editors::openings::WindowEditor;
+    return WindowEditor::TypeLine(*reference, WindowEditor::ConstructionLevels(nfrc),
+                                  QLatin1Char('|') + TextOf(reference->value(QStringLiteral("Correction"))));
 }
 
 Sheet arBreakDowns(ReportRun& run, const QString& rptNode)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QSqlRecord>
 #include <QString>
 
 #include "reports/DuctSizing.h"
@@ -33,6 +34,11 @@ Sheet arSystemReport(ReportRun& run, const QString& rptNode);
 // as the summary sheet uses them, each room's value rounded half to even. Tells "Error: Found
 // a Zone with no rooms!" and gives zeros when the zone has none.
 std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone);
+
+// An element's construction as its editor names it on the line under the construction picker,
+// whichever way it was chosen (by type or by catalogue number); the stored picker path when the
+// element has no reference row.
+QString ConstructionName(store::AppContext& ctx, const QSqlRecord& element);
 
 // The load breakdown of a system, zone or room: one row per item of its subtree.
 Sheet arBreakDowns(ReportRun& run, const QString& rptNode);

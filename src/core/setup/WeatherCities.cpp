@@ -101,8 +101,12 @@ void CityEditor::cityChanged(const QString& text)
 {
     city = text;
     const std::optional<QSqlRecord> row = FindWeatherCity(m_ctx, state, city);
-    if (!row)
+    if (!row) {
+        // The boxes keep the last city's numbers for the new one, but the red mark is that
+        // city's: a new city is no MJ8 Table 1 entry.
+        mj8Shown = false;
         return;
+    }
     for (int i = 0; i < 8; ++i)
         fpBin[static_cast<std::size_t>(i)] = wholeText(row->value(QString::fromLatin1(kNumberColumns[i])));
     const QString dr = store::TextOf(row->value(QStringLiteral("Range"))).toLower();

@@ -37,7 +37,8 @@ public:
 
     // The state list afresh, with that state (or the first) selected and its first city shown.
     void fillStates(const QString& select = QString());
-    // cmbbindata_Change(0) and (1): the text of a box changed, typed or picked.
+    // cmbbindata_Change(0) and (1): the text of a box changed, typed or picked. A city that is
+    // not found keeps the numbers shown and clears the MJ8 mark.
     void stateChanged(const QString& text);
     void cityChanged(const QString& text);
 

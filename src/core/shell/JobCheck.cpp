@@ -1,7 +1,10 @@
 #include "shell/JobCheck.h"
 
+#include <map>
+
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/TreeQueries.h"
 
 namespace ombrelta::shell {
 
@@ -62,6 +65,9 @@ void sizeChecks(const QSqlRecord& row, QStringList& out, std::initializer_list<S
     for (const SizeInput& input : inputs) {
         if (missing(row, input.column))
             out << QString::fromLatin1(input.message);
+        // A size typed before negative ones were refused, or imported.
+        else if (NumberOf(row.value(QString::fromLatin1(input.column))) < 0)
+            out << QStringLiteral("negative ") + QString::fromLatin1(input.column).toLower();
     }
 }
 
@@ -166,8 +172,21 @@ std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSyste
     std::vector<CheckedItem> items;
     const std::vector<QSqlRecord> rows =
         ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"), {store::workingJob()});
+    // The summed Width x Height of every item's children: the openings of walls and ceilings.
+    std::map<qint64, double> openings;
+    for (const QSqlRecord& row : rows) {
+        const QVariant parent = row.value(QStringLiteral("Parent"));
+        if (!parent.isNull())
+            openings[static_cast<qint64>(NumberOf(parent))] +=
+                NumberOf(row.value(QStringLiteral("Width"))) * NumberOf(row.value(QStringLiteral("Height")));
+    }
     for (const QSqlRecord& row : rows) {
         QStringList missingInputs = MissingInputs(row, checkSystemCfm);
+        const auto held = openings.find(static_cast<qint64>(NumberOf(row.value(QStringLiteral("Node")))));
+        if (held != openings.end() && store::OpeningsExceedHost(held->second, store::OpeningHostArea(row)))
+            missingInputs << (TextOf(row.value(QStringLiteral("Tag"))) == QLatin1String("wall")
+                                  ? QStringLiteral("windows and doors larger than the wall")
+                                  : QStringLiteral("skylights larger than the ceiling"));
         if (missingInputs.isEmpty())
             continue;
         CheckedItem item;

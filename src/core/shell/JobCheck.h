@@ -40,8 +40,9 @@ struct CheckedItem {
     QString text() const;
 };
 
-// Every item of the working job that lacks an input, in item-number order. Reads Nodes
-// once and writes nothing.
+// Every item of the working job that lacks an input, has a negative size, or (a wall or a
+// ceiling) holds openings larger than itself, in item-number order. Reads Nodes once and
+// writes nothing.
 std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree);
 
 }  // namespace ombrelta::shell

@@ -3,7 +3,10 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include "shell/Shutdown.h"
+#include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "store/Jobs.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::shell {
@@ -69,6 +72,16 @@ bool DeleteJob(const store::Database& loadData, const QString& job)
         loadData.exec(QStringLiteral("DELETE FROM %1 WHERE job = ?").arg(QLatin1String(table)), {job});
     transaction.commit();
     return true;
+}
+
+bool OpenSavedJob(store::AppContext& ctx, const QString& job)
+{
+    bool loaded = false;
+    store::trap(ctx, QStringLiteral("frmOpen"), QStringLiteral("vaOpen_Click()"), [&] {
+        if (MayReplaceWorkingJob(ctx))
+            loaded = store::LoadJob(ctx, job);
+    });
+    return loaded;
 }
 
 }  // namespace ombrelta::shell

@@ -28,4 +28,9 @@ std::vector<SavedJob> SearchJobs(const store::Database& loadData, JobSearchField
 // deleted this way: false, and nothing done, for "working" or an empty number.
 bool DeleteJob(const store::Database& loadData, const QString& job);
 
+// The dialog's Open: replaces the working job with the saved job, after the exit's question
+// when the working job holds work that would be lost (MayReplaceWorkingJob, shell/Shutdown.h).
+// True when the job was loaded; errors are logged as "vaOpen_Click()" of frmOpen.
+bool OpenSavedJob(store::AppContext& ctx, const QString& job);
+
 }  // namespace ombrelta::shell

@@ -9,48 +9,44 @@ namespace ombrelta::shell {
 
 using namespace ombrelta::store;
 
+bool MayReplaceWorkingJob(AppContext& ctx)
+{
+    const bool hasCustomer =
+        !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
+    if (!hasCustomer || WorkingJobMatchesSaved(ctx))
+        return true;
+    switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
+                             MsgButtons::YesNoCancel, programTitle())) {
+    case MsgAnswer::Yes:
+        if (ctx.Customer.jobNumber.isEmpty()) {
+            ctx.ui().message(QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation,
+                             MsgButtons::Ok, programTitle());
+            ctx.shell().ShowCustomerEditor(true);
+            return false;
+        }
+        return SaveJob(ctx);
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CheckExit(AppContext& ctx, bool& cancel, const std::function<void()>& appExit)
 {
     bool leave = false;
-    // The working rows go as the program ends; a job file that cannot be written is
-    // reported, and must not keep the program from ending.
-    const auto discardAndLeave = [&] {
+    trap(ctx, QStringLiteral("modMain"), QStringLiteral("CheckExit()"), [&] {
+        if (!MayReplaceWorkingJob(ctx)) {
+            cancel = true;
+            return;
+        }
         leave = true;
+        // The working rows go as the program ends; a job file that cannot be written is
+        // reported, and must not keep the program from ending.
         try {
             DeleteWorkingRows(ctx);
         } catch (const RuntimeError& e) {
             LogError(ctx, e, QStringLiteral("modMain"), QStringLiteral("CheckExit()"));
-        }
-    };
-    trap(ctx, QStringLiteral("modMain"), QStringLiteral("CheckExit()"), [&] {
-        const bool hasCustomer =
-            !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
-        if (!hasCustomer) {
-            discardAndLeave();
-            return;
-        }
-        switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
-                                 MsgButtons::YesNoCancel, programTitle())) {
-        case MsgAnswer::Yes:
-            if (ctx.Customer.jobNumber.isEmpty()) {
-                ctx.ui().message(QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation,
-                                 MsgButtons::Ok, programTitle());
-                ctx.shell().ShowCustomerEditor(true);
-                cancel = true;
-                return;
-            }
-            if (!SaveJob(ctx)) {
-                cancel = true;
-                return;
-            }
-            discardAndLeave();
-            return;
-        case MsgAnswer::No:
-            discardAndLeave();
-            return;
-        default:
-            cancel = true;
-            return;
         }
     });
     // Outside the trap: leaving ends the program and must not be taken for an error of the check.

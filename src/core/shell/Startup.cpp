@@ -14,6 +14,7 @@
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"
+#include "store/FileSwap.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::shell {
@@ -117,9 +118,29 @@ bool installDeliveredFile(const QString& dataFolder, const QString& deliveredFol
     return true;
 }
 
-// The zone editor's help page, delivered with the databases; unlike them it is put back
-// whenever it is missing.
-const QString kZoneHelp = QStringLiteral("rtf/zoneinfo1.rtf");
+// The help files delivered with the databases: the zone editor's help page and the user
+// manual. Unlike the databases they are put back whenever they are missing.
+const QStringList kHelpFiles{QStringLiteral("rtf/zoneinfo1.rtf"), QStringLiteral("Ombrelta_Manual.pdf")};
+
+// A help file is the program's, never the user's: one left by an earlier delivery (a copy that
+// differs from the delivered one) gives way to the delivered one, as an installer would
+// replace it. Should the old copy not go, it stays and the start goes on.
+bool installHelpFile(const QString& dataFolder, const QString& deliveredFolder, const QString& name, QString* error)
+{
+    const QString existing = findByName(QFileInfo(QDir(dataFolder).filePath(name)).absolutePath(), QFileInfo(name).fileName());
+    const QString source = QDir(deliveredFolder).filePath(name);
+    if (!existing.isEmpty() && QFileInfo::exists(source)) {
+        QFile mine(existing);
+        QFile delivered(source);
+        const bool same = mine.open(QIODevice::ReadOnly) && delivered.open(QIODevice::ReadOnly)
+                          && mine.size() == delivered.size() && mine.readAll() == delivered.readAll();
+        mine.close();
+        if (same || !QFile::remove(existing))
+            return true;
+    }
+    bool copied = false;
+    return installDeliveredFile(dataFolder, deliveredFolder, name, &copied, error);
+}
 
 }  // namespace
 
@@ -150,12 +171,43 @@ bool IsFirstStart(const QString& dataFolder)
     return true;
 }
 
+QString InterruptedRestoreMessage(const InterruptedSwap& swap)
+{
+    const QString files = swap.names.join(QStringLiteral(", "));
+    switch (swap.end) {
+    case SwapEnd::Finished:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore. The restore has now been finished: ") + files
+            + QStringLiteral(" hold what the backup archive holds.");
+    case SwapEnd::Undone:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore, and the restore could not be finished. It "
+                              "has been undone: ")
+            + files + QStringLiteral(" hold what they held before the restore.");
+    case SwapEnd::Failed:
+        return QStringLiteral("Ombrelta was ended in the middle of a restore, and the files ") + files
+            + QStringLiteral(" could not be put in order. Make sure the data folder can be written, then start again.");
+    case SwapEnd::None:
+        break;
+    }
+    return QString();
+}
+
 bool PrepareDataFolder(AppContext& ctx, const QString& deliveredFolder, QString* error)
 {
     ctx.installedThisRun = {};
-    bool copied = false;
-    if (!installDeliveredFile(ctx.DataFolder, deliveredFolder, kZoneHelp, &copied, error))
+    ctx.DeliveredFolder = deliveredFolder;
+    // A restore cut off midway is finished or undone before any database is looked at.
+    const InterruptedSwap swap = FinishInterruptedSwap(ctx.DataFolder);
+    if (swap.end == SwapEnd::Failed) {
+        if (error)
+            *error = InterruptedRestoreMessage(swap);
         return false;
+    }
+    if (swap.end != SwapEnd::None)
+        ctx.ui().message(InterruptedRestoreMessage(swap), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    for (const QString& help : kHelpFiles) {
+        if (!installHelpFile(ctx.DataFolder, deliveredFolder, help, error))
+            return false;
+    }
     if (!IsFirstStart(ctx.DataFolder))
         return true;
     std::vector<DbId> installed;
@@ -301,10 +353,13 @@ void CloseAndBackUp(AppContext& ctx)
     const QDir backup(ctx.dataPath(QStringLiteral("Backup")));
     const QDir previous(backup.filePath(QStringLiteral("previous")));
     QDir().mkpath(previous.path());
-    for (DbId id : {DbId::LoadData, DbId::Settings}) {
+    for (const DbFileInfo& info : dbFiles()) {
         // Only a file that passed the full check at this start, and was not made, installed,
         // restored or repaired in this run, may take the place of the last good copy.
+        const DbId id = info.id;
         const auto slot = static_cast<std::size_t>(id);
+        if (!HoldsUserData(id))
+            continue;
         if (!ctx.backupWorthy[slot] || ctx.failedCheckAtStart[slot])
             continue;
         const QString source = ctx.dbPath(id);

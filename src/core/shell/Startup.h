@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "store/AppContext.h"
+#include "store/FileSwap.h"
 
 namespace ombrelta::shell {
 
@@ -32,11 +33,16 @@ bool InstallMissingDatabases(const QString& dataFolder, const QString& delivered
 // True while the data folder holds none of the job, settings and names files.
 bool IsFirstStart(const QString& dataFolder);
 
-// Before the databases open: at the first start the delivered files are installed (and
-// marked, so that their exit copies do not replace anything); at every later start nothing
-// is, so a missing or emptied file is reported and its Backup copy offered, never replaced by
-// a fresh empty one.
+// Before the databases open: a restore cut off midway is finished or undone, and the user is
+// told which. At the first start the delivered files are installed (and marked, so that their
+// exit copies do not replace anything); at every later start none of the user's files is, so
+// a missing or emptied one is reported and its Backup copy offered, never replaced by a fresh
+// empty one. The delivered folder is kept for OpenDB, which copies the program's reference
+// files again from it. False, with the reason, when the data folder cannot be put in order.
 bool PrepareDataFolder(store::AppContext& ctx, const QString& deliveredFolder, QString* error = nullptr);
+
+// What the start says of a restore it found cut off.
+QString InterruptedRestoreMessage(const store::InterruptedSwap& swap);
 
 // The lock that refuses a second instance. A lock whose owner is not running, or that does
 // not say who owns it, is taken over.
@@ -66,9 +72,10 @@ void ReadCommandLine(store::AppContext& ctx, const QString& commandLine);
 // Deletes the working rows of the five job tables, in one transaction.
 void DeleteWorkingRows(store::AppContext& ctx);
 
-// The database half of leaving the program: closes the handles, then copies loaddata.mdb and
-// settings.mdb into the folder Backup. A file that failed its check when it was opened this
-// run is not copied over the last good copy. Every failure is passed over.
+// The database half of leaving the program: closes the handles, then copies each file of the
+// user's (job, settings, names, own weather cities, duct schedules) into the folder Backup,
+// keeping the copy it replaces in Backup/previous. A file that failed its check when it was
+// opened this run is not copied over the last good copy. Every failure is passed over.
 void CloseAndBackUp(store::AppContext& ctx);
 
 }  // namespace ombrelta::shell

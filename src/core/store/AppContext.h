@@ -106,6 +106,11 @@ public:
     std::array<bool, kDbCount> backupWorthy{};
     // Databases the first start installed from the delivered files in this run.
     std::array<bool, kDbCount> installedThisRun{};
+    // Where the delivered database files lie; a reference file that is missing or damaged is
+    // copied again from there. Empty when unknown.
+    QString DeliveredFolder;
+    // Reference files copied again from the delivered files and not yet told to the user.
+    QStringList PutBackFiles;
 
     // How long a database held by another program is waited for before it is called in use.
     int BusyTimeoutMs = 5000;

@@ -134,6 +134,11 @@ void PasteItem(AppContext& ctx)
             // The editor in front is not saved on the way: it may show the item just moved.
             FlagGuard loading(ctx.LoadingFlag);
             ctx.shell().NodeClick(destination);
+        } else if (const ActiveFormInfo inFront = ctx.shell().ActiveForm();
+                   inFront.kind == ActiveFormKind::ItemEditor && inFront.txtID == destination) {
+            // The editor in front shows the item just pasted into: it is saved and loaded again,
+            // so its net area and loads take the new openings in.
+            ctx.shell().NodeClick(destination);
         }
     });
 }

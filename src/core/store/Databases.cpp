@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "store/PageRecovery.h"
 #include "store/Schema.h"
 
 namespace ombrelta::store {
@@ -78,29 +80,11 @@ int primaryCode(const QSqlError& error)
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
 
-bool syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Keeps a second name for a file: a hard link where the file system has them, else a copy.
-bool keepAs(const QString& path, const QString& keptPath)
-{
-    QFile::remove(keptPath);
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) == 0)
-        return true;
-    return QFile::copy(path, keptPath);
-}
-
 struct TableRecovery {
     QString table;
     qint64 recovered = 0;
-    qint64 held = -1;  // what the damaged file said it held; -1 when it could not tell
+    qint64 held = -1;    // what the damaged file said it held; -1 when it could not tell
+    qint64 backup = -1;  // what the Backup copy holds; -1 without a sound copy
 };
 
 // The row count the damaged file gives for a table: its own count, or else the count of one
@@ -117,181 +101,134 @@ qint64 heldRows(const QSqlDatabase& source, const QString& table, const QStringL
     return -1;
 }
 
-// Copies every row of a table that can still be read. A scan stops at the first page it
-// cannot read; the copy then looks for the next row that can be read, takes the rows in the
-// gap one by one, and scans on from there.
-qint64 copyReadableRows(const QSqlDatabase& source, QSqlDatabase& out, const QString& table)
-{
-    QStringList names;
-    {
-        QSqlQuery info(source);
-        info.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        info.addBindValue(table);
-        if (info.exec()) {
-            while (info.next())
-                names << quoteId(info.value(0).toString());
-        }
-    }
-    if (names.isEmpty())
-        return 0;
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery insert(out);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteId(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-        return 0;
-    const QString columns = names.join(QLatin1Char(','));
-    QSqlQuery scan(source);
-    scan.setForwardOnly(true);
-    scan.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid").arg(columns, quoteId(table)));
-    QSqlQuery one(source);
-    one.setForwardOnly(true);
-    one.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(columns, quoteId(table)));
-    QSqlQuery probe(source);
-    probe.setForwardOnly(true);
-    probe.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteId(table)));
-
-    qint64 copied = 0;
-    const auto put = [&](const QSqlQuery& row) {
-        for (int i = 0; i < names.size(); ++i)
-            insert.bindValue(i, row.value(i + 1));
-        if (insert.exec())
-            ++copied;
-    };
-    qint64 last = std::numeric_limits<qint64>::min();
-    for (;;) {
-        scan.bindValue(0, last);
-        bool broken = !scan.exec();
-        while (!broken && scan.next()) {
-            last = scan.value(0).toLongLong();
-            put(scan);
-        }
-        if (!broken)
-            broken = scan.lastError().isValid();
-        scan.finish();
-        if (!broken)
-            return copied;
-        // The next row that a scan can reach, at ever longer steps past the bad stretch.
-        std::optional<qint64> resume;
-        const qint64 from = last == std::numeric_limits<qint64>::min() ? 0 : last;
-        for (qint64 step = 1; step > 0 && step < (qint64(1) << 48); step *= 2) {
-            probe.bindValue(0, from + step);
-            if (probe.exec()) {
-                if (probe.next())
-                    resume = probe.value(0).toLongLong();
-                const bool failed = probe.lastError().isValid();
-                probe.finish();
-                if (!failed) {
-                    if (!resume)
-                        resume = std::numeric_limits<qint64>::max();
-                    break;
-                }
-            }
-            probe.finish();
-        }
-        if (!resume)
-            return copied;
-        // The rows in the gap that can still be found one by one.
-        const qint64 gapEnd = std::min(*resume, from + (qint64(1) << 20));
-        for (qint64 rowid = from + 1; rowid < gapEnd; ++rowid) {
-            one.bindValue(0, rowid);
-            if (one.exec() && one.next())
-                put(one);
-            one.finish();
-        }
-        if (*resume == std::numeric_limits<qint64>::max())
-            return copied;
-        last = *resume - 1;
-    }
-}
-
 struct Recovery {
     bool ok = false;
+    bool headerLost = false;  // see PageRead
     std::vector<TableRecovery> tables;
 };
 
-// Copies what can be read of a damaged file into a new one. Fails when not even the list of
-// its tables can be read.
-Recovery recoverInto(const QString& damagedPath, const QString& targetPath)
+// The quick way: a file whose table list and pages can all still be read copies whole.
+bool vacuumInto(const QString& damagedPath, const QString& targetPath, Recovery& result)
 {
-    Recovery result;
-    QFile::remove(targetPath);
     ScratchConnection source(damagedPath, true);
     if (!source.isOpen())
-        return result;
+        return false;
     struct Item {
         QString type;
         QString name;
         QString table;
-        QString sql;
     };
     std::vector<Item> items;
     {
         QSqlQuery q(source.db());
-        if (!q.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                                   "AND name NOT LIKE 'sqlite_%' ORDER BY type DESC")))
-            return result;
+        if (!q.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE sql IS NOT NULL "
+                                   "AND name NOT LIKE 'sqlite_%'")))
+            return false;
         while (q.next())
-            items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+            items.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
         if (q.lastError().isValid())
-            return result;
+            return false;
     }
-    const auto indexesOf = [&](const QString& table) {
-        QStringList names;
-        for (const Item& item : items) {
-            if (item.type == QLatin1String("index") && item.table == table)
-                names << item.name;
+    QSqlQuery vacuum(source.db());
+    vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
+    vacuum.addBindValue(targetPath);
+    if (!vacuum.exec() || !FileChecksOut(targetPath))
+        return false;
+    ScratchConnection copy(targetPath, true);
+    for (const Item& item : items) {
+        if (item.type != QLatin1String("table"))
+            continue;
+        QStringList indexes;
+        for (const Item& other : items) {
+            if (other.type == QLatin1String("index") && other.table == item.name)
+                indexes << other.name;
         }
-        return names;
-    };
-    {
-        // The quick way first: an intact-enough file vacuums cleanly.
-        QSqlQuery vacuum(source.db());
-        vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
-        vacuum.addBindValue(targetPath);
-        if (vacuum.exec() && FileChecksOut(targetPath)) {
-            ScratchConnection copy(targetPath, true);
-            for (const Item& item : items) {
-                if (item.type != QLatin1String("table"))
-                    continue;
-                TableRecovery table{item.name, 0, heldRows(source.db(), item.name, indexesOf(item.name))};
-                QSqlQuery count(copy.db());
-                if (count.exec(QStringLiteral("SELECT count(*) FROM ") + quoteId(item.name)) && count.next())
-                    table.recovered = count.value(0).toLongLong();
-                result.tables.push_back(table);
-            }
-            result.ok = true;
-            return result;
-        }
-        QFile::remove(targetPath);
+        TableRecovery table{item.name, 0, heldRows(source.db(), item.name, indexes)};
+        QSqlQuery count(copy.db());
+        if (count.exec(QStringLiteral("SELECT count(*) FROM ") + quoteId(item.name)) && count.next())
+            table.recovered = count.value(0).toLongLong();
+        result.tables.push_back(table);
     }
-    {
-        ScratchConnection target(targetPath, false);
-        if (!target.isOpen())
-            return result;
-        QSqlDatabase out = target.db();
-        out.transaction();
-        for (const Item& item : items) {
-            if (item.type != QLatin1String("table"))
-                continue;
-            QSqlQuery create(out);
-            if (!create.exec(item.sql))
-                continue;
-            TableRecovery table{item.name, 0, heldRows(source.db(), item.name, indexesOf(item.name))};
-            table.recovered = copyReadableRows(source.db(), out, item.name);
-            result.tables.push_back(table);
+    return true;
+}
+
+// Row by row from the file's pages into a file made from the program's schema: the way round
+// a table list that cannot be read and pages that are lost.
+bool pagesInto(DbId id, const QString& damagedPath, const QString& targetPath, Recovery& result)
+{
+    const PageRead read = ReadTablesFromPages(id, damagedPath);
+    result.headerLost = read.headerLost;
+    if (!CreateDatabaseFile(id, targetPath))
+        return false;
+    ScratchConnection target(targetPath, false);
+    if (!target.isOpen())
+        return false;
+    QSqlDatabase out = target.db();
+    out.transaction();
+    bool anyRow = false;
+    bool allKnownEmpty = true;
+    for (const PageTable& table : read.tables) {
+        const TableDef* def = findTable(id, table.name);
+        // The file's columns that the program knows, by their place in the file's rows.
+        std::vector<std::pair<int, QString>> known;
+        for (int i = 0; i < table.columns.size(); ++i) {
+            if (const ColumnDef* column = def ? def->column(table.columns[i]) : nullptr)
+                known.emplace_back(i, column->name);
         }
-        for (const Item& item : items) {
-            if (item.type == QLatin1String("index") || item.type == QLatin1String("view")
-                || item.type == QLatin1String("trigger")) {
+        TableRecovery recovery{table.name, 0, table.held};
+        // Rows written before a column was added hold fewer fields; the columns they lack
+        // take their defaults, as they did in the damaged file.
+        std::map<int, QSqlQuery> inserts;
+        for (const PageRow& row : table.rows) {
+            const int fields = static_cast<int>(row.values.size());
+            auto insert = inserts.find(fields);
+            if (insert == inserts.end()) {
+                QStringList names{QStringLiteral("rowid")};
+                QStringList marks{QStringLiteral("?")};
+                for (const auto& [place, name] : known) {
+                    if (place < fields) {
+                        names << quoteId(name);
+                        marks << QStringLiteral("?");
+                    }
+                }
                 QSqlQuery q(out);
-                q.exec(item.sql);
+                q.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                              .arg(quoteId(table.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+                insert = inserts.emplace(fields, q).first;
             }
+            QSqlQuery& q = insert->second;
+            int bound = 0;
+            q.bindValue(bound++, row.rowid);
+            for (const auto& [place, name] : known) {
+                if (place < fields)
+                    q.bindValue(bound++, row.values[place]);
+            }
+            if (q.exec() && q.numRowsAffected() == 1)
+                ++recovery.recovered;
         }
-        out.commit();
+        anyRow = anyRow || recovery.recovered > 0;
+        allKnownEmpty = allKnownEmpty && table.held == 0;
+        result.tables.push_back(recovery);
     }
-    result.ok = true;
+    out.commit();
+    return anyRow || allKnownEmpty;
+}
+
+// Copies what can be read of a damaged file into a new one. Fails when nothing at all could
+// be read of a file that held rows.
+Recovery recoverInto(DbId id, const QString& damagedPath, const QString& targetPath)
+{
+    Recovery result;
+    QFile::remove(targetPath);
+    if (vacuumInto(damagedPath, targetPath, result)) {
+        result.ok = true;
+        return result;
+    }
+    result.tables.clear();
+    QFile::remove(targetPath);
+    result.ok = pagesInto(id, damagedPath, targetPath, result);
+    if (!result.ok)
+        QFile::remove(targetPath);
     return result;
 }
 
@@ -304,15 +241,21 @@ QString repairReport(const QString& path, const QString& keptPath, const std::ve
     for (const TableRecovery& t : tables) {
         if (t.held >= 0 && t.recovered >= t.held)
             continue;
-        lost << (t.held >= 0 ? QStringLiteral("%1: %2 of %3 rows recovered.")
-                                   .arg(t.table, locale.toString(t.recovered), locale.toString(t.held))
-                             : QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held.")
-                                   .arg(t.table, locale.toString(t.recovered)));
+        if (t.held >= 0)
+            lost << QStringLiteral("%1: %2 of %3 rows recovered.")
+                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.held));
+        else if (t.backup >= 0)
+            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held, and the Backup "
+                                   "copy holds %3.")
+                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.backup));
+        else
+            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held.")
+                        .arg(t.table, locale.toString(t.recovered));
     }
     if (lost.isEmpty())
         lines << QStringLiteral("Every row was recovered.");
     else
-        lines << lost;
+        lines << lost << QStringLiteral("Every row of the other tables was recovered.");
     lines << QStringLiteral("The damaged file is kept as ") + keptPath + QStringLiteral(".");
     return lines.join(QLatin1Char('\n'));
 }
@@ -328,9 +271,9 @@ void reportRepairFailed(AppContext& ctx, const QString& path)
 // always holds a whole database. keepOriginalAs keeps the original under a second name.
 bool swapInCopy(const QString& copyPath, const QString& path, const QString& keepOriginalAs = QString())
 {
-    syncFile(copyPath);
+    SyncFile(copyPath);
     if (!keepOriginalAs.isEmpty()) {
-        if (!keepAs(path, keepOriginalAs))
+        if (!QFileInfo::exists(keepOriginalAs) && !KeepAs(path, keepOriginalAs))
             return false;
         FileStep("keep original");
     }
@@ -341,6 +284,24 @@ bool swapInCopy(const QString& copyPath, const QString& path, const QString& kee
 }
 
 }  // namespace
+
+bool SyncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool KeepAs(const QString& path, const QString& keptPath)
+{
+    QFile::remove(keptPath);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) == 0)
+        return true;
+    return QFile::copy(path, keptPath);
+}
 
 void SetFileStepHook(FileStepHook hook)
 {
@@ -366,7 +327,7 @@ bool CopyFileWhole(const QString& source, const QString& target)
         QFile::remove(partial);
         return false;
     }
-    syncFile(partial);
+    SyncFile(partial);
     FileStep("copy written");
     if (!RenameOver(partial, target)) {
         QFile::remove(partial);
@@ -410,13 +371,6 @@ QString compactionCopyPath(const AppContext& ctx, DbId id)
 
 namespace {
 
-// The files that hold what the user typed: a missing or empty one is never made anew in
-// silence, and its Backup copy is offered.
-bool holdsUserData(DbId id)
-{
-    return id == DbId::LoadData || id == DbId::Settings || id == DbId::Names;
-}
-
 bool hasTables(const QString& path)
 {
     ScratchConnection conn(path, true);
@@ -424,23 +378,229 @@ bool hasTables(const QString& path)
     return conn.isOpen() && q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' LIMIT 1")) && q.next();
 }
 
-// Offers the Backup copy in place of a job, settings or names file that is missing or holds
-// nothing. True when the copy now stands at the file's name.
-bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& problem)
+// Job files of earlier versions never had the piping table; the upgrade makes it, so its
+// absence is no loss.
+bool madeByUpgrade(const TableDef& table)
+{
+    return table.db == DbId::LoadData && table.name == QLatin1String("IntLoads");
+}
+
+// The tables of the program's schema that a file lacks.
+QStringList missingTables(DbId id, const QString& path, bool countUpgradeTables)
+{
+    QStringList present;
+    {
+        ScratchConnection conn(path, true);
+        QSqlQuery q(conn.db());
+        if (conn.isOpen() && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+            while (q.next())
+                present << q.value(0).toString();
+        }
+    }
+    QStringList missing;
+    for (const TableDef* table : tablesOf(id)) {
+        if ((countUpgradeTables || !madeByUpgrade(*table)) && !present.contains(table->name, Qt::CaseInsensitive))
+            missing << table->name;
+    }
+    return missing;
+}
+
+// A sound Backup copy of a database; empty when there is none.
+QString soundBackupCopy(const AppContext& ctx, DbId id)
 {
     const QString copy = BackupCopyPath(ctx, id);
-    if (!QFileInfo::exists(copy) || !FileChecksOut(copy))
+    return QFileInfo::exists(copy) && FileChecksOut(copy) ? copy : QString();
+}
+
+QString madeOn(const QString& copy)
+{
+    return QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+// The rows each table of a sound copy holds.
+std::map<QString, qint64> rowCounts(const QString& path)
+{
+    std::map<QString, qint64> counts;
+    ScratchConnection conn(path, true);
+    if (!conn.isOpen())
+        return counts;
+    QSqlQuery tables(conn.db());
+    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        return counts;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery count(conn.db());
+        if (count.exec(QStringLiteral("SELECT count(*) FROM ") + quoteId(table)) && count.next())
+            counts[table.toLower()] = count.value(0).toLongLong();
+    }
+    return counts;
+}
+
+// The name a damaged original is kept under. A copy kept by an earlier attempt that was cut
+// off before its last step holds the same bytes and is named again, not kept a second time.
+QString keptNameFor(const AppContext& ctx, const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral("-damaged-");
+    QFile original(path);
+    QByteArray bytes;
+    if (original.open(QIODevice::ReadOnly))
+        bytes = original.readAll();
+    for (const QString& name : info.dir().entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name)) {
+        const QString candidate = info.dir().filePath(name);
+        if (name.endsWith(QStringLiteral(".part")) || QFileInfo(candidate).size() != info.size())
+            continue;
+        QFile kept(candidate);
+        if (kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
+            return candidate;
+    }
+    return path + QStringLiteral("-damaged-") + ctx.now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+}
+
+// Offers the Backup copy in place of a job, settings or names file. keepCurrentAs, when
+// given, keeps the present file under that name first. True when the copy now stands at the
+// file's name.
+bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& problem,
+                 const QString& keepCurrentAs = QString())
+{
+    const QString copy = soundBackupCopy(ctx, id);
+    if (copy.isEmpty())
         return false;
-    const QString when = QFileInfo(copy).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-    if (ctx.ui().message(problem + QStringLiteral("\nThe Backup copy ") + copy + QStringLiteral(" was made on ") + when
-                             + QStringLiteral(". Would you like to put it in place of ") + path + QStringLiteral("?"),
+    QString question = problem + QStringLiteral("\nThe Backup copy ") + copy + QStringLiteral(" was made on ")
+        + madeOn(copy) + QStringLiteral(". Would you like to put it in place of ") + path + QStringLiteral("?");
+    if (!keepCurrentAs.isEmpty())
+        question += QStringLiteral(" The present file is kept as ") + keepCurrentAs + QStringLiteral(".");
+    if (ctx.ui().message(question, MsgIcon::Exclamation, MsgButtons::YesNo, programTitle()) != MsgAnswer::Yes)
+        return false;
+    if (!keepCurrentAs.isEmpty() && !QFileInfo::exists(keepCurrentAs) && !KeepAs(path, keepCurrentAs))
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + keepCurrentAs, QStringLiteral("OpenDB"));
+    if (!CopyFileWhole(copy, path))
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
+    return true;
+}
+
+enum class Repair { Repaired, BackupTaken, Failed };
+
+// Repairs a damaged job, settings or names file from what can be read of it. When nothing
+// can be read, or less than the Backup copy holds, the Backup copy is offered as well. The
+// damaged original is kept under its own name whichever file takes its place.
+Repair repairFile(AppContext& ctx, DbId id, const QString& path)
+{
+    const QFileInfo info(path);
+    // A repair copy that an earlier attempt left behind is of no use to this one.
+    for (const QString& leftover :
+         info.dir().entryList({info.fileName() + QStringLiteral("-newcompacteddb*")}, QDir::Files))
+        QFile::remove(info.dir().filePath(leftover));
+    const QString repairPath = path + QStringLiteral("-newcompacteddb") + ctx.now().toString(QStringLiteral("yyyyMMdd"));
+    const QString keptPath = keptNameFor(ctx, path);
+    Recovery recovery = recoverInto(id, path, repairPath);
+    if (!recovery.ok || !FileChecksOut(repairPath)) {
+        QFile::remove(repairPath);
+        if (offerBackup(ctx, id, path,
+                        QStringLiteral("Error: database ") + path + QStringLiteral(" is damaged and could not be repaired."),
+                        keptPath))
+            return Repair::BackupTaken;
+        reportRepairFailed(ctx, path);
+        return Repair::Failed;
+    }
+    const QString copy = soundBackupCopy(ctx, id);
+    bool backupHoldsMore = false;
+    if (!copy.isEmpty()) {
+        const std::map<QString, qint64> counts = rowCounts(copy);
+        for (TableRecovery& t : recovery.tables) {
+            const auto found = counts.find(t.table.toLower());
+            if (found == counts.end())
+                continue;
+            t.backup = found->second;
+            backupHoldsMore = backupHoldsMore || t.backup > t.recovered;
+        }
+    }
+    if (!swapInCopy(repairPath, path, keptPath))
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
+    const QString report = repairReport(path, keptPath, recovery.tables);
+    if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
+        ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return Repair::Repaired;
+    }
+    const QString why = backupHoldsMore
+        ? QStringLiteral("The Backup copy ") + copy + QStringLiteral(", made on ") + madeOn(copy)
+            + QStringLiteral(", holds rows that were not recovered.")
+        : QStringLiteral("The start of the damaged file was lost, so the repaired file cannot be vouched for. The Backup "
+                         "copy ")
+            + copy + QStringLiteral(" was made on ") + madeOn(copy) + QStringLiteral(".");
+    if (ctx.ui().message(report + QStringLiteral("\n\n") + why
+                             + QStringLiteral(" Would you like to put the Backup copy in place of the repaired file? No "
+                                              "keeps the repaired file."),
                          MsgIcon::Exclamation, MsgButtons::YesNo, programTitle())
         != MsgAnswer::Yes)
-        return false;
-    return CopyFileWhole(copy, path);
+        return Repair::Repaired;
+    if (!CopyFileWhole(copy, path))
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
+    return Repair::BackupTaken;
+}
+
+// The program's own reference files are never repaired: one that is missing, empty or
+// damaged is copied again from the delivered files. The user is told once, by
+// TellPutBackFiles, after the files are open.
+OpenResult openDeliveredFile(AppContext& ctx, Database& handle, const QString& path)
+{
+    const DbId id = handle.id();
+    const bool exists = QFileInfo::exists(path);
+    bool sound = false;
+    if (exists) {
+        const FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
+        if (state == FileState::InUse) {
+            ctx.ui().message(InUseMessage(path), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+            return OpenResult::Failed;
+        }
+        sound = state == FileState::Whole && missingTables(id, path, true).isEmpty();
+    }
+    if (!sound) {
+        const QString delivered =
+            ctx.DeliveredFolder.isEmpty() ? QString() : QDir(ctx.DeliveredFolder).filePath(dbFileName(id));
+        if (delivered.isEmpty() || !FileChecksOut(delivered) || !CopyFileWhole(delivered, path)) {
+            if (exists)
+                ctx.ui().message(QStringLiteral("Error: database ") + path
+                                     + QStringLiteral(" is damaged, and the copy delivered with Ombrelta could not be put "
+                                                      "in its place. Please install Ombrelta again."),
+                                 MsgIcon::Critical, MsgButtons::Ok, programTitle());
+            else
+                ctx.ui().message(QStringLiteral("Error: file ") + path + QStringLiteral(" not found!"),
+                                 MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+            return OpenResult::Failed;
+        }
+        ctx.PutBackFiles << path;
+    }
+    QString error;
+    if (!handle.open(path, dbInfo(id).readOnly, &error)) {
+        LogError(ctx, RuntimeError(3051, error, QStringLiteral("Database")), QStringLiteral("modMain"),
+                 QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
 }
 
 }  // namespace
+
+bool HoldsUserData(DbId id)
+{
+    return id == DbId::LoadData || id == DbId::Settings || id == DbId::Names || id == DbId::WeatherCust
+        || id == DbId::Duct;
+}
+
+void TellPutBackFiles(AppContext& ctx)
+{
+    if (ctx.PutBackFiles.isEmpty())
+        return;
+    const QStringList files = ctx.PutBackFiles;
+    ctx.PutBackFiles.clear();
+    ctx.ui().message((files.size() == 1 ? QStringLiteral("The program's own database ") + files.front()
+                                              + QStringLiteral(" was missing or damaged. It has been copied again")
+                                        : QStringLiteral("The program's own databases ") + files.join(QStringLiteral(", "))
+                                              + QStringLiteral(" were missing or damaged. They have been copied again"))
+                         + QStringLiteral(" from the files delivered with Ombrelta; nothing of yours was in them."),
+                     MsgIcon::Information, MsgButtons::Ok, programTitle());
+}
 
 QString BackupCopyPath(const AppContext& ctx, DbId id)
 {
@@ -460,11 +620,20 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& givenPath, c
     const DbId id = handle.id();
     const auto slot = static_cast<std::size_t>(id);
     ctx.backupWorthy[slot] = false;
-    QString path = givenPath;
+    const QString path = givenPath;
+    if (!HoldsUserData(id))
+        return openDeliveredFile(ctx, handle, path);
     bool restored = false;
     if (!QFileInfo::exists(path)) {
         const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
-        if (!holdsUserData(id) || !offerBackup(ctx, id, path, problem)) {
+        bool taken = false;
+        try {
+            taken = offerBackup(ctx, id, path, problem);
+        } catch (const RuntimeError& e) {
+            LogError(ctx, e, QStringLiteral("modMain"),
+                     QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        }
+        if (!taken) {
             if (!QFileInfo::exists(path))
                 ctx.ui().message(problem, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             return OpenResult::Failed;
@@ -479,42 +648,46 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& givenPath, c
             ctx.ui().message(InUseMessage(path), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             return OpenResult::Failed;
         }
-        bool empty = state == FileState::Empty || (state == FileState::Whole && !hasTables(path));
-        if (empty && holdsUserData(id)) {
+        const bool empty = state == FileState::Empty || (state == FileState::Whole && !hasTables(path));
+        if (empty) {
             const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
             if (offerBackup(ctx, id, path, problem)) {
                 restored = true;
-                state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
-                empty = false;
             } else {
-                if (!QFileInfo::exists(BackupCopyPath(ctx, id)))
+                if (soundBackupCopy(ctx, id).isEmpty())
                     ctx.ui().message(problem + QStringLiteral(" There is no Backup copy of it; its tables are made anew, empty."),
                                      MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
                 ctx.failedCheckAtStart[slot] = true;
-                state = FileState::Whole;
             }
-        } else if (empty) {
-            // A delivered file without tables is as damaged as one that cannot be read.
+        } else if (state == FileState::Damaged) {
             ctx.failedCheckAtStart[slot] = true;
-            reportRepairFailed(ctx, path);
-            return OpenResult::Failed;
-        }
-        if (state != FileState::Whole) {
-            ctx.failedCheckAtStart[slot] = true;
-            const QDateTime now = ctx.now();
-            const QString repairPath = path + QStringLiteral("-newcompacteddb") + now.toString(QStringLiteral("yyyyMMdd"));
-            const QString keptPath = path + QStringLiteral("-damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-            const Recovery recovery = recoverInto(path, repairPath);
-            if (!recovery.ok || !FileChecksOut(repairPath)) {
-                QFile::remove(repairPath);
-                reportRepairFailed(ctx, path);
+            switch (repairFile(ctx, id, path)) {
+            case Repair::Repaired:
+                result = OpenResult::Repaired;
+                break;
+            case Repair::BackupTaken:
+                restored = true;
+                break;
+            case Repair::Failed:
                 return OpenResult::Failed;
             }
-            if (!swapInCopy(repairPath, path, keptPath))
-                throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
-            ctx.ui().message(repairReport(path, keptPath, recovery.tables), MsgIcon::Exclamation, MsgButtons::Ok,
-                             programTitle());
-            result = OpenResult::Repaired;
+        } else if (id == DbId::LoadData || id == DbId::Settings) {
+            // A table that has gone is made anew, empty, by the start's table check: the user
+            // hears of it first and may take the Backup copy instead.
+            const QStringList missing = missingTables(id, path, false);
+            if (!missing.isEmpty()) {
+                const QString problem = QStringLiteral("Error: database ") + path
+                    + (missing.size() == 1 ? QStringLiteral(" has lost its table ") : QStringLiteral(" has lost its tables "))
+                    + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
+                if (offerBackup(ctx, id, path, problem, keptNameFor(ctx, path))) {
+                    restored = true;
+                } else {
+                    ctx.failedCheckAtStart[slot] = true;
+                    ctx.ui().message(problem + (missing.size() == 1 ? QStringLiteral(" It is made anew, empty.")
+                                                                    : QStringLiteral(" They are made anew, empty.")),
+                                     MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+                }
+            }
         }
         QString error;
         if (!handle.open(path, readOnly, &error))
@@ -534,12 +707,16 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& givenPath, c
 
 bool OpenAllDatabases(AppContext& ctx)
 {
+    bool ok = true;
     for (const DbFileInfo& info : dbFiles()) {
-        if (OpenDB(ctx, ctx.db(info.id), ctx.dbPath(info.id), passwordFor(ctx, info.id)) == OpenResult::Failed)
-            return false;
+        if (OpenDB(ctx, ctx.db(info.id), ctx.dbPath(info.id), passwordFor(ctx, info.id)) == OpenResult::Failed) {
+            ok = false;
+            break;
+        }
         ctx.ui().processEvents();
     }
-    return true;
+    TellPutBackFiles(ctx);
+    return ok;
 }
 
 void RebuildBindata(AppContext& ctx)
@@ -654,6 +831,7 @@ bool DBCompact(AppContext& ctx)
             failure = e;
     }
     ctx.ui().setBusy(false);
+    TellPutBackFiles(ctx);
     if (failure) {
         if (debugMode)
             throw *failure;

@@ -14,18 +14,30 @@ enum class OpenResult {
     Failed,    // a message has been shown and the handle holds no database
 };
 
-// Opens one program database into its handle. A missing file, a damaged file that cannot be
-// repaired, or any other failure shows its message (the latter through LogError) and leaves
-// the handle closed: the caller must not go on with it.
+// Opens one program database into its handle. A missing, emptied or damaged file of the
+// user's is repaired or replaced by its Backup copy when the user agrees; a reference file is
+// copied again from the delivered files. A file that cannot be opened after that, or any
+// other failure, shows its message (the latter through LogError) and leaves the handle
+// closed: the caller must not go on with it.
 OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password);
 
 // Where the exit leaves the last good copy of a database: the folder Backup of the data folder.
 QString BackupCopyPath(const AppContext& ctx, DbId id);
 
+// The files that hold what the user typed or chose: the job, settings, names, own weather
+// cities and duct schedules. The exit keeps Backup copies of these; a damaged one is repaired
+// and its Backup copy offered. The other databases are the program's own reference data,
+// which a start copies again from the delivered files when one is missing or damaged.
+bool HoldsUserData(DbId id);
+
+// Tells, in one message, which reference files OpenDB has copied again since it was last told.
+void TellPutBackFiles(AppContext& ctx);
+
 // What the start says of a database that another program holds locked.
 QString InUseMessage(const QString& path);
 
-// Opens the nine databases in their start order; false at the first one that failed.
+// Opens the nine databases in their start order; false at the first one that failed. The
+// reference files copied again on the way are told once, at the end.
 bool OpenAllDatabases(AppContext& ctx);
 
 // Compacts eight databases in place (never duct.mdb) and reopens them. Every handle is open
@@ -57,6 +69,12 @@ bool CopyFileWhole(const QString& source, const QString& target);
 
 // Renames from onto to in one step, replacing to; false when the system refuses.
 bool RenameOver(const QString& from, const QString& to);
+
+// Keeps a second name for a file: a hard link where the file system has them, else a copy.
+bool KeepAs(const QString& path, const QString& keptPath);
+
+// Flushes a file, or a folder's list of names, to disk.
+bool SyncFile(const QString& path);
 
 // Called after each step that writes, renames, links or removes a database file during a
 // repair, a compaction or the exit copies. A crash test installs a hook that ends the

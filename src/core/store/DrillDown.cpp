@@ -350,4 +350,29 @@ void DrillDownSelection::setSelPath(const QString& path)
         m_key = key;
 }
 
+QString DrillDownSelection::typePath() const
+{
+    if (!m_table || m_mode == kTypeSelection)
+        return selPath();
+    const std::optional<QStringList> values = m_table->valuesOfKey(kTypeSelection, selectedKey());
+    return values ? values->join(QLatin1Char('|')) : selPath();
+}
+
+void DrillDownSelection::setTypePath(const QString& path)
+{
+    if (!m_table || m_mode == kTypeSelection) {
+        setSelPath(path);
+        return;
+    }
+    const QStringList parts = path.split(QLatin1Char('|'));
+    const std::optional<QStringList> chosen = m_table->valuesOfKey(kTypeSelection, selectedKey());
+    if (chosen && sameTexts(*chosen, parts))
+        return;
+    const QString key = m_table->keyOf(kTypeSelection, parts);
+    if (key.isEmpty())
+        setSelPath(path);
+    else
+        setSelectedKey(key);
+}
+
 }  // namespace ombrelta::shell

@@ -110,6 +110,15 @@ public:
     // offered. When the path names the row already chosen by key, that row stays chosen.
     void setSelPath(const QString& path);
 
+    // The chosen row's values in the type columns joined with "|", whichever mode it was chosen
+    // in, so that a stored choice reads the same in both modes. A choice not yet complete in
+    // number selection has no such values: its path of the number columns instead.
+    QString typePath() const;
+    // Restores a choice from a type path in either mode. A path that names no row by its type
+    // columns is taken as a path of the current mode's columns, as choices in number selection
+    // were once stored.
+    void setTypePath(const QString& path);
+
 private:
     std::shared_ptr<const DrillDownTable> m_table;
     int m_mode = kTypeSelection;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "store/AppContext.h"
 #include "store/RuntimeError.h"
@@ -112,6 +113,21 @@ double RoundHalfEven(double x, int decimals)
     else if (fraction == 0.5L)
         whole = std::fmod(below, 2.0L) == 0 ? below : below + 1;
     return static_cast<double>(whole) / p;
+}
+
+qint64 WholeNumber(double x)
+{
+    // 2^63 is exact in a double; every double below it converts without overflow.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isnan(x))
+        return 0;
+    if (x >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (x <= -limit)
+        return std::numeric_limits<qint64>::min();
+    // Past 2^53 a double holds whole numbers only.
+    const double whole = std::abs(x) < 9007199254740992.0 ? RoundHalfEven(x, 0) : x;
+    return static_cast<qint64>(whole);
 }
 
 bool IsEven(qint32 n)

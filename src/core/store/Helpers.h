@@ -17,6 +17,9 @@ double RoundUpTo(double x, int decimals);
 // Whole-number rounding with an exact half going to the even neighbour.
 double RoundHalfEven(double x, int decimals = 0);
 bool IsEven(qint32 n);
+// A whole number of Btuh, CFM or sq ft held in 64 bits, halves to the even neighbour. Beyond
+// the 64-bit range it stops at the limit: a sum never wraps round to another number.
+qint64 WholeNumber(double x);
 
 // The job's unit for window, door and skylight sizes.
 enum class MeasureUnit { Feet = 0, Inches = 1 };

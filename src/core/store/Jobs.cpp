@@ -113,6 +113,34 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
     }
 }
 
+// The rows of one job table as texts, one per row and sorted, without the job number and the
+// tree's expansion state.
+QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job)
+{
+    QStringList kept;
+    QString jobColumn;
+    for (const QString& column : ctx.DbLoadData.columnNames(table)) {
+        if (column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
+            jobColumn = column;
+        else if (column.compare(QLatin1String("Expanded"), Qt::CaseInsensitive) != 0)
+            kept << quoteId(column);
+    }
+    if (jobColumn.isEmpty() || kept.isEmpty())
+        return {};
+    QStringList texts;
+    for (const QSqlRecord& row :
+         ctx.DbLoadData.records(QStringLiteral("SELECT ") + kept.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                    + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?"),
+                                {job})) {
+        QStringList cells;
+        for (int i = 0; i < row.count(); ++i)
+            cells << TextOf(row.value(i));
+        texts << cells.join(QChar(0x1f));
+    }
+    texts.sort();
+    return texts;
+}
+
 }  // namespace
 
 const QStringList& jobTables()
@@ -287,6 +315,18 @@ bool SaveJob(AppContext& ctx)
         saved = true;
     });
     return saved;
+}
+
+bool WorkingJobMatchesSaved(AppContext& ctx)
+{
+    const QString job = ctx.Customer.jobNumber;
+    if (job.isEmpty() || isWorking(job) || !hasNodeRows(ctx, job))
+        return false;
+    for (const QString& table : jobTables()) {
+        if (rowTexts(ctx, table, workingJob()) != rowTexts(ctx, table, job))
+            return false;
+    }
+    return true;
 }
 
 void SaveActiveForm(AppContext& ctx)

@@ -36,6 +36,11 @@ bool SaveJob(AppContext& ctx);
 // transaction. Deletes nothing: the caller clears `to` first. Errors reach the caller.
 void CopyJob(AppContext& ctx, const QString& from, const QString& to);
 
+// Whether the job number box names a saved job whose rows hold exactly what the working rows
+// hold, so that giving the working job up loses nothing. Which items are shown expanded does
+// not count, and an empty box reads like a box never filled.
+bool WorkingJobMatchesSaved(AppContext& ctx);
+
 // Saves the item editor in front: the customer editor always, another item editor only while
 // the tree still holds its item. Nothing while LoadingFlag is set.
 void SaveActiveForm(AppContext& ctx);

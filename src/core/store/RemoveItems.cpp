@@ -85,40 +85,47 @@ void DeleteNodeFromDB(AppContext& ctx, const QString& key)
 
 void RemoveItem(AppContext& ctx)
 {
-    FlagGuard removing(ctx.RemovingFlag);
-    runCommand(ctx, QStringLiteral("RemoveItem()"), [&] {
-        ItemTree& tree = ctx.jobTree();
-        const QString selected = selectedItem(tree);
-        if (!removable(tree, selected)) {
-            ctx.ui().message(QStringLiteral("You can't remove this item."), MsgIcon::Exclamation, MsgButtons::Ok,
-                             programTitle());
-            return;
-        }
-        const QString caption = tree.item(selected).caption;
-        const QString question = QStringLiteral("Are you sure you want to remove ") + caption + QStringLiteral("?\r\n")
-            + QStringLiteral("This will remove any items under ") + caption + QStringLiteral("!");
-        if (ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle()) != MsgAnswer::Yes)
-            return;
-        ctx.RequiredEntryFlag = false;
-        TreeCommand command(ctx);
-        if (tree.item(selected).tag == QLatin1String("system")) {
-            ctx.shell().ShowCustomerEditor(false);
-            deleteSubtreeRows(ctx, selected);
-            tree.remove(selected);
-            tree.select(QStringLiteral("custinfo"));
-        } else {
-            // The parent opens before the rows go; the editor in front writes nothing on the
-            // way, as RemovingFlag is set.
-            const QString parent = tree.parentKey(selected);
-            tree.select(parent);
-            ctx.shell().NodeClick(parent);
-            deleteSubtreeRows(ctx, selected);
-            tree.remove(selected);
-        }
-        tree.setSorted(QString(), true);
-        tree.setSorted(topLevelOf(tree, tree.selectedKey()), true);
-        command.commit();
-    });
+    QString parent;
+    {
+        FlagGuard removing(ctx.RemovingFlag);
+        runCommand(ctx, QStringLiteral("RemoveItem()"), [&] {
+            ItemTree& tree = ctx.jobTree();
+            const QString selected = selectedItem(tree);
+            if (!removable(tree, selected)) {
+                ctx.ui().message(QStringLiteral("You can't remove this item."), MsgIcon::Exclamation, MsgButtons::Ok,
+                                 programTitle());
+                return;
+            }
+            const QString caption = tree.item(selected).caption;
+            const QString question = QStringLiteral("Are you sure you want to remove ") + caption + QStringLiteral("?\r\n")
+                + QStringLiteral("This will remove any items under ") + caption + QStringLiteral("!");
+            if (ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle()) != MsgAnswer::Yes)
+                return;
+            ctx.RequiredEntryFlag = false;
+            TreeCommand command(ctx);
+            const bool system = tree.item(selected).tag == QLatin1String("system");
+            if (system) {
+                ctx.shell().ShowCustomerEditor(false);
+                deleteSubtreeRows(ctx, selected);
+                tree.remove(selected);
+                tree.select(QStringLiteral("custinfo"));
+            } else {
+                tree.select(tree.parentKey(selected));
+                deleteSubtreeRows(ctx, selected);
+                tree.remove(selected);
+            }
+            tree.setSorted(QString(), true);
+            tree.setSorted(topLevelOf(tree, tree.selectedKey()), true);
+            command.commit();
+            if (!system)
+                parent = tree.selectedKey();
+        });
+    }
+    // The parent opens on what the removal left (a wall without its window, a ceiling without
+    // its skylight), loaded like any clicked item. The editor in front is not written back: its
+    // item is no longer in the tree.
+    if (!parent.isEmpty())
+        trap(ctx, QStringLiteral("modMain"), QStringLiteral("RemoveItem()"), [&] { ctx.shell().NodeClick(parent); });
 }
 
 }  // namespace ombrelta::store

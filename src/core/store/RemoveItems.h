@@ -9,7 +9,8 @@ namespace ombrelta::store {
 // The Remove command on the selected item: refuses the fixed items, the building root and a
 // system's infiltration, ventilation and duct items, asks for confirmation, then deletes the
 // item's rows and tree items with everything below it. The item editors write nothing
-// meanwhile (RemovingFlag). A failure is logged as "RemoveItem()" (unless DebugMode is on)
+// meanwhile (RemovingFlag). The parent is then selected and its editor opened on what the
+// removal left; a removed system leaves the customer editor in front. A failure is logged as "RemoveItem()" (unless DebugMode is on)
 // and leaves the job and the tree as they were.
 void RemoveItem(AppContext& ctx);
 

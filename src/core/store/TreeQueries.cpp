@@ -300,6 +300,21 @@ double SumOpeningArea(AppContext& ctx, QString& item)
     return SumOpeningArea(ctx, static_cast<const QString&>(item));
 }
 
+double OpeningHostArea(const QSqlRecord& row)
+{
+    const QString tag = TextOf(row.value(QStringLiteral("Tag")));
+    if (tag == QLatin1String("wall"))
+        return NumberOf(row.value(QStringLiteral("Length"))) * NumberOf(row.value(QStringLiteral("Height")));
+    if (tag == QLatin1String("ceiling"))
+        return NumberOf(row.value(QStringLiteral("Width"))) * NumberOf(row.value(QStringLiteral("Length")));
+    return 0;
+}
+
+bool OpeningsExceedHost(double openings, double hostArea)
+{
+    return hostArea > 0 && RoundTo(openings, 2) > RoundTo(hostArea, 2);
+}
+
 QString GetParentID(AppContext& ctx, const QString& key)
 {
     return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("GetParentID()"), QString(), [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlRecord>
 #include <QString>
 
 #include "store/AppContext.h"
@@ -69,6 +70,13 @@ QString GetExposureReopen(AppContext& ctx, const QString& item);
 // drops a leading "n" from it.
 double SumOpeningArea(AppContext& ctx, const QString& item);
 double SumOpeningArea(AppContext& ctx, QString& item);
+
+// The area a row's openings may take, sq ft: a wall's gross area (Length x Height), a
+// ceiling's plan area (Width x Length); 0 for any other kind.
+double OpeningHostArea(const QSqlRecord& row);
+// Whether openings of that summed area (sq ft) take more than their wall's or ceiling's area
+// (both to 2 decimals). A wall or ceiling without area yet is not over: its size is missing.
+bool OpeningsExceedHost(double openings, double hostArea);
 
 // Tree queries on the job tree (or, where given, another tree such as the summary tree).
 // Unless DebugMode is on, their errors are logged under "modMain" and they return "".

@@ -69,6 +69,7 @@ bool ReopenArchivedDatabases(store::AppContext& ctx)
             ok = false;
         ctx.ui().processEvents();
     }
+    store::TellPutBackFiles(ctx);
     try {
         if (ctx.DbWeather.isOpen() && ctx.DbWeatherCust.isOpen())
             store::RebuildBindata(ctx);
@@ -150,10 +151,10 @@ QString BackupFilter(bool debugMode)
                      : QStringLiteral("Backup Files (*.tvk)|*.tvk");
 }
 
-QString RestoreFilter(bool debugMode)
+QString RestoreFilter()
 {
-    return debugMode ? QStringLiteral("Backup Files (*.tvk)|*.tvk|ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*")
-                     : QStringLiteral("Backup Files (*.tvk)|*.tvk|All Files (*.*)|*.*");
+    // A backup is a zip archive: one renamed, or copied by another tool, restores as well.
+    return QStringLiteral("Backup Files (*.tvk *.zip)|*.tvk;*.zip|ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*");
 }
 
 }  // namespace ombrelta::tools

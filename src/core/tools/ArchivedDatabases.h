@@ -86,8 +86,9 @@ void DeleteOption(const store::Database& settings, const QString& form, const QS
 // The folder of a chosen file with a trailing separator, as the dialogs start in it.
 QString FolderOfFile(const QString& path);
 
-// The filters of the two dialogs; zip files are offered too while DebugMode is on.
+// The filter of the backup's save dialog; zip files are offered too while DebugMode is on.
 QString BackupFilter(bool debugMode);
-QString RestoreFilter(bool debugMode);
+// The filter of the restore's open dialog: backups and zip archives, or all files.
+QString RestoreFilter();
 
 }  // namespace ombrelta::tools

@@ -132,7 +132,8 @@ void BackupWindow::chkPW_Click()
             if (answer == MsgAnswer::Yes) {
                 passwordEnabled = true;
                 txtPW = {QString(), QString()};
-                txtPWMasked = {false, false};
+                // A password never shows in clear, not even while it is typed.
+                txtPWMasked = {true, true};
             } else {
                 chkPW = false;
                 passwordEnabled = false;
@@ -154,18 +155,6 @@ void BackupWindow::optSave_Click(int index)
     optSave = index;
     // Spanning is never offered, whichever location is chosen.
     chkSpan = false;
-}
-
-void BackupWindow::txtPW_KeyPress(int index)
-{
-    if (index >= 0 && index < 2 && txtPW[static_cast<std::size_t>(index)].isEmpty())
-        txtPWMasked[static_cast<std::size_t>(index)] = false;
-}
-
-void BackupWindow::txtPW_LostFocus(int index)
-{
-    if (index >= 0 && index < 2 && !txtPW[static_cast<std::size_t>(index)].isEmpty())
-        txtPWMasked[static_cast<std::size_t>(index)] = true;
 }
 
 void BackupWindow::button(int index)

@@ -41,6 +41,7 @@ public:
 
     bool chkPW = false;
     std::array<QString, 2> txtPW{QStringLiteral("disabled"), QStringLiteral("disabled")};
+    // Masked whenever the boxes may hold a password; plain only for the word "disabled".
     std::array<bool, 2> txtPWMasked{false, false};
     bool passwordEnabled = false;  // lblPW and txtPW
     // Spanning over several media is not offered: libzip writes one file.
@@ -55,9 +56,6 @@ public:
     // After the user changed chkPW.
     void chkPW_Click();
     void optSave_Click(int index);
-    // Masks: shown plainly while a new password is typed, masked once the box is left.
-    void txtPW_KeyPress(int index);
-    void txtPW_LostFocus(int index);
 
     // The archive written or tested last, for the caller to inspect.
     QString archivePath() const { return m_archivePath; }

@@ -134,6 +134,9 @@ void BatchChangeWindow::Apply(const QString& selectedKey, const QString& selPath
         m_ctx.shell().NodeClick(customer);
 
         store::Transaction tx(m_ctx.DbLoadData);
+        // The items are recalculated behind the customer editor: like a recalculation of all
+        // systems, the pass leaves the current item boxes to the item in front.
+        store::FlagGuard behind(m_ctx.RecalcAllFlag);
         const std::vector<QSqlRecord> items = m_ctx.DbLoadData.records(
             QStringLiteral("SELECT Node FROM Nodes WHERE job=? AND Tag=? ORDER BY rowid"), {store::workingJob(), tab.tag});
         for (const QSqlRecord& item : items) {
@@ -142,11 +145,12 @@ void BatchChangeWindow::Apply(const QString& selectedKey, const QString& selPath
                 m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET shadedd=? WHERE job=? AND Node=?"),
                                       {selPath, store::workingJob(), node});
             } else if (tab.nfrc) {
-                const QString u = QString::number(fpdsinput[0]);
+                // An item that is not rated carries no ratings: its NFRC boxes stay empty.
+                const auto rating = [&](double value) { return chkNFRC ? QString::number(value) : QString(); };
                 m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type=?, Construction=?, isNFRC=?, NFRCuvalue=?, "
                                                      "HTGuValue=?, SHGC=?, Q15=? WHERE job=? AND Node=?"),
-                                      {selectedKey, selPath, chkNFRC, u, fpdsinput[0], QString::number(fpdsinput[1]),
-                                       QString::number(fpdsinput[2]), store::workingJob(), node});
+                                      {selectedKey, selPath, chkNFRC, rating(fpdsinput[0]), fpdsinput[0], rating(fpdsinput[1]),
+                                       rating(fpdsinput[2]), store::workingJob(), node});
             } else {
                 m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type=?, Construction=? WHERE job=? AND Node=?"),
                                       {selectedKey, selPath, store::workingJob(), node});

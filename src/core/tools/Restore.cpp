@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"
+#include "store/FileSwap.h"
 #include "store/Helpers.h"
 #include "store/ItemTree.h"
 #include "store/Jobs.h"
@@ -39,43 +40,14 @@ struct PlannedFile {
     QString temporary;
 };
 
-// Puts every extracted file in the place of its database, or none: a failure midway puts
-// back the originals already moved aside.
-bool swapAll(std::vector<PlannedFile*>& files, const store::AppContext& ctx)
+// Puts every extracted file in the place of its database, or none: as one unit that a kill
+// at any step cannot leave half done (the next start finishes or undoes it).
+bool swapAll(const std::vector<PlannedFile*>& files, const store::AppContext& ctx)
 {
-    struct Swapped {
-        QString target;
-        QString aside;
-        bool hadOriginal;
-    };
-    std::vector<Swapped> done;
-    auto undo = [&] {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            QFile::remove(it->target);
-            if (it->hadOriginal)
-                QFile::rename(it->aside, it->target);
-        }
-    };
-    for (PlannedFile* file : files) {
-        const QString target = ctx.dbPath(file->id);
-        const QString aside = target + QStringLiteral("-before-restore");
-        QFile::remove(aside);
-        const bool hadOriginal = QFileInfo::exists(target);
-        if (hadOriginal && !QFile::rename(target, aside)) {
-            undo();
-            return false;
-        }
-        if (!QFile::rename(file->temporary, target)) {
-            if (hadOriginal)
-                QFile::rename(aside, target);
-            undo();
-            return false;
-        }
-        done.push_back({target, aside, hadOriginal});
-    }
-    for (const Swapped& s : done)
-        QFile::remove(s.aside);
-    return true;
+    QStringList names;
+    for (const PlannedFile* file : files)
+        names << QFileInfo(ctx.dbPath(file->id)).fileName();
+    return store::SwapInFiles(ctx.DataFolder, names);
 }
 
 }  // namespace
@@ -139,7 +111,7 @@ void RestoreWindow::browse()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Select restore file location");
-    request.filter = RestoreFilter(m_ctx.DebugMode);
+    request.filter = RestoreFilter();
     if (const auto row = setup::FindOption(m_ctx.DbSettings, form(), QStringLiteral("lastloc")))
         request.initialFolder = store::TextOf(row->value1);
     QString chosen;
@@ -261,7 +233,7 @@ void RestoreWindow::restore()
                 continue;
             }
             // Beside the original, so the swap is a rename on the same disk.
-            file.temporary = m_ctx.dbPath(file.id) + QStringLiteral("-restoring");
+            file.temporary = store::IncomingPath(m_ctx.dbPath(file.id));
             const ArchiveResult one = ExtractEntry(m_archive, *file.entry, password, file.temporary, events);
             if (!one.ok()) {
                 result = one;
@@ -274,6 +246,7 @@ void RestoreWindow::restore()
                 break;
             }
             extracted.push_back(&file);
+            store::FileStep("entry extracted");
             ++done;
             pb = total > 0 ? done * 100 / total : 100;
             lblInProgress[2] = QStringLiteral("%1 of %2 completed.").arg(done).arg(total);

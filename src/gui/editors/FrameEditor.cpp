@@ -20,8 +20,13 @@ FrameEditor::FrameEditor(std::unique_ptr<editors::EditorFrame> core, store::AppC
     m_cmbName->setInsertPolicy(QComboBox::NoInsert);
     m_core.changed = [this] { refresh(); };
     m_core.rebuildChecker = [this] { m_host.checker().Generate(); };
-    connect(m_cmbName->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { forward(QStringLiteral("cmbName_Change()"), [&] { m_core.cmbName_Change(text); }); });
+    // Every change of the box's text, the list's completion of a typed name included: the
+    // item is named as the box shows it. What the window itself writes into the box is not a
+    // change of the user's.
+    connect(m_cmbName->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_refreshing)
+            forward(QStringLiteral("cmbName_Change()"), [&] { m_core.cmbName_Change(text); });
+    });
     connect(m_cmbName, &QComboBox::textActivated, this,
             [this](const QString& text) { forward(QStringLiteral("cmbName_Click()"), [&] { m_core.cmbName_Click(text); }); });
 }
@@ -89,7 +94,13 @@ void FrameEditor::refresh()
     }
     if (m_cmbName->currentText() != m_core.cmbName())
         m_cmbName->setEditText(m_core.cmbName());
+    // After a refused entry the box being typed in takes the kept value back too.
+    if (m_core.refusals() != m_refusedSeen) {
+        m_refusedSeen = m_core.refusals();
+        m_forceAll = true;
+    }
     refreshInputs();
+    m_forceAll = false;
     m_refreshing = false;
 }
 

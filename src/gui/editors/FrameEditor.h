@@ -38,6 +38,9 @@ protected:
     // Copies the kind's values into its controls.
     virtual void refreshInputs() {}
     void refresh();
+    // True while a refresh follows a refused entry: a kind that leaves the box with the focus
+    // alone puts the kept value into it as well.
+    bool refreshingAll() const { return m_forceAll; }
     // Runs a forwarded edit; nothing a handler raises may leave a window event.
     void forward(const QString& procedure, const std::function<void()>& handler);
 
@@ -45,6 +48,10 @@ protected:
     editors::EditorFrame& m_core;
     QComboBox* m_cmbName;
     bool m_refreshing = false;
+
+private:
+    bool m_forceAll = false;
+    int m_refusedSeen = 0;
 };
 
 // Cuts the controls' signals from the window before the core half goes: a control that

@@ -37,8 +37,8 @@ public:
     // Flags panel: 0 Close, 1 Print.
     void cmdFlag_Click(int index);
 
-    // Where the header and the sheets take the customer and company data from; the saved rows
-    // until the editors provide theirs.
+    // Where the header and the sheets take the customer and company data from: the main window
+    // hands over the open editors' boxes; without a source, the saved rows.
     void setContextSource(std::function<reports::ReportContext()> source) { m_contextSource = std::move(source); }
     // How a built report is previewed and printed; tests replace them.
     void setPreview(std::function<void(const reports::ReportDocument&)> preview) { m_preview = std::move(preview); }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QMessageBox>
@@ -54,8 +55,65 @@ Qt::Alignment alignmentOf(Align align)
 constexpr int kTwipsPerPoint = 20;
 // A line of weight 1 is one screen pixel wide.
 constexpr int kLineWidth = 15;
+// Room below a one-line label that its descenders may use (twips).
+constexpr int kDescentRoom = 60;
+// A caption is measured a little narrower than its label: the printer and the screen place
+// glyphs on their own grids, and a caption that just fits at one size must not spill at another.
+constexpr double kFitSlack = 0.97;
+
+QFont designFont(const ReportLabel& label)
+{
+    QFont font(ReportFontFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5)));
+    font.setBold(label.font.bold);
+    font.setItalic(label.font.italic);
+    return font;
+}
+
+QRectF boxOf(const ReportLabel& label)
+{
+    return QRectF(label.left, label.top, label.width, label.height);
+}
 
 }  // namespace
+
+LabelText LayOutLabel(const ReportLabel& label)
+{
+    LabelText out;
+    out.font = designFont(label);
+    const int align = static_cast<int>(alignmentOf(label.align) | Qt::AlignTop);
+    out.flags = align;
+    const double room = label.width * kFitSlack;
+    QFontMetricsF metrics(out.font);
+    if (metrics.horizontalAdvance(label.caption) <= room)
+        return out;
+    // Too long for one line: wrapped when the label is tall enough for every wrapped line (the
+    // notes, the two-line headings), otherwise the same line in a smaller font.
+    const int wrapped = align | Qt::TextWordWrap;
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, room, 1e7), wrapped, label.caption);
+    if (needed.width() <= room && needed.height() <= label.height) {
+        out.flags = wrapped;
+        return out;
+    }
+    int size = out.font.pixelSize();
+    const double advance = metrics.horizontalAdvance(label.caption);
+    size = std::max(1, std::min(size - 1, static_cast<int>(size * room / advance)));
+    for (;; --size) {
+        out.font.setPixelSize(size);
+        if (size == 1 || QFontMetricsF(out.font).horizontalAdvance(label.caption) <= room)
+            break;
+    }
+    // On the line of its neighbours: the smaller text keeps the design font's baseline.
+    out.dy = metrics.ascent() - QFontMetricsF(out.font).ascent();
+    return out;
+}
+
+QRectF LabelTextBounds(const ReportLabel& label)
+{
+    const LabelText text = LayOutLabel(label);
+    return QFontMetricsF(text.font).boundingRect(boxOf(label).translated(0, text.dy), text.flags, label.caption);
+}
 
 QString ReportFontFamily()
 {
@@ -89,20 +147,15 @@ void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& ta
         painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
     }
     for (const ReportLabel& label : page.labels) {
-        const QRectF rect(label.left, label.top, label.width, label.height);
         if (label.caption.isEmpty())
             continue;
-        QFont font(ReportFontFamily());
-        font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5)));
-        font.setBold(label.font.bold);
-        font.setItalic(label.font.italic);
-        painter.setFont(font);
+        const QRectF rect = boxOf(label);
+        const LabelText text = LayOutLabel(label);
+        painter.setFont(text.font);
         painter.setPen(colorOf(label.foreColor));
         painter.save();
-        painter.setClipRect(rect.adjusted(0, 0, 0, label.height > 300 ? 0 : 60));
-        painter.drawText(rect, static_cast<int>(alignmentOf(label.align) | Qt::AlignTop | Qt::TextWordWrap),
-                         label.caption);
+        painter.setClipRect(rect.adjusted(0, 0, 0, label.height > 300 ? 0 : kDescentRoom));
+        painter.drawText(rect.translated(0, text.dy), text.flags, label.caption);
         painter.restore();
     }
     painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -11,6 +12,18 @@ class QPrinter;
 class QWidget;
 
 namespace ombrelta::gui {
+
+// How a label's caption goes onto the page: in the label's own font on one line when it fits
+// the label's width; wrapped when it does not and the label is tall enough for the wrapped
+// lines; else on one line in a font shrunk until it fits. So no caption runs into its neighbour.
+struct LabelText {
+    QFont font;  // pixel size in twips
+    int flags = 0;  // Qt::AlignmentFlag and Qt::TextFlag for QPainter::drawText
+    double dy = 0;  // twips the text moves down in its label (a shrunk font keeps the baseline)
+};
+LabelText LayOutLabel(const reports::ReportLabel& label);
+// Where the caption lands as LayOutLabel lays it out (twips, in the label's coordinates).
+QRectF LabelTextBounds(const reports::ReportLabel& label);
 
 // Draws one page of a report into `target` (device coordinates), the Letter page scaled to
 // fit it whole and centred.

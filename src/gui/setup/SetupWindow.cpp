@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,31 @@ private:
     std::function<void()> m_onFocus;
 };
 
+// A name box of a list: typing after a whole name of the list starts a new name rather than
+// adding to that one ("Alabama" and "Penn" give "Pennsylvania", not "AlabamaPenn"). Typing
+// elsewhere in a name edits it as usual.
+class TypingReplacesName : public QObject {
+public:
+    explicit TypingReplacesName(QComboBox* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QLineEdit* edit = m_box->lineEdit();
+        if (watched == edit && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint() && !edit->hasSelectedText()
+                && edit->cursorPosition() == edit->text().size() && m_box->findText(edit->text()) >= 0)
+                edit->selectAll();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox* m_box;
+};
+
 }  // namespace
 
 SetupWindow::SetupWindow(store::AppContext& ctx, EditorHost& host, QWidget* parent)
@@ -306,8 +332,11 @@ QWidget* SetupWindow::buildCityTab()
             });
             showCities();
         };
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
+        // The list completes what is typed in place ("Penn" shows "Pennsylvania"), and the box
+        // follows the completed text; a name not in the list is taken as typed.
+        connect(combo->lineEdit(), &QLineEdit::textChanged, this, changed);
         connect(combo, &QComboBox::activated, this, [combo, changed](int row) { changed(combo->itemText(row)); });
+        combo->lineEdit()->installEventFilter(new TypingReplacesName(combo));
     }
     for (int i = 0; i < 8; ++i) {
         NumericBox* box = numberBox(ArrayName(QStringLiteral("fpBin"), i), 0, false, page);

@@ -168,6 +168,12 @@ void DrillDownPicker::setSelpath(const QString& path)
     fillLevels();
 }
 
+void DrillDownPicker::setTypepath(const QString& path)
+{
+    m_selection.setTypePath(path);
+    fillLevels();
+}
+
 void DrillDownPicker::setDdindex(int mode)
 {
     m_selection.setMode(mode);
@@ -230,6 +236,10 @@ void DrillDownPicker::rebuildLevels()
         connect(box, &QComboBox::activated, this, [this, level](int row) { userChose(level, row); });
         m_levelsLayout->addWidget(label, level, 0);
         m_levelsLayout->addWidget(box, level, 1);
+        // Shown now, not when the layout gets round to it: the picker's size hint must count
+        // them at once, as a window sizes itself by it right after a table changes.
+        label->show();
+        box->show();
         m_levelLabels.push_back(label);
         m_levelBoxes.push_back(box);
     }

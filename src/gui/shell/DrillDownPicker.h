@@ -82,6 +82,10 @@ public:
     // The chosen values of the current mode joined by "|". Setting it restores them.
     QString selpath() const { return m_selection.selPath(); }
     void setSelpath(const QString& path);
+    // The chosen row's values of the type columns in either mode (store/DrillDown.h). Setting it
+    // restores them in the current mode.
+    QString typepath() const { return m_selection.typePath(); }
+    void setTypepath(const QString& path);
     // 0 type selection, 1 number selection.
     int ddindex() const { return m_selection.mode(); }
     void setDdindex(int mode);

@@ -8,13 +8,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "editors/job/CustomerEditor.h"
 #include "reports/ReportGenerator.h"
+#include "reports/ReportPreview.h"
 #include "shell/ItemIcons.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
 #include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "shell/OpenJobDialog.h"
+#include "shell/SavedJobs.h"
 #include "shell/SplashWindow.h"
 #include "shell/WindowConventions.h"
 #include "store/AddItems.h"
@@ -187,7 +190,10 @@ void MainWindow::buildCommands()
         {QStringLiteral("mnuFileOpen"),
          [this] {
              OpenJobDialog dialog(m_ctx, this);
-             connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) { store::LoadJob(m_ctx, job); });
+             connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) {
+                 savePendingEdits();
+                 shell::OpenSavedJob(m_ctx, job);
+             });
              dialog.exec();
          }},
         {QStringLiteral("mnuFileSave"),
@@ -265,7 +271,7 @@ void MainWindow::buildCommands()
              m_ctx.DebugMode = !m_ctx.DebugMode;
              m_tools.value(QStringLiteral("mnuDebugToggle"))->setChecked(m_ctx.DebugMode);
          }},
-        {QStringLiteral("mnuReportsSystem"), [this] { notAvailable(QStringLiteral("The system report")); }},
+        {QStringLiteral("mnuReportsSystem"), [this] { showSystemReport(); }},
         {QStringLiteral("popDragCopy"), [this] { dropFromClipboard(true); }},
         {QStringLiteral("popDragMove"), [this] { dropFromClipboard(false); }},
     };
@@ -322,9 +328,10 @@ void MainWindow::CollapseSubs()
     m_tree->show();
 }
 
-void MainWindow::notAvailable(const QString& what)
+reports::ReportContext MainWindow::reportContext() const
 {
-    m_ctx.ui().message(what + QStringLiteral(" is not available yet."), store::MsgIcon::Information);
+    auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
+    return reports::ReadReportContext(m_ctx, customer ? &customer->core() : nullptr);
 }
 
 void MainWindow::showReports()
@@ -334,8 +341,22 @@ void MainWindow::showReports()
     shell::SettleSystemVAV(m_ctx);
     SaveActiveEditor();
     ReportGenerator generator(m_ctx, this);
+    generator.setContextSource([this] { return reportContext(); });
     generator.Form_Load();
     generator.exec();
+}
+
+void MainWindow::showSystemReport()
+{
+    const std::optional<reports::ReportDocument> document =
+        reports::BuildSystemReport(m_ctx, reportContext(), m_ctx.jobTree().selectedKey());
+    if (!document)
+        return;
+    auto* sheet = new ReportPreview(*document, this);
+    sheet->setObjectName(QStringLiteral("arSystemReport"));
+    sheet->setModal(false);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->show();
 }
 
 void MainWindow::showAbout()

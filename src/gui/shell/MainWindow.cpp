@@ -9,9 +9,15 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QMenuBar>
 
 #include "calc/elements/CompareWindow.h"
 #include "calc/elements/ElementLoadServices.h"
@@ -61,6 +67,44 @@ const QString& customerKey()
 
 // A pointer more than 10 pixels away from the press starts a drag.
 constexpr double kDragDistanceSquared = 100;
+
+const QString& placementKey()
+{
+    static const QString key = QStringLiteral("MainWindow/Placement");
+    return key;
+}
+
+// The top left corner that puts the frame wholly on the screen, or as much of it as fits with
+// its title bar in reach.
+QPoint keptOnScreen(const QRect& frame, const QRect& available)
+{
+    return {std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+            std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()))};
+}
+
+// The editor area: as large as the editor in front asks, so that a tall editor does not make
+// the window taller than the screen while another one is shown; a window too small for an
+// editor scrolls it.
+class EditorStack : public QStackedWidget {
+public:
+    EditorStack()
+    {
+        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+    }
+    // What the largest editor asks for.
+    QSize largestSizeHint() const
+    {
+        QSize largest;
+        for (int i = 0; i < count(); ++i)
+            largest = largest.expandedTo(widget(i)->sizeHint()).expandedTo(widget(i)->minimumSizeHint());
+        return largest;
+    }
+};
 
 }  // namespace
 
@@ -112,7 +156,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
       m_check(new OmbrCheck(ctx, this, this)),
       m_pane(new LeftPane(ctx)),
       m_tree(new JobTreeView(ctx.jobTree(), *this)),
-      m_editorArea(new QStackedWidget),
+      m_editorArea(new EditorStack),
       m_emptyArea(new QWidget)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -149,18 +193,24 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     m_editorArea->setObjectName(QStringLiteral("editorArea"));
     m_editorArea->addWidget(m_emptyArea);
 
+    auto* editorScroll = new QScrollArea;
+    editorScroll->setObjectName(QStringLiteral("editorScroll"));
+    editorScroll->setFrameShape(QFrame::NoFrame);
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setWidget(m_editorArea);
+
     auto* central = new QWidget;
     auto* columns = new QHBoxLayout(central);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     columns->addWidget(m_pane);
-    columns->addWidget(m_editorArea, 1);
+    columns->addWidget(editorScroll, 1);
     setCentralWidget(central);
 
     buildMenus();
     buildCommands();
 
-    // 11880 x 8085 twips, centred.
+    // 11880 x 8085 twips, centred; placeOnScreen fits it to the editors and the screen.
     resize(TwipsToPixels(11880), TwipsToPixels(8085));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -175,12 +225,38 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     const QScreen* onScreen = screen();
     if (!onScreen || isMaximized() || isFullScreen())
         return;
+    const QPoint corner = keptOnScreen(frameGeometry(), onScreen->availableGeometry());
+    if (corner != frameGeometry().topLeft())
+        move(corner);
+}
+
+void MainWindow::placeOnScreen()
+{
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!onScreen)
+        return;
     const QRect available = onScreen->availableGeometry();
-    QRect frame = frameGeometry();
-    const int left = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    if (left != frame.left() || top != frame.top())
-        move(left, top);
+    // The window manager's frame is not known before the first show: room is left for a
+    // title bar and borders.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    const QSize room = available.size() - QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray())) {
+        if (!isMaximized())
+            resize(size().boundedTo(room));
+    } else {
+        // The left pane, the menus and the add-item bar around the largest editor.
+        int bars = menuBar()->sizeHint().height();
+        if (const QToolBar* items = findChild<QToolBar*>(QStringLiteral("mnuItems")))
+            bars += items->sizeHint().height();
+        const QSize around(std::max(m_pane->width(), m_pane->sizeHint().width()), bars);
+        const QSize wanted = QSize(TwipsToPixels(11880), TwipsToPixels(8085))
+                                 .expandedTo(around + static_cast<EditorStack*>(m_editorArea)->largestSizeHint());
+        resize(wanted.boundedTo(room));
+        QRect frame = frameGeometry();
+        frame.moveCenter(available.center());
+        move(frame.topLeft());
+    }
+    move(keptOnScreen(frameGeometry(), available));
 }
 
 MainWindow::~MainWindow()
@@ -634,13 +710,22 @@ void MainWindow::trvMain_Collapse(const QString& key)
     });
 }
 
+void MainWindow::savePendingEdits()
+{
+    if (m_ctx.LoadingFlag)
+        return;
+    // What was typed into the customer editor makes the job worth the question, also before
+    // anything saved the editor; an untouched one writes no customer row.
+    auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
+    if (customer && customer->core().edited())
+        customer->SaveNode();
+    if (activeEditor() != customer)
+        handle(QStringLiteral("SaveActiveForm()"), [&] { store::SaveActiveForm(m_ctx); });
+}
+
 void MainWindow::CheckExit(bool& cancel)
 {
-    // What was typed into the customer editor makes the job worth the question, also before
-    // anything saved the editor.
-    if (auto* customer = qobject_cast<CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data());
-        customer && customer->core().edited() && !m_ctx.LoadingFlag)
-        customer->SaveNode();
+    savePendingEdits();
     shell::CheckExit(m_ctx, cancel, [this] { AppExit(); });
 }
 
@@ -650,6 +735,8 @@ void MainWindow::AppExit()
         return;
     m_appExitRan = true;
     m_exiting = true;
+    if (m_placement && isVisible())
+        m_placement->setValue(placementKey(), saveGeometry());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) {
             window->hide();

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "reports/ReportContext.h"
 #include "shell/ItemEditor.h"
 #include "shell/JobTreeView.h"
 #include "store/AppContext.h"
@@ -15,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QSettings;
 class QStackedWidget;
 
 namespace ombrelta::calc::elements {
@@ -89,6 +91,12 @@ public:
     void setCurrentLoads(double heat, double sens, double lat);
     void clearCurrentLoads() override;
 
+    // Where the window's size and place are kept from one start to the next; none keeps nothing.
+    void setPlacementSettings(QSettings* settings) { m_placement = settings; }
+    // Before the first show: the size and place the window was left in, else the design size
+    // grown to hold the largest editor; either way no larger than the screen and wholly on it.
+    void placeOnScreen();
+
     LeftPane* pane() const { return m_pane; }
     JobTreeView* tree() const { return m_tree; }
 
@@ -120,7 +128,6 @@ private:
     void openByTag(const QString& key, const QString& tag);
     void refreshPickers(QWidget* window, const QStringList& names);
     void loadEditorWindow(const QString& name);
-    void notAvailable(const QString& what);
     // A modeless tool window: the one already open comes to the front, else a new one opens.
     template <typename Window>
     void showToolWindow()
@@ -132,7 +139,14 @@ private:
         window->raise();
         window->activateWindow();
     }
+    // Writes what the editors hold but have not saved yet (a name, the customer's boxes), so
+    // that the question before the working job is given up sees it.
+    void savePendingEdits();
     void showReports();
+    // The system report of the chosen item's system, modeless; the sheet's message without one.
+    void showSystemReport();
+    // What the reports print of the customer and company blocks: the open editors' boxes.
+    reports::ReportContext reportContext() const;
     void showAbout();
 
     // Runs a handler of this window: errors are logged under its name and end it, also while
@@ -160,6 +174,8 @@ private:
     QPointF m_dragStart{-1, -1};
     bool m_dragging = false;
     bool m_copyMode = false;
+
+    QSettings* m_placement = nullptr;
 
     bool m_closing = false;
     bool m_exiting = false;

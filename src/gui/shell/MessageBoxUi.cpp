@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
@@ -12,9 +13,23 @@ using store::MsgAnswer;
 using store::MsgButtons;
 using store::MsgIcon;
 
+QWidget* MessageBoxUi::askingWindow() const
+{
+    // A dialog waiting for its answer, else the window the user is working in: a box over the
+    // main window alone would open behind a tool window kept on top of it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    return m_parent;
+}
+
 MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
-    QMessageBox box(m_parent);
+    QWidget* owner = askingWindow();
+    QMessageBox box(owner);
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(title.isEmpty() ? store::programTitle() : title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (icon) {
@@ -93,7 +108,10 @@ void MessageBoxUi::setBusy(bool busy)
 
 void MessageBoxUi::openFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!m_open(QUrl::fromLocalFile(path)))
+        message(QStringLiteral("No program was found on this computer to open ") + QDir::toNativeSeparators(path)
+                    + QStringLiteral(". Open the file with a program of your choice."),
+                MsgIcon::Exclamation, MsgButtons::Ok, QString());
 }
 
 }  // namespace ombrelta::gui

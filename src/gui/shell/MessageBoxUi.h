@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
+
+#include <QDesktopServices>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include "store/UserInterface.h"
 
 namespace ombrelta::gui {
 
-// The windows' answer to the core's questions: message boxes over the main window.
+// The windows' answer to the core's questions: message boxes over the window that asked, the
+// main window when no other one is in use.
 class MessageBoxUi : public store::UserInterface {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
@@ -16,9 +21,17 @@ public:
                              const QString& title) override;
     void processEvents() override;
     void setBusy(bool busy) override;
+    // Hands the file to the desktop's program for it; says so when the desktop has none.
     void openFile(const QString& path) override;
+    // What opens a file (the desktop services unless a test puts its own).
+    void setOpener(std::function<bool(const QUrl&)> opener) { m_open = std::move(opener); }
 
 private:
+    std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // The window a box opens over: a dialog waiting for its answer, the active window, or the
+    // main window.
+    QWidget* askingWindow() const;
+
     QPointer<QWidget> m_parent;
     int m_busyDepth = 0;
 };

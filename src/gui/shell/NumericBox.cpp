@@ -1,12 +1,15 @@
 #include "shell/NumericBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QValidator>
 
@@ -145,12 +148,22 @@ void NumericBox::commit()
     emit ValueSet(m_index, numericvalue());
 }
 
+QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen)
+{
+    QPoint place(box.left(), box.bottom() + 1);
+    if (place.y() + popup.height() > screen.bottom() + 1)
+        place.setY(box.top() - popup.height());
+    place.setX(std::min(place.x(), screen.right() + 1 - popup.width()));
+    place.setX(std::max(place.x(), screen.left()));
+    place.setY(std::max(place.y(), screen.top()));
+    return place;
+}
+
 bool NumericBox::dropdown()
 {
     CalculatorPopup popup(numericvalue(), this);
-    popup.adjustSize();
     // Under the box, also for a hidden box placed over a grid cell.
-    popup.move(mapToGlobal(QPoint(0, height())));
+    popup.setAnchor(QRect(mapToGlobal(QPoint(0, 0)), size()));
     if (popup.exec() != QDialog::Accepted)
         return false;
     const std::optional<double> value = popup.value();
@@ -208,6 +221,31 @@ CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
     grid->addWidget(cancel, 6, 2, 1, 2);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CalculatorPopup::setAnchor(const QRect& box)
+{
+    m_anchor = box;
+    ensurePolished();
+    adjustSize();
+    place();
+}
+
+void CalculatorPopup::place()
+{
+    // Wholly on the screen: a calculator that runs off the edge hides the figures it shows.
+    QScreen* on = QGuiApplication::screenAt(m_anchor.center());
+    if (!on)
+        on = screen();
+    move(on ? PopupPlace(m_anchor, size(), on->availableGeometry()) : m_anchor.bottomLeft() + QPoint(0, 1));
+}
+
+void CalculatorPopup::showEvent(QShowEvent* event)
+{
+    // The size is final once the popup is laid out for showing.
+    if (m_anchor.isValid())
+        place();
+    QDialog::showEvent(event);
 }
 
 void CalculatorPopup::press(const QString& key)

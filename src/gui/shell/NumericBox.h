@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -78,6 +80,11 @@ private:
     bool m_editedSinceCommit = false;
 };
 
+// Where a popup of that size opens for a box at that place (both in screen coordinates):
+// under the box, left edges aligned; moved left, and above the box, as far as it takes to lie
+// wholly on the screen's free area.
+QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen);
+
 // The calculator that drops down from a numeric box.
 class CalculatorPopup : public QDialog {
     Q_OBJECT
@@ -86,13 +93,19 @@ public:
 
     void press(const QString& key);
     std::optional<double> value() const { return m_calc.result(); }
+    // The box it drops down from, in screen coordinates.
+    void setAnchor(const QRect& box);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void place();
+
     shell::PocketCalculator m_calc;
     QLineEdit* m_display;
+    QRect m_anchor;
 };
 
 }  // namespace ombrelta::gui

@@ -69,7 +69,6 @@ BackupDialog::BackupDialog(store::AppContext& ctx, tools::BackupServices service
         m_lblPW[i]->setObjectName(ArrayName(QStringLiteral("lblPW"), i));
         m_txtPW[i] = new QLineEdit(options);
         m_txtPW[i]->setObjectName(ArrayName(QStringLiteral("txtPW"), i));
-        m_txtPW[i]->installEventFilter(this);
         optionsLayout->addWidget(m_lblPW[i], 1 + i, 0);
         optionsLayout->addWidget(m_txtPW[i], 1 + i, 1);
         connect(m_txtPW[i], &QLineEdit::textEdited, this, [this] {
@@ -106,6 +105,9 @@ BackupDialog::BackupDialog(store::AppContext& ctx, tools::BackupServices service
         pull();
         m_core->chkPW_Click();
         push();
+        // What is typed next after the question is the password.
+        if (m_core->passwordEnabled && m_txtPW[0]->text().isEmpty())
+            m_txtPW[0]->setFocus();
     });
     for (QCheckBox* box : {m_chkVerify})
         connect(box, &QCheckBox::clicked, this, [this] { pull(); });
@@ -211,26 +213,6 @@ void BackupDialog::click(int index)
     pull();
     m_core->vbtexport_Click(index);
     push();
-}
-
-bool BackupDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    for (int i = 0; i < 2; ++i) {
-        if (watched != m_txtPW[i])
-            continue;
-        if (event->type() == QEvent::KeyPress) {
-            pull();
-            m_core->txtPW_KeyPress(i);
-            m_txtPW[i]->setEchoMode(m_core->txtPWMasked[static_cast<std::size_t>(i)] ? QLineEdit::Password
-                                                                                      : QLineEdit::Normal);
-        } else if (event->type() == QEvent::FocusOut) {
-            pull();
-            m_core->txtPW_LostFocus(i);
-            m_txtPW[i]->setEchoMode(m_core->txtPWMasked[static_cast<std::size_t>(i)] ? QLineEdit::Password
-                                                                                      : QLineEdit::Normal);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace ombrelta::gui

@@ -30,9 +30,6 @@ public:
 
     tools::BackupWindow& core() { return *m_core; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void pull();
     void push();

@@ -52,8 +52,9 @@ QString ToolkitFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList captions;
+    // "*.*" of the pipe form means every file; to the toolkit it means names with a dot.
     for (int i = 0; i < parts.size(); i += 2)
-        captions << parts[i];
+        captions << QString(parts[i]).replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
     return captions.join(QStringLiteral(";;"));
 }
 

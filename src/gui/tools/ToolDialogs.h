@@ -18,7 +18,8 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-// "Backup Files (*.tvk)|*.tvk|All Files (*.*)|*.*" as the toolkit's filter list.
+// "Backup Files (*.tvk)|*.tvk|All Files (*.*)|*.*" as the toolkit's filter list,
+// "Backup Files (*.tvk);;All Files (*)".
 QString ToolkitFilter(const QString& filter);
 
 // The desktop's keyring through QtKeychain. Each call waits for its answer; where no keyring

@@ -88,27 +88,54 @@ TEST_F(ElementLoadTest, DoorAndWindowRecalculateTheirWall)
     EXPECT_EQ(heat(3), 11);
 }
 
-TEST_F(ElementLoadTest, WallKeepsItsOwnRoundingOfTheCoolingFactor)
+TEST_F(ElementLoadTest, WallLoadsDoNotDependOnWhichCalculationRanLast)
 {
-    // 20.123 x 0.0567 = 1.1409741: 1.141 in the element calculation, 1.14 in the wall load.
+    // 20.123 x 0.0567 = 1.1409741 Btuh per sq ft: 1.141 whether the wall itself or one of its
+    // windows asked, so recalculating unchanged inputs never moves the wall by a Btuh.
     set(3, {{"Length", 100}, {"Height", 10}, {"HTGuValue", 0.0567}, {"CLGHTM", 20.123}});
-    calc(QStringLiteral("n3"));
-    EXPECT_EQ(sens(3), 1141);
-    CalcWallLoad(ctx, state, QStringLiteral("n3"));
-    EXPECT_EQ(sens(3), 1140);
-    // A partition uses its multiplier as stored in both; it needs both markers to be one.
+    node(4, 3, QStringLiteral("window"), {{"Width", 0}, {"Height", 0}});
+    // A partition uses its multiplier as stored; it needs both markers to be one.
     const struct {
         QVariant summer, winter;
-        double clghtm, element, wall;
-    } cases[] = {{-999, 30, 20.123, 1141, 1140}, {QVariant(), -999, 20.123, 1141, 1140}, {12, 40, 0.6, 600, 600}};
+        double clghtm, sens;
+    } cases[] = {{-999, -999, 20.123, 1141}, {-999, 30, 20.123, 1141}, {QVariant(), -999, 20.123, 1141}, {12, 40, 0.6, 600}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.summer.toString() + QLatin1Char('/') + c.winter.toString());
         set(3, {{"partstd", c.summer}, {"partwtd", c.winter}, {"CLGHTM", c.clghtm}});
         calc(QStringLiteral("n3"));
-        EXPECT_EQ(sens(3), c.element) << c.summer.toString() << "/" << c.winter.toString();
+        const double ownHeat = heat(3);
+        EXPECT_EQ(sens(3), c.sens);
         CalcWallLoad(ctx, state, QStringLiteral("n3"));
-        EXPECT_EQ(sens(3), c.wall) << c.summer.toString() << "/" << c.winter.toString();
+        EXPECT_EQ(sens(3), c.sens);
+        EXPECT_EQ(heat(3), ownHeat);
+        calc(QStringLiteral("n4"));
+        EXPECT_EQ(sens(3), c.sens);
+        EXPECT_EQ(heat(3), ownHeat);
     }
     EXPECT_EQ(heat(3), 2268);  // 1000 x 0.0567 x 40
+}
+
+// Openings larger than their wall (a job typed before the refusal, or imported) leave a net
+// area of 0 and no negative loads, whichever calculation runs.
+TEST_F(ElementLoadTest, OpeningsLargerThanTheWallLeaveNoNegativeArea)
+{
+    set(3, {{"Length", 30}, {"Height", 9}, {"HeatLoad", 5}, {"CoolLoadSens", 5}});
+    node(4, 3, QStringLiteral("window"), {{"Width", 99}, {"Height", 99}, {"HTGuValue", 0.5}, {"CLGHTM", 20}});
+    for (const char* key : {"n3", "n4"}) {
+        SCOPED_TRACE(key);
+        set(3, {{"NetArea", -9531}});
+        calc(QString::fromLatin1(key));
+        EXPECT_EQ(number(3, QStringLiteral("NetArea")), 0);
+        EXPECT_EQ(heat(3), 0);
+        EXPECT_EQ(sens(3), 0);
+    }
+    // The same holds for skylights larger than their ceiling.
+    node(5, 2, QStringLiteral("ceiling"), {{"Width", 10}, {"Length", 10}, {"HTGuValue", 0.05}, {"CLGHTM", 40}});
+    node(6, 5, QStringLiteral("skylight"), {{"Width", 20}, {"Height", 20}});
+    calc(QStringLiteral("n5"));
+    EXPECT_EQ(number(5, QStringLiteral("NetArea")), 0);
+    EXPECT_EQ(heat(5), 0);
+    EXPECT_EQ(sens(5), 0);
 }
 
 TEST_F(ElementLoadTest, WindowUnderOverhang)

@@ -1,9 +1,13 @@
 #include "ElementFixture.h"
 
+#include <map>
+
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/Rollup.h"
 #include "shell/JobCheck.h"
 #include "store/Helpers.h"
+#include "store/Jobs.h"
+#include "store/RecalcFlags.h"
 #include "store/NodeIds.h"
 
 using namespace ombrelta::store;
@@ -128,6 +132,122 @@ TEST_F(ElementServicesTest, IncompleteOpeningsAreQuietButUnknownChoicesAreTold)
     EXPECT_EQ(messages(QStringLiteral("Data missing for a door, please run OmbrCheck to correct.")), 1);
     services.GetDBData(QStringLiteral("n7"));
     EXPECT_EQ(errorBoxes(), 1);
+    ctx.setLoadServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// 15:00 in July with one wall construction of U 0.0567 and a south CLTD of 20 degrees F.
+class SouthWallJob : public ElementFixture {
+protected:
+    void SetUp() override
+    {
+        ElementFixture::SetUp();
+        julyAfternoon();
+        reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.0567;A"));
+        reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;s;15;20"));
+        reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;0;0;0;0;0;0"));
+    }
+};
+
+struct ItemLoads {
+    double heat, sens, lat, net, totalHeat, totalSens;
+    bool operator==(const ItemLoads&) const = default;
+};
+
+// Every item's own loads, net area and totals, by item number.
+std::map<int, ItemLoads> jobLoads(AppContext& ctx)
+{
+    std::map<int, ItemLoads> loads;
+    for (const QSqlRecord& r : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Node, HeatLoad, CoolLoadSens, CoolLoadLat, NetArea, totalheat, totalcoolsens FROM Nodes "
+                            "WHERE job = ? ORDER BY Node"),
+             {workingJob()}))
+        loads[r.value(0).toInt()] = {NumberOf(r.value(1)), NumberOf(r.value(2)), NumberOf(r.value(3)),
+                                     NumberOf(r.value(4)), NumberOf(r.value(5)), NumberOf(r.value(6))};
+    return loads;
+}
+
+// Two rooms with a wall and its windows each, entered as a designer does (each wall, then its
+// windows, which recalculate the wall), rolled up, saved, then opened and recalculated in full
+// twice: the loads are the same every time, item for item. A wall's cooling factor of
+// 20 x 0.0567 = 1.134 Btuh per sq ft rounds to 1.13 in a two-decimal rule, 8 Btuh apart here.
+TEST_F(SouthWallJob, TheSameJobGivesTheSameNumbersEachTimeItIsOpened)
+{
+    node(5, 1, QStringLiteral("inf"));
+    node(20, 1, QStringLiteral("room"), {{"Type", QStringLiteral("Conditioned Area")}});
+    for (const auto& [wall, room] : {std::pair{3, 2}, std::pair{21, 20}}) {
+        node(wall, room, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"Length", 100}, {"Height", 10}});
+        node(wall + 1, wall, QStringLiteral("window"), {{"Width", 3}, {"Height", 5}});
+    }
+    {
+        // The job tree as at start-up, resuming the job above.
+        FlagGuard loading(ctx.LoadingFlag);
+        ASSERT_TRUE(MakeTree(ctx));
+    }
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    for (int wall : {3, 21}) {
+        services.GetDBData(QStringLiteral("n%1").arg(wall));
+        services.CalcElementLoad(QStringLiteral("n%1").arg(wall));
+        services.CalcElementLoad(QStringLiteral("n%1").arg(wall + 1));
+    }
+    const ombrelta::calc::rollup::ScopedInfiltrationStep keepStored{[](AppContext&, const QString&) {}};
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    const std::map<int, ItemLoads> entered = jobLoads(ctx);
+    EXPECT_EQ(entered.at(3).sens, 1117);  // 985 sq ft x 1.134
+    EXPECT_EQ(entered.at(3).net, 985);
+
+    CopyJob(ctx, workingJob(), QStringLiteral("J1"));
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J1"))) << ui.lastText().toStdString();
+        }
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+        ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+        const std::map<int, ItemLoads> opened = jobLoads(ctx);
+        ASSERT_EQ(opened.size(), entered.size());
+        for (const auto& [item, loads] : entered)
+            EXPECT_TRUE(opened.at(item) == loads) << "item " << item << ": " << opened.at(item).sens << " vs " << loads.sens;
+    }
+    EXPECT_EQ(errorBoxes(), 0) << ui.lastText().toStdString();
+    ctx.setLoadServices(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A job stored before oversized openings were refused (or imported): a 99 x 99 ft window in a
+// 30 x 9 ft wall. Its next recalculation leaves the wall a net area of 0 and no negative load,
+// and the job checker lists the wall, which keeps the reports closed until it is put right.
+TEST_F(SouthWallJob, AStoredWallWithOpeningsLargerThanItselfIsRecalculatedAndListed)
+{
+    set(2, {{"Length", 30}, {"Width", 20}, {"Height", 9}});
+    node(3, 2, QStringLiteral("wall"),
+         {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"Construction", QStringLiteral("Frame")}, {"Length", 30}, {"Height", 9},
+          {"NetArea", -9531}, {"HeatLoad", -33003}, {"CoolLoadSens", -8863}, {"reCalculate", 1}});
+    node(4, 3, QStringLiteral("window"), {{"Width", 99}, {"Height", 99}, {"reCalculate", 1}});
+    node(5, 1, QStringLiteral("inf"));
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    const ombrelta::calc::rollup::ScopedInfiltrationStep keepStored{[](AppContext&, const QString&) {}};
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(number(3, QStringLiteral("NetArea")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(number(3, QStringLiteral("CoolLoadSens")), 0);
+    EXPECT_GE(number(2, QStringLiteral("totalheat")), 0);
+    EXPECT_GE(number(2, QStringLiteral("totalcoolsens")), 0);
+    const std::vector<ombrelta::shell::CheckedItem> listed = ombrelta::shell::CheckWorkingJob(ctx, false, {});
+    const auto wall = std::find_if(listed.begin(), listed.end(), [](const auto& item) { return item.key == QLatin1String("n3"); });
+    ASSERT_NE(wall, listed.end());
+    EXPECT_TRUE(wall->missing.contains(QStringLiteral("windows and doors larger than the wall")));
     ctx.setLoadServices(nullptr);
 }
 

@@ -1,5 +1,8 @@
 #include "calc/RollupFixture.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <QSqlRecord>
 
 #include "calc/jobrows/AreaSums.h"
@@ -7,6 +10,9 @@
 #include "calc/common/RowQueries.h"
 #include "calc/jobrows/LoadFamilies.h"
 #include "calc/rollup/Rollup.h"
+#include "editors/airflow/DuctFrame.h"
+#include "editors/airflow/InfVentDuctEditor.h"
+#include "store/Databases.h"
 
 using namespace ombrelta::calc::rollup;
 using ombrelta::testing::RollupFixture;
@@ -389,4 +395,157 @@ TEST(ExposedWall, TheTextAndPartitionRules)
         SCOPED_TRACE(c.construction.toString().toStdString());
         EXPECT_EQ(IsExposedWall(c.partstd, c.partwtd, c.construction), c.exposed);
     }
+}
+
+namespace {
+
+// Two systems rolled up through the program's own infiltration, ventilation and duct step: North
+// (n1) with a conditioned room, South (n20) with a heated room in a zone. Every wall is exposed,
+// so each room takes its system's whole infiltration.
+struct ProgramPathFixture : RollupFixture {
+    void SetUp() override
+    {
+        RollupFixture::SetUp();
+        ombrelta::store::RebuildBindata(ctx);
+        addRows(ctx.DbLoadData, "Custdata", R"(
+            job;     BinCity; BinState
+            working; Chicago; Illinois
+        )");
+        ctx.Customer = {0, 91, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString()};
+        addNodes(R"(
+            Node; Parent; Tag;    Name;         Type;                    Length; Width; Height; Direction; timeofday
+            0;    \N;     load;   Job;          \N;                      \N;     \N;    \N;     \N;        \N
+            1;    0;      system; North;        \N;                      \N;     \N;    \N;     \N;        15
+            2;    1;      inf;    Infiltration; \N;                      \N;     \N;    \N;     \N;        \N
+            3;    1;      vent;   Ventilation;  \N;                      \N;     \N;    \N;     \N;        \N
+            4;    1;      duct;   Duct Load;    \N;                      \N;     \N;    \N;     \N;        \N
+            10;   1;      room;   Office;       Conditioned Area;        50;     40;    10;     1;         \N
+            20;   0;      system; South;        \N;                      \N;     \N;    \N;     \N;        15
+            22;   20;     inf;    Infiltration; \N;                      \N;     \N;    \N;     \N;        \N
+            23;   20;     vent;   Ventilation;  \N;                      \N;     \N;    \N;     \N;        \N
+            24;   20;     duct;   Duct Load;    \N;                      \N;     \N;    \N;     \N;        \N
+            25;   20;     zone;   Wing;         \N;                      \N;     \N;    \N;     \N;        \N
+            30;   25;     room;   Shop;         Heated, not Cooled Area; 30;     20;    9;      1;         \N
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;  partstd; partwtd; Construction; Length; Height; HeatLoad; CoolLoadSens; CoolLoadLat
+            12;   10;     wall; -999;    -999;    Frame|Siding; 50;     10;     30000;    20000;        0
+            31;   30;     wall; -999;    -999;    Frame|Siding; 30;     9;      12000;    0;            0
+        )");
+    }
+
+    // The infiltration record of a system's infiltration item: its IVDSettings row, its
+    // IVDAreas rows and its own Nodes row, column by column.
+    QStringList record(int inf)
+    {
+        QStringList cells;
+        for (const char* table : {"IVDSettings", "IVDAreas", "Nodes"}) {
+            for (const QSqlRecord& r : ctx.DbLoadData.records(
+                     QStringLiteral("SELECT * FROM %1 WHERE job = 'working' AND Node = ? ORDER BY rowid").arg(QLatin1String(table)),
+                     {inf})) {
+                for (int i = 0; i < r.count(); ++i)
+                    cells << QLatin1String(table) + QLatin1Char('.') + r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
+            }
+        }
+        return cells;
+    }
+
+    // Opens the system's infiltration item in the editor and its duct frame and saves it, as
+    // the program does when the item is opened and another is chosen.
+    void loadThenSave(int inf)
+    {
+        ombrelta::airflow::infiltration::InfVentDuctEditor editor(ctx);
+        editor.Form_Load();
+        ombrelta::airflow::ducts::DuctFrame frame(ctx);
+        ASSERT_TRUE(editor.LoadNode(QStringLiteral("n%1").arg(inf)));
+        frame.LoadNode(editor.txtID);
+        ASSERT_TRUE(editor.SaveNode([&] { frame.SaveNode(); }));
+    }
+
+    void expectRollUpEqualsLoadThenSave()
+    {
+        ASSERT_TRUE(RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        for (int inf : {2, 22}) {
+            SCOPED_TRACE(inf);
+            const QStringList rolled = record(inf);
+            loadThenSave(inf);
+            const QStringList saved = record(inf);
+            EXPECT_EQ(saved.size(), rolled.size());
+            // Cell by cell, so a difference names its column.
+            for (qsizetype i = 0; i < std::min(saved.size(), rolled.size()); ++i)
+                EXPECT_EQ(saved[i], rolled[i]);
+        }
+    }
+};
+
+}  // namespace
+
+// Systems never opened have no record: the roll-up computes theirs from the fixed defaults,
+// stores it whole, and the rooms and systems carry the infiltration it gives.
+TEST_F(ProgramPathFixture, SystemsWithoutARecordRollUpFromTheDefaults)
+{
+    setValue(2, "unsaved", 1);
+    setValue(2, "reCalculate", 1);
+    ASSERT_TRUE(RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    for (const auto& [inf, system, room] : {std::tuple{2, 1, 10}, std::tuple{22, 20, 30}}) {
+        SCOPED_TRACE(inf);
+        const auto settings = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT method, envtight, firetight, occupants, ductins, DuctLoc, DDIndex FROM IVDSettings WHERE Node = ?"),
+            {inf});
+        ASSERT_TRUE(settings);
+        QStringList values;
+        for (int i = 0; i < settings->count(); ++i)
+            values << settings->value(i).toString();
+        EXPECT_EQ(values.join(QLatin1Char(',')), QStringLiteral("sqft,Average,Average,1,R6,Unconditioned Area,0"));
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDAreas WHERE Node = ?"), {inf}).toInt(), 1);
+        EXPECT_GT(number(inf, "HeatLoad"), 0);
+        EXPECT_GT(number(inf, "htginfcfm"), 0);
+        EXPECT_EQ(number(inf, "unsaved"), 0);
+        EXPECT_EQ(number(inf, "reCalculate"), 0);
+        EXPECT_EQ(number(system, "InfHeat"), number(inf, "HeatLoad"));
+        EXPECT_EQ(number(room, "InfHeat"), number(inf, "HeatLoad"));
+        EXPECT_EQ(number(system, "totalheat"), number(room, "totalheat"));
+    }
+    EXPECT_EQ(number(1, "totalheat"), 30000 + number(2, "HeatLoad"));
+    EXPECT_EQ(number(20, "totalheat"), 12000 + number(22, "HeatLoad"));
+    // the heated-only room takes no cooling infiltration
+    EXPECT_EQ(number(30, "InfCoolSens"), 0);
+    EXPECT_EQ(errorBoxes(), 0);
+    expectRollUpEqualsLoadThenSave();
+}
+
+// Records the editor wrote, with inputs of every kind, go stale when the rooms change; the
+// roll-up brings each to what opening and saving its item gives.
+TEST_F(ProgramPathFixture, RecordsWrittenByTheEditorRollUpAsLoadThenSave)
+{
+    using ombrelta::airflow::ducts::RunBox;
+    for (int inf : {2, 22}) {
+        ombrelta::airflow::infiltration::InfVentDuctEditor editor(ctx);
+        editor.Form_Load();
+        ombrelta::airflow::ducts::DuctFrame frame(ctx);
+        ASSERT_TRUE(editor.LoadNode(QStringLiteral("n%1").arg(inf)));
+        frame.LoadNode(editor.txtID);
+        editor.cmbTight_Change(0, QStringLiteral("Loose"));
+        editor.calcInput_Change(5, 1);     // one fireplace
+        editor.calcInput_Change(13, 150);  // ventilation CFM
+        frame.DuctSelected(0, 0, QStringLiteral("Attic|Vented Attic|Asphalt Shingles|Medium"), QStringLiteral("2"));
+        frame.chkDuctConf_Click(0, ombrelta::airflow::ducts::kPercentMode);
+        ASSERT_TRUE(frame.fpDuct_Change(0, RunBox::Percentage, QStringLiteral("60")));
+        frame.DuctSelected(4, 1, QStringLiteral("Attic|Vented Attic|Asphalt Shingles|Medium"), QStringLiteral("2"));
+        ASSERT_TRUE(frame.fpDuct_Change(4, RunBox::SurfaceArea, QStringLiteral("90")));
+        ASSERT_TRUE(editor.SaveNode([&] { frame.SaveNode(); }));
+    }
+    // Larger rooms: more volume to infiltrate, another area bin for the default duct areas.
+    const double savedHeat = number(2, "HeatLoad");
+    const QString savedArea =
+        ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).toString();
+    setValue(10, "Length", 120);
+    setValue(30, "Width", 90);
+    expectRollUpEqualsLoadThenSave();
+    EXPECT_GT(number(2, "HeatLoad"), savedHeat);
+    EXPECT_NE(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).toString(), savedArea);
+    EXPECT_GT(number(2, "ductheat"), 0);
+    EXPECT_GT(number(1, "ductheat"), 0);
+    EXPECT_GT(number(2, "ventheat"), 0);
+    EXPECT_EQ(errorBoxes(), 0);
 }

@@ -24,6 +24,7 @@
 #include "store/ItemTree.h"
 #include "store/Jobs.h"
 #include "store/RemoveItems.h"
+#include "tools/Restore.h"
 
 using namespace ombrelta;
 
@@ -128,6 +129,19 @@ void installCountingLayer()
     sqlite3_vfs_register(&g_shim, 1);
 }
 
+// Answers Yes to every question, as the restore's confirmation needs, and keeps the last
+// message, which says whether the restore went through.
+class LastMessageUi : public store::SilentUserInterface {
+public:
+    store::MsgAnswer message(const QString& text, store::MsgIcon icon, store::MsgButtons buttons,
+                             const QString& title) override
+    {
+        last = text;
+        return SilentUserInterface::message(text, icon, buttons, title);
+    }
+    QString last;
+};
+
 int fail(const char* what)
 {
     std::fprintf(stderr, "crash child: %s\n", what);
@@ -185,6 +199,15 @@ int main(int argc, char** argv)
         ok = calc::rollup::RollUpAllSystems(ctx);
     } else if (command == QLatin1String("compact")) {
         ok = store::DBCompact(ctx);
+    } else if (command == QLatin1String("restore")) {
+        // The job file and the setup files from the archive the test made.
+        LastMessageUi ui;
+        ctx.setUi(&ui);
+        tools::RestoreWindow window(ctx, nullptr);
+        window.listArchive(QString::fromLocal8Bit(qgetenv("CRASH_ARCHIVE")));
+        window.vbtexport_Click(0);
+        ok = ui.last == QLatin1String("Restore completed!");
+        ctx.setUi(nullptr);
     } else if (command == QLatin1String("exit")) {
         bool cancel = false;
         bool ended = false;

@@ -20,6 +20,7 @@
 #include "store/Databases.h"
 #include "store/Jobs.h"
 #include "store/NodeIds.h"
+#include "tools/Archive.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
 
@@ -95,6 +96,9 @@ public:
         return t;
     }
     QString path() const { return m_folder.path(); }
+    // A backup archive of the job, settings and names files, each marked "archived"; the
+    // data folder's own are marked "live" and the working job differs.
+    QString archive() const { return m_archiveDir.filePath(QStringLiteral("crash.tvk")); }
     int items = 0;
 
 private:
@@ -105,10 +109,35 @@ private:
         EXPECT_TRUE(m_folder.open(ctx));
         buildJob(ctx);
         items = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
+        setMarks(ctx, QStringLiteral("archived"));
+        std::vector<ombrelta::tools::ArchiveSource> entries;
+        for (DbId id : {DbId::Settings, DbId::Names, DbId::LoadData}) {
+            const QString copy = m_archiveDir.filePath(dbFileName(id));
+            ctx.db(id).exec(QStringLiteral("VACUUM main INTO ?"), {copy});
+            entries.push_back({copy, dbFileName(id)});
+        }
+        EXPECT_TRUE(ombrelta::tools::WriteArchive(archive(), entries, QString()).ok());
+        setMarks(ctx, QStringLiteral("live"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = Name || ' (live)' WHERE job = 'working' AND Tag = 'room'"));
         CloseAndBackUp(ctx);
     }
+    static void setMarks(AppContext& ctx, const QString& mark)
+    {
+        ctx.DbSettings.exec(QStringLiteral("DELETE FROM settings WHERE Form = 'crash'"));
+        ctx.DbSettings.exec(QStringLiteral("INSERT INTO settings (Form, Option, value1) VALUES ('crash', 'mark', ?)"), {mark});
+        ctx.DbNames.exec(QStringLiteral("DELETE FROM room WHERE roworder = 999"));
+        ctx.DbNames.exec(QStringLiteral("INSERT INTO room (Name, roworder) VALUES (?, 999)"), {mark});
+    }
     TestDataFolder m_folder;
+    QTemporaryDir m_archiveDir;
 };
+
+// The marks of the settings and names files (see Template).
+QStringList marksOf(AppContext& ctx)
+{
+    return {ctx.DbSettings.scalar(QStringLiteral("SELECT value1 FROM settings WHERE Form = 'crash'")).toString(),
+            ctx.DbNames.scalar(QStringLiteral("SELECT Name FROM room WHERE roworder = 999")).toString()};
+}
 
 // Every row of the five job tables, in an order of its own, hashed.
 QByteArray jobFingerprint(const Database& db)
@@ -148,6 +177,7 @@ ChildRun runChild(const QString& folder, const char* command, long killAt)
     env.insert(QStringLiteral("CRASH_ROOM"), QString::number(g_room));
     env.insert(QStringLiteral("CRASH_SYSTEM"), QString::number(g_system));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CRASH_ARCHIVE"), Template::get().archive());
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(OMBRELTA_CRASH_CHILD), {folder, QString::fromLatin1(command), QString::number(killAt)});
     EXPECT_TRUE(child.waitForFinished(60000));
@@ -223,10 +253,27 @@ TEST_P(CrashTest, AKillLeavesTheJobBeforeOrAfterAndTheNextStartSucceeds)
         ASSERT_EQ(lock.outcome, LockOutcome::Acquired);
         ASSERT_TRUE(PrepareDataFolder(ctx, QString()));
         ASSERT_TRUE(StartProgram(ctx, QString()));
-        for (const auto& shown : ui.shown)
-            ADD_FAILURE() << shown.text.toStdString();
+        // Only a restore cut off midway has a word to say: whether it was finished or undone.
+        const bool restore = QByteArray(command) == "restore";
+        for (const auto& shown : ui.shown) {
+            if (!restore || !shown.text.startsWith(QStringLiteral("Ombrelta was ended in the middle of a restore.")))
+                ADD_FAILURE() << shown.text.toStdString();
+        }
         const QByteArray now = jobFingerprint(ctx.DbLoadData);
         EXPECT_TRUE(now == before || now == after);
+        if (restore) {
+            // All three files old, or all three restored, and nothing left of the swap.
+            const QString mark = now == after ? QStringLiteral("archived") : QStringLiteral("live");
+            EXPECT_EQ(marksOf(ctx), QStringList({mark, mark}));
+            EXPECT_TRUE(QDir(folder.path())
+                            .entryList({QStringLiteral("*-restoring"), QStringLiteral("*-before-restore"),
+                                        QStringLiteral("restore-unfinished*")})
+                            .isEmpty());
+            if (!ui.shown.empty()) {
+                EXPECT_EQ(ui.shown.size(), 1u);
+                EXPECT_EQ(ui.shown[0].text.contains(QStringLiteral("has now been finished")), now == after);
+            }
+        }
         for (const char* name : {"Backup/loaddata.mdb", "Backup/settings.mdb", "Backup/previous/loaddata.mdb"}) {
             const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
             if (QFileInfo::exists(copy)) {
@@ -255,4 +302,4 @@ TEST_P(CrashTest, AKillLeavesTheJobBeforeOrAfterAndTheNextStartSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(Commands, CrashTest,
                          ::testing::Values("save", "open", "paste", "remove", "recalc", "compact 1/3", "compact 2/3",
-                                           "compact 3/3", "exit"));
+                                           "compact 3/3", "exit", "restore"));

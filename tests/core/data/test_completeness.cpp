@@ -2,11 +2,13 @@
 
 #include "support/QtGTest.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QRegularExpression>
 
 #include "DeliveredData.h"
+#include "editors/job/CustomerEditor.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
 
@@ -60,7 +62,7 @@ TEST_F(Completeness, AFirstStartFindsEveryDeliveredTableFilled)
 TEST_F(Completeness, WeatherCitiesCoverEveryStateAndRangeClass)
 {
     const auto all = cities(ctx().DbWeather);
-    EXPECT_GE(all.size(), 150u);
+    EXPECT_GE(all.size(), 230u);
     EXPECT_EQ(distinct(ctx().DbWeather, QStringLiteral("bindata_tavik"), QStringLiteral("State")).size(), 51);  // 50 states and DC
     QSet<QString> ranges;
     for (const QSqlRecord& c : all) {
@@ -78,6 +80,42 @@ TEST_F(Completeness, WeatherCitiesCoverEveryStateAndRangeClass)
                   1);
     }
     EXPECT_EQ(ranges, QSet<QString>({t("L"), t("M"), t("H")}));
+}
+
+// The customer editor's weather picker lists each city under its state by its own name, or as
+// "City (Station)" where the city is kept on another station of its metro area: the cities of
+// the earlier list that are delivered with their station's published design conditions.
+TEST_F(Completeness, TheWeatherPickerListsCitiesByTheirOwnNames)
+{
+    const struct {
+        const char* state;
+        const char* city;
+    } cases[] = {
+        {"Alabama", "Mobile"},           {"Alabama", "Montgomery"},        {"Alaska", "Anchorage"},
+        {"Arizona", "Tucson"},
+        {"California", "Eureka"},        {"California", "Los Angeles"},    {"California", "Palm Springs"},
+        {"California", "Redding"},       {"California", "Riverside"},      {"California", "Sacramento"},
+        {"California", "San Diego"},     {"Georgia", "Savannah"},          {"Idaho", "Boise"},
+        {"Illinois", "Rockford"},        {"Iowa", "Cedar Rapids"},         {"Maine", "Bangor"},
+        {"Minnesota", "International Falls"}, {"Minnesota", "Minneapolis"}, {"Mississippi", "Jackson"},
+        {"Montana", "Billings"},         {"Montana", "Great Falls"},       {"Montana", "Helena"},
+        {"North Carolina", "Raleigh"},   {"Ohio", "Cincinnati"},           {"Oregon", "Medford"},
+        {"Oregon", "Portland"},          {"Pennsylvania", "Philadelphia"}, {"Texas", "Beaumont"},
+        {"Texas", "Dallas"},             {"Texas", "Fort Worth"},          {"Utah", "Salt Lake City"},
+        {"Washington", "Seattle"},       {"Wisconsin", "Eau Claire"},      {"Wyoming", "Rock Springs"},
+        {"District of Columbia", "Washington"},
+    };
+    ombrelta::editors::job::CustomerEditor editor(ctx());
+    editor.Form_Load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(t(c.city), t(c.state)));
+        editor.cmbbindata_Click(1, t(c.state));
+        const QStringList& listed = editor.values().cities;
+        const bool found = std::any_of(listed.begin(), listed.end(), [&](const QString& name) {
+            return name == t(c.city) || name.startsWith(t(c.city) + QStringLiteral(" ("));
+        });
+        EXPECT_TRUE(found) << listed.join(QStringLiteral(", "));
+    }
 }
 
 TEST_F(Completeness, AltitudeBandsRunWithoutGapFromBelowSeaLevelToAboveEveryCity)

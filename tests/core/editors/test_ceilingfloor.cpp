@@ -143,6 +143,22 @@ TEST_F(CeilingFixture, CoolingPerSquareFootOrTheStoredMultiplier)
     }
 }
 
+// A ceiling's sizes, rise and run are never negative.
+TEST_F(CeilingFixture, NegativeSizesAreRefused)
+{
+    const QString key = add(store::AddCeiling);
+    editor->fpDS4_Change(0, QStringLiteral("12"));
+    for (int box = 0; box < 4; ++box) {
+        SCOPED_TRACE(box);
+        ui.shown.clear();
+        editor->fpDS4_Change(box, QStringLiteral("-2"));
+        EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+    }
+    EXPECT_EQ(in().width, QStringLiteral("12"));
+    EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 12);
+    EXPECT_EQ(value(key, QStringLiteral("rise")).toDouble(), 0);
+}
+
 TEST_F(CeilingFixture, CopyRoomSizeAndANewCeilingTakesOverTheOneBefore)
 {
     room(12, 20, 8);
@@ -229,7 +245,7 @@ TEST_F(FloorFixture, SlabLayoutFollowsTheConstruction)
     const QString slab = firstId(QStringLiteral("floors"), QStringLiteral("usefvalue <> 0"));
     editor->pickerChanged(PickerState{0, slab, QString()});
     EXPECT_TRUE(in().slab);
-    EXPECT_TRUE(in().showPerimeter);
+    EXPECT_TRUE(in().slabChosen);
     EXPECT_EQ(editor->uValueCaption(), QStringLiteral("Htg F-Value"));
     EXPECT_EQ(editor->firstDimensionCaption(), QStringLiteral("Exposed Perimeter"));
     EXPECT_EQ(value(key, QStringLiteral("slab")).toInt(), 1);
@@ -241,7 +257,7 @@ TEST_F(FloorFixture, SlabLayoutFollowsTheConstruction)
     // An incomplete choice keeps the layout.
     editor->pickerChanged(PickerState{0, QString(), QString()});
     EXPECT_TRUE(in().slab);
-    EXPECT_FALSE(in().showPerimeter);
+    EXPECT_FALSE(in().slabChosen);
     EXPECT_FALSE(editor->complete());
 
     editor->pickerChanged(PickerState{0, firstId(QStringLiteral("floors"), QStringLiteral("usefvalue = 0")), QString()});
@@ -263,6 +279,28 @@ TEST_F(FloorFixture, EveryInputSavesLooksUpAndRecalculates)
         EXPECT_TRUE(calculated(key));
     }
     EXPECT_EQ(value(key, QStringLiteral("floortype")).toString(), QStringLiteral("Radiant"));
+}
+
+// A floor's length (or exposed perimeter) and width are never negative; its Clg HTM box shows
+// the lookup's multiplier to two decimals while the row keeps it whole.
+TEST_F(FloorFixture, NegativeSizesAreRefusedAndTheCoolingHtmShowsTwoDecimals)
+{
+    const QString key = add(store::AddFloor);
+    editor->pickerChanged(PickerState{0, firstId(QStringLiteral("floors")), QString()});
+    editor->fpDS3_Change(0, QStringLiteral("20"));
+    for (int box : {0, 1}) {
+        ui.shown.clear();
+        editor->fpDS3_Change(box, QStringLiteral("-20"));
+        EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+    }
+    EXPECT_EQ(in().length, QStringLiteral("20"));
+    EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 20);
+
+    set(key, QStringLiteral("CLGHTM"), 1.23456);
+    open(key);
+    EXPECT_EQ(editor->clgHtmShown(), QStringLiteral("1.23"));
+    editor->SaveNode();
+    EXPECT_DOUBLE_EQ(value(key, QStringLiteral("CLGHTM")).toDouble(), 1.23456);
 }
 
 TEST_F(FloorFixture, AMissingRowRerunsTheFollowUpOnTheFloorShown)

@@ -59,9 +59,15 @@ TEST_F(RoomFixture, NewRoomIsSavedAtOnceAndLockedUntilItsDimensionsAreGiven)
     editor->optFloor_Click(2);
     editor->cD1_Change(6, QStringLiteral("12"));
     EXPECT_TRUE(ctx.RequiredEntryFlag);
-    editor->cD1_Change(5, QStringLiteral("-10"));  // a negative value counts as given
+    // A negative size is refused with a message: nothing is saved and the lock stays.
+    editor->cD1_Change(5, QStringLiteral("-10"));
+    EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+    EXPECT_TRUE(in().cD1[5].isEmpty());
+    EXPECT_TRUE(ctx.RequiredEntryFlag);
+    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("Length")).toDouble(), 0);
+    editor->cD1_Change(5, QStringLiteral("10"));
     EXPECT_FALSE(ctx.RequiredEntryFlag);
-    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), -120);
+    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), 120);
     editor->cD1_Change(7, QStringLiteral("0"));
     EXPECT_TRUE(ctx.RequiredEntryFlag);
     editor->cD1_Change(7, QStringLiteral("9"));
@@ -76,6 +82,32 @@ TEST_F(RoomFixture, NewRoomIsSavedAtOnceAndLockedUntilItsDimensionsAreGiven)
     EXPECT_EQ(value(room, QStringLiteral("Height")).toDouble(), 9);
     EXPECT_EQ(value(room, QStringLiteral("Direction")).toInt(), 2);
     EXPECT_TRUE(ctx.RequiredEntryFlag);
+}
+
+// A new room's preset rows read in the order of the numbers in their descriptions, not as text
+// (10, 100, 1000, 150 W).
+TEST_F(RoomFixture, PresetRowsOrderTheirNumbersByValue)
+{
+    open();
+    struct Case {
+        int grid;
+        const char* prefix;
+        std::vector<const char*> watts;
+    };
+    for (const Case& c : {Case{4, "Lighting, ", {"10", "20", "40", "60", "100", "150", "250", "400", "1000"}},
+                          Case{3, "Electric appliance", {"500", "1000", "2000", "5000"}}}) {
+        SCOPED_TRACE(c.prefix);
+        QStringList shown;
+        const ombrelta::store::Grid& grid = in().grids[static_cast<std::size_t>(c.grid)];
+        for (int row = 1; row < grid.rowCount(); ++row) {
+            if (grid.cell(row, RoomEditor::Description).startsWith(QString::fromLatin1(c.prefix)))
+                shown << grid.cell(row, RoomEditor::Watts);
+        }
+        QStringList expected;
+        for (const char* w : c.watts)
+            expected << QString::fromLatin1(w);
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(RoomFixture, HiddenQuantitiesCountOnlyForCooledRooms)
@@ -112,7 +144,7 @@ TEST_F(RoomFixture, GainsOfEachRowRoundHalvesToEven)
         double addSens;
         double addLat;
     } cases[] = {{"1", "245", "0", "0.5", 122, 0}, {"1", "247", "0", "0.5", 124, 0}, {"3", "0", "50", "", 0, 0},
-                 {"-2", "100", "10", "1", -200, -20}};
+                 {"2", "-100", "-10", "1", -200, -20}};
     int row = 0;
     double expectSens = 0;
     double expectLat = 0;
@@ -153,7 +185,8 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
     } cases[] = {
         {RoomEditor::Quantity, "2.5", "", "Error! Entry must be a whole number (no decimals)."},
         {RoomEditor::Quantity, "0", "", nullptr},
-        {RoomEditor::Quantity, "-2", "-2", nullptr},
+        {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
+        {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "abc", "", "Error! Entry must be a number."},
         {RoomEditor::Diversity, "0,75", "0.75", nullptr},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},

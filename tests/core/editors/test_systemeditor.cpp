@@ -155,24 +155,47 @@ TEST_F(SystemFixture, DesignHourAndCoolingChoices)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(SystemFixture, UnreadableStoredChoicesOpenAsDefaultsAndAreLoggedOnce)
+TEST_F(SystemFixture, UnreadableStoredChoicesOpenAsDefaultsAndAreToldOnce)
 {
     open();
+    EXPECT_TRUE(ui.shown.empty());
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET internalgain = NULL, LoadMonth = 5, VAV = 3, blowertype = 9, "
                                        "htgsupplytemp = NULL WHERE job = 'working' AND Node = 1"));
-    ui.shown.clear();
     open();
     EXPECT_EQ(in().scenario, 0);
     EXPECT_EQ(in().loadMonth, 0);
     EXPECT_EQ(in().sysType, 0);
     EXPECT_EQ(in().blower, 1);
     EXPECT_EQ(in().htgSupply, QStringLiteral("120"));
-    EXPECT_TRUE(ui.shown.empty());
+    // One message names every value replaced and the default it was replaced by.
+    ASSERT_EQ(ui.shown.size(), 1U);
+    for (const char* line : {"Load Calculation Month: \"5\" replaced by July Load", "System Type: \"3\" replaced by Constant Volume",
+                             "Blower Heat: \"9\" replaced by 500 Watts (1707 Btuh)",
+                             "System Internal Loads: \"\" replaced by 1200 BTUH Scenario",
+                             "Supply Air Temperature (\u00B0F): \"\" replaced by 120"})
+        EXPECT_TRUE(ui.lastText().contains(QString::fromUtf8(line))) << line << "\n" << ui.lastText().toStdString();
     EXPECT_EQ(errorLog().count(QStringLiteral("read as their defaults")), 1);
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("internalgain")).toInt(), 1);
+    // Told once per system.
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET LoadMonth = 7 WHERE job = 'working' AND Node = 1"));
     open();
+    EXPECT_EQ(ui.shown.size(), 1U);
     EXPECT_EQ(errorLog().count(QStringLiteral("read as their defaults")), 1);
+
+    // Another system holding a text where the month is: July, and the user hears it.
+    tree().select(QStringLiteral("n0"));
+    ASSERT_TRUE(store::AddSystem(ctx));
+    const QString second = tree().childKeys(QStringLiteral("n0")).last();
+    open(second);
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET LoadMonth = 'x' WHERE job = 'working' AND Node = ?"),
+                        {store::NodeNumberText(second).toInt()});
+    ui.shown.clear();
+    open(second);
+    EXPECT_EQ(in().loadMonth, 0);
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Load Calculation Month: \"x\" replaced by July Load")));
+    EXPECT_EQ(ui.shown.back().icon, store::MsgIcon::Exclamation);
+    EXPECT_EQ(value(second, QStringLiteral("LoadMonth")).toInt(), 0);
 }
 
 TEST_F(SystemFixture, FailedLoadSavesNothingUntilALoadSucceeds)

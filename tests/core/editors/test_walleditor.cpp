@@ -47,14 +47,15 @@ TEST_F(WallFixture, AreasShownUnroundedAndStoredRounded)
     EXPECT_EQ(in().net, QStringLiteral("75.125"));
     EXPECT_DOUBLE_EQ(value(key, QStringLiteral("seswallarea")).toDouble(), 87.125);
     EXPECT_DOUBLE_EQ(value(key, QStringLiteral("netarea")).toDouble(), 75.13);
-    // Openings larger than the wall: negative, not limited at 0.
+    // Openings larger than the wall (typed before they were refused, or imported): the wall
+    // has no net area left, never a negative one.
     opening(key, 10, 10);
     editor->fpDS3_Change(1, QStringLiteral("8.5"));
-    EXPECT_EQ(in().net, QStringLiteral("-24.875"));
-    EXPECT_LT(value(key, QStringLiteral("netarea")).toDouble(), -24.8);
+    EXPECT_EQ(in().net, QStringLiteral("0"));
+    EXPECT_EQ(value(key, QStringLiteral("netarea")).toDouble(), 0);
 }
 
-TEST_F(WallFixture, CoolingPerSquareFootShownAtLoadOnly)
+TEST_F(WallFixture, CoolingPerSquareFootFollowsEveryCalculation)
 {
     struct Case {
         double sens;
@@ -70,6 +71,38 @@ TEST_F(WallFixture, CoolingPerSquareFootShownAtLoadOnly)
         open(key);
         EXPECT_EQ(in().clgHtm, QString::fromLatin1(c.shown));
     }
+    // A new length recalculates the wall, and the box shows the load over the new net area
+    // (the recording calculation keeps the stored load: 0 Btuh, then 1500 over 300 sq ft).
+    const QString key = wall(2, "20", "10");
+    editor->fpDS3_Change(0, QStringLiteral("30"));
+    EXPECT_TRUE(in().clgHtm.isEmpty());
+    set(key, QStringLiteral("CoolLoadSens"), 1500);
+    editor->fpDS3_Change(1, QStringLiteral("10"));
+    EXPECT_EQ(in().clgHtm, QStringLiteral("5"));
+}
+
+// A wall's length and height are never negative: refused with a message, nothing saved.
+TEST_F(WallFixture, NegativeSizesAreRefused)
+{
+    const QString key = wall(2, "20", "10");
+    for (int box : {0, 1}) {
+        for (const char* typed : {"-1", "-"}) {
+            SCOPED_TRACE(typed);
+            ui.shown.clear();
+            editor->fpDS3_Change(box, QString::fromLatin1(typed));
+            ASSERT_EQ(ui.shown.size(), 1U);
+            EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+            EXPECT_EQ(in().length, QStringLiteral("20"));
+            EXPECT_EQ(in().height, QStringLiteral("10"));
+            EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 20);
+            EXPECT_EQ(value(key, QStringLiteral("Height")).toDouble(), 10);
+        }
+    }
+    // A partition's temperature differences may be below 0.
+    ui.shown.clear();
+    editor->chkPart_Click(true);
+    editor->fpDS3_Change(2, QStringLiteral("-5"));
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(WallFixture, NewWallTakesOverTheWallBeforeAndWaitsForItsDirection)

@@ -1,5 +1,7 @@
 #include "reports/ReportFixture.h"
 
+#include <map>
+
 #include "calc/elements/CalcState.h"
 
 using namespace ombrelta::reports;
@@ -58,6 +60,36 @@ TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
     }
     EXPECT_EQ(rowTops(s), (std::vector<int>{1140, 1680, 2220, 2760, 3300}));
     EXPECT_EQ(s.detail.height, 3840 + 270 + 30);
+}
+
+TEST_F(BreakdownFixture, ConstructionIsNamedAsItsEditorNamesIt)
+{
+    // Reference rows 1 of the delivered tables, chosen by type or by catalogue number; the
+    // second line of a row holds the construction.
+    addNodes(R"(
+        Node; Parent; Tag;      Name;   Type; DDIndex; isNFRC; Construction
+        30;   20;     wall;     W num;  1;    1;       \N;     1|1
+        31;   20;     wall;     W type; 1;    0;       \N;     Wood Frame|NA|NA|2x4 Studs 16 in. o.c.|None|None|NA|Wood Siding|NA
+        32;   30;     window;   Glass;  1;    1;       0;      1|A|Aluminum|Flat
+        33;   30;     door;     Entry;  1;    1;       \N;     1|A|Dark
+        34;   20;     ceiling;  Top;    \N;   \N;      \N;     Old|Path
+        35;   34;     skylight; Dome;   \N;   \N;      1;      \N
+    )");
+    const Sheet s = arBreakDowns(*newRun(), QStringLiteral("20"));
+    std::map<QString, QString> construction;
+    for (const QStringList& row : rowCaptions(s))
+        construction[row[0].trimmed()] = row.back();
+    const QString wall = QStringLiteral("1 1 - Wood Frame, Cavity: None, Board: None, Exterior: Wood Siding, Depth: NA");
+    EXPECT_EQ(construction[QStringLiteral("W num")], wall);
+    EXPECT_EQ(construction[QStringLiteral("W type")], wall);
+    EXPECT_EQ(construction[QStringLiteral("Glass")], QStringLiteral("1A - Fixed, Flat, Clear, 1 Pane, Aluminum"));
+    EXPECT_EQ(construction[QStringLiteral("Entry")], QStringLiteral("Wood, Hollow Core Flush, 1-3/8 in."));
+    EXPECT_EQ(construction[QStringLiteral("Top")], QStringLiteral("Old|Path"));  // no reference row: as stored
+    EXPECT_EQ(construction[QStringLiteral("Dome")], QStringLiteral("NFRC Rated Fenestration"));
+
+    // The construction line ends where the page's content does.
+    for (const ReportLabel& l : s.detail.labels)
+        EXPECT_LE(l.left + l.width, kContentRight) << qPrintable(l.caption);
 }
 
 TEST_F(BreakdownFixture, SystemListsEverythingButItsAirItems)

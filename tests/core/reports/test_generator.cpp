@@ -1,5 +1,6 @@
 #include "reports/ReportFixture.h"
 
+#include "editors/job/CustomerEditor.h"
 #include "reports/Generator.h"
 #include "setup/CompanyData.h"
 
@@ -120,6 +121,7 @@ TEST_F(GeneratorFixture, ThreeHundredSheetsAreAllPlaced)
 
 TEST_F(GeneratorFixture, HeaderBlocks)
 {
+    // The customer's city line: an empty part leaves out its separator.
     struct Case {
         const char* city;
         const char* state;
@@ -131,6 +133,8 @@ TEST_F(GeneratorFixture, HeaderBlocks)
         {"Springfield", "IL", "", "Springfield, IL"},
         {"Springfield", "", "62701", "Springfield 62701"},
         {"Springfield", "IL", "62701", "Springfield, IL 62701"},
+        {"", "IL", "62701", "IL 62701"},
+        {"", "", "", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
@@ -139,8 +143,38 @@ TEST_F(GeneratorFixture, HeaderBlocks)
         context.zip = QString::fromLatin1(k.zip);
         const Sheet c = arMainReport(*newRun());
         EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcity"))->caption, QString::fromLatin1(k.line));
-        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcaddress"))->caption, QStringLiteral(" - ,  "));
-        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcphone"))->caption, QStringLiteral(" - "));
+    }
+
+    // The company's address and phone lines likewise: no stray " -" or "- ," for empty fields.
+    struct Company {
+        const char* address;
+        const char* city;
+        const char* state;
+        const char* zip;
+        const char* phone;
+        const char* email;
+        const char* addressLine;
+        const char* phoneLine;
+    };
+    const Company companies[] = {
+        {"", "", "", "", "", "", "", ""},
+        {"2 Oak", "", "", "", "555-0199", "", "2 Oak", "555-0199"},
+        {"2 Oak", "Eugene", "OR", "97401", "555-0199", "a@acme.test", "2 Oak - Eugene, OR 97401", "555-0199 - a@acme.test"},
+        {"", "Eugene", "OR", "97401", "", "a@acme.test", "Eugene, OR 97401", "a@acme.test"},
+        {"2 Oak", "Eugene", "", "", "", "", "2 Oak - Eugene", ""},
+        {"", "", "OR", "", "", "", "OR", ""},
+    };
+    for (const Company& k : companies) {
+        SCOPED_TRACE(k.addressLine);
+        context.companyAddress = QString::fromLatin1(k.address);
+        context.companyCity = QString::fromLatin1(k.city);
+        context.companyState = QString::fromLatin1(k.state);
+        context.companyZip = QString::fromLatin1(k.zip);
+        context.companyPhone = QString::fromLatin1(k.phone);
+        context.companyEmail = QString::fromLatin1(k.email);
+        const Sheet c = arMainReport(*newRun());
+        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcaddress"))->caption, QString::fromLatin1(k.addressLine));
+        EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblcphone"))->caption, QString::fromLatin1(k.phoneLine));
     }
     context.jobNumber = QStringLiteral("12");
     const Sheet c = arMainReport(*newRun(), {17, 4, 1});
@@ -148,6 +182,91 @@ TEST_F(GeneratorFixture, HeaderBlocks)
     EXPECT_EQ(c.pageHeader.label(QStringLiteral("lblproposal"))->caption, QStringLiteral("12"));
     EXPECT_EQ(c.pageFooter.label(QStringLiteral("Label4"))->caption,
               QStringLiteral("Tavik Ombrelta Report Version 17.4.1"));
+}
+
+// With the customer editor open, the customer block and the design values are what it shows,
+// typed but not saved; the company block still comes from the setup editor's boxes or row.
+TEST_F(GeneratorFixture, TheCustomerEditorFillsTheContextSavedOrNot)
+{
+    addRows(ctx.DbLoadData, "Custdata", R"(
+        job;     tempjob; Name;  City;  State; winteroutdoor; summeroutdoor; idesignwin; idesignsum; humidity
+        working; 77;      Smith; Salem; OR;    20;            90;            70;         75;         50%
+    )");
+    addRows(ctx.DbSettings, "company", R"(
+        Company; City
+        Acme;    Eugene
+    )");
+    ombrelta::editors::job::CustomerEditor customer(ctx);
+    customer.Form_Load();
+    customer.LoadNode(QString());
+    customer.txtcust_Change(0, QStringLiteral("Jones"));
+    customer.txtcust_Change(ombrelta::editors::job::CustomerEditor::kJobNumber, QStringLiteral("78"));
+    customer.cD1_Change(2, QStringLiteral("68"));
+    customer.fpddate_Change(QStringLiteral("1/2/2027"));
+    const ReportContext r = ReadReportContext(ctx, &customer);
+    EXPECT_EQ(r.customerName, QStringLiteral("Jones"));
+    EXPECT_EQ(r.jobNumber, QStringLiteral("78"));
+    EXPECT_EQ(r.city, QStringLiteral("Salem"));
+    EXPECT_EQ(r.indoorWinter, QStringLiteral("68"));
+    EXPECT_EQ(r.outdoorSummer, QStringLiteral("90"));
+    EXPECT_EQ(r.date, QStringLiteral("1/2/2027"));
+    EXPECT_EQ(r.humidityClass, QStringLiteral("50%"));
+    EXPECT_EQ(r.weatherCity, customer.values().city);
+    EXPECT_EQ(r.elevation, customer.values().lblBinData[0]);
+    EXPECT_EQ(r.companyName, QStringLiteral("Acme"));
+    EXPECT_EQ(ReadSavedReportContext(ctx).customerName, QStringLiteral("Smith"));
+    // Without the editor, the saved row.
+    EXPECT_EQ(ReadReportContext(ctx, nullptr).customerName, QStringLiteral("Smith"));
+
+    // The sheets read the same context: the design values the editor holds.
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        1;    0;      system; Main
+        2;    1;      room;   Office
+    )");
+    const std::optional<ReportDocument> document = BuildSystemReport(ctx, r, QStringLiteral("n2"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->title, QStringLiteral("Ombrelta Report - Job: 78 - Customer: Jones"));
+}
+
+// The system report command: the sheet of the chosen item's system on pages of its own, or
+// the sheet's message when no item in a system is chosen.
+TEST_F(GeneratorFixture, TheSystemReportShowsTheSystemOfTheChosenItem)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name;   Type;             Width; Length; totalheat
+        1;    0;      system; Main;   \N;               \N;    \N;     34150
+        2;    1;      inf;    Inf;    \N;               \N;    \N;     \N
+        5;    1;      zone;   Wing;   \N;               \N;    \N;     \N
+        10;   5;      room;   Office; Conditioned Area; 20;    30;     \N
+    )");
+    const auto captions = [](const ReportDocument& d) {
+        QStringList out;
+        for (const PlacedPage& page : d.pages) {
+            for (const ReportLabel& l : page.labels)
+                out << l.caption;
+        }
+        return out;
+    };
+    for (const char* chosen : {"n10", "10", "n5", "n1", "n2"}) {
+        SCOPED_TRACE(chosen);
+        const std::optional<ReportDocument> document = BuildSystemReport(ctx, context, QString::fromLatin1(chosen));
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->pages.size(), 1u);
+        const QStringList shown = captions(*document);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Main   (Average Load Procedure)")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("34150")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("600 Sq.Ft.")));
+    }
+    EXPECT_TRUE(ui.shown.empty());
+    for (const char* chosen : {"", "n0", "n99"}) {
+        SCOPED_TRACE(chosen);
+        ui.shown.clear();
+        EXPECT_FALSE(BuildSystemReport(ctx, context, QString::fromLatin1(chosen)));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Please select a system or an item in a system to view this report."));
+        EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::Information);
+    }
 }
 
 TEST_F(GeneratorFixture, SavedRowsFillTheContextUntilTheEditorsDo)

@@ -1,5 +1,7 @@
 #include "reports/ReportFixture.h"
 
+#include <QRect>
+
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
 
@@ -89,6 +91,38 @@ TEST_F(SummaryFixture, ElectricHeatAndBaseboardRoundUpBeyondOneHundredth)
         EXPECT_EQ(cell(s, "Label138"), QString::fromLatin1(c.feet));
         EXPECT_EQ(cell(s, "Label44"), GeneralText(c.heat));
     }
+}
+
+TEST_F(SummaryFixture, BaseboardStandsWithTheHeatingAndNoTwoLabelsShareASpace)
+{
+    const Sheet s = sheet("1");
+    auto label = [&](const char* name) { return *s.detail.label(QString::fromLatin1(name)); };
+    // The baseboard length comes from the heating total: under the kilowatts, off the cooling line.
+    EXPECT_EQ(label("Label138").left, label("Label136").left);
+    EXPECT_EQ(label("Label137").left, label("Label135").left);
+    EXPECT_GT(label("Label138").top, label("Label44").top);
+    EXPECT_LT(label("Label138").top, label("Label84").top);
+    EXPECT_EQ(label("Label84").top, label("Label86").top);
+    EXPECT_EQ(label("Label84").top, label("Label87").top);
+    EXPECT_LE(label("Label147").top + label("Label147").height, s.detail.height);
+
+    for (const ReportLabel& a : s.detail.labels) {
+        const QRect ra(a.left, a.top, a.width, a.height);
+        EXPECT_LE(ra.right(), kContentRight) << qPrintable(a.name);
+        for (const ReportLabel& b : s.detail.labels) {
+            if (&a != &b)
+                EXPECT_FALSE(ra.intersects(QRect(b.left, b.top, b.width, b.height))) << qPrintable(a.name + u' ' + b.name);
+        }
+    }
+}
+
+TEST_F(SummaryFixture, LocationDropsTheSeparatorOfAnEmptyPart)
+{
+    EXPECT_EQ(cell(sheet("1"), "Label126"), QString());
+    context.weatherCity = QStringLiteral("Atlanta");
+    EXPECT_EQ(cell(sheet("1"), "Label126"), QStringLiteral("Atlanta"));
+    context.weatherState = QStringLiteral("Georgia");
+    EXPECT_EQ(cell(sheet("1"), "Label126"), QStringLiteral("Atlanta, Georgia"));
 }
 
 TEST_F(SummaryFixture, ZoneSumsItsRoomsInFullAndTellsAZoneWithoutRooms)

@@ -41,10 +41,11 @@ TEST_F(Cities, LoadShowsTheFirstStateAndCityAndTypingFollows)
     EXPECT_TRUE(editor.mj8Shown);
     EXPECT_EQ(editor.fpBin[0], QStringLiteral("620"));
 
-    // A typed city that does not exist changes nothing shown.
+    // A typed city that does not exist keeps the numbers shown for the user to adapt, and is
+    // not marked as an MJ8 Table 1 city.
     editor.cityChanged(QStringLiteral("Birmingham Heights"));
     EXPECT_EQ(editor.fpBin[0], QStringLiteral("620"));
-    EXPECT_TRUE(editor.mj8Shown);
+    EXPECT_FALSE(editor.mj8Shown);
 
     editor.stateChanged(QStringLiteral("Atlantis"));
     EXPECT_TRUE(editor.cities.isEmpty());

@@ -79,7 +79,9 @@ TEST_F(JobCheckTest, EachKindIsCheckedForWhatItsLoadNeeds)
         {"wall", "", "no wall type selected, no direction specified, no length specified, no height specified"},
         {"wall", "Type=12;Construction=Frame|R-13;Direction=8;Length=10;Height=8", "no direction specified"},
         {"wall", "Type=12;Construction=Frame|R-13;Direction=-1;Length=10;Height=8", "no direction specified"},
-        {"wall", "Type=12;Construction=Frame|R-13;Direction=0;Length=-3;Height=8", ""},
+        // A negative size, typed before such sizes were refused or imported, is listed.
+        {"wall", "Type=12;Construction=Frame|R-13;Direction=0;Length=-3;Height=8", "negative length"},
+        {"room", "Length=20;Width=-5;Height=8", "negative width"},
         {"wall", "Type=12;Construction=Frame||R-13;Direction=7;Length=10;Height=8", "no wall type selected"},
         {"wall", "Type=0;Construction=;Direction=3;Length=10;Height=8", "no wall type selected"},
         {"wall", "Type=12;Construction=;Direction=3;Length=10;Height=0", "no height specified"},
@@ -133,6 +135,24 @@ TEST_F(JobCheckTest, EachKindIsCheckedForWhatItsLoadNeeds)
         const auto found = lines.find(key);
         EXPECT_EQ(found == lines.end() ? QString() : found->second, QLatin1String(c.missing));
     }
+}
+
+// A wall whose windows and doors add up to more than its gross area, or a ceiling whose
+// skylights add up to more than its area, is listed; up to the area itself it is not.
+TEST_F(JobCheckTest, OpeningsLargerThanTheirWallOrCeilingAreListed)
+{
+    addRow(m_ctx, 1, 0, QStringLiteral("wall"), QStringLiteral("Type=12;Construction=Frame|R-13;Direction=4;Length=30;Height=9"));
+    addRow(m_ctx, 2, 1, QStringLiteral("window"), QStringLiteral("Type=5;Construction=a|b;isNFRC=0;Width=99;Height=99"));
+    addRow(m_ctx, 3, 0, QStringLiteral("wall"), QStringLiteral("Type=12;Construction=Frame|R-13;Direction=4;Length=30;Height=9"));
+    addRow(m_ctx, 4, 3, QStringLiteral("window"), QStringLiteral("Type=5;Construction=a|b;isNFRC=0;Width=30;Height=6"));
+    addRow(m_ctx, 5, 3, QStringLiteral("door"), QStringLiteral("Type=9;Construction=a|b;Width=30;Height=3"));
+    addRow(m_ctx, 6, 0, QStringLiteral("ceiling"), QStringLiteral("Type=3;Construction=a|b;Length=10;Width=10"));
+    addRow(m_ctx, 7, 6, QStringLiteral("skylight"), QStringLiteral("isNFRC=0;Type=2;Construction=a;Width=10;Height=10.5"));
+    const std::map<QString, QString> lines = check(false);
+    EXPECT_EQ(lines.at(QStringLiteral("n1")), QStringLiteral("windows and doors larger than the wall"));
+    EXPECT_EQ(lines.count(QStringLiteral("n3")), 0u);  // 270 of 270 sq ft
+    EXPECT_EQ(lines.at(QStringLiteral("n6")), QStringLiteral("skylights larger than the ceiling"));
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(JobCheckTest, SystemAirFlowOnlyWhenAsked)

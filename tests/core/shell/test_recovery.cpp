@@ -237,11 +237,11 @@ TEST_F(LaterStart, TheFirstStartAloneInstallsTheDeliveredFiles)
     ASSERT_TRUE(StartProgram(first, QString()));
     EXPECT_FALSE(first.backupWorthy[static_cast<std::size_t>(DbId::LoadData)]);
 
-    // A later start puts nothing in the place of a file that has gone.
-    QFile::remove(folder.file(QStringLiteral("flags.mdb")));
+    // A later start puts no delivered file in the place of one of the user's that has gone.
+    QFile::remove(folder.file(QStringLiteral("names.mdb")));
     EXPECT_FALSE(IsFirstStart(folder.path()));
     ASSERT_TRUE(PrepareDataFolder(ctx, ombrelta::testing::deliveredDir()));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("flags.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("names.mdb"))));
 }
 
 // The files that leftover compactions leave are cleared at the start of the next, which
@@ -332,12 +332,272 @@ TEST_F(LaterStart, DuplicateItemNumbersDoNotUndoTheUpgrade)
     EXPECT_EQ(log.count("a second row with"), 2);
 }
 
-TEST_F(LaterStart, AZeroByteReferenceFileStopsTheStart)
+// The program's own reference files, missing, emptied or cut short at a later start: each is
+// copied again from the delivered files, the user is told once, and the start goes on.
+TEST_F(LaterStart, AMissingOrDamagedReferenceFileIsCopiedAgainAndToldOnce)
 {
-    writeFile(folder.file(QStringLiteral("commtables.mdb")), {});
-    EXPECT_FALSE(start());
-    EXPECT_EQ(ui.lastText(), QStringLiteral("Error: database ") + folder.file(QStringLiteral("commtables.mdb"))
-                                 + QStringLiteral(" corrupted, automatic repair failed! Please call technical support."));
+    const auto cutToHalf = [](const QString& p) {
+        QFile f(p);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        std::function<void(const QString& path)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", {"commtables.mdb"}, [](const QString& p) { QFile::remove(p); }},
+        {"zero bytes", {"commtables.mdb"}, [](const QString& p) { writeFile(p, {}); }},
+        {"cut to half", {"commtables.mdb"}, cutToHalf},
+        {"two at once", {"commtables.mdb", "flags.mdb"}, [](const QString& p) { writeFile(p, "no database"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : c.files)
+            c.damage(folder.file(QString::fromLatin1(file)));
+        {
+            ScriptedUi script;
+            AppContext run(&script);
+            run.DataFolder = folder.path();
+            ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()));
+            ASSERT_TRUE(StartProgram(run, QString()));
+            ASSERT_EQ(script.shown.size(), 1u);
+            EXPECT_EQ(script.shown[0].icon, MsgIcon::Information);
+            for (const char* file : c.files) {
+                const QString path = folder.file(QString::fromLatin1(file));
+                EXPECT_TRUE(script.lastText().contains(path)) << script.lastText().toStdString();
+                EXPECT_EQ(bytesOf(path), bytesOf(QDir(ombrelta::testing::deliveredDir()).filePath(QString::fromLatin1(file))));
+            }
+            EXPECT_GT(run.DbCommTables.scalar(QStringLiteral("SELECT count(*) FROM walls")).toInt(), 0);
+            EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='1001'")).toInt(), 40);
+            CloseAndBackUp(run);
+        }
+        EXPECT_TRUE(filesLike(QStringLiteral("*-damaged-*")).isEmpty());
+        // Told once: the next start has nothing to say.
+        ScriptedUi script;
+        AppContext again(&script);
+        again.DataFolder = folder.path();
+        ASSERT_TRUE(PrepareDataFolder(again, ombrelta::testing::deliveredDir()) && StartProgram(again, QString()));
+        EXPECT_TRUE(script.shown.empty());
+    }
+}
+
+// The names file, the user's own weather cities and the duct schedules have Backup copies
+// like the job file: one deleted after a normal exit is offered back, with what the user had
+// put in it, and every exit keeps the copy it replaces one generation back.
+TEST_F(LaterStart, EveryFileOfTheUsersComesBackFromItsBackupCopy)
+{
+    {
+        AppContext c;
+        ASSERT_TRUE(folder.open(c));
+        c.DbNames.exec(QStringLiteral("INSERT INTO room (Name, roworder) VALUES ('Sun porch', 50)"));
+        c.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City) VALUES ('WY', 'Ten Sleep')"));
+        c.DbDuct.exec(QStringLiteral("INSERT INTO sizing (Schedule) VALUES (77)"));
+        CloseAndBackUp(c);
+    }
+    for (const char* name : {"names.mdb", "wbincust.mdb", "duct.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(backupOf("previous/") + QString::fromLatin1(name))) << name;
+    struct Case {
+        const char* file;
+        const char* yours;  // what the user put in it, counted
+    };
+    const Case cases[] = {
+        {"names.mdb", "SELECT count(*) FROM room WHERE Name = 'Sun porch'"},
+        {"wbincust.mdb", "SELECT count(*) FROM bindata_cust WHERE City = 'Ten Sleep'"},
+        {"duct.mdb", "SELECT count(*) FROM sizing WHERE Schedule = 77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.file(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::remove(path));
+        ScriptedUi script;
+        AppContext run(&script);
+        run.DataFolder = folder.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(script.lastText().contains(backupOf(c.file))) << script.lastText().toStdString();
+        Database db(DbId::Names, QStringLiteral("yours"));
+        ASSERT_TRUE(db.open(path, true));
+        EXPECT_EQ(db.scalar(QString::fromLatin1(c.yours)).toInt(), 1);
+        db.close();
+        CloseAndBackUp(run);
+    }
+}
+
+// A job file cut to half its size: every row on the pages that are left comes back, with the
+// rows recovered against the rows the Backup copy holds, and the user chooses between the
+// repaired file and the Backup copy.
+TEST_F(LaterStart, AJobFileCutToHalfGivesUpEveryReadableRow)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Backup copy taken" : "repaired file kept");
+        TestDataFolder half;
+        half.install();
+        const QString path = half.file(QStringLiteral("loaddata.mdb"));
+        {
+            AppContext c;
+            ASSERT_TRUE(half.open(c));
+            c.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes"));
+            addRows(c, QStringLiteral("A"), 3000);
+            c.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity) VALUES ('A', 'Casper'), ('B', 'Pendleton')"));
+            CloseAndBackUp(c);
+        }
+        const qint64 cut = QFileInfo(path).size() / 2;
+        // The rows on the pages that survive the cut, by the engine's own page list.
+        qint64 readable = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT sum(ncell) FROM dbstat WHERE name='Nodes' AND pagetype='leaf' AND pageno <= %1")
+                                   .arg(cut / 4096)) && q.next());
+            readable = q.value(0).toLongLong();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        ASSERT_GT(readable, 500);
+        ASSERT_LT(readable, 3000);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(cut));
+        }
+
+        ScriptedUi script;
+        script.answer(answer);
+        AppContext run(&script);
+        run.DataFolder = half.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        ASSERT_EQ(script.shown.size(), 1u);
+        const QString told = script.lastText();
+        EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 rows recovered; the file could not tell how many it held, and "
+                                                 "the Backup copy holds 3,000.")
+                                      .arg(readable)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered")));
+        const int rows = run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='A'")).toInt();
+        EXPECT_EQ(rows, answer == MsgAnswer::Yes ? 3000 : readable);
+        EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Custdata")).toInt(), 2);
+        EXPECT_EQ(QDir(half.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}).size(), 1);
+    }
+}
+
+// A scrambled first page takes the file's table list and its page size with it. With a whole
+// Backup copy, the Backup copy is offered; the damaged file is kept under its own name.
+TEST_F(LaterStart, AScrambledFirstPageOffersTheBackupCopy)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    QByteArray damaged = bytesOf(path);
+    for (int i = 0; i < 4096; ++i)
+        damaged[i] = static_cast<char>((i * 37 + 11) & 0xff);
+    writeFile(path, damaged);
+    ui.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("The Backup copy ") + backupOf("loaddata.mdb"))) << ui.lastText().toStdString();
+    EXPECT_EQ(bytesOf(path), bytesOf(backupOf("loaddata.mdb")));
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='1001'")).toInt(), 40);
+    const QStringList kept = filesLike(QStringLiteral("loaddata.mdb-damaged-*"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(ui.lastText().contains(folder.file(kept[0])));
+    EXPECT_EQ(bytesOf(folder.file(kept[0])), damaged);
+}
+
+// A job or settings file that has lost a table: the user hears which before the table is made
+// anew, empty, and may take the Backup copy instead (the file as it stood is kept). A job
+// file of an earlier version without the piping table is simply brought up to date.
+TEST_F(LaterStart, ALostTableIsToldAndTheBackupCopyOffered)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* table;
+        std::vector<MsgAnswer> answers;
+        const char* told;      // nullptr: nothing is said
+        bool backupTaken;
+    };
+    const std::vector<Case> cases = {
+        {"Nodes lost, Backup taken", "loaddata.mdb", "Nodes", {MsgAnswer::Yes}, " has lost its table Nodes.", true},
+        {"Nodes lost, Backup declined", "loaddata.mdb", "Nodes", {MsgAnswer::No}, " has lost its table Nodes.", false},
+        {"defaults lost, Backup taken", "settings.mdb", "defaults", {MsgAnswer::Yes}, " has lost its table defaults.", true},
+        {"an earlier version without IntLoads", "loaddata.mdb", "IntLoads", {}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder lost;
+        lost.install();
+        {
+            AppContext first;
+            ASSERT_TRUE(lost.open(first));
+            addRows(first, QStringLiteral("1001"), 40);
+            CloseAndBackUp(first);
+        }
+        const QString path = lost.file(QString::fromLatin1(c.file));
+        const QString backup = lost.file(QStringLiteral("Backup/") + QString::fromLatin1(c.file));
+        const QByteArray backupBytes = bytesOf(backup);
+        {
+            Database db(DbId::LoadData, QStringLiteral("lose-a-table"));
+            ASSERT_TRUE(db.open(path, false));
+            db.exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.table));
+            db.close();
+        }
+        const QByteArray without = bytesOf(path);
+        ScriptedUi script;
+        for (MsgAnswer a : c.answers)
+            script.answer(a);
+        AppContext run(&script);
+        run.DataFolder = lost.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        if (!c.told) {
+            EXPECT_TRUE(script.shown.empty());
+        } else {
+            ASSERT_FALSE(script.shown.empty());
+            EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+            EXPECT_TRUE(script.shown[0].text.contains(path + QString::fromLatin1(c.told))) << script.shown[0].text.toStdString();
+        }
+        const QStringList kept = QDir(lost.path()).entryList({QString::fromLatin1(c.file) + QStringLiteral("-damaged-*")});
+        const Database& db = run.db(QString::fromLatin1(c.file) == QLatin1String("loaddata.mdb") ? DbId::LoadData : DbId::Settings);
+        EXPECT_TRUE(db.tableExists(QString::fromLatin1(c.table)));
+        if (c.backupTaken) {
+            EXPECT_EQ(bytesOf(path), backupBytes);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(bytesOf(QDir(lost.path()).filePath(kept[0])), without);
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+        }
+        if (QString::fromLatin1(c.table) == QLatin1String("Nodes")) {
+            EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes")).toInt(), c.backupTaken ? 40 : 0);
+        }
+        // The emptied table never replaces the Backup copy that still holds it.
+        CloseAndBackUp(run);
+        if (c.told && !c.backupTaken) {
+            EXPECT_EQ(bytesOf(backup), backupBytes);
+        }
+    }
+}
+
+// A repair cut off between keeping the damaged file and putting the repaired copy in its
+// place leaves a kept copy and a repair copy behind; the next repair names that kept copy
+// again instead of keeping a second one with the same bytes.
+TEST_F(LaterStart, ARepairCutOffBeforeItsLastStepKeepsOneDamagedCopy)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    QByteArray damaged = bytesOf(path);
+    for (int i = 0; i < 4096; ++i)
+        damaged[damaged.size() / 2 / 4096 * 4096 + i] = '\x5a';
+    writeFile(path, damaged);
+    writeFile(path + QStringLiteral("-damaged-20261213-170000"), damaged);
+    writeFile(path + QStringLiteral("-newcompacteddb20261213"), "half a repair");
+    ASSERT_TRUE(start());
+    const QStringList kept = filesLike(QStringLiteral("loaddata.mdb-damaged-*"));
+    ASSERT_EQ(kept, QStringList{QStringLiteral("loaddata.mdb-damaged-20261213-170000")});
+    EXPECT_TRUE(ui.shown.front().text.contains(folder.file(kept[0])));
+    EXPECT_EQ(bytesOf(folder.file(kept[0])), damaged);
+    EXPECT_TRUE(filesLike(QStringLiteral("*-newcompacteddb*")).isEmpty());
+    EXPECT_TRUE(FileChecksOut(path));
 }
 
 // A job file that cannot be written is named at the start, and Exit still ends the program.

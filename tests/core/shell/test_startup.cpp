@@ -32,6 +32,33 @@ TEST(Startup, FirstStartInstallsTheDeliveredFilesAndNothingElse)
     EXPECT_EQ(bytesOf(folder.file(QStringLiteral("loaddata.mdb"))), QByteArray("users own file"));
 }
 
+TEST(Startup, HelpFilesArePutBackAndRenewedButTheDatabasesKept)
+{
+    TestDataFolder folder;
+    folder.install();
+    AppContext ctx;
+    ctx.DataFolder = folder.path();
+    const QString delivered = ombrelta::testing::deliveredDir();
+    const QString manual = folder.file(QStringLiteral("Ombrelta_Manual.pdf"));
+    const QString zoneHelp = folder.file(QStringLiteral("rtf/zoneinfo1.rtf"));
+    const QByteArray deliveredManual = bytesOf(delivered + QStringLiteral("/Ombrelta_Manual.pdf"));
+    ASSERT_TRUE(deliveredManual.startsWith("%PDF-"));
+
+    ASSERT_TRUE(PrepareDataFolder(ctx, delivered));
+    EXPECT_EQ(bytesOf(manual), deliveredManual);
+    EXPECT_EQ(bytesOf(zoneHelp), bytesOf(delivered + QStringLiteral("/rtf/zoneinfo1.rtf")));
+
+    // A manual of an earlier delivery gives way; the user's job database stays as it is.
+    for (const QString& path : {manual, folder.file(QStringLiteral("loaddata.mdb"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    ASSERT_TRUE(PrepareDataFolder(ctx, delivered));
+    EXPECT_EQ(bytesOf(manual), deliveredManual);
+    EXPECT_EQ(bytesOf(folder.file(QStringLiteral("loaddata.mdb"))), QByteArray("earlier"));
+}
+
 TEST(Startup, StartProgramOpensReadsAndChecks)
 {
     TestDataFolder folder;

@@ -109,8 +109,8 @@ struct TreeFixture : ::testing::Test {
         for (const QString& kind : QStringLiteral("system zone room wall window door ceiling skylight floor").split(QLatin1Char(' ')))
             ctx.DbNames.exec(QStringLiteral("DELETE FROM ") + kind);
         ctx.DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
-        ctx.DbSettings.exec(QStringLiteral("INSERT INTO defaults (DesignTime, blowertype, blowersize, blowerunits, "
-                                           "internalgain, htgsupplytemp, ClgSupplyTemp) VALUES (15, 0, 0, 'Watts', 2, 105, 55)"));
+        ctx.DbSettings.exec(QStringLiteral("INSERT INTO defaults (DesignTime, LoadMonth, blowertype, blowersize, blowerunits, "
+                                           "internalgain, htgsupplytemp, ClgSupplyTemp) VALUES (15, 0, 0, 0, 'Watts', 2, 105, 55)"));
         store::FlagGuard loading(ctx.LoadingFlag);
         ASSERT_TRUE(store::MakeTree(ctx));
         clearRecords();

@@ -146,6 +146,28 @@ TEST_F(ClipFixture, CopyingARoomCopiesItsRowsUnderNewNumbers)
     EXPECT_EQ(rowCount(), 14);
 }
 
+// A window copied onto the wall whose editor is in front: that editor is loaded again, so its
+// net area takes the new window in; an editor showing another item stays as it was.
+TEST_F(ClipFixture, TheEditorOfTheItemPastedIntoIsLoadedAgain)
+{
+    ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));  // n6
+    ctx.RequiredEntryFlag = false;
+    ASSERT_TRUE(on(QStringLiteral("n6"), AddWindow));  // n7
+    ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));    // n8
+    ctx.RequiredEntryFlag = false;
+    on(QStringLiteral("n7"), CopyItem);
+    shell.calls.clear();
+    shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n8")};
+    paste(QStringLiteral("n8"));
+    EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("NodeClick n8")});
+
+    shell.calls.clear();
+    shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n5")};
+    paste(QStringLiteral("n8"));
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_EQ(tree().childKeys(QStringLiteral("n8")).size(), 2);
+}
+
 TEST_F(ClipFixture, CutAndPasteMovesAWallWithItsWindow)
 {
     addRoomParts(true);

@@ -123,14 +123,14 @@ TEST_F(DbFixture, DamagedFileIsRepairedAndTheOriginalKept)
 
 TEST_F(DbFixture, UnreadableFileIsLeftAloneAndReported)
 {
-    const QString path = folder.file(QStringLiteral("flags.mdb"));
+    const QString path = folder.file(QStringLiteral("names.mdb"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(8192, '\x33'));
     }
-    EXPECT_EQ(OpenDB(ctx, ctx.DbFlags, path, QString()), OpenResult::Failed);
-    EXPECT_FALSE(ctx.DbFlags.isOpen());
+    EXPECT_EQ(OpenDB(ctx, ctx.DbNames, path, QString()), OpenResult::Failed);
+    EXPECT_FALSE(ctx.DbNames.isOpen());
     EXPECT_EQ(ui.lastText(), QStringLiteral("Error: database ") + path
                                  + QStringLiteral(" corrupted, automatic repair failed! Please call technical support."));
     EXPECT_EQ(QFileInfo(path).size(), 8192);

@@ -184,3 +184,40 @@ TEST_F(DrillDownTest, MissingTableOrColumnIsAnError)
     EXPECT_THROW(DrillDownTable::readFile(m_dir.filePath(QStringLiteral("missing/x.mdb")), QString(), ceilingSettings()),
                  ombrelta::store::RuntimeError);
 }
+
+// A choice made in number selection is stored by its type columns and read back in either
+// mode; a path of number values, as such choices were once stored, still reads.
+TEST_F(DrillDownTest, TypePathServesBothModes)
+{
+    struct Case {
+        int mode;
+        const char* stored;
+        const char* key;
+        const char* path;      // selPath after restoring
+        const char* typePath;  // typePath after restoring
+    };
+    const Case cases[] = {
+        {kNumberSelection, "Attic|Vented|Asphalt|Dark|R-4", "2", "16|B|00|Dark", "Attic|Vented|Asphalt|Dark|R-4"},
+        {kNumberSelection, "attic|vented|asphalt|dark|r-4", "2", "16|B|00|Dark", "Attic|Vented|Asphalt|Dark|R-4"},
+        {kNumberSelection, "16|B|00|Dark", "2", "16|B|00|Dark", "Attic|Vented|Asphalt|Dark|R-4"},
+        {kNumberSelection, "Attic|Vented|Slate|Dark|R-4", "", "", ""},
+        {kNumberSelection, "16|B||", "", "16|B||", "16|B||"},
+        {kTypeSelection, "Attic|Vented|Asphalt|Dark|R-4", "2", "Attic|Vented|Asphalt|Dark|R-4", "Attic|Vented|Asphalt|Dark|R-4"},
+        {kTypeSelection, "Attic|Vented||", "", "Attic|Vented|||", "Attic|Vented|||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.mode).arg(QLatin1String(c.stored)).toStdString());
+        DrillDownSelection selection(m_table);
+        selection.setMode(c.mode);
+        selection.setTypePath(QLatin1String(c.stored));
+        EXPECT_EQ(selection.selectedKey(), QLatin1String(c.key));
+        EXPECT_EQ(selection.selPath(), QLatin1String(c.path));
+        EXPECT_EQ(selection.typePath(), QLatin1String(c.typePath));
+    }
+    // Two rows share the type values: the row chosen by number stays chosen.
+    DrillDownSelection selection(m_table);
+    selection.setMode(kNumberSelection);
+    selection.setSelPath(QStringLiteral("16|E|00|Dark"));
+    selection.setTypePath(selection.typePath());
+    EXPECT_EQ(selection.selectedKey(), QStringLiteral("8"));
+}

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -42,6 +45,18 @@ TEST(Rounding, OverflowIsAnError)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), kErrOverflow);
     }
+}
+
+// Whole Btuh, CFM and sq ft past 32 bits stay whole; past 64 bits they stop at the limit.
+TEST(Rounding, WholeNumbersHoldSixtyFourBits)
+{
+    EXPECT_EQ(WholeNumber(2.5), 2);
+    EXPECT_EQ(WholeNumber(3.5), 4);
+    EXPECT_EQ(WholeNumber(-2.5), -2);
+    EXPECT_EQ(WholeNumber(2999999970.4), Q_INT64_C(2999999970));
+    EXPECT_EQ(WholeNumber(1e30), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(WholeNumber(-1e30), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(WholeNumber(std::nan("")), 0);
 }
 
 TEST(Units, InchesRoundHalvesToEven)

@@ -367,3 +367,44 @@ TEST_F(JobFixture, SaveActiveFormSavesOnlyAnEditorWithAnItem)
         EXPECT_EQ(shell.called(QStringLiteral("SaveActiveEditor")), c.saved);
     }
 }
+
+TEST_F(JobFixture, WorkingJobMatchesItsSavedCopyUntilSomethingDiffers)
+{
+    fillEveryColumn();
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("base"));
+    struct Case {
+        const char* what;
+        const char* change;  // statements run on the working job and its saved copy J1
+        const char* jobNumber;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "J1", true},
+        {"an item shown expanded", "UPDATE Nodes SET Expanded = 1 - Expanded WHERE job = 'working'", "J1", true},
+        {"an empty text for a Null one",
+         "UPDATE Nodes SET nameprefix = NULL WHERE job = 'J1' AND Node = 6; "
+         "UPDATE Nodes SET nameprefix = '' WHERE job = 'working' AND Node = 6",
+         "J1", true},
+        {"an item renamed", "UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6", "J1", false},
+        {"a number typed", "UPDATE Nodes SET Length = Length + 1 WHERE job = 'working' AND Node = 7", "J1", false},
+        {"the customer row", "UPDATE Custdata SET tempjob = 'J2' WHERE job = 'working'", "J1", false},
+        {"an infiltration area gone",
+         "DELETE FROM IVDAreas WHERE rowid = (SELECT min(rowid) FROM IVDAreas WHERE job = 'working')", "J1", false},
+        {"the infiltration settings gone", "DELETE FROM IVDSettings WHERE job = 'working'", "J1", false},
+        {"a piping run added", "INSERT INTO IntLoads (Job, node) VALUES ('working', 1)", "J1", false},
+        {"the saved copy deleted", "DELETE FROM Nodes WHERE job = 'J1'", "J1", false},
+        {"another job number typed", "", "J2", false},
+        {"no job number", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& table : jobTables())
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job IN ('working', 'J1')"));
+        CopyJob(ctx, QStringLiteral("base"), QStringLiteral("working"));
+        CopyJob(ctx, QStringLiteral("base"), QStringLiteral("J1"));
+        for (const QString& statement : QString::fromUtf8(c.change).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ctx.DbLoadData.exec(statement.trimmed());
+        ctx.Customer.jobNumber = QString::fromUtf8(c.jobNumber);
+        EXPECT_EQ(WorkingJobMatchesSaved(ctx), c.matches);
+    }
+}

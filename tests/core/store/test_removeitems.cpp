@@ -98,12 +98,14 @@ TEST_F(RemoveFixture, OpeningsLeaveTheirHolderRecalculated)
     }
 }
 
-TEST_F(RemoveFixture, RoomGoesAfterItsParentHasOpened)
+TEST_F(RemoveFixture, ParentOpensOnWhatTheRoomLeft)
 {
-    bool roomRowAtOpening = false;
-    bool removingAtOpening = false;
+    bool roomRowAtOpening = true;
+    bool roomItemAtOpening = true;
+    bool removingAtOpening = true;
     shell.onNodeClick = [&](const QString&) {
         roomRowAtOpening = row(QStringLiteral("n5")).has_value();
+        roomItemAtOpening = tree().contains(QStringLiteral("n5"));
         removingAtOpening = ctx.RemovingFlag;
     };
     int wallRecalculations = 0;
@@ -114,8 +116,11 @@ TEST_F(RemoveFixture, RoomGoesAfterItsParentHasOpened)
     tree().select(QStringLiteral("n5"));
     RemoveItem(ctx);
     EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("NodeClick n1")});
-    EXPECT_TRUE(roomRowAtOpening);
-    EXPECT_TRUE(removingAtOpening);
+    // The editor loads freely (the ceiling editor loads nothing while RemovingFlag is set) and
+    // the editor in front, showing the room, finds its item gone and writes nothing back.
+    EXPECT_FALSE(roomRowAtOpening);
+    EXPECT_FALSE(roomItemAtOpening);
+    EXPECT_FALSE(removingAtOpening);
     EXPECT_FALSE(ctx.RemovingFlag);
     EXPECT_EQ(wallRecalculations, 2);  // once per opening, before the wall's own row goes
     EXPECT_EQ(rowCount(), 5);

@@ -2,6 +2,8 @@
 
 #include "support/QtGTest.h"
 
+#include "calc/elements/ElementLoadServices.h"
+#include "store/Databases.h"
 #include "store/ItemTree.h"
 #include "tools/BatchChange.h"
 #include "tools/Rotate.h"
@@ -139,6 +141,40 @@ TEST_F(BatchChangeTest, EachTabWritesOnlyItsOwnFields)
         EXPECT_TRUE(value(QStringLiteral("n6"), QStringLiteral("isNFRC")).isNull());
         EXPECT_EQ(loads.calls, std::vector<QString>{QStringLiteral("CalcElementLoad n6")});
     }
+}
+
+// Window Types without the NFRC box: the windows are not rated and carry no ratings, so their
+// editor's NFRC boxes show nothing; and the pass, running behind the customer editor, writes
+// none of its items' loads into the current item boxes.
+TEST_F(BatchChangeTest, UnratedWindowsCarryNoRatingsAndTheCurrentItemBoxesAreLeftAlone)
+{
+    store::RebuildBindata(ctx);
+    ombrelta::calc::elements::ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    for (const QString& key : {QStringLiteral("n7"), QStringLiteral("n10")}) {
+        set(key, QStringLiteral("Width"), 3);
+        set(key, QStringLiteral("Height"), 4);
+        set(key, QStringLiteral("NFRCuvalue"), QStringLiteral("0.3"));
+    }
+    const QString windowType =
+        ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM windows ORDER BY ID LIMIT 1")).toString();
+    BatchChangeWindow w(ctx);
+    w.Form_Load();
+    w.selectedTab = 2;
+    w.TabStrip1_Click();
+    ui.currentLoads.clear();
+    w.Apply(windowType, QStringLiteral("Fixed|Flat|Double|2|Wood"));
+    ctx.setLoadServices(nullptr);
+    for (const QString& key : {QStringLiteral("n7"), QStringLiteral("n10")}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(value(key, QStringLiteral("isNFRC")).toInt(), 0);
+        for (const char* column : {"NFRCuvalue", "SHGC", "Q15"})
+            EXPECT_EQ(value(key, QString::fromLatin1(column)).toString(), QString()) << column;
+    }
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Done!"));
+    EXPECT_TRUE(ui.currentLoads.empty());
+    EXPECT_FALSE(ctx.RecalcAllFlag);
 }
 
 TEST_F(BatchChangeTest, AnIncompleteChoiceOrAPendingEntryIsRefusedAndNothingChanges)

@@ -8,11 +8,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "shell/Startup.h"
 #include "store/OptionRows.h"
 #include "store/Databases.h"
+#include "store/FileSwap.h"
 #include "store/TreeQueries.h"
 #include "tools/Archive.h"
 #include "tools/Restore.h"
+#include "support/ScriptedUi.h"
+#include "support/TestDataFolder.h"
 #include "support/ToolFakes.h"
 #include "store/TreeFixture.h"
 
@@ -268,4 +272,130 @@ TEST_F(RestoreTest, ARestoredJobReplacesTreeAndEditorsWithoutWritingTheOldOneBac
     EXPECT_EQ(tree().item(QStringLiteral("n6")).caption, wallCaption);
     EXPECT_NE(value(QStringLiteral("n6"), QStringLiteral("Name")).toString(), QStringLiteral("renamed after the backup"));
     EXPECT_FALSE(ctx.LoadingFlag);
+}
+
+namespace {
+
+struct StopHere {};
+int g_step = 0;
+int g_stopAt = 0;
+
+// Stands in for a kill: the swap stops dead after its n-th file step.
+void stopAtStep(const char*)
+{
+    if (++g_step == g_stopAt)
+        throw StopHere{};
+}
+
+bool runUntilStop(int stopAt, const std::function<void()>& run)
+{
+    g_step = 0;
+    g_stopAt = stopAt;
+    store::SetFileStepHook(stopAtStep);
+    bool stopped = false;
+    try {
+        run();
+    } catch (const StopHere&) {
+        stopped = true;
+    }
+    store::SetFileStepHook(nullptr);
+    return stopped;
+}
+
+// A mark in a database file of its own table, to tell the old file from the restored one.
+void setMark(const QString& path, const QString& mark)
+{
+    store::Database db(DbId::Names, QStringLiteral("mark"));
+    ASSERT_TRUE(db.open(path, false));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (v TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM mark"));
+    db.exec(QStringLiteral("INSERT INTO mark (v) VALUES (?)"), {mark});
+}
+
+QString markOf(const QString& path)
+{
+    store::Database db(DbId::Names, QStringLiteral("mark"));
+    if (!db.open(path, true))
+        return QStringLiteral("missing");
+    return db.scalar(QStringLiteral("SELECT v FROM mark")).toString();
+}
+
+}  // namespace
+
+// The swap of a restore stopped after any of its steps: the next start, before it opens a
+// database, finishes it (every restored file was checked before the swap began) and says so;
+// when a restored file was damaged meanwhile it undoes it instead, also when that undoing is
+// itself cut off. Never a mix of old and restored files, never a file missing.
+TEST(RestoreSwap, AStopAtAnyStepLeavesAllOldOrAllRestoredFiles)
+{
+    const QStringList names{QStringLiteral("settings.mdb"), QStringLiteral("names.mdb"), QStringLiteral("loaddata.mdb")};
+    // Each file marked "old", beside it the file a restore brings, marked "restored".
+    ombrelta::testing::TestDataFolder marked;
+    for (const QString& name : names) {
+        const QString path = marked.file(name);
+        ASSERT_TRUE(QFile::copy(QDir(ombrelta::testing::deliveredDir()).filePath(name), path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        setMark(path, QStringLiteral("old"));
+        ASSERT_TRUE(QFile::copy(path, store::IncomingPath(path)));
+        setMark(store::IncomingPath(path), QStringLiteral("restored"));
+    }
+    struct Mode {
+        const char* name;
+        bool damageWaiting;  // a file still waiting to be swapped in is damaged after the stop
+        int stopUndoAt;      // the undoing start is itself stopped after this step; 0: not
+    };
+    const Mode modes[] = {{"stopped", false, 0}, {"stopped, a waiting file damaged", true, 0},
+                          {"stopped, damaged, the undoing stopped at 2", true, 2},
+                          {"stopped, damaged, the undoing stopped at 4", true, 4}};
+    for (const Mode& mode : modes) {
+        for (int stop = 1;; ++stop) {
+            SCOPED_TRACE(QStringLiteral("%1 after step %2").arg(QString::fromLatin1(mode.name)).arg(stop).toStdString());
+            ombrelta::testing::TestDataFolder folder;
+            for (const QString& name : names) {
+                ASSERT_TRUE(QFile::copy(marked.file(name), folder.file(name)));
+                ASSERT_TRUE(QFile::copy(store::IncomingPath(marked.file(name)), store::IncomingPath(folder.file(name))));
+            }
+            if (!runUntilStop(stop, [&] { EXPECT_TRUE(store::SwapInFiles(folder.path(), names)); }))
+                break;  // the swap ran to its end: every step has been tried
+            bool waiting = false;
+            for (const QString& name : names) {
+                const QString incoming = store::IncomingPath(folder.file(name));
+                if (mode.damageWaiting && !waiting && QFileInfo::exists(incoming)) {
+                    QFile f(incoming);
+                    ASSERT_TRUE(f.resize(f.size() / 2));
+                    waiting = true;
+                }
+            }
+            if (mode.damageWaiting && !waiting)
+                continue;  // every file was in place already
+            if (mode.stopUndoAt > 0) {
+                ombrelta::testing::ScriptedUi quiet;
+                store::AppContext first(&quiet);
+                first.DataFolder = folder.path();
+                runUntilStop(mode.stopUndoAt, [&] { shell::PrepareDataFolder(first, ombrelta::testing::deliveredDir()); });
+            }
+
+            ombrelta::testing::ScriptedUi ui;
+            store::AppContext ctx(&ui);
+            ctx.DataFolder = folder.path();
+            ASSERT_TRUE(shell::PrepareDataFolder(ctx, ombrelta::testing::deliveredDir()));
+            const QString expected = mode.damageWaiting ? QStringLiteral("old") : QStringLiteral("restored");
+            for (const QString& name : names)
+                EXPECT_EQ(markOf(folder.file(name)), expected) << name.toStdString();
+            const bool markerLeft = ui.shown.size() == 1;
+            if (markerLeft) {
+                EXPECT_TRUE(ui.lastText().contains(mode.damageWaiting ? QStringLiteral("It has been undone: settings.mdb, names.mdb, loaddata.mdb hold what they held before the restore.")
+                                                                      : QStringLiteral("The restore has now been finished: settings.mdb, names.mdb, loaddata.mdb hold what the backup archive holds.")))
+                    << ui.lastText().toStdString();
+            } else {
+                // Only a stop after the very last step, the marker's removal, leaves nothing to say.
+                EXPECT_TRUE(ui.shown.empty());
+                EXPECT_FALSE(mode.damageWaiting);
+            }
+            EXPECT_TRUE(QDir(folder.path())
+                            .entryList({QStringLiteral("*-restoring"), QStringLiteral("*-before-restore"),
+                                        QStringLiteral("restore-unfinished*")})
+                            .isEmpty());
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "calc/elements/ElementLoad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -58,6 +59,22 @@ OverhangShade overhangShade(const NodeRow& row, double slm)
     return {RoundTo(width * sunlitHeight, 2), RoundTo(width * shadedHeight, 2)};
 }
 
+// A wall's net area in sq ft: its gross area less its windows and doors, to 2 decimals and
+// never below 0 (openings larger than the wall leave nothing to lose or gain through).
+double wallNetArea(const NodeRow& wall, double openings)
+{
+    return std::max(0.0, RoundTo(num(wall, "Length") * num(wall, "Height") - openings, 2));
+}
+
+// A wall's cooling multiplier per sq ft: a partition's as stored, any other wall's cooling
+// temperature difference times its U-value to 3 decimals. The wall's own calculation and the
+// one its windows and doors start share it, so a wall's loads never depend on which ran last.
+double wallCoolingFactor(const NodeRow& wall, double u)
+{
+    const double c = num(wall, "CLGHTM");
+    return IsPartition(wall) ? c : RoundTo(c * u, 3);
+}
+
 bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
 {
     const std::optional<QSqlRecord> floor = CachedFirstRecord(
@@ -109,7 +126,8 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 
     if (tag == QLatin1String("ceiling")) {
         const double openings = SumOpeningArea(ctx, key);
-        const double plan = num(row, "Width") * num(row, "Length") - openings;
+        // Skylights larger than the ceiling leave no ceiling, not a negative one.
+        const double plan = std::max(0.0, num(row, "Width") * num(row, "Length") - openings);
         const double rise = num(row, "rise");
         const double run = num(row, "Run");
         // A pitched ceiling: the plan area less its skylights, turned into the sloped area.
@@ -119,9 +137,9 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         update.set(QStringLiteral("NetArea"), area);
         update.set(QStringLiteral("SesWindowArea"), openings);
     } else if (tag == QLatin1String("wall")) {
-        area = RoundTo(num(row, "Length") * num(row, "Height") - SumOpeningArea(ctx, key), 2);
-        if (!IsPartition(row))
-            c = RoundTo(c * u, 3);
+        area = wallNetArea(row, SumOpeningArea(ctx, key));
+        c = wallCoolingFactor(row, u);
+        update.set(QStringLiteral("NetArea"), area);
     } else if (tag == QLatin1String("door")) {
         area = RoundTo(num(row, "Width") * num(row, "Height"), 1);
         c = RoundTo(c * u, 1);
@@ -194,13 +212,12 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     const QString key = QString::number(node);
     const double htd = GetHTD(ctx, state, key);
     const double u = num(*wall, "HTGuValue");
-    double c = num(*wall, "CLGHTM");
-    const double net = RoundTo(gross - SumOpeningArea(ctx, key), 2);
-    if (!IsPartition(*wall))
-        c = RoundTo(c * u, 2);
+    const double net = wallNetArea(*wall, SumOpeningArea(ctx, key));
+    const double hm = u * htd;
     RowUpdate update;
-    update.set(QStringLiteral("HeatLoad"), RoundHalfEven(net * u * htd));
-    update.set(QStringLiteral("CoolLoadSens"), RoundTo(net * c, 0));
+    // The same products as the wall's own calculation, in the same order.
+    update.set(QStringLiteral("HeatLoad"), RoundHalfEven(net * hm));
+    update.set(QStringLiteral("CoolLoadSens"), RoundTo(wallCoolingFactor(*wall, u) * net, 0));
     update.set(QStringLiteral("NetArea"), net);
     wall.reset();
     update.write(ctx, node);

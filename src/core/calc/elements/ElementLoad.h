@@ -17,8 +17,9 @@ namespace ombrelta::calc::elements {
 // Raises RuntimeError (nothing of the call stored) when the item has no row or a query fails.
 void CalcElementLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
-// Recomputes a wall's loads (Btuh) and net area (sq ft) from its gross area less its windows
-// and doors. A wall without a row or without area is left alone.
+// Recomputes a wall's loads (Btuh) and net area (sq ft, never below 0) from its gross area less
+// its windows and doors, exactly as the wall's own calculation does. A wall without a row or
+// without area is left alone.
 void CalcWallLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
 // The compass direction (0 N to 7 NW) of the wall that holds the item (the item itself when it

@@ -290,29 +290,8 @@ std::optional<DuctRuns> RecalcSystemDucts(AppContext& ctx, qint32 system, qint32
                                           const LoadTriple& rolledSums)
 {
     Q_UNUSED(system)
-    using namespace ombrelta::airflow::ducts;
-    // A system never saved in the duct frame has no record: its runs are the defaults, which
-    // choose no duct system, so what its infiltration item holds (nothing, for a new system)
-    // stands.
-    const std::optional<QSqlRecord> record = ReadDuctRecord(ctx, infiltrationItem);
-    if (!record)
-        return std::nullopt;
-    const DuctRunSet runs = ReadDuctRuns(record);
-    std::array<QString, kRunCount> keys;
-    const bool anyChosen =
-        std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); });
-    // Without a duct system every run is 0, whatever the design values.
-    if (!anyChosen)
-        return DuctRuns{};
-    // The pickers' rows come from the reference database, which no run writes: a roll-up of
-    // every system reads them once.
-    const auto readPickers = [&] { return DuctPickerRows::read(ctx.DbCommTables); };
-    static const char pickersToken = 0;
-    const DuctPickerRows pickers =
-        ctx.runCache ? ctx.runCache->keptObject<DuctPickerRows>(&pickersToken, readPickers) : readPickers();
-    for (int run = 0; run < kRunCount; ++run)
-        keys[static_cast<std::size_t>(run)] = pickers.keyOf(run, runs[static_cast<std::size_t>(run)]);
-    return DuctFactors(CalcSystemDuctRuns(ctx, infiltrationItem, runs, keys, rolledSums));
+    // As opening the system's duct item and saving it would: the record is written too.
+    return airflow::ducts::RecalcDuctRecord(ctx, infiltrationItem, rolledSums);
 }
 
 std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bool BasisOnly)

@@ -3,6 +3,7 @@
 #include "calc/jobrows/AreaSums.h"
 #include "calc/common/RowQueries.h"
 #include "calc/rollup/Rollup.h"
+#include "editors/EditorFrame.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "store/ItemTree.h"
@@ -70,8 +71,8 @@ void DuctFrame::LoadNode(const QString& infKey)
         m_runs = ReadDuctRuns(ReadDuctRecord(m_ctx, m_inf));
         if (!m_pickers)
             m_pickers = DuctPickerRows::read(m_ctx.DbCommTables);
+        m_keys = m_pickers->resolve(m_runs);
         for (int run = 0; run < kRunCount; ++run) {
-            m_keys[idx(run)] = m_pickers->keyOf(run, m_runs[idx(run)]);
             m_labels[idx(run)].clear();
             setSpaceEnabled(run);
             // A grayed box leaves its frame as it was.
@@ -125,15 +126,9 @@ void DuctFrame::selectionHandling(int run, bool recalculate)
     const QString& k = m_keys[idx(run)];
     const DuctTables tables(m_ctx.DbCommTables);
     const bool filled = trap(m_ctx, formName(), QStringLiteral("DuctDD_Selected()"), [&] {
-        if (in.percentMode == kPercentMode && !k.isEmpty()) {
-            const double larger = m_heatedArea > m_cooledArea ? m_heatedArea : m_cooledArea;
-            // A system without this bin's default area keeps its surface area as typed.
-            if (const std::optional<double> area =
-                    tables.defaultArea(k, std::nullopt, AreaBin(RoundHalfEven(larger, 0)), isReturnRun(run))) {
-                in.surfaceArea = numberText(*area);
-                refreshTotals();
-            }
-        }
+        // A system without this bin's default area keeps its surface area as typed.
+        if (FillDefaultSurfaceArea(tables, run, in, k, m_heatedArea, m_cooledArea))
+            refreshTotals();
         m_labels[idx(run)] = k.isEmpty() ? QString() : tables.typeOf(k).value_or(QString());
     });
     if (filled && recalculate)
@@ -168,17 +163,20 @@ void DuctFrame::Combo2_Change(int run, const QString& spaceType)
     chkDuctConf_Click(run, m_runs[idx(run)].percentMode);
 }
 
-void DuctFrame::DuctSelected(int run, int mode, const QString& selpath, const QString& key)
+void DuctFrame::DuctSelected(int run, int mode, const QString& typePath, const QString& key)
 {
     DuctRunInput& in = m_runs[idx(run)];
     in.DDIndex = mode;
-    in.ducttype = selpath;
+    in.ducttype = typePath;
     m_keys[idx(run)] = key;
     selectionHandling(run, true);
 }
 
 bool DuctFrame::fpDuct_Change(int run, RunBox box, const QString& text)
 {
+    // Surface areas and shares are never negative.
+    if (editors::RefuseNegative(m_ctx, text))
+        return false;
     DuctRunInput& in = m_runs[idx(run)];
     if (box == RunBox::SurfaceArea) {
         in.surfaceArea = text;
@@ -261,7 +259,7 @@ void DuctFrame::calculate()
         m_last = ducts::CalcDuct(input, DuctTables(m_ctx.DbCommTables));
         m_results = m_last.runs;
         QStringList fresh;
-        for (const QString& notice : DuctNotices(m_last)) {
+        for (const QString& notice : DuctNotices(m_ctx, m_inf, m_last)) {
             if (!m_told.contains(notice)) {
                 m_told.insert(notice);
                 fresh << notice;

@@ -40,9 +40,11 @@ public:
     explicit DuctFrame(store::AppContext& ctx);
 
     // Fills every run from the infiltration item's stored record (key "n12" or "12"): every
-    // input starts from the defaults first, so nothing of the system shown before stays. Then
-    // the pickers' selection handling (type labels, default surface areas), the totals and one
-    // calculation, which runs whatever guard flags the caller holds.
+    // input starts from the defaults first, so nothing of the system shown before stays, and a
+    // path that names a duct system is held in its type form whichever mode it was stored in.
+    // Then the pickers' selection handling (type labels, default surface areas), the totals and
+    // one calculation, which runs whatever guard flags the caller holds. A run whose stored
+    // duct system is not in the reference table keeps its path, counts 0 and is told.
     void LoadNode(const QString& infKey);
     // Stores the run inputs (IVDSettings) and the results (the infiltration item's row) of the
     // item loaded; nothing before a load. Errors reach the caller.
@@ -74,8 +76,9 @@ public:
     void setInsulation(int run, const QString& text);
     void setLeakage(int run, const QString& text);
     void Combo2_Change(int run, const QString& spaceType);
-    // A picker's new selection: its mode, path and key ("" while incomplete).
-    void DuctSelected(int run, int mode, const QString& selpath, const QString& key);
+    // A picker's new selection: its mode, its path in the type form (what the picker's typepath
+    // gives in either mode) and its key ("" while incomplete).
+    void DuctSelected(int run, int mode, const QString& typePath, const QString& key);
     // A surface-area or percentage box the user changed. A percentage that takes its side's
     // total above 100 is told and refused: the box goes back to what it held, nothing is
     // calculated, and false is returned.

@@ -4,6 +4,7 @@
 
 #include "calc/elements/Humidification.h"
 #include "calc/common/RowQueries.h"
+#include "editors/EditorFrame.h"
 #include "store/ErrorLog.h"
 #include "store/ItemTree.h"
 #include "store/Helpers.h"
@@ -247,6 +248,9 @@ void InfVentDuctEditor::cmbShield_Change(const QString& text)
 
 void InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
 {
+    // The test's coefficient, exponent and leakage area are never negative.
+    if (editors::RefuseNegative(m_ctx, value))
+        return;
     if (index == 0)
         inputs.bdc = value;
     else if (index == 1)
@@ -258,6 +262,8 @@ void InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
 
 void InfVentDuctEditor::fpWind_Change(int index, double value)
 {
+    if (editors::RefuseNegative(m_ctx, value))
+        return;
     (index == 0 ? inputs.htgwind : inputs.clgwind) = value;
     CalcCurInf();
 }
@@ -290,7 +296,8 @@ double InfVentDuctEditor::calcInput(int index) const
 void InfVentDuctEditor::calcInput_Change(int index, double value)
 {
     double* field = calcInputField(index);
-    if (!field)
+    // Counts, air flows, air changes and burner sizes are never negative.
+    if (!field || editors::RefuseNegative(m_ctx, value))
         return;
     *field = value;
     switch (index) {
@@ -340,7 +347,7 @@ void InfVentDuctEditor::chkHRV_Click(bool ticked)
 
 void InfVentDuctEditor::compLeakEntered(int row, int column, double value)
 {
-    if (!compLeak.IsQuantityCell(row, column))
+    if (!compLeak.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, value))
         return;
     compLeak.EnterQuantity(row, column, value);
     CalcCurInf();
@@ -348,7 +355,7 @@ void InfVentDuctEditor::compLeakEntered(int row, int column, double value)
 
 void InfVentDuctEditor::compLeakTyped(int row, int column, const QString& text)
 {
-    if (!compLeak.IsQuantityCell(row, column))
+    if (!compLeak.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, text))
         return;
     compLeak.setCell(row, column, text);
     compLeak.QuantityTyped(row, column);
@@ -357,7 +364,7 @@ void InfVentDuctEditor::compLeakTyped(int row, int column, const QString& text)
 
 void InfVentDuctEditor::ventRateEntered(int row, int column, double value)
 {
-    if (!ventRates.IsQuantityCell(row, column))
+    if (!ventRates.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, value))
         return;
     ventRates.EnterQuantity(row, column, value);
     totalVentCFM = ventRates.TotalVentCFM();
@@ -365,7 +372,7 @@ void InfVentDuctEditor::ventRateEntered(int row, int column, double value)
 
 void InfVentDuctEditor::ventRateTyped(int row, int column, const QString& text)
 {
-    if (!ventRates.IsQuantityCell(row, column))
+    if (!ventRates.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, text))
         return;
     ventRates.setCell(row, column, text);
     ventRates.QuantityTyped(row, column);

@@ -1,5 +1,8 @@
 #include "editors/job/RoomEditor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QSqlRecord>
 
 #include "calc/elements/ElementLoadServices.h"
@@ -14,9 +17,56 @@ using namespace ombrelta::store;
 
 namespace {
 
+// The grid columns that hold counts and sizes (how many, how many watts, what share): never
+// negative. A custom row's gains per item may be.
+bool CountColumn(int column)
+{
+    return column == RoomEditor::Quantity || column == RoomEditor::Watts || column == RoomEditor::Diversity;
+}
+
 const int kGridOfTab[RoomEditor::kGrids] = {5, 0, 1, 2, 3, 4, 6, 7, 8};
 
 const char* const kHiddenColumns[] = {"Angle", "slab", "numpeople", "rise", "Run"};
+
+// The digits at `from` with their leading zeros dropped, and where they end.
+QStringView digitsAt(const QString& text, qsizetype from, qsizetype& end)
+{
+    end = from;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    qsizetype start = from;
+    while (start + 1 < end && text.at(start) == QLatin1Char('0'))
+        ++start;
+    return QStringView(text).mid(start, end - start);
+}
+
+// Descriptions in the order a reader expects: a number in the text counts by its value
+// ("Lighting, 100 W" after "Lighting, 60 W"), letters without regard to case.
+bool readingOrder(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = 0;
+            qsizetype endB = 0;
+            const QStringView numberA = digitsAt(a, i, endA);
+            const QStringView numberB = digitsAt(b, j, endB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size();
+            if (const int order = numberA.compare(numberB); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (const int order = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive); order != 0)
+            return order < 0;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 }  // namespace
 
@@ -82,10 +132,13 @@ void RoomEditor::SetupInternal(Inputs& in) const
         store::Grid& grid = in.grids[static_cast<std::size_t>(kGridOfTab[tab])];
         grid.columns = LoadColumns;
         grid.rows = {LoadHeaders()};
-        const std::vector<QSqlRecord> rows = m_ctx.DbCommTables.records(
+        std::vector<QSqlRecord> rows = m_ctx.DbCommTables.records(
             QStringLiteral("SELECT description, watts, sensible, latent, percentused FROM sysloads WHERE header = ? "
                            "ORDER BY description"),
             {CategoryOfGrid(kGridOfTab[tab])});
+        std::stable_sort(rows.begin(), rows.end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+            return readingOrder(TextOf(a.value(0)), TextOf(b.value(0)));
+        });
         for (const QSqlRecord& row : rows)
             grid.rows.append({StoredText(row.value(0)), QStringLiteral("0"), StoredText(row.value(1)), StoredText(row.value(2)),
                               StoredText(row.value(3)), StoredText(row.value(4))});
@@ -199,6 +252,11 @@ void RoomEditor::cD1_Change(int index, const QString& text)
 {
     if (index < 0 || index > 7)
         return;
+    // Counts of people and the room's sizes are never negative.
+    if (refusedNegative(text)) {
+        notify();
+        return;
+    }
     m_in.shown.cD1[static_cast<std::size_t>(index)] = text;
     if (!m_ctx.LoadingFlag && !m_ctx.EditorBusyFlag)
         SaveNode();
@@ -258,6 +316,10 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
 {
     if (column < Quantity || column > Diversity)
         return;
+    if (CountColumn(column) && refusedNegative(value)) {
+        notify();
+        return;
+    }
     setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
     if (column == Quantity || column == Watts) {
         const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
@@ -279,20 +341,24 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         kept.replace(QLatin1Char('\n'), QLatin1Char(' '));
     } else if (column >= Quantity && column <= Diversity) {
         const std::optional<double> number = CellNumber(text);
-        auto refuse = [&](const char* message) {
+        auto tell = [&](const char* message) {
             m_ctx.ui().message(QString::fromLatin1(message), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             kept.clear();
         };
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
             kept.clear();
-        else if (!number)
-            refuse("Error! Entry must be a number.");
-        else if (column != Diversity && *number != static_cast<double>(static_cast<long long>(*number)))
-            refuse("Error! Entry must be a whole number (no decimals).");
-        else if (*number == 0)
+        } else if (CountColumn(column) && number && refusedNegative(*number)) {
+            notify();
+            return;
+        } else if (!number) {
+            tell("Error! Entry must be a number.");
+        } else if (column != Diversity && *number != std::trunc(*number)) {
+            tell("Error! Entry must be a whole number (no decimals).");
+        } else if (*number == 0) {
             kept.clear();
-        else
+        } else {
             kept = NumberText(*number);  // stored with a point, as the gains read it
+        }
     }
     setCell(grid, row, column, kept);
     UpdateTotals();

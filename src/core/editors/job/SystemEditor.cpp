@@ -1,6 +1,5 @@
 #include "editors/job/SystemEditor.h"
 
-#include <QFile>
 #include <QSqlRecord>
 
 #include "store/RecalcFlags.h"
@@ -21,9 +20,11 @@ const int kHours[] = {9, 12, 15, 18};
 // A whole number stored in a column, if it is one of the allowed values.
 std::optional<int> storedChoice(const QVariant& value, int first, int last)
 {
-    if (value.isNull() || TextOf(value).trimmed().isEmpty())
+    // A text that is no number ("x") names no choice either.
+    bool isNumber = false;
+    const double number = TextOf(value).trimmed().toDouble(&isNumber);
+    if (value.isNull() || !isNumber)
         return std::nullopt;
-    const double number = NumberOf(value);
     if (number != static_cast<int>(number) || number < first || number > last)
         return std::nullopt;
     return static_cast<int>(number);
@@ -32,6 +33,31 @@ std::optional<int> storedChoice(const QVariant& value, int first, int last)
 std::optional<QSqlRecord> defaultsRow(AppContext& ctx)
 {
     return ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
+}
+
+// How the user knows a stored choice: the input's caption and the default it opens with.
+struct ChoiceDefault {
+    const char* column;
+    const char* caption;
+    const char* fallback;
+};
+
+constexpr ChoiceDefault kChoiceDefaults[] = {
+    {"blowertype", "Blower Heat", "500 Watts (1707 Btuh)"},
+    {"internalgain", "System Internal Loads", "1200 BTUH Scenario"},
+    {"LoadMonth", "Load Calculation Month", "July Load"},
+    {"VAV", "System Type", "Constant Volume"},
+    {"htgsupplytemp", "Heating Supply Air Temperature (\u00B0F)", "120"},
+};
+
+QString replacedLine(const QString& column, const QString& stored)
+{
+    for (const ChoiceDefault& d : kChoiceDefaults) {
+        if (column == QLatin1String(d.column))
+            return QStringLiteral("%1: \"%2\" replaced by %3")
+                .arg(QString::fromUtf8(d.caption), stored, QString::fromLatin1(d.fallback));
+    }
+    return column;
 }
 
 }  // namespace
@@ -91,22 +117,24 @@ int SystemEditor::takeFocusRequest()
     return focus;
 }
 
-void SystemEditor::noteBadValue(const QString& column)
+void SystemEditor::noteBadValue(const QString& column, const QVariant& stored)
 {
     m_badValues << column;
+    m_replaced << replacedLine(column, TextOf(stored));
 }
 
 void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
 {
     m_in.begin();
     m_badValues.clear();
+    m_replaced.clear();
     Inputs& in = m_in.staging;
     // An unreadable stored choice opens as the default and is logged, instead of stopping
     // every opening of the system.
     auto choice = [&](const QSqlRecord& from, const char* column, int first, int last, int fallback) {
         const std::optional<int> value = storedChoice(from.value(QString::fromLatin1(column)), first, last);
         if (!value)
-            noteBadValue(QString::fromLatin1(column));
+            noteBadValue(QString::fromLatin1(column), from.value(QString::fromLatin1(column)));
         return value.value_or(fallback);
     };
     auto blowerFrom = [&](bool keepRating) {
@@ -131,7 +159,7 @@ void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
     auto heating = [&](const QSqlRecord& from) {
         const QVariant htg = from.value(QStringLiteral("htgsupplytemp"));
         if (htg.isNull() || TextOf(htg).trimmed().isEmpty()) {
-            noteBadValue(QStringLiteral("htgsupplytemp"));
+            noteBadValue(QStringLiteral("htgsupplytemp"), htg);
             in.htgSupply = QStringLiteral("120");
         } else {
             in.htgSupply = StoredText(htg);
@@ -188,16 +216,17 @@ void SystemEditor::afterLoad(const QSqlRecord& row, bool saved)
     m_ctx.CurrentDesignHour = DesignHourOf(m_in.shown.designHour);
     m_selected.clear();
     const int node = itemNumber();
+    // The opening's save stores the defaults in place of what could not be read: the user
+    // hears which, once per system.
     if (!m_badValues.isEmpty() && m_loggedSystems.insert(node).second) {
-        QFile file(m_ctx.dataPath(QStringLiteral("error.log")));
-        if (!m_ctx.DataFolder.isEmpty() && file.open(QIODevice::Append)) {
-            file.write(errorLogLine(m_ctx.now(), QStringLiteral("0"),
-                                    QStringLiteral("Stored values read as their defaults: ") + m_badValues.join(QStringLiteral(", ")),
-                                    TextOf(row.value(QStringLiteral("Name"))), m_windowName,
-                                    QStringLiteral("LoadNode(") + txtID() + QStringLiteral(")"))
-                           .toLatin1()
-                       + "\r\n");
-        }
+        const QString name = TextOf(row.value(QStringLiteral("Name")));
+        WriteErrorLogLine(m_ctx, QStringLiteral("0"),
+                          QStringLiteral("Stored values read as their defaults: ") + m_badValues.join(QStringLiteral(", ")), name,
+                          m_windowName, QStringLiteral("LoadNode(") + txtID() + QStringLiteral(")"));
+        m_ctx.ui().message(QStringLiteral("System \"%1\": stored values that cannot be read were replaced by their "
+                                          "defaults.\n\n%2")
+                               .arg(name, m_replaced.join(QLatin1Char('\n'))),
+                           MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
     }
     // The humidification box's state is stored as shown, so the roll-up follows what it shows.
     storeHumidification();
@@ -309,6 +338,11 @@ void SystemEditor::SavePipeLoss()
 void SystemEditor::cD1_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
+    // The blower's air flow and rating are never negative.
+    if ((index == 1 || index == 4) && refusedNegative(text)) {
+        notify();
+        return;
+    }
     switch (index) {
     case 0: in.htgSupply = text; break;
     case 1: in.cfm = text; break;
@@ -452,10 +486,14 @@ void SystemEditor::dd2_Selected(const QString& key)
 
 void SystemEditor::fpDS3_Change(int index, const QString& text)
 {
+    if (index == 0 && refusedNegative(text)) {
+        notify();
+        return;
+    }
     if (index >= 0 && index < 3)
         m_pipe.fpDS3[static_cast<std::size_t>(index)] = text;
     const double loss = PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2]));
-    m_pipe.CurrentRunLoss = static_cast<int>(loss);
+    m_pipe.CurrentRunLoss = WholeNumber(loss);
     if (loss >= 0)
         m_pipe.runLoss = NumberText(loss);
     notify();
@@ -498,8 +536,8 @@ SystemEditor::Entry SystemEditor::enteredRun(QStringList& run)
     m_pipe.CurrentPipeFactor = NumberOf(row->value(QStringLiteral("PipeFactor")));
     if (pipeInputsMissing())
         return Entry::Refused;
-    m_pipe.CurrentRunLoss = static_cast<int>(
-        PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2])));
+    m_pipe.CurrentRunLoss =
+        WholeNumber(PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2])));
     run = pipeRow(*row);
     return Entry::Ready;
 }

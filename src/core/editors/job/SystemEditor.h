@@ -61,7 +61,7 @@ public:
         QString runLoss;                     // fpdsinput(1)
         int CurrentPipeID = 0;
         double CurrentPipeFactor = 0;
-        int CurrentRunLoss = 0;
+        qint64 CurrentRunLoss = 0;
     };
 
     explicit SystemEditor(store::AppContext& ctx);
@@ -118,13 +118,15 @@ private:
     enum class Entry { NoPipe, Refused, Ready };
     Entry enteredRun(QStringList& run);
     void storeHumidification();
-    void noteBadValue(const QString& column);
+    // A stored value that cannot be read, and what it held.
+    void noteBadValue(const QString& column, const QVariant& stored);
 
     Staged<Inputs> m_in;
     PipeEntry m_pipe;
     std::set<int> m_selected;
     int m_focusRequest = -1;
     QStringList m_badValues;
+    QStringList m_replaced;  // what the user is told of them, one line each
     std::set<int> m_loggedSystems;
 };
 

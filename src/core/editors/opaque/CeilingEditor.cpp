@@ -93,10 +93,23 @@ void CeilingEditor::followLoad()
     reselect();
     CheckValid();
     calcElement();
-    if (const std::optional<QSqlRecord> stored = ReadNodeRow(m_ctx, itemNumber())) {
-        const std::optional<double> perArea = coolingPerArea(2);
-        m_in.shown.clgHtm = perArea ? BoxText(*perArea) : StoredBoxText(stored->value(QStringLiteral("CLGHTM")));
-    }
+}
+
+void CeilingEditor::showResults()
+{
+    Inputs& in = m_in.shown;
+    const std::optional<QSqlRecord> stored = hasItem() ? ReadNodeRow(m_ctx, itemNumber()) : std::nullopt;
+    if (!stored)
+        return;
+    // The cooling load per sq ft as just computed; without one the lookup's multiplier.
+    const QVariant multiplier = stored->value(QStringLiteral("CLGHTM"));
+    if (const std::optional<double> perArea = coolingPerArea(2))
+        in.clgHtm = BoxText(*perArea);
+    else if (in.dd.key.isEmpty() || StoredBoxText(multiplier).isEmpty())
+        in.clgHtm.clear();
+    else
+        in.clgHtm = ResultText(NumberOf(multiplier));
+    notify();
 }
 
 bool CeilingEditor::isComplete() const
@@ -161,11 +174,8 @@ void CeilingEditor::dd_Selected(const QString& key)
     }
     in.uValue = BoxText(found.U);
     in.clgMult = BoxText(found.HTM);
-    if (hasItem()) {
+    if (hasItem())
         calcElement();
-        if (const std::optional<double> perArea = coolingPerArea(2))
-            in.clgHtm = BoxText(*perArea);
-    }
     notify();
 }
 
@@ -175,6 +185,10 @@ void CeilingEditor::fpDS4_Change(int index, const QString& text)
     QString* boxes[] = {&in.width, &in.length, &in.rise, &in.run};
     if (index < 0 || index > 3)
         return;
+    if (refusedNegative(text)) {
+        notify();
+        return;
+    }
     *boxes[index] = text;
     const auto scope = command();
     if (index >= 2)

@@ -59,6 +59,8 @@ protected:
     void missingRow() override;
     bool savesNow() override;
     void writeInputs(RowValues& values) override;
+    // "Clg HTM": CoolLoadSens / netarea to 2 decimals, else the stored CLGHTM to 2 decimals.
+    void showResults() override;
 
 private:
     void areas(Inputs& in, int node) const;

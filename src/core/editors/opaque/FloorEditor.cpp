@@ -37,7 +37,6 @@ QString FloorEditor::firstDimensionCaption() const
 void FloorEditor::areas(Inputs& in) const
 {
     in.gross = BoxText(Val(in.width) * Val(in.length));
-    in.perimeter = BoxText(Val(in.length));
 }
 
 void FloorEditor::stageInputs(const QSqlRecord& row, bool saved)
@@ -104,6 +103,12 @@ void FloorEditor::writeInputs(RowValues& values)
     CheckValid();
 }
 
+QString FloorEditor::clgHtmShown() const
+{
+    const QString& multiplier = m_in.shown.clgMult;
+    return multiplier.trimmed().isEmpty() ? QString() : ResultText(Val(multiplier));
+}
+
 void FloorEditor::dd_Selected(const QString& key)
 {
     Inputs& in = m_in.shown;
@@ -127,12 +132,12 @@ void FloorEditor::dd_Selected(const QString& key)
         in.clgMult = BoxText(found.HTM);
         if (in.slab != found.slab)
             chkSlab_Click(found.slab);
-        in.showPerimeter = found.slab;
+        in.slabChosen = found.slab;
     } else {
         in.uValue.clear();
         in.clgMult.clear();
         in.lblType = QStringLiteral("Nothing selected.");
-        in.showPerimeter = false;
+        in.slabChosen = false;
     }
     if (!m_ctx.LoadingFlag) {
         if (!m_ctx.EditorBusyFlag)
@@ -160,6 +165,10 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
+    if (index <= 1 && refusedNegative(text)) {
+        notify();
+        return;
+    }
     *boxes[index] = text;
     if (index <= 1)
         areas(in);

@@ -19,8 +19,9 @@ public:
         bool slab = false;  // chkSlab: the slab layout
         QString floortype;  // txtfltype
         QString gross;      // fpDS2(3)
-        QString perimeter;  // fpDS2(2)
-        bool showPerimeter = false;  // the exposed perimeter shown in place of the gross area
+        // A slab construction chosen: the gross area and the copy of the room's size hide. The
+        // first box, captioned "Exposed Perimeter", then shows the one dimension a slab has.
+        bool slabChosen = false;
     };
 
     explicit FloorEditor(store::AppContext& ctx);
@@ -31,6 +32,8 @@ public:
 
     // The captions the slab state gives.
     QString uValueCaption() const;
+    // "Clg HTM": the lookup's cooling multiplier to 2 decimals (the full one is saved).
+    QString clgHtmShown() const;
     QString firstDimensionCaption() const;
 
     void dd_Selected(const QString& key) override;

@@ -129,6 +129,7 @@ SurfaceEditor::Lookup SurfaceEditor::lookUp()
 void SurfaceEditor::calcElement()
 {
     m_ctx.loads().CalcElementLoad(txtID());
+    showResults();
 }
 
 std::optional<double> SurfaceEditor::coolingPerArea(int decimals)

@@ -98,7 +98,10 @@ protected:
     Lookup lookUp();
     // One command for the lookups and calculations of a handler: their messages show once.
     std::unique_ptr<calc::elements::CommandScope> command();
+    // CalcElementLoad of the item, then the kind's result boxes.
     void calcElement();
+    // The kind's result boxes after a calculation, from the item's row.
+    virtual void showResults() {}
     // CoolLoadSens / netarea of the stored row rounded half up, when both are above 0.
     std::optional<double> coolingPerArea(int decimals);
     // The reference row of the chosen construction; none when missing.

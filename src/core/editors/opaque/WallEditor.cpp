@@ -1,5 +1,7 @@
 #include "editors/opaque/WallEditor.h"
 
+#include <algorithm>
+
 #include "calc/elements/CalcState.h"
 #include "store/OptionRows.h"
 #include "store/AddItems.h"
@@ -27,6 +29,14 @@ QString PartitionWallHelp()
                          "closed but partially or completely uncondtioned space from a conditioned space.");
 }
 
+QString WallDescription(const QSqlRecord& row)
+{
+    auto part = [&](const char* column) { return TextOf(row.value(QString::fromLatin1(column))); };
+    return part("Number") + QLatin1Char(' ') + part("number2") + QStringLiteral(" - ") + part("Wall Type")
+           + QStringLiteral(", Cavity: ") + part("Frame Ins") + QStringLiteral(", Board: ") + part("Brd Ins")
+           + QStringLiteral(", Exterior: ") + part("Ext Finish") + QStringLiteral(", Depth: ") + part("Depth");
+}
+
 WallEditor::WallEditor(AppContext& ctx)
     : SurfaceEditor(ctx, QStringLiteral("frmWall")),
       m_presets(ctx.DbSettings, QStringLiteral("frmWall"), QStringLiteral("sizebuttons"), 20)
@@ -47,7 +57,8 @@ void WallEditor::areas(Inputs& in, int node) const
 {
     const double gross = Val(in.length) * Val(in.height);
     in.gross = BoxText(gross);
-    in.net = BoxText(gross - SumOpeningArea(m_ctx, QString::number(node)));
+    // Openings larger than the wall (a job typed before they were refused) leave no wall.
+    in.net = BoxText(std::max(0.0, gross - SumOpeningArea(m_ctx, QString::number(node))));
 }
 
 void WallEditor::stageInputs(const QSqlRecord& row, bool saved)
@@ -108,8 +119,16 @@ void WallEditor::afterLoad(const QSqlRecord& row, bool saved)
     m_ctx.EditorBusyFlag = false;
     CheckValid();
     reselect();
+    showResults();
+}
+
+void WallEditor::showResults()
+{
+    if (!hasItem())
+        return;
     const std::optional<double> perArea = coolingPerArea(3);
     m_in.shown.clgHtm = perArea ? BoxText(*perArea) : QString();
+    notify();
 }
 
 bool WallEditor::isComplete() const
@@ -139,7 +158,7 @@ void WallEditor::writeInputs(RowValues& values)
     values.append({QStringLiteral("Length"), length});
     values.append({QStringLiteral("Height"), height});
     values.append({QStringLiteral("seswallarea"), height * length});
-    values.append({QStringLiteral("netarea"), RoundTo(length * height - SumOpeningArea(m_ctx, QString::number(node)), 2)});
+    values.append({QStringLiteral("netarea"), std::max(0.0, RoundTo(length * height - SumOpeningArea(m_ctx, QString::number(node)), 2))});
     values.append({QStringLiteral("Direction"), in.direction == NoDirection ? QVariant() : QVariant(in.direction)});
     values.append({QStringLiteral("HTGuValue"), Val(in.uValue)});
     values.append({QStringLiteral("CLGHTM"), Val(in.clgMult)});
@@ -179,10 +198,7 @@ void WallEditor::dd_Selected(const QString& key)
     in.uValue = BoxText(found.U);
     in.clgMult = BoxText(found.HTM);
     if (const std::optional<QSqlRecord> wall = referenceRow(QStringLiteral("walls"), key)) {
-        auto part = [&](const char* column) { return TextOf(wall->value(QString::fromLatin1(column))); };
-        in.lblType = part("Number") + QLatin1Char(' ') + part("number2") + QStringLiteral(" - ") + part("Wall Type")
-            + QStringLiteral(", Cavity: ") + part("Frame Ins") + QStringLiteral(", Board: ") + part("Brd Ins")
-            + QStringLiteral(", Exterior: ") + part("Ext Finish") + QStringLiteral(", Depth: ") + part("Depth");
+        in.lblType = WallDescription(*wall);
     }
     notify();
 }
@@ -222,6 +238,10 @@ void WallEditor::chkShade_Click(bool checked)
 void WallEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
+    if (index <= 1 && refusedNegative(text)) {
+        notify();
+        return;
+    }
     switch (index) {
     case 0:
         in.length = text;

@@ -9,6 +9,8 @@ namespace ombrelta::editors::opaque {
 
 // The wall's help text on partitions, shown by its help button.
 QString PartitionWallHelp();
+// The construction's description from its walls row, as the line under the picker shows it.
+QString WallDescription(const QSqlRecord& row);
 
 // frmWall: a wall's construction, colour, shading, compass direction, length and height, and
 // its partition frame. A new wall takes over what the editor shows (the wall before it) and
@@ -27,7 +29,7 @@ public:
         QString height;               // fpDS3(1)
         QString gross;                // fpDS2(0)
         QString net;                  // fpDS2(1)
-        QString clgHtm;               // fpdsinput(2): set by a load only
+        QString clgHtm;               // fpdsinput(2): after every calculation
     };
 
     explicit WallEditor(store::AppContext& ctx);
@@ -63,6 +65,8 @@ protected:
     void writeInputs(RowValues& values) override;
     void saveItem() override;
     void nameChanged() override;
+    // "Clg HTM": CoolLoadSens / netarea to 3 decimals, empty without either.
+    void showResults() override;
 
 private:
     // The Wallnames prefix of a direction; none when its row is missing.

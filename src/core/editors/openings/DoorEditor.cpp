@@ -10,6 +10,11 @@ namespace ombrelta::editors::openings {
 
 using namespace ombrelta::store;
 
+QString DoorDescription(const QSqlRecord& row)
+{
+    return TextOf(row.value(QStringLiteral("Type"))) + QStringLiteral(", ") + TextOf(row.value(QStringLiteral("Construction")));
+}
+
 const QStringList& DoorEditor::ReliefFactors()
 {
     static const QStringList list{QStringLiteral("1.0"), QStringLiteral("0.80"), QStringLiteral("0.65"), QStringLiteral("0.50"),
@@ -102,14 +107,19 @@ void DoorEditor::afterLoad(const QSqlRecord& row, bool saved)
     m_ctx.EditorBusyFlag = false;
     dd_Selected(m_in.shown.typeKey, m_in.shown.construction, m_in.shown.ddIndex);
     CheckValid();
-    const std::optional<QSqlRecord> again = ReadNodeRow(m_ctx, itemNumber());
     (void)row;
-    if (!again)
+    showResults();
+}
+
+void DoorEditor::showResults()
+{
+    const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber());
+    if (!row)
         return;
-    const double sens = NumberOf(again->value(QStringLiteral("CoolLoadSens")));
-    const double w = NumberOf(again->value(QStringLiteral("Width")));
-    const double h = NumberOf(again->value(QStringLiteral("Height")));
-    m_in.shown.clgHtm = sens > 0 && w > 0 && h > 0 ? NumberText(RoundTo(sens / (w * h), 2)) : QString();
+    const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
+    const double w = NumberOf(row->value(QStringLiteral("Width")));
+    const double h = NumberOf(row->value(QStringLiteral("Height")));
+    m_in.shown.clgHtm = sens > 0 && w > 0 && h > 0 ? ResultText(sens / (w * h)) : QString();
     notify();
 }
 
@@ -155,8 +165,7 @@ void DoorEditor::dd_Selected(const QString& key, const QString& selPath, int ddI
     }
     if (const std::optional<QSqlRecord> door =
             m_ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM doors WHERE ID = ? LIMIT 1"), {key}))
-        in.lblType = TextOf(door->value(QStringLiteral("Type"))) + QStringLiteral(", ")
-                     + TextOf(door->value(QStringLiteral("Construction")));
+        in.lblType = DoorDescription(*door);
     SaveNode();
     if (!hasItem())
         return;
@@ -189,6 +198,12 @@ void DoorEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
     if (index == 0 || index == 1) {
+        // Sizes are never negative, and a wall's doors and windows never outgrow it.
+        if (refusedNegative(text)
+            || refusedOversize(feetOf(index == 0 ? text : in.width), feetOf(index == 0 ? in.height : text))) {
+            notify();
+            return;
+        }
         (index == 0 ? in.width : in.height) = text;
         popSize(in.width, in.height);
     } else if (index == 2) {
@@ -216,6 +231,10 @@ void DoorEditor::vaBtn1_Click(int index)
     const auto texts = m_sizePresets.presetTexts(index);
     if (!texts)
         return;
+    if (refusedNegative(texts->first) || refusedNegative(texts->second) || refusedOversize(feetOf(texts->first), feetOf(texts->second))) {
+        notify();
+        return;
+    }
     {
         FlagGuard busy(m_ctx.EditorBusyFlag);
         fpDS3_Change(0, texts->first);

@@ -6,7 +6,12 @@
 #include "editors/openings/DoorInfiltration.h"
 #include "editors/openings/OpeningEditor.h"
 
+class QSqlRecord;
+
 namespace ombrelta::editors::openings {
+
+// The construction's description from its doors row, as the line under the picker shows it.
+QString DoorDescription(const QSqlRecord& row);
 
 // frmDoor: a door's construction from table doors, its size, and its traffic, which turns
 // into the heating and cooling infiltration flows its system adds (DoorInfCfmHtg/Clg).
@@ -60,6 +65,8 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void writeInputs(RowValues& values) override;
     void saveItem() override;
+    // "Clg HTM" from the row after every calculation: the door's cooling load per sq ft.
+    void showResults() override;
 
 private:
     bool entrancesAccepted(const QString& text);

@@ -42,8 +42,14 @@ protected:
     }
     // PopWindowSize / PopDoorSize: the name carries the size while the option is on.
     void popSize(const QString& width, const QString& height);
-    // CalcElementLoad of the item shown.
+    // CalcElementLoad of the item shown, then the kind's result boxes from the row.
     void recalc();
+    // The kind's result boxes after a calculation, from the item's row.
+    virtual void showResults() {}
+    // The openings of a wall add up to no more than its gross area, the skylights of a ceiling
+    // to no more than its area: true (told, counted) when the item at this size in feet would
+    // take them past it. A parent without area yet takes any size.
+    bool refusedOversize(double widthFeet, double heightFeet);
     // A changed input: unless the job is loading, SaveNode while the editor is not being
     // filled, and CalcElementLoad of the item.
     void saveAndRecalc();

@@ -277,8 +277,28 @@ void SkylightEditor::fpDS3_Change(int index, const QString& text)
 {
     if (index < 0 || index > 5)
         return;
-    m_in.shown.fpDS3[static_cast<std::size_t>(index)] = text;
+    Inputs& in = m_in.shown;
+    // Sizes, the curb's area, the shaft's height and R-values are never negative, and the
+    // skylights of a ceiling never outgrow it.
+    if (refusedNegative(text)
+        || (index <= 1 && refusedOversize(feetOf(index == 0 ? text : in.fpDS3[0]), feetOf(index == 0 ? in.fpDS3[1] : text)))) {
+        notify();
+        return;
+    }
+    in.fpDS3[static_cast<std::size_t>(index)] = text;
     selectionStep();
+}
+
+QString SkylightEditor::fpdsinputShown(int index) const
+{
+    if (index < 0 || index > 3)
+        return QString();
+    const QString& held = m_in.shown.fpdsinput[static_cast<std::size_t>(index)];
+    // The looked-up U-value and cooling HTM are kept whole for the save; their boxes show them
+    // to two decimals (the heating HTM is rounded so already).
+    if ((index == 0 || index == 1) && !held.trimmed().isEmpty())
+        return ResultText(Val(held));
+    return held;
 }
 
 void SkylightEditor::fpdsinput_Change(int index, const QString& text)
@@ -324,6 +344,10 @@ void SkylightEditor::vaBtn1_Click(int index)
     const auto texts = m_sizePresets.presetTexts(index);
     if (!texts)
         return;
+    if (refusedNegative(texts->first) || refusedNegative(texts->second) || refusedOversize(feetOf(texts->first), feetOf(texts->second))) {
+        notify();
+        return;
+    }
     {
         FlagGuard busy(m_ctx.EditorBusyFlag);
         fpDS3_Change(0, texts->first);

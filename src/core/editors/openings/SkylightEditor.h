@@ -42,6 +42,8 @@ public:
     explicit SkylightEditor(store::AppContext& ctx);
 
     const Inputs& inputs() const { return m_in.shown; }
+    // What box fpdsinput(index) shows: the U-value and the cooling HTM to two decimals.
+    QString fpdsinputShown(int index) const;
     const QStringList& curbList() const { return m_curbs; }
     const QStringList& shaftList() const { return m_shafts; }
     // Enable rules.

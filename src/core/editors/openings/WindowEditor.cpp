@@ -189,9 +189,7 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
     in.ddIndex = ddIndex;
     if (m_presetApplying || m_ctx.LoadingFlag || m_ctx.EditorBusyFlag)
         return;
-    const bool incomplete = key.isEmpty() || !AllPartsNonEmpty(in.construction) || !AllPartsNonEmpty(in.shadePath)
-                            || in.shadeKey.isEmpty();
-    if (incomplete) {
+    if (selectionIncomplete()) {
         in.htgU.clear();
         in.clgHtm.clear();
         in.lblType.clear();
@@ -213,14 +211,42 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
     if (reference)
         in.lblType = TypeLine(*reference, ConstructionLevels(in.nfrc), in.construction);
     in.shadeEnabled = in.shadePath.split(QLatin1Char('|')).value(2) != QLatin1String("None");
-    if (row) {
+    if (row)
         in.htgU = TextOf(row->value(QStringLiteral("HTGuValue")));
-        const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
-        const double w = NumberOf(row->value(QStringLiteral("Width")));
-        const double h = NumberOf(row->value(QStringLiteral("Height")));
-        in.clgHtm = sens > 0 && w > 0 && h > 0 ? NumberText(sens / (w * h)) : TextOf(row->value(QStringLiteral("CLGHTM")));
-        in.htgHtm = TextOf(row->value(QStringLiteral("HTGHTM")));
-    }
+    notify();
+}
+
+QString WindowEditor::htgUShown() const
+{
+    const QString& u = m_in.shown.htgU;
+    return u.trimmed().isEmpty() ? QString() : ResultText(Val(u));
+}
+
+bool WindowEditor::selectionIncomplete() const
+{
+    const Inputs& in = m_in.shown;
+    return in.typeKey.isEmpty() || !AllPartsNonEmpty(in.construction) || !AllPartsNonEmpty(in.shadePath) || in.shadeKey.isEmpty();
+}
+
+void WindowEditor::showResults()
+{
+    if (selectionIncomplete())
+        return;
+    const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber());
+    if (!row)
+        return;
+    Inputs& in = m_in.shown;
+    const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
+    const double w = NumberOf(row->value(QStringLiteral("Width")));
+    const double h = NumberOf(row->value(QStringLiteral("Height")));
+    const QVariant clghtm = row->value(QStringLiteral("CLGHTM"));
+    const QVariant htghtm = row->value(QStringLiteral("HTGHTM"));
+    // The cooling load per sq ft of glass as just computed, or the lookup's HTM without one.
+    if (sens > 0 && w > 0 && h > 0)
+        in.clgHtm = ResultText(sens / (w * h));
+    else
+        in.clgHtm = TextOf(clghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(clghtm));
+    in.htgHtm = TextOf(htghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(htghtm));
     notify();
 }
 
@@ -245,6 +271,10 @@ void WindowEditor::chkNFRC_Click(bool checked)
 
 void WindowEditor::cdShade_Change(const QString& text)
 {
+    if (refusedNegative(text)) {
+        notify();
+        return;
+    }
     m_in.shown.shade = text;
     if (!m_ctx.EditorBusyFlag)
         selectionStep();
@@ -254,6 +284,16 @@ void WindowEditor::cdShade_Change(const QString& text)
 void WindowEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
+    // Sizes and overhang distances are never negative; the glass never outgrows its wall.
+    if (index >= 0 && index <= 4 && refusedNegative(text)) {
+        notify();
+        return;
+    }
+    if (!m_presetApplying && (index == 0 || index == 1 || index == 4)
+        && refusedOversize(feetOf(index == 0 ? text : in.width), feetOf(index == 0 ? in.height : text))) {
+        notify();
+        return;
+    }
     switch (index) {
     case 0:
         in.width = text;
@@ -314,6 +354,11 @@ void WindowEditor::applyPreset(OpeningPresets& set, int firstBox, int index)
     const auto texts = set.presetTexts(index);
     if (!texts)
         return;
+    if (refusedNegative(texts->first) || refusedNegative(texts->second)
+        || (firstBox == 0 && refusedOversize(feetOf(texts->first), feetOf(texts->second)))) {
+        notify();
+        return;
+    }
     {
         FlagGuard applying(m_presetApplying);
         fpDS3_Change(firstBox, texts->first);

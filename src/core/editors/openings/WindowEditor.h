@@ -53,6 +53,8 @@ public:
     explicit WindowEditor(store::AppContext& ctx);
 
     const Inputs& inputs() const { return m_in.shown; }
+    // "Htg U-Value" as its box shows it: the looked-up U to two decimals (the save keeps it whole).
+    QString htgUShown() const;
     bool presetApplying() const { return m_presetApplying; }
     OpeningPresets& overhangPresets() { return m_overPresets; }
 
@@ -82,8 +84,12 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void writeInputs(RowValues& values) override;
     void saveItem() override;
+    // "Clg HTM" and "Htg HTM" from the row after every calculation of a complete selection.
+    void showResults() override;
 
 private:
+    // The construction or the shading choice lacks a level: there are no results to show.
+    bool selectionIncomplete() const;
     void applyPreset(OpeningPresets& set, int firstBox, int index);
     QString shadeKeyOf(const QString& path) const;
     void checkSunScreen();

@@ -91,7 +91,7 @@ frameDuct::frameDuct(store::AppContext& ctx, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("frameDuct"));
     auto* outer = new QVBoxLayout(this);
-    auto* caption = new QGroupBox(QStringLiteral("Duct Loss"), this);
+    auto* caption = new QGroupBox(QStringLiteral("Duct"), this);
     outer->addWidget(caption);
     auto* layout = new QVBoxLayout(caption);
     m_tabs = new QTabWidget(caption);
@@ -253,7 +253,7 @@ void frameDuct::connectRun(int run)
 {
     RunControls& c = m_runs[static_cast<std::size_t>(run)];
     connect(c.picker, &DrillDownPicker::Selected, this, [this, run, &c](const QString& key) {
-        m_core.DuctSelected(run, c.picker->ddindex(), c.picker->selpath(), key);
+        m_core.DuctSelected(run, c.picker->ddindex(), c.picker->typepath(), key);
         refresh();
     });
     connect(c.space, &QComboBox::activated, this, [this, run, &c] {
@@ -326,8 +326,8 @@ void frameDuct::refresh()
             const QSignalBlocker b1(c.picker), b2(c.space), b3(c.insulation), b4(c.leakage), b5(c.check);
             if (c.picker->ddindex() != in.DDIndex)
                 c.picker->setDdindex(in.DDIndex);
-            if (c.picker->selpath() != in.ducttype)
-                c.picker->setSelpath(in.ducttype);
+            if (c.picker->typepath() != in.ducttype)
+                c.picker->setTypepath(in.ducttype);
             c.space->setCurrentIndex(c.space->findText(in.spaceType));
             c.insulation->setCurrentIndex(c.insulation->findText(in.ductins));
             c.leakage->setCurrentIndex(c.leakage->findText(in.ductleakage));

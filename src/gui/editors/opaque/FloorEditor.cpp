@@ -39,13 +39,14 @@ FloorEditor::FloorEditor(store::AppContext& ctx, EditorHost& host, QWidget* pare
     m_dims[1] = inputBox(QStringLiteral("fpDS3"), 1, dimension);
     m_presets = presetControls(core().presets(), QStringLiteral("vaBtn2"), 11, QStringLiteral("fpDS1"), QString(),
                                [this](int index) { core().vaBtn2_Click(index); });
-    const char* captions[] = {"Floor Length", "Floor Width", "Exposed Perimeter", "Gross Square Footage"};
-    for (int i = 0; i < 4; ++i) {
-        m_label1[static_cast<std::size_t>(i)] = new QLabel(QString::fromLatin1(captions[i]), this);
-        m_label1[static_cast<std::size_t>(i)]->setObjectName(ArrayName(QStringLiteral("Label1"), i));
+    // A slab's first box is captioned "Exposed Perimeter"; a second box showing the same
+    // number under the same caption would only repeat it, so none is made.
+    for (const auto& [index, caption] : {std::pair{0, "Floor Length"}, std::pair{1, "Floor Width"},
+                                         std::pair{3, "Gross Square Footage"}}) {
+        m_label1[static_cast<std::size_t>(index)] = new QLabel(QString::fromLatin1(caption), this);
+        m_label1[static_cast<std::size_t>(index)]->setObjectName(ArrayName(QStringLiteral("Label1"), index));
     }
     m_gross = numericBox(QStringLiteral("fpDS2"), 3, true);
-    m_perimeter = numericBox(QStringLiteral("fpDS2"), 2, true);
 
     auto* dims = new QGroupBox(QStringLiteral("Floor Dimensions"), this);
     auto* dimsLayout = new QGridLayout(dims);
@@ -64,8 +65,6 @@ FloorEditor::FloorEditor(store::AppContext& ctx, EditorHost& host, QWidget* pare
     dimsLayout->addWidget(m_dims[1], 2, 2);
     dimsLayout->addWidget(m_label1[3], 3, 1, 1, 3);
     dimsLayout->addWidget(m_gross, 4, 2);
-    dimsLayout->addWidget(m_label1[2], 5, 1, 1, 3);
-    dimsLayout->addWidget(m_perimeter, 6, 2);
     m_copy = new QPushButton(QStringLiteral("Copy Dimensions from Room"), this);
     m_copy->setObjectName(QStringLiteral("vaBtn"));
     connect(m_copy, &QPushButton::clicked, this, [this] { run(QStringLiteral("vaBtn_Click()"), [&] { core().vaBtn_Click(); }); });
@@ -87,9 +86,8 @@ void FloorEditor::refreshKind()
     const Core::Inputs& in = core().inputs();
     show(m_dims[0], in.length);
     show(m_dims[1], in.width);
-    show(m_clgHtm, in.clgMult);
+    show(m_clgHtm, core().clgHtmShown());
     show(m_gross, in.gross);
-    show(m_perimeter, in.perimeter);
     m_uCaption->setText(core().uValueCaption());
     m_label1[0]->setText(core().firstDimensionCaption());
     m_label1[1]->setVisible(!in.slab);
@@ -97,11 +95,9 @@ void FloorEditor::refreshKind()
     for (int i = 0; i < 5; ++i)
         m_presets.buttons[static_cast<std::size_t>(i)]->setVisible(!in.slab);
     m_presets.toggle->setVisible(!in.slab);
-    m_label1[3]->setVisible(!in.showPerimeter);
-    m_gross->setVisible(!in.showPerimeter);
-    m_copy->setVisible(!in.showPerimeter);
-    m_label1[2]->setVisible(in.showPerimeter);
-    m_perimeter->setVisible(in.showPerimeter);
+    m_label1[3]->setVisible(!in.slabChosen);
+    m_gross->setVisible(!in.slabChosen);
+    m_copy->setVisible(!in.slabChosen);
     m_presets.refresh();
 }
 

@@ -21,11 +21,10 @@ protected:
 
 private:
     std::array<NumericBox*, 2> m_dims{};  // fpDS3(0), (1)
-    std::array<QLabel*, 4> m_label1{};    // Label1(0..3)
+    std::array<QLabel*, 4> m_label1{};    // Label1(0), (1) and (3)
     QLabel* m_uCaption = nullptr;         // Label8(0)
     NumericBox* m_clgHtm = nullptr;       // fpdsinput(1)
     NumericBox* m_gross = nullptr;        // fpDS2(3)
-    NumericBox* m_perimeter = nullptr;    // fpDS2(2)
     QPushButton* m_copy = nullptr;
     PresetControls m_presets;
 };

@@ -168,7 +168,7 @@ void DoorEditor::refreshInputs()
     }
     const QString* sizes[] = {&in.width, &in.height, &in.inf.entrances};
     for (std::size_t i = 0; i < m_fpDS3.size(); ++i) {
-        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 2))
+        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 2 || refreshingAll()))
             m_fpDS3[i]->setText(*sizes[i]);
     }
     if (m_cmbDinf[0]->count() != core().useTypes().size()) {

@@ -239,12 +239,13 @@ void SkylightEditor::refreshInputs()
         m_combo1[i]->setCurrentIndex(static_cast<int>(lists[i]->indexOf(*chosen[i])));
     }
     for (std::size_t i = 0; i < m_fpDS3.size(); ++i) {
-        if (m_fpDS3[i]->text() != in.fpDS3[i] && !m_fpDS3[i]->editor()->hasFocus())
+        if (m_fpDS3[i]->text() != in.fpDS3[i] && (!m_fpDS3[i]->editor()->hasFocus() || refreshingAll()))
             m_fpDS3[i]->setText(in.fpDS3[i]);
     }
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
-        if (m_fpdsinput[i]->text() != in.fpdsinput[i] && !m_fpdsinput[i]->editor()->hasFocus())
-            m_fpdsinput[i]->setText(in.fpdsinput[i]);
+        const QString shown = c.fpdsinputShown(static_cast<int>(i));
+        if (m_fpdsinput[i]->text() != shown && !m_fpdsinput[i]->editor()->hasFocus())
+            m_fpdsinput[i]->setText(shown);
     }
     m_fpDS3[2]->setEnabled(c.curbAreaEnabled());
     m_fpDS3[3]->setEnabled(c.curbREnabled());

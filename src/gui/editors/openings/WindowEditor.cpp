@@ -355,17 +355,18 @@ void WindowEditor::refreshInputs()
     if (m_dd2->selpath() != in.shadePath)
         m_dd2->setSelpath(in.shadePath);
     m_lblType->setText(in.lblType);
-    const QString* results[] = {&in.htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
+    const QString htgU = core().htgUShown();
+    const QString* results[] = {&htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
         if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i] && !m_fpdsinput[i]->editor()->hasFocus())
             m_fpdsinput[i]->setText(*results[i]);
     }
     const QString* sizes[] = {&in.width, &in.height, &in.overWidth, &in.overDistance, &in.diagramHeight, &in.sunScreen};
     for (std::size_t i = 0; i < m_fpDS3.size(); ++i) {
-        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 5))
+        if (m_fpDS3[i]->text() != *sizes[i] && (!m_fpDS3[i]->editor()->hasFocus() || i == 5 || refreshingAll()))
             m_fpDS3[i]->setText(*sizes[i]);
     }
-    if (m_cdShade->text() != in.shade && !m_cdShade->hasFocus())
+    if (m_cdShade->text() != in.shade && (!m_cdShade->hasFocus() || refreshingAll()))
         m_cdShade->setText(in.shade);
     m_cdShade->setEnabled(in.shadeEnabled);
     m_shadeLabel->setEnabled(in.shadeEnabled);

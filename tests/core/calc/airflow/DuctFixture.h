@@ -99,6 +99,15 @@ struct DuctJobFixture : DuctTablesFixture {
         )");
     }
 
+    // A wall in the room whose loads roll up to the sums the worked cases use.
+    void addWallLoads()
+    {
+        addNodes(R"(
+            Node; Parent; Tag;  HeatLoad; CoolLoadSens; CoolLoadLat
+            12;   10;     wall; 71500;    52800;        0
+        )");
+    }
+
     // SA1 on system 12 with 300 ft2, RA1 on it with 75 ft2, both by type selection.
     void storeRecord()
     {

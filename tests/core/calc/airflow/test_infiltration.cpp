@@ -282,6 +282,45 @@ TEST_F(InfFixture, CodeRequirementAndItsColour)
     EXPECT_EQ(CodeCFM(in, {0, 6000000, 0, 0}, {}).required, 100000);
 }
 
+// A room 99,999,999 ft wide: areas, volumes, flows and loads stay consistent with each
+// other, the air changes of the largest band hold beyond it, and no whole number wraps.
+TEST_F(InfFixture, AHugeBuildingKeepsConsistentFlows)
+{
+    InfiltrationInputs in;
+    in.exposures = QStringLiteral("1-2");
+    const double area = 99999999.0 * 30;
+    const double volume = area * 9;
+    SystemQuantities q;
+    q.areas = {area, volume, area, volume};
+    const InfiltrationOutcome out = run(in, q, design(1, 70, 20, 30));
+    ASSERT_TRUE(out.complete);
+    EXPECT_EQ(out.heatingCfm, ombrelta::store::RoundTo(volume * 0.5 / 60, 0));
+    EXPECT_EQ(out.coolingCfm, ombrelta::store::RoundTo(volume * 0.25 / 60, 0));
+    EXPECT_GT(out.heatingCfm, 2147483647.0 / 10);
+    expectLoads(out.loads, {ombrelta::store::RoundTo(1.1 * out.heatingCfm * 70, 0), ombrelta::store::RoundTo(1.1 * out.coolingCfm * 20, 0),
+                            ombrelta::store::RoundTo(0.68 * out.coolingCfm * 30, 0)},
+                1e-3 * out.heatingCfm);
+    // A band below the area still wins where one holds it.
+    SystemQuantities small;
+    small.areas = {4000, 36000, 4000, 36000};
+    EXPECT_EQ(run(in, small, design(1, 70, 20, 30)).heatingCfm, 300);
+
+    // Whole CFM past 32 bits stay whole and positive: 99,999,999 ft square.
+    const double square = 99999999.0 * 99999999.0;
+    const ConditionedAreaVolume huge{square, square * 9, square, square * 9};
+    const InfiltrationOutcome hugeOut = run(in, {huge, 0, 0}, design(1, 70, 20, 30));
+    in.codeuse = 1;
+    in.codeach = 1;
+    const CodeOutcome code = CodeCFM(in, huge, hugeOut);
+    EXPECT_EQ(code.required, ombrelta::store::WholeNumber(square * 9 / 60));
+    EXPECT_GT(code.required, 2147483647);
+    EXPECT_EQ(code.minimumInfiltration, ombrelta::store::WholeNumber(hugeOut.coolingCfm));
+    EXPECT_GT(code.minimumInfiltration, 2147483647);
+    const FreshAirOutcome fresh = FreshAirCFM(in, huge, hugeOut);
+    EXPECT_GT(fresh.freshAir, 2147483647);
+    EXPECT_GE(fresh.ventilation, 0);
+}
+
 // Rooms of the system in stored order, a zone's rooms where the zone is met; dimensions by
 // space type; rooms of no known type left out.
 TEST_F(InfFixture, AreasRowsFollowTheSystemsRooms)
@@ -490,6 +529,22 @@ TEST_F(RecordFixture, HumidificationUsesTheFreshAirFlows)
     ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
     // (90 + 100) CFM x 0.68 x 40 grains
     EXPECT_EQ(number(1, "humidloss"), 5168);
+}
+
+// A system on a loop of parents (its room is its own grandparent): the roll-up and the editor's
+// load come to their end, and the roll-up tells the items it left out.
+TEST_F(RecordFixture, ASystemOnALoopOfParentsLeavesTheLoopedItemsOut)
+{
+    setValue(1, "Parent", 3);
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("loop of parents"))) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("system 1: 2, 3"))) << ui.lastText().toStdString();
+    InfVentDuctEditor editor(ctx);
+    EXPECT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    // the other system is whole
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n11"), false));
+    EXPECT_EQ(errorBoxes(), 1);
 }
 
 // A Null where a value must be stored, or a blower door kind of 5, reads as the default and

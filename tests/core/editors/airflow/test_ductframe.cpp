@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "editors/airflow/DuctFrame.h"
+#include "editors/airflow/InfVentDuctEditor.h"
 #include "calc/airflow/ducts/SystemDucts.h"
 #include "calc/rollup/Rollup.h"
 #include "store/ItemTree.h"
@@ -142,10 +143,7 @@ TEST_F(DuctJobFixture, ResultsAreStoredOnTheInfiltrationItemAndReachTheRollUp)
 
     // Rolled up twice: the same totals with the duct loads, computed from the record and the
     // roll-up's own sums.
-    addNodes(R"(
-        Node; Parent; Tag;  HeatLoad; CoolLoadSens; CoolLoadLat
-        12;   10;     wall; 71500;    52800;        0
-    )");
+    addWallLoads();
     ombrelta::calc::rollup::LoadTriple first;
     for (int pass = 0; pass < 2; ++pass) {
         const std::optional<ombrelta::calc::rollup::LoadTriple> totals = ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false);
@@ -159,6 +157,132 @@ TEST_F(DuctJobFixture, ResultsAreStoredOnTheInfiltrationItemAndReachTheRollUp)
     EXPECT_DOUBLE_EQ(number(1, "ductheat"), 10618);
     EXPECT_DOUBLE_EQ(number(1, "ductcoollat"), 315);
     EXPECT_DOUBLE_EQ(number(2, "ductheat"), 0.1485);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+// A run chosen by catalogue number counts like the same duct system chosen by type, whether its
+// record holds the type path (as every save writes it) or the number values (as this program
+// once saved such runs); a save writes the type path.
+TEST_F(DuctJobFixture, RunsChosenByNumberCountLikeRunsChosenByType)
+{
+    storeRecord();
+    addWallLoads();
+    const QString typePath = QStringLiteral("Heat pump|Attic|Asphalt|Dark");
+    struct Case {
+        int mode;
+        const char* stored;
+    };
+    const Case cases[] = {{0, "Heat pump|Attic|Asphalt|Dark"}, {1, "Heat pump|Attic|Asphalt|Dark"}, {1, "12|a"}, {1, "heat pump|attic|asphalt|dark"}};
+    const auto store = [&](const Case& c) {
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET DDIndex = ?, ducttype = ?, DDIndexra = ?, ducttypera = ? WHERE Node = 2"),
+                            {c.mode, QLatin1String(c.stored), c.mode, QLatin1String(c.stored)});
+    };
+    const auto expectTypePaths = [&](int mode) {
+        const auto row = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT ducttype, ducttypera, DDIndex, DDIndexra FROM IVDSettings WHERE Node = 2"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->value(0).toString(), typePath);
+        EXPECT_EQ(row->value(1).toString(), typePath);
+        EXPECT_EQ(row->value(2).toInt(), mode);
+        EXPECT_EQ(row->value(3).toInt(), mode);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.mode).arg(QLatin1String(c.stored)).toStdString());
+        store(c);
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        EXPECT_EQ(frame.key(0), QStringLiteral("12"));
+        EXPECT_EQ(frame.key(4), QStringLiteral("12"));
+        EXPECT_EQ(frame.run(0).DDIndex, c.mode);
+        EXPECT_EQ(frame.typeLabel(0), QStringLiteral("Attic ducts"));
+        EXPECT_EQ(frame.result(0), kSA1);
+        EXPECT_EQ(frame.result(4), kRA1);
+        frame.SaveNode();
+        expectTypePaths(c.mode);
+
+        store(c);
+        const std::optional<ombrelta::calc::rollup::LoadTriple> totals =
+            ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false);
+        ASSERT_TRUE(totals);
+        EXPECT_EQ(*totals, (ombrelta::calc::rollup::LoadTriple{71500 + 10618 + 6292, 52800 + 10159 + 6019, 315}));
+        EXPECT_DOUBLE_EQ(number(1, "ductheat"), 10618);
+        EXPECT_DOUBLE_EQ(number(2, "ductheat"), kSA1.heatFactor);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoollat"), kRA1.latent);
+        expectTypePaths(c.mode);
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+// A complete stored path that the duct system table does not hold counts 0, is kept for the
+// next save and is told once in the frame and once per roll-up, naming the run and the system.
+TEST_F(DuctJobFixture, AStoredDuctSystemThatIsGoneIsToldAndCountsNothing)
+{
+    storeRecord();
+    addWallLoads();
+    const QString gone = QStringLiteral("Heat pump|Attic|Slate|Dark");
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ducttype = ? WHERE Node = 2"), {gone});
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    EXPECT_EQ(frame.key(0), QString());
+    EXPECT_EQ(frame.result(0), DuctRunResult{});
+    EXPECT_EQ(frame.result(4), kRA1);
+    ASSERT_EQ(errorBoxes(), 1);
+    for (const char* part : {"SA1", "system 1", "Main"})
+        EXPECT_TRUE(ui.lastText().contains(QLatin1String(part))) << part;
+    frame.fpDuct_Change(4, RunBox::SurfaceArea, QStringLiteral("75"));
+    EXPECT_EQ(errorBoxes(), 1);
+    frame.SaveNode();
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ducttype FROM IVDSettings WHERE Node = 2")).toString(), gone);
+
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    EXPECT_EQ(errorBoxes(), 2);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Duct run SA1 of system 1")));
+    EXPECT_DOUBLE_EQ(number(2, "ductheat"), 0);
+    EXPECT_DOUBLE_EQ(number(2, "ductheatra"), kRA1.heatFactor);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ducttype FROM IVDSettings WHERE Node = 2")).toString(), gone);
+    // an incomplete path is a choice not finished: nothing to tell
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ducttype = 'Heat pump|Attic||' WHERE Node = 2"));
+    frame.LoadNode(QStringLiteral("n2"));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    EXPECT_EQ(errorBoxes(), 2);
+}
+
+// A roll-up stores the duct part of the record as loading the item into the duct frame and
+// saving it would: the default surface areas of the percentage runs and the supply-run copies.
+TEST_F(DuctJobFixture, ARollUpStoresTheDuctRecordThatLoadThenSaveGives)
+{
+    storeRecord();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductperchk = 1, ductpervalue = 50, ductperchkra = 1, "
+                                       "ductpervaluera = 100, ductsupsa = '1', ductretsa = '2', ductheat = 9, "
+                                       "ductcoollat = 9, ductcoolsens = 9, ductheat3 = 9 WHERE Node = 2"));
+    addWallLoads();
+    const auto record = [&] {
+        QStringList cells;
+        for (const char* sql : {"SELECT * FROM IVDSettings WHERE Node = 2", "SELECT * FROM Nodes WHERE Node = 2"}) {
+            const auto row = ctx.DbLoadData.firstRecord(QString::fromLatin1(sql));
+            for (int i = 0; row && i < row->count(); ++i)
+                cells << row->fieldName(i) + QLatin1Char('=') + row->value(i).toString();
+        }
+        return cells;
+    };
+    const auto settings = [&](const char* column) {
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT %1 FROM IVDSettings WHERE Node = 2").arg(QLatin1String(column)));
+    };
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    // 2000 ft2 of floor: the 3000 bin of duct system 12
+    EXPECT_EQ(settings("ductsupsa").toString(), QStringLiteral("400"));
+    EXPECT_EQ(settings("ductretsa").toString(), QStringLiteral("150"));
+    EXPECT_GT(number(2, "ductheat"), 0);
+    EXPECT_DOUBLE_EQ(settings("ductheat").toDouble(), number(2, "ductheat"));
+    EXPECT_DOUBLE_EQ(settings("ductcoollat").toDouble(), number(2, "ductcoolsens"));
+    EXPECT_DOUBLE_EQ(settings("ductcoolsens").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(settings("ductheat3").toDouble(), 0);
+    const QStringList rolled = record();
+
+    DuctFrame frame(ctx);
+    frame.LoadNode(QStringLiteral("n2"));
+    frame.SaveNode();
+    EXPECT_EQ(record(), rolled);
     EXPECT_EQ(errorBoxes(), 0);
 }
 
@@ -316,6 +440,24 @@ TEST_F(DuctJobFixture, PreviewAppliesTheFactorsToTheRolledUpBasis)
     EXPECT_DOUBLE_EQ(frame.coolingDuctLoad(4), ombrelta::store::RoundTo(60000 * frame.result(4).coolFactor, 0));
     // the inputs were saved first
     EXPECT_FALSE(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).isNull());
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+// The editor's save writes the infiltration item's row whole, so a new system's item, flagged
+// and never saved, counts as saved and calculated after the duct frame's Preview.
+TEST_F(DuctJobFixture, PreviewLeavesTheInfiltrationItemSavedAndUnflagged)
+{
+    setValue(2, "unsaved", 1);
+    setValue(2, "reCalculate", 1);
+    ombrelta::airflow::infiltration::InfVentDuctEditor editor(ctx);
+    editor.Form_Load();
+    DuctFrame frame(ctx);
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    frame.LoadNode(editor.txtID);
+    frame.Preview([&] { editor.SaveNode([&] { frame.SaveNode(); }); });
+    EXPECT_FALSE(ombrelta::store::BoolOf(value(2, "unsaved")));
+    EXPECT_FALSE(ombrelta::store::BoolOf(value(2, "reCalculate")));
+    EXPECT_FALSE(value(2, "unsaved").isNull());
     EXPECT_EQ(errorBoxes(), 0);
 }
 

@@ -135,3 +135,34 @@ TEST_F(DoorFrame, AFailedLoadKeepsTheDoorShownAndSavesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A door's size is never negative and never takes its wall's openings past the wall's area.
+TEST_F(DoorFrame, NegativeSizesAndDoorsLargerThanTheirWallAreRefused)
+{
+    set(wall, QStringLiteral("Length"), 10);
+    set(wall, QStringLiteral("Height"), 8);
+    door->fpDS3_Change(0, QStringLiteral("3"));
+    door->fpDS3_Change(1, QStringLiteral("7"));
+    const struct {
+        int box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {0, "-3", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
+        {1, "30", "The windows and doors of this wall would add up to 90 sq ft, more than the wall's gross area of 80 sq ft."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.shown.clear();
+        door->fpDS3_Change(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message));
+        EXPECT_EQ(door->inputs().width, QStringLiteral("3"));
+        EXPECT_EQ(door->inputs().height, QStringLiteral("7"));
+        EXPECT_DOUBLE_EQ(value(key, QStringLiteral("Width")).toDouble(), 3);
+        EXPECT_DOUBLE_EQ(value(key, QStringLiteral("Height")).toDouble(), 7);
+    }
+}
+
+}  // namespace

@@ -138,3 +138,39 @@ TEST_F(SkylightFrame, CurbHeightFollowsTheChosenOptionAndThePathIsTold)
 }
 
 }  // namespace
+
+namespace {
+
+// A skylight's sizes, curb area, shaft height and R-values are never negative, and a ceiling's
+// skylights never add up to more than its area; the Clg HTM box shows two decimals while the
+// row keeps the whole multiplier.
+TEST_F(SkylightFrame, NegativeInputsAndSkylightsLargerThanTheirCeilingAreRefused)
+{
+    set(ceiling, QStringLiteral("Width"), 10);
+    set(ceiling, QStringLiteral("Length"), 12);
+    skylight->LoadNode(key);
+    skylight->fpDS3_Change(0, QStringLiteral("2"));
+    skylight->fpDS3_Change(1, QStringLiteral("4"));
+    for (int box = 0; box < 6; ++box) {
+        SCOPED_TRACE(box);
+        ui.shown.clear();
+        const std::array<QString, 6> before = skylight->inputs().fpDS3;
+        skylight->fpDS3_Change(box, QStringLiteral("-1"));
+        EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+        EXPECT_EQ(skylight->inputs().fpDS3, before);
+    }
+    ui.shown.clear();
+    skylight->fpDS3_Change(0, QStringLiteral("40"));
+    EXPECT_EQ(ui.lastText(),
+              QStringLiteral("The skylights of this ceiling would add up to 160 sq ft, more than the ceiling's area of 120 sq ft."));
+    EXPECT_DOUBLE_EQ(value(key, QStringLiteral("Width")).toDouble(), 2);
+
+    set(key, QStringLiteral("isNFRC"), 1);
+    set(key, QStringLiteral("CLGHTM"), 139.073609195402);
+    skylight->LoadNode(key);
+    EXPECT_EQ(skylight->fpdsinputShown(1), QStringLiteral("139.07"));
+    skylight->SaveNode();
+    EXPECT_DOUBLE_EQ(value(key, QStringLiteral("CLGHTM")).toDouble(), 139.073609195402);
+}
+
+}  // namespace

@@ -206,3 +206,69 @@ TEST_F(WindowFrame, APresetSetsBothSizesThenSavesOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes are never negative, and a wall's windows and doors never add up to more than its gross
+// area: either is refused with a message, and the box and the row keep what they held.
+TEST_F(WindowFrame, NegativeSizesAndGlassLargerThanItsWallAreRefused)
+{
+    set(wall, QStringLiteral("Length"), 30);
+    set(wall, QStringLiteral("Height"), 9);
+    window->fpDS3_Change(0, QStringLiteral("3"));
+    window->fpDS3_Change(1, QStringLiteral("5"));
+    const auto refused = [&](int box, const char* typed, const QString& message) {
+        SCOPED_TRACE(typed);
+        const WindowEditor::Inputs before = window->inputs();
+        const QVariant width = value(key, QStringLiteral("Width"));
+        const QVariant height = value(key, QStringLiteral("Height"));
+        ui.shown.clear();
+        window->fpDS3_Change(box, QString::fromLatin1(typed));
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), message);
+        EXPECT_EQ(ui.shown.back().icon, store::MsgIcon::Exclamation);
+        EXPECT_EQ(window->inputs().width, before.width);
+        EXPECT_EQ(window->inputs().height, before.height);
+        EXPECT_EQ(window->inputs().overWidth, before.overWidth);
+        EXPECT_EQ(value(key, QStringLiteral("Width")), width);
+        EXPECT_EQ(value(key, QStringLiteral("Height")), height);
+    };
+    for (int box : {0, 1, 2, 3, 4})
+        refused(box, "-1", ombrelta::editors::NegativeEntryMessage());
+    refused(0, "-", ombrelta::editors::NegativeEntryMessage());
+    // 99 x 5 on a 30 x 9 wall; then 99 x 99.
+    refused(0, "99",
+            QStringLiteral("The windows and doors of this wall would add up to 495 sq ft, more than the wall's gross area of 270 sq ft."));
+    window->fpDS3_Change(0, QStringLiteral("30"));
+    window->fpDS3_Change(1, QStringLiteral("8"));
+    ui.shown.clear();
+    // A second window and the first come to the wall's whole area: taken; one more foot is not.
+    // (The new window starts with the sizes shown, 30 x 8, and is listed by the checker until
+    // it is made smaller.)
+    const QString second = addWindow();
+    window->LoadNode(second);
+    window->fpDS3_Change(1, QStringLiteral("1"));
+    window->fpDS3_Change(0, QStringLiteral("30"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Height")).toDouble(), 1);
+    refused(1, "1.1",
+            QStringLiteral("The windows and doors of this wall would add up to 273 sq ft, more than the wall's gross area of 270 sq ft."));
+    // A preset that would overfill the wall sets neither size.
+    ctx.DbSettings.exec(QStringLiteral("DELETE FROM settings WHERE Form = 'frmWindow'"));
+    ctx.DbSettings.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", \"Index\", value1, value2) VALUES "
+                                       "('frmWindow', 'sizebuttons', '0', '99', '99')"));
+    window->sizePresets().loadCaptions();
+    ui.shown.clear();
+    window->vaBtn1_Click(0);
+    EXPECT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(window->inputs().width, QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Width")).toDouble(), 30);
+    // A wall without a size yet takes any window.
+    set(wall, QStringLiteral("Length"), 0);
+    ui.shown.clear();
+    window->fpDS3_Change(0, QStringLiteral("99"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Width")).toDouble(), 99);
+}
+
+}  // namespace

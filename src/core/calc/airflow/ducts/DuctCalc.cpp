@@ -253,6 +253,13 @@ DuctRunResult runFactors(const RunValues& v, const QString& spaceType, bool retu
 DuctCalcResult CalcDuct(const DuctCalcInput& input, const DuctTables& tables)
 {
     DuctCalcResult r;
+    // An incomplete path is a choice still being made; a complete one that found no row is a
+    // duct system the reference table no longer has.
+    for (std::size_t run = 0; run < kRunCount; ++run) {
+        const QString& path = input.runs[run].ducttype;
+        if (input.keys[run].isEmpty() && !path.isEmpty() && store::AllPartsNonEmpty(path))
+            r.notFound << runName(static_cast<int>(run));
+    }
     r.basis = FloorAreaBasis(input.heatedArea, input.cooledArea);
     if (r.basis <= 0) {
         r.status = DuctStatus::NoBasis;

@@ -95,6 +95,7 @@ struct DuctCalcResult {
     DuctStatus status = DuctStatus::Ok;
     QString error;           // the failure, with Error
     QStringList offList;     // runs whose insulation or leakage is off the lists (they get 0)
+    QStringList notFound;    // runs whose complete stored path names no duct system (they get 0)
     double basis = 0;
     QString bin;
     int heatingKey = 0;
@@ -108,7 +109,8 @@ struct DuctCalcResult {
 
 // Every run's factors and latent gain from its inputs. Whatever ends the calculation early
 // (no floor-area basis, an error) leaves every run at 0, never at an earlier result. A zero
-// HTD or CTD gives that airflow ratio 0. Shows nothing; the caller reports an Error.
+// HTD or CTD gives that airflow ratio 0. A run whose path names every level but has no key
+// counts 0 and is listed in notFound. Shows nothing; the caller reports an Error.
 DuctCalcResult CalcDuct(const DuctCalcInput& input, const DuctTables& tables);
 
 // A run's duct load (Btuh, whole) from the load it applies to and its rounded factor.

@@ -1,5 +1,7 @@
 #include "calc/airflow/ducts/SystemDucts.h"
 
+#include <algorithm>
+
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/PanelTables.h"
@@ -35,14 +37,33 @@ DuctPickerRows DuctPickerRows::read(const Database& db)
     return rows;
 }
 
-QString DuctPickerRows::keyOf(int run, const DuctRunInput& input) const
+shell::DrillDownSelection DuctPickerRows::restored(int run, const DuctRunInput& input) const
 {
-    if (input.ducttype.isEmpty())
-        return {};
     shell::DrillDownSelection selection(table(isReturnRun(run)));
     selection.setMode(input.DDIndex);
-    selection.setSelPath(input.ducttype);
-    return selection.selectedKey();
+    selection.setTypePath(input.ducttype);
+    return selection;
+}
+
+QString DuctPickerRows::keyOf(int run, const DuctRunInput& input) const
+{
+    return input.ducttype.isEmpty() ? QString() : restored(run, input).selectedKey();
+}
+
+std::array<QString, kRunCount> DuctPickerRows::resolve(DuctRunSet& runs) const
+{
+    std::array<QString, kRunCount> keys;
+    for (int run = 0; run < kRunCount; ++run) {
+        DuctRunInput& in = runs[static_cast<std::size_t>(run)];
+        if (in.ducttype.isEmpty())
+            continue;
+        const shell::DrillDownSelection selection = restored(run, in);
+        keys[static_cast<std::size_t>(run)] = selection.selectedKey();
+        // A path that names nothing stays as stored, so a save never loses it.
+        if (!keys[static_cast<std::size_t>(run)].isEmpty())
+            in.ducttype = selection.typePath();
+    }
+    return keys;
 }
 
 std::optional<QSqlRecord> ReadDuctRecord(AppContext& ctx, qint32 infItem)
@@ -99,37 +120,52 @@ DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet&
     return in;
 }
 
-QStringList DuctNotices(const DuctCalcResult& result)
+QStringList DuctNotices(AppContext& ctx, qint32 infItem, const DuctCalcResult& result)
 {
     QStringList notices;
+    if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty())
+        return notices;
+    QString system = QStringLiteral("system");
+    if (const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem)) {
+        static const SharedColumns name = makeColumns({QStringLiteral("Name")});
+        const std::optional<NodeRow> row = WorkingRow(ctx, *number, name);
+        system = QStringLiteral("system %1 \"%2\"").arg(*number).arg(row ? TextOf(row->at(0)) : QString());
+    }
     if (result.status == DuctStatus::Error)
-        notices << QStringLiteral("Duct runs not calculated: %1").arg(result.error);
+        notices << QStringLiteral("Duct runs of %1 not calculated: %2").arg(system, result.error);
+    for (const QString& run : result.notFound)
+        notices << QStringLiteral("Duct run %1 of %2: its duct system is not in the reference table, run counted as 0")
+                       .arg(run, system);
     for (const QString& run : result.offList)
-        notices << QStringLiteral("Duct run %1: insulation or leakage not on its list, run counted as 0").arg(run);
+        notices << QStringLiteral("Duct run %1 of %2: insulation or leakage not on its list, run counted as 0").arg(run, system);
     return notices;
 }
 
-DuctCalcResult CalcSystemDuctRuns(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
-                                  const std::array<QString, kRunCount>& keys,
-                                  const std::optional<calc::rollup::LoadTriple>& rolledSums)
-{
-    const DuctCalcResult result = CalcDuct(GatherDuctInput(ctx, infItem, runs, keys, rolledSums), DuctTables(ctx.DbCommTables));
-    for (const QString& notice : DuctNotices(result))
-        calc::rollup::AddNotice(ctx, notice);
-    return result;
-}
-
-calc::rollup::DuctRuns DuctFactors(const DuctCalcResult& result)
+calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results)
 {
     calc::rollup::DuctRuns f;
     for (std::size_t n = 0; n < kSupplyRuns; ++n) {
-        f.supplyHeat[n] = result.runs[n].heatFactor;
-        f.supplySens[n] = result.runs[n].coolFactor;
-        f.returnHeat[n] = result.runs[n + kSupplyRuns].heatFactor;
-        f.returnSens[n] = result.runs[n + kSupplyRuns].coolFactor;
-        f.returnLat[n] = result.runs[n + kSupplyRuns].latent;
+        f.supplyHeat[n] = results[n].heatFactor;
+        f.supplySens[n] = results[n].coolFactor;
+        f.returnHeat[n] = results[n + kSupplyRuns].heatFactor;
+        f.returnSens[n] = results[n + kSupplyRuns].coolFactor;
+        f.returnLat[n] = results[n + kSupplyRuns].latent;
     }
     return f;
+}
+
+bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
+                            double cooledArea)
+{
+    if (input.percentMode != kPercentMode || key.isEmpty())
+        return false;
+    const double larger = heatedArea > cooledArea ? heatedArea : cooledArea;
+    const std::optional<double> area =
+        tables.defaultArea(key, std::nullopt, AreaBin(RoundHalfEven(larger, 0)), isReturnRun(run));
+    if (!area)
+        return false;
+    input.surfaceArea = QString::number(*area, 'g', 15);
+    return true;
 }
 
 void SaveDuctRecord(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
@@ -178,6 +214,33 @@ void SaveDuctRecord(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
     }
     WriteWorkingRow(ctx, infItem, resultColumns, resultValues);
     tx.commit();
+}
+
+std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 infItem, const calc::rollup::LoadTriple& rolledSums)
+{
+    const std::optional<QSqlRecord> record = ReadDuctRecord(ctx, infItem);
+    if (!record)
+        return std::nullopt;
+    DuctRunSet runs = ReadDuctRuns(record);
+    std::array<DuctRunResult, kRunCount> results{};
+    // Without a duct system every run is 0, whatever the design values: nothing to look up.
+    if (std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); })) {
+        const std::array<QString, kRunCount> keys = DuctPickerRows::read(ctx.DbCommTables).resolve(runs);
+        calc::rollup::ConditionedAreaVolume areas;
+        if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem))
+            calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), areas);
+        const DuctTables tables(ctx.DbCommTables);
+        for (int run = 0; run < kRunCount; ++run) {
+            const std::size_t i = static_cast<std::size_t>(run);
+            FillDefaultSurfaceArea(tables, run, runs[i], keys[i], areas.heatedArea, areas.cooledArea);
+        }
+        const DuctCalcResult result = CalcDuct(GatherDuctInput(ctx, infItem, runs, keys, rolledSums), tables);
+        for (const QString& notice : DuctNotices(ctx, infItem, result))
+            calc::rollup::AddNotice(ctx, notice);
+        results = result.runs;
+    }
+    SaveDuctRecord(ctx, infItem, runs, results);
+    return DuctFactors(results);
 }
 
 }  // namespace ombrelta::airflow::ducts

@@ -24,11 +24,19 @@ class DuctPickerRows {
 public:
     // Raises store::RuntimeError when DuctSysNames cannot be read.
     static DuctPickerRows read(const store::Database& db);
-    // The key of the row the run's selection names; "" while it names none.
+    // The key of the row the run's selection names; "" while it names none. The path is read
+    // as the type columns' values in either mode, or as the number columns' values in number
+    // selection, the form such choices were stored in before.
     QString keyOf(int run, const DuctRunInput& input) const;
+    // Every run's key, each path that names a row rewritten in its type form, as the picker
+    // gives it back after restoring it.
+    std::array<QString, kRunCount> resolve(DuctRunSet& runs) const;
     std::shared_ptr<const shell::DrillDownTable> table(bool returnRun) const { return returnRun ? m_return : m_supply; }
 
 private:
+    // The picker of the run with its stored mode and path restored.
+    shell::DrillDownSelection restored(int run, const DuctRunInput& input) const;
+
     std::shared_ptr<const shell::DrillDownTable> m_supply;
     std::shared_ptr<const shell::DrillDownTable> m_return;
 };
@@ -43,17 +51,19 @@ DuctCalcInput GatherDuctInput(store::AppContext& ctx, qint32 infItem, const Duct
                               const std::array<QString, kRunCount>& keys,
                               const std::optional<calc::rollup::LoadTriple>& rolledSums = std::nullopt);
 
-// CalcDuct over the job, with what it could not use (a failure, a run off the lists) added to
-// the notices of the calculation run under way, each text once.
-DuctCalcResult CalcSystemDuctRuns(store::AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
-                                  const std::array<QString, kRunCount>& keys,
-                                  const std::optional<calc::rollup::LoadTriple>& rolledSums = std::nullopt);
-
-// The texts a calculation has to tell, one per failure or run off the lists.
-QStringList DuctNotices(const DuctCalcResult& result);
+// The texts a calculation of the infiltration item's runs has to tell, one per failure or run
+// that counts 0 for want of a usable input; each names the run and the system.
+QStringList DuctNotices(store::AppContext& ctx, qint32 infItem, const DuctCalcResult& result);
 
 // The results as the infiltration item's duct columns hold them.
-calc::rollup::DuctRuns DuctFactors(const DuctCalcResult& result);
+calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results);
+
+// Gives a run in percentage mode the surface area (ft2) of its duct system (key), as choosing or
+// loading the system does: the system's default for the bin of the larger of the heated and
+// cooled floor areas (ft2), rounded half to even first. False, the run unchanged, for a run in
+// another mode or without a duct system, and when the system has no default for the bin.
+bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
+                            double cooledArea);
 
 // Stores the runs in the infiltration item's IVDSettings row (added when missing) and the
 // results in its Nodes row, in one transaction. Errors reach the caller. The record also keeps
@@ -62,5 +72,13 @@ calc::rollup::DuctRuns DuctFactors(const DuctCalcResult& result);
 void SaveDuctRecord(store::AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
                     const std::array<DuctRunResult, kRunCount>& results,
                     const std::array<double, kSupplyRuns>& supplyCoolingLoads = {});
+
+// The duct part of the record as loading the item into the duct frame and saving it leaves
+// it, without a window: the stored runs with their paths resolved and their default surface
+// areas filled, calculated over the system loads rolledSums (Btuh) and stored with no run
+// load shown. Returns the runs' results; none, nothing written, for an item without a record.
+// What the calculation could not use is noted in the run under way. Errors reach the caller.
+std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(store::AppContext& ctx, qint32 infItem,
+                                                       const calc::rollup::LoadTriple& rolledSums);
 
 }  // namespace ombrelta::airflow::ducts

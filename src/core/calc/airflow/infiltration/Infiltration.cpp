@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "calc/airflow/infiltration/LeakageGrids.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/PanelTables.h"
 #include "calc/elements/Humidification.h"
 #include "calc/common/RowQueries.h"
+#include "calc/common/TreeIndex.h"
 #include "calc/common/Notices.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
@@ -34,10 +38,10 @@ double halfEven(double x)
     return RoundHalfEven(x, 0);
 }
 
-// Whole CFM past 16 bits stays whole: a 32-bit value, halves to even.
-qint32 whole32(double x)
+// Whole CFM, halves to even, in 64 bits: the flows of a building of any size stay whole.
+qint64 wholeCfm(double x)
 {
-    return static_cast<qint32>(halfEven(x));
+    return WholeNumber(x);
 }
 
 std::optional<double> firstNumber(AppContext& ctx, const Database& db, const QString& sql, const QVariantList& params)
@@ -186,22 +190,50 @@ DesignValues DesignValuesFor(AppContext& ctx, CalcState& state, const QString& i
 
 namespace {
 
-void addDoorFlows(AppContext& ctx, int node, double& heating, double& cooling)
+// An item of a system's subtree with the door flows it stores (CFM); a door never saved adds
+// nothing.
+struct DoorFlowRow : calc::rollup::ItemIdentity {
+    double heating = 0;
+    double cooling = 0;
+};
+
+// The system's subtree, the system included: as the run under way holds it (its children
+// leave items on a loop of parents out already), or read now in one statement.
+std::vector<DoorFlowRow> doorFlowRows(AppContext& ctx, qint32 system)
 {
-    static const SharedColumns columns =
-        makeColumns({QStringLiteral("Tag"), QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg")});
-    for (int child : WorkingChildren(ctx, node)) {
-        const std::optional<NodeRow> row = WorkingRow(ctx, child, columns);
-        if (!row)
-            continue;
-        // A door whose flows were never stored adds nothing. Doors lie below rooms, so the
-        // walk goes through the whole subtree; every item below the system is in it.
-        if (row->value(QStringLiteral("Tag")).toString() == QLatin1String("door")) {
-            heating += NumberOf(row->value(QStringLiteral("DoorInfCfmHtg")));
-            cooling += NumberOf(row->value(QStringLiteral("DoorInfCfmClg")));
+    std::vector<DoorFlowRow> rows;
+    const auto add = [&rows](const QVariant& node, const QVariant& parent, const QVariant& tag, const QVariant& heating,
+                             const QVariant& cooling) {
+        DoorFlowRow row;
+        calc::rollup::readIdentity(node, parent, tag, QVariant(), row);
+        row.heating = NumberOf(heating);
+        row.cooling = NumberOf(cooling);
+        rows.push_back(row);
+    };
+    if (ctx.runCache) {
+        static const SharedColumns columns =
+            makeColumns({QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Tag"),
+                         QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg")});
+        std::vector<int> pending{system};
+        while (!pending.empty()) {
+            const int node = pending.back();
+            pending.pop_back();
+            if (const std::optional<NodeRow> row = WorkingRow(ctx, node, columns))
+                add(row->at(0), row->at(1), row->at(2), row->at(3), row->at(4));
+            const std::vector<int>& children = ctx.runCache->children(node);
+            pending.insert(pending.end(), children.begin(), children.end());
         }
-        addDoorFlows(ctx, child, heating, cooling);
+        return rows;
     }
+    QSqlQuery q = ctx.DbLoadData.exec(
+        QStringLiteral("WITH RECURSIVE subtree(n) AS (SELECT ? UNION SELECT Nodes.Node FROM Nodes JOIN subtree "
+                       "ON Nodes.Parent = subtree.n WHERE Nodes.job = ?) "
+                       "SELECT Node, Parent, Tag, DoorInfCfmHtg, DoorInfCfmClg FROM Nodes WHERE job = ? AND Node IN subtree "
+                       "ORDER BY rowid"),
+        {system, workingJob(), workingJob()});
+    while (q.next())
+        add(q.value(0), q.value(1), q.value(2), q.value(3), q.value(4));
+    return rows;
 }
 
 }  // namespace
@@ -210,7 +242,39 @@ void SumDoorFlows(AppContext& ctx, qint32 system, double& heating, double& cooli
 {
     heating = 0;
     cooling = 0;
-    addDoorFlows(ctx, system, heating, cooling);
+    const std::vector<DoorFlowRow> rows = doorFlowRows(ctx, system);
+    calc::rollup::TreeIndex tree;
+    tree.build(rows);
+    // Doors lie below rooms, so the walk goes through the whole subtree. The index leaves an
+    // item on a loop of parents out of every children list, so the walk ends; what it could
+    // not reach is told.
+    std::vector<bool> reached(rows.size(), false);
+    if (const std::optional<int> own = tree.indexOf(system))
+        reached[static_cast<std::size_t>(*own)] = true;
+    std::vector<qint32> pending{system};
+    while (!pending.empty()) {
+        const qint32 node = pending.back();
+        pending.pop_back();
+        for (int index : tree.children(node)) {
+            const DoorFlowRow& row = rows[static_cast<std::size_t>(index)];
+            reached[static_cast<std::size_t>(index)] = true;
+            if (row.tag == QLatin1String("door")) {
+                heating += row.heating;
+                cooling += row.cooling;
+            }
+            pending.push_back(row.node);
+        }
+    }
+    QStringList left;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A malformed item number is the job's own report when it opens.
+        if (!reached[i] && rows[i].wellFormed)
+            left << QString::number(rows[i].node);
+    }
+    if (!left.isEmpty())
+        calc::rollup::AddNotice(ctx, QStringLiteral("Items on a loop of parents left out of the door air flows of system %1: %2")
+                                         .arg(system)
+                                         .arg(left.join(QStringLiteral(", "))));
 }
 
 qint32 FireplaceFlow(qint32 tableCfm, double fireplaces)
@@ -273,19 +337,30 @@ InfiltrationOutcome CalcCurInf(AppContext& ctx, CalcState& state, const Infiltra
 
     if (out.method == InfiltrationMethod::Sqft) {
         const auto ach = [&](const char* table, double area) {
+            if (const std::optional<double> band =
+                    firstNumber(ctx, ctx.DbCommTables,
+                                QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMin <= ? AND SqftMax >= ? "
+                                               "AND exposures = ? ORDER BY rowid LIMIT 1")
+                                    .arg(QLatin1String(table)),
+                                {in.envtight, area, area, in.exposures}))
+                return *band;
+            // A building larger than the table's largest band leaks at that band's rate: its
+            // air changes do not drop to none.
             return firstNumber(ctx, ctx.DbCommTables,
-                               QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMin <= ? AND SqftMax >= ? "
-                                              "AND exposures = ? ORDER BY rowid LIMIT 1")
+                               QStringLiteral("SELECT ACH FROM %1 WHERE Const = ? AND SqftMax < ? AND exposures = ? "
+                                              "AND NOT EXISTS (SELECT 1 FROM %1 AS b WHERE b.Const = %1.Const "
+                                              "AND b.exposures = %1.exposures AND b.SqftMax >= ?) "
+                                              "ORDER BY SqftMax DESC, rowid LIMIT 1")
                                    .arg(QLatin1String(table)),
-                               {in.envtight, area, area, in.exposures})
+                               {in.envtight, area, in.exposures, area})
                 .value_or(0);
         };
         const double hACH = ach("HtgACH", system.areas.heatedArea);
         const double cACH = ach("ClgACH", system.areas.cooledArea);
-        qint32 fireplace = whole32(firstNumber(ctx, ctx.DbCommTables,
+        qint32 fireplace = static_cast<qint32>(wholeCfm(firstNumber(ctx, ctx.DbCommTables,
                                                QStringLiteral("SELECT CFM FROM FireplaceCFM WHERE Const = ? ORDER BY rowid LIMIT 1"),
                                                {in.firetight})
-                                       .value_or(0));
+                                       .value_or(0)));
         double qh = 0;
         double qc = 0;
         CalcInf(system.areas.heatedVolume, system.areas.cooledVolume, hACH, cACH, in.Fireplaces, fireplace, qh, qc);
@@ -384,11 +459,11 @@ CodeOutcome CodeCFM(const InfiltrationInputs& in, const ConditionedAreaVolume& a
     CodeOutcome out;
     const double w = std::max(areas.cooledVolume, areas.heatedVolume);
     const double byAch = in.codeach * w / 60;
-    out.required = whole32(in.CodeCFM >= byAch ? in.CodeCFM : w * in.codeach / 60);
+    out.required = wholeCfm(in.CodeCFM >= byAch ? in.CodeCFM : w * in.codeach / 60);
     const double supplied = in.specifiedvent + in.HRVCFM * (in.hrvuse != 0 ? 1 : 0);
     const double requirement = static_cast<double>(out.required) * (in.codeuse != 0 ? 1 : 0);
     out.shortfall = supplied < requirement;
-    out.minimumInfiltration = whole32(minimumInfiltration(inf));
+    out.minimumInfiltration = wholeCfm(minimumInfiltration(inf));
     return out;
 }
 
@@ -399,8 +474,8 @@ FreshAirOutcome FreshAirCFM(const InfiltrationInputs& in, const ConditionedAreaV
     out.minimumInfiltration = minimumInfiltration(inf);
     const double a = std::max({RoundHalfEven(0.35 * w / 60, 2), RoundHalfEven(20 * in.occupants, 2),
                                RoundHalfEven(in.BurnerBTUH * 0.5 / 1000, 2)});
-    out.freshAir = whole32(a);
-    const qint32 vent = whole32(a - out.minimumInfiltration);
+    out.freshAir = wholeCfm(a);
+    const qint64 vent = wholeCfm(a - out.minimumInfiltration);
     out.ventilation = vent > 0 ? vent : 0;
     return out;
 }
@@ -571,7 +646,7 @@ std::optional<InfiltrationInputs> ReadInputs(AppContext& ctx, qint32 infNode)
         } else if (double* d = fields.number(name)) {
             *d = NumberOf(v);
         } else if (int* i = fields.whole(name)) {
-            *i = static_cast<int>(halfEven(Val(TextOf(v))));
+            *i = static_cast<int>(std::clamp<qint64>(WholeNumber(Val(TextOf(v))), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         }
     }
     if (in.bdtype != 0 && in.bdtype != 1) {
@@ -597,12 +672,16 @@ void WriteRecord(AppContext& ctx, qint32 infNode, qint32 system, const Infiltrat
                  const RecordResults& results, const std::vector<AreaRow>& areas)
 {
     Transaction tx(ctx.DbLoadData);
+    // The row is written whole, so it is saved and nothing of it waits for a recalculation: its
+    // flags go back to the table's defaults.
     const QStringList resultColumns{QStringLiteral("HeatLoad"),     QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat"),
                                     QStringLiteral("htginfcfm"),    QStringLiteral("htgventcfm"),   QStringLiteral("ventheat"),
-                                    QStringLiteral("ventcoolsens"), QStringLiteral("ventcoollat")};
+                                    QStringLiteral("ventcoolsens"), QStringLiteral("ventcoollat"),  QStringLiteral("unsaved"),
+                                    QStringLiteral("reCalculate")};
     const QVariantList resultValues{results.infiltration.heat, results.infiltration.sens, results.infiltration.lat,
                                     results.htginfcfm,         results.htgventcfm,        results.ventilation.heat,
-                                    results.ventilation.sens,  results.ventilation.lat};
+                                    results.ventilation.sens,  results.ventilation.lat,   false,
+                                    false};
     // The item's tree links come with the item; they are written only for a row that is
     // missing, since rewriting them makes a run read its whole tree again.
     const QVariant exists = ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? AND Node = ?"),
@@ -672,6 +751,14 @@ void RecalcInfiltrationRecord(AppContext& ctx, const QString& key)
     calc::elements::CommandScope command(ctx, state);
     const QString infKey = QString::number(*inf);
     InfiltrationInputs in = ReadInputs(ctx, *inf).value_or(DefaultInputs(ctx));
+    // The grids as opening and saving the item leave them: without stored rows, the initial ones.
+    for (const auto& [kind, text] : {std::pair{LeakageGrid::Kind::ComponentLeakage, &in.compleak},
+                                     std::pair{LeakageGrid::Kind::Ventilation, &in.Ventcfm}}) {
+        LeakageGrid grid(kind);
+        grid.Setup(ctx);
+        grid.Restore(*text);
+        *text = grid.Text();
+    }
     SystemQuantities quantities;
     calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), quantities.areas);
     SumDoorFlows(ctx, *system, quantities.doorHtg, quantities.doorClg);

@@ -147,20 +147,20 @@ struct VentilationOutcome {
 };
 VentilationOutcome CalcVent(const InfiltrationInputs& in, const DesignValues& design);
 
-// The code requirement F (whole CFM, half to even, 32-bit) and whether the supplied air
+// The code requirement F (whole CFM, half to even, 64-bit) and whether the supplied air
 // falls short of it (light red) or meets it (light yellow).
 struct CodeOutcome {
-    qint32 required = 0;
+    qint64 required = 0;
     bool shortfall = false;
-    qint32 minimumInfiltration = 0;
+    qint64 minimumInfiltration = 0;
 };
 CodeOutcome CodeCFM(const InfiltrationInputs& in, const ConditionedAreaVolume& areas, const InfiltrationOutcome& inf);
 
 // The MJ8 suggestion of the hidden panel: the largest of 0.35 W / 60, 20 x occupants and
 // burner x 0.5 / 1000, and that less the minimum infiltration, not below 0 (whole CFM).
 struct FreshAirOutcome {
-    qint32 freshAir = 0;
-    qint32 ventilation = 0;
+    qint64 freshAir = 0;
+    qint64 ventilation = 0;
     double minimumInfiltration = 0;
 };
 FreshAirOutcome FreshAirCFM(const InfiltrationInputs& in, const ConditionedAreaVolume& areas,
@@ -191,7 +191,8 @@ RecordResults ResultsOf(const InfiltrationOutcome& inf, const VentilationOutcome
 // once for the item.
 std::optional<InfiltrationInputs> ReadInputs(store::AppContext& ctx, qint32 infNode);
 // Writes the whole record in one transaction: the result columns of the infiltration item's
-// Nodes row (its duct factors untouched), its IVDSettings row and its IVDAreas rows.
+// Nodes row (its duct factors untouched; unsaved and reCalculate cleared), its IVDSettings row
+// and its IVDAreas rows.
 void WriteRecord(store::AppContext& ctx, qint32 infNode, qint32 system, const InfiltrationInputs& in,
                  const RecordResults& results, const std::vector<AreaRow>& areas);
 

@@ -1,0 +1,235 @@
+#include "store/FileSwap.h"
+
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/Databases.h"
+#include "store/DbId.h"
+
+namespace ombrelta::store {
+
+namespace {
+
+// The marker's phases: while it says "swap" the files are being put in place and the next
+// start may finish the swap; once it says "undo" the old files are being put back, and the
+// next start goes on putting them back.
+const QString kSwap = QStringLiteral("swap");
+const QString kUndo = QStringLiteral("undo");
+const QString kFirstLine = QStringLiteral("Ombrelta restore");
+
+struct Entry {
+    QString name;
+    bool hadOriginal = false;
+};
+
+struct Paths {
+    QString target;
+    QString incoming;
+    QString aside;
+};
+
+Paths pathsOf(const QString& folder, const Entry& e)
+{
+    const QString target = QDir(folder).filePath(e.name);
+    return {target, IncomingPath(target), target + QStringLiteral("-before-restore")};
+}
+
+// Only the program's own database files (in any letter case) may be named in a marker: a
+// marker can never make the start touch any other file.
+bool isDatabaseName(const QString& name)
+{
+    for (const DbFileInfo& info : dbFiles()) {
+        if (name.compare(QString::fromLatin1(info.fileName), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool writeMarker(const QString& folder, const QString& phase, const std::vector<Entry>& entries)
+{
+    QStringList lines{kFirstLine, phase};
+    for (const Entry& e : entries)
+        lines << e.name + QLatin1Char('\t') + (e.hadOriginal ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString marker = SwapMarkerPath(folder);
+    const QString partial = marker + QStringLiteral(".part");
+    {
+        QFile f(partial);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+        if (f.write(text) != text.size())
+            return false;
+    }
+    SyncFile(partial);
+    if (!RenameOver(partial, marker))
+        return false;
+    SyncFile(folder);
+    return true;
+}
+
+bool readMarker(const QString& folder, QString& phase, std::vector<Entry>& entries)
+{
+    QFile f(SwapMarkerPath(folder));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2 || lines[0] != kFirstLine || (lines[1] != kSwap && lines[1] != kUndo))
+        return false;
+    phase = lines[1];
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList parts = lines[i].split(QLatin1Char('\t'));
+        if (parts.size() != 2 || !isDatabaseName(parts[0]))
+            return false;
+        entries.push_back({parts[0], parts[1] == QLatin1String("1")});
+    }
+    return !entries.empty();
+}
+
+bool removeMarker(const QString& folder)
+{
+    const QString marker = SwapMarkerPath(folder);
+    if (QFileInfo::exists(marker) && !QFile::remove(marker))
+        return false;
+    FileStep("marker removed");
+    return true;
+}
+
+// Puts the old files back. Safe to repeat after a kill at any of its steps: a file still
+// waiting beside its database was never swapped in; a swapped one has its old file aside.
+bool undo(const QString& folder, const std::vector<Entry>& entries)
+{
+    if (!writeMarker(folder, kUndo, entries))
+        return false;
+    FileStep("marker written");
+    bool ok = true;
+    for (const Entry& e : entries) {
+        const Paths p = pathsOf(folder, e);
+        if (QFileInfo::exists(p.incoming)) {
+            // Not swapped: the aside name, if any, is only a second name of the old file.
+            if (QFileInfo::exists(p.aside) && QFileInfo::exists(p.target))
+                QFile::remove(p.aside);
+            QFile::remove(p.incoming);
+        } else if (e.hadOriginal) {
+            if (QFileInfo::exists(p.aside) && !RenameOver(p.aside, p.target))
+                ok = false;
+        } else {
+            QFile::remove(p.target);
+        }
+        FileStep("original put back");
+    }
+    return ok && removeMarker(folder);
+}
+
+// Swaps in every file still waiting, then drops the old files. Safe to repeat.
+bool finish(const QString& folder, const std::vector<Entry>& entries)
+{
+    for (const Entry& e : entries) {
+        const Paths p = pathsOf(folder, e);
+        if (!QFileInfo::exists(p.incoming))
+            continue;
+        if (e.hadOriginal && QFileInfo::exists(p.target) && !QFileInfo::exists(p.aside)) {
+            if (!KeepAs(p.target, p.aside))
+                return false;
+            FileStep("keep original");
+        }
+        if (!RenameOver(p.incoming, p.target))
+            return false;
+        FileStep("copy in place");
+    }
+    for (const Entry& e : entries) {
+        const QString aside = pathsOf(folder, e).aside;
+        if (QFileInfo::exists(aside)) {
+            QFile::remove(aside);
+            FileStep("original removed");
+        }
+    }
+    return removeMarker(folder);
+}
+
+QStringList namesOf(const std::vector<Entry>& entries)
+{
+    QStringList names;
+    for (const Entry& e : entries)
+        names << e.name;
+    return names;
+}
+
+}  // namespace
+
+QString IncomingPath(const QString& target)
+{
+    return target + QStringLiteral("-restoring");
+}
+
+QString SwapMarkerPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("restore-unfinished.txt"));
+}
+
+bool SwapInFiles(const QString& folder, const QStringList& names)
+{
+    std::vector<Entry> entries;
+    for (const QString& name : names) {
+        const Entry e{name, QFileInfo::exists(QDir(folder).filePath(name))};
+        const Paths p = pathsOf(folder, e);
+        if (!isDatabaseName(name) || !QFileInfo::exists(p.incoming))
+            return false;
+        QFile::remove(p.aside);
+        entries.push_back(e);
+    }
+    if (!writeMarker(folder, kSwap, entries))
+        return false;
+    FileStep("marker written");
+    if (finish(folder, entries))
+        return true;
+    undo(folder, entries);
+    return false;
+}
+
+InterruptedSwap FinishInterruptedSwap(const QString& folder)
+{
+    InterruptedSwap result;
+    QString phase;
+    std::vector<Entry> entries;
+    if (!readMarker(folder, phase, entries)) {
+        // No swap began: new files left waiting are dropped (the archive still holds them),
+        // and an old file that an earlier version set aside and never put back returns.
+        QFile::remove(SwapMarkerPath(folder) + QStringLiteral(".part"));
+        QFile::remove(SwapMarkerPath(folder));
+        const QDir dir(folder);
+        for (const QString& suffix : {QStringLiteral("-restoring"), QStringLiteral("-before-restore")}) {
+            for (const QString& entry : dir.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
+                const QString name = entry.chopped(suffix.size());
+                if (!isDatabaseName(name))
+                    continue;
+                const Paths p = pathsOf(folder, {name, true});
+                QFile::remove(p.incoming);
+                if (!QFileInfo::exists(p.target) && QFileInfo::exists(p.aside))
+                    RenameOver(p.aside, p.target);
+            }
+        }
+        return result;
+    }
+    result.names = namesOf(entries);
+    if (phase == kSwap) {
+        // Finished when every file still waiting is whole; the files were checked before the
+        // marker was written, so only damage since then undoes the restore.
+        bool whole = true;
+        for (const Entry& e : entries) {
+            const Paths p = pathsOf(folder, e);
+            if (QFileInfo::exists(p.incoming) ? !FileChecksOut(p.incoming) : !QFileInfo::exists(p.target))
+                whole = false;
+        }
+        if (whole && finish(folder, entries)) {
+            result.end = SwapEnd::Finished;
+            return result;
+        }
+    }
+    result.end = undo(folder, entries) ? SwapEnd::Undone : SwapEnd::Failed;
+    return result;
+}
+
+}  // namespace ombrelta::store

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "support/QtGTest.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "support/TestDataFolder.h"
+
+using ombrelta::testing::bytesOf;
+using ombrelta::testing::deliveredDir;
+
+namespace {
+
+QString manualPath()
+{
+    return deliveredDir() + QStringLiteral("/Ombrelta_Manual.pdf");
+}
+
+// The text of the manual's pages first to last (all pages when both are 0).
+QString pdfText(int first = 0, int last = 0)
+{
+    QStringList args;
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << QStringLiteral("-layout") << manualPath() << QStringLiteral("-");
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Manual : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+    }
+};
+
+}  // namespace
+
+TEST_F(Manual, IsADeliveredPdfOfTheProgramsVersion)
+{
+    ASSERT_TRUE(bytesOf(manualPath()).startsWith("%PDF-"));
+    const QString text = pdfText(1, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ombrelta User Manual")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Version %1.%2.%3.")
+                                  .arg(OMBRELTA_VERSION_MAJOR)
+                                  .arg(OMBRELTA_VERSION_MINOR)
+                                  .arg(OMBRELTA_VERSION_PATCH)));
+}
+
+// Every chapter a designer needs is there, and the contents send the reader to its page.
+TEST_F(Manual, ContentsNameTheFirstPageOfEveryChapter)
+{
+    const QString contents = pdfText(1, 3);
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+\\. [^\\n]*?)\\s+(\\d+)\\s*$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList chapters;
+    for (const QRegularExpressionMatch& m : line.globalMatch(contents)) {
+        const QString chapter = m.captured(1).trimmed();
+        chapters << chapter;
+        const QString page = pdfText(m.captured(2).toInt(), m.captured(2).toInt());
+        EXPECT_TRUE(page.trimmed().startsWith(chapter)) << chapter << " on page " << m.captured(2) << ": "
+                                                        << page.left(80);
+    }
+    for (const char* needed : {"Entering a job step by step", "Customer information and design conditions",
+                               "Systems, zones and rooms", "Walls, ceilings and floors", "Windows, doors and skylights",
+                               "Infiltration, ventilation and ducts", "Setup", "Reports", "Backup and restore",
+                               "Where the data comes from"}) {
+        bool found = false;
+        for (const QString& chapter : chapters)
+            found = found || chapter.endsWith(QString::fromLatin1(needed));
+        EXPECT_TRUE(found) << needed;
+    }
+}
+
+TEST_F(Manual, CarriesTheVersionItWasBuiltWith)
+{
+    EXPECT_FALSE(pdfText().contains(QStringLiteral("@VERSION@")));
+}
