@@ -187,6 +187,11 @@ NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std:
 {
 }
 
+NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions)
+    : m_columns(row.m_columns), m_values(row.m_values), m_positions(std::move(positions))
+{
+}
+
 QVariant NodeRow::value(const QString& column) const
 {
     const int index = m_columns->indexOf(column);
@@ -274,16 +279,28 @@ void RunCache::reloadRow(int node)
         m_state.rows.erase(node);
 }
 
-bool RunCache::covers(const SharedColumns& columns) const
+const RunCache::Covered* RunCache::coveredAs(const SharedColumns& columns) const
 {
-    for (const SharedColumns& known : m_covered) {
-        if (known == columns)
-            return true;
+    for (const Covered& known : m_covered) {
+        if (known.columns == columns)
+            return &known;
     }
     if (!m_state.columns->covers(*columns))
-        return false;
-    m_covered.push_back(columns);
-    return true;
+        return nullptr;
+    // Columns read later are appended, so the positions stay good for the whole run.
+    auto positions = std::make_shared<std::vector<int>>();
+    bool same = columns->size() <= m_state.columns->size();
+    for (int i = 0; i < columns->size(); ++i) {
+        positions->push_back(m_state.columns->indexOf(columns->names()[i]));
+        same = same && positions->back() == i;
+    }
+    m_covered.push_back({columns, same ? nullptr : std::move(positions)});
+    return &m_covered.back();
+}
+
+bool RunCache::covers(const SharedColumns& columns) const
+{
+    return coveredAs(columns) != nullptr;
 }
 
 void RunCache::require(const SharedColumns& columns)
@@ -323,6 +340,17 @@ std::optional<NodeRow> RunCache::row(int node) const
     if (!found)
         return std::nullopt;
     return *found;
+}
+
+std::optional<NodeRow> RunCache::row(int node, const SharedColumns& columns) const
+{
+    const NodeRow* found = find(node);
+    if (!found)
+        return std::nullopt;
+    const Covered* covered = coveredAs(columns);
+    if (!covered || !covered->positions)
+        return *found;
+    return NodeRow(*found, covered->positions);
 }
 
 const NodeRow* RunCache::find(int node) const
@@ -700,7 +728,7 @@ void CachedRun::commit()
 std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns)
 {
     if (ctx.runCache && ctx.runCache->covers(columns))
-        return ctx.runCache->row(node);
+        return ctx.runCache->row(node, columns);
     return readWorkingRow(ctx.DbLoadData, node, columns);
 }
 

@@ -49,10 +49,12 @@ SharedColumns makeColumns(const QStringList& names);
 class NodeRow {
 public:
     NodeRow(SharedColumns columns, QList<QVariant> values);
+    // A row seen through a list of columns it holds, in another order or fewer: at(i) is then
+    // the list's i-th column, while value() still finds every column the row holds.
+    NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions);
 
     QVariant value(const QString& column) const;
-    const QVariant& at(int index) const { return m_values[index]; }
-    const NodeColumns& columns() const { return *m_columns; }
+    const QVariant& at(int index) const { return m_values[m_positions ? (*m_positions)[index] : index]; }
     void setValue(int index, const QVariant& value) { m_values[index] = value; }
     // The same row with more columns, read later.
     void extend(SharedColumns columns, const QList<QVariant>& more);
@@ -60,6 +62,7 @@ public:
 private:
     SharedColumns m_columns;
     QList<QVariant> m_values;
+    std::shared_ptr<const std::vector<int>> m_positions;
 };
 
 // What one calculation run over the working job would otherwise read again and again: every
@@ -83,6 +86,8 @@ public:
 
     bool jobIsEmpty() const { return m_state.rows.empty(); }
     std::optional<NodeRow> row(int node) const;
+    // The row seen through columns the cache covers, as WorkingRow hands it out.
+    std::optional<NodeRow> row(int node, const SharedColumns& columns) const;
     const NodeRow* find(int node) const;
     // Item numbers of every working row, in stored order.
     const std::vector<int>& order() const { return m_state.order; }
@@ -193,7 +198,14 @@ private:
     QHash<QString, std::optional<QSqlRecord>> m_records;
     QHash<QString, std::optional<QSqlRecord>> m_kept;
     std::unordered_map<const void*, std::shared_ptr<const void>> m_objects;
-    mutable std::vector<SharedColumns> m_covered;
+    // Column lists found covered, each with the positions of its columns in the cached rows
+    // (none when they are the same).
+    struct Covered {
+        SharedColumns columns;
+        std::shared_ptr<const std::vector<int>> positions;
+    };
+    const Covered* coveredAs(const SharedColumns& columns) const;
+    mutable std::vector<Covered> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
     QHash<QString, Update> m_updates;
