@@ -418,6 +418,18 @@ struct RecordFixture : InfFixture {
         )");
     }
 
+    // The first system's supply and return run 1 on a catalogued duct system, its room with
+    // loads on the first floor: the runs' floor-area basis.
+    void chooseDuctRuns()
+    {
+        ctx.DbLoadData.exec(QStringLiteral(
+            "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
+            "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
+        setValue(3, "HeatLoad", 40000);
+        setValue(3, "CoolLoadSens", 30000);
+        setValue(3, "Direction", 1);
+    }
+
     QStringList totals()
     {
         QStringList t;
@@ -674,13 +686,8 @@ TEST_F(RecordFixture, AFailedWriteLeavesTheStoredRecord)
 // in the infiltration, the blower heat in the duct runs' basis.
 TEST_F(RecordFixture, EverySystemRolledUpAtOnceGivesWhatEachRolledUpAloneGives)
 {
-    ctx.DbLoadData.exec(QStringLiteral(
-        "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
-        "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
+    chooseDuctRuns();
     setValue(1, "CoolLoadSens", 1500);
-    setValue(3, "HeatLoad", 40000);
-    setValue(3, "CoolLoadSens", 30000);
-    setValue(3, "Direction", 1);
     addNodes(R"(
         Node; Parent; Tag;  Name; Direction; DoorInfCfmHtg; DoorInfCfmClg
         4;    3;      door; Door; 3;         50;            20
@@ -716,12 +723,7 @@ TEST_F(RecordFixture, EverySystemRolledUpAtOnceGivesWhatEachRolledUpAloneGives)
 // the duct inputs beside the infiltration inputs.
 TEST_F(RecordFixture, InfiltrationAndDuctRunsRollUpToTheSameTotalsTwice)
 {
-    ctx.DbLoadData.exec(QStringLiteral(
-        "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
-        "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
-    setValue(3, "HeatLoad", 40000);
-    setValue(3, "CoolLoadSens", 30000);
-    setValue(3, "Direction", 1);  // on the first floor: the runs' floor-area basis
+    chooseDuctRuns();
     const auto record = [&] {
         QStringList cells;
         const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM IVDSettings WHERE Node = 2"));
