@@ -15,6 +15,13 @@ QString NodeNumberText(const QString& keyOrNumber)
     return keyOrNumber;
 }
 
+QStringView NodeNumberView(QStringView keyOrNumber)
+{
+    if (keyOrNumber.startsWith(QLatin1Char('n')) || keyOrNumber.startsWith(QLatin1Char('N')))
+        return keyOrNumber.mid(1);
+    return keyOrNumber;
+}
+
 std::optional<qint16> GetNextNodeID(AppContext& ctx)
 {
     return trapped<std::optional<qint16>>(ctx, QStringLiteral("modMain"), QStringLiteral("GetNextNodeID()"),

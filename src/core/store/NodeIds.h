@@ -37,6 +37,8 @@ QString GetNodeTag(AppContext& ctx, const QString& number);
 
 // The item number in a tree key or a bare number: "n12" and "12" both give "12".
 QString NodeNumberText(const QString& keyOrNumber);
+// The same without a copy of the text.
+QStringView NodeNumberView(QStringView keyOrNumber);
 
 // An item number as stored: a whole number. Text, Null and fractions give nothing: such a row
 // is malformed, and every walk of the tree passes it over.

@@ -126,12 +126,32 @@ const std::vector<int>& noChildren()
 
 }  // namespace
 
+namespace {
+
+std::size_t nameHash(QStringView name)
+{
+    std::size_t h = static_cast<std::size_t>(name.size());
+    for (const QChar c : name)
+        h = h * 31 + c.unicode();
+    return h;
+}
+
+}  // namespace
+
 NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
 {
     QStringList quoted;
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(m_names.size()))
+        size *= 2;
+    m_slots.assign(size, -1);
     for (int i = 0; i < m_names.size(); ++i) {
         quoted << quoteId(m_names[i]);
-        m_index.insert(m_names[i], i);
+        // A name given twice answers with its last position.
+        std::size_t at = nameHash(m_names[i]) & (size - 1);
+        while (m_slots[at] >= 0 && m_names[m_slots[at]] != m_names[i])
+            at = (at + 1) & (size - 1);
+        m_slots[at] = i;
         m_lower.insert(m_names[i].toLower(), i);
     }
     m_selectList = quoted.join(QStringLiteral(", "));
@@ -139,9 +159,11 @@ NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
 
 int NodeColumns::indexOf(const QString& column) const
 {
-    const auto exact = m_index.constFind(column);
-    if (exact != m_index.cend())
-        return exact.value();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = nameHash(column) & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
+        if (m_names[m_slots[at]] == column)
+            return m_slots[at];
+    }
     return m_lower.value(column.toLower(), -1);
 }
 
@@ -162,6 +184,11 @@ SharedColumns makeColumns(const QStringList& names)
 }
 
 NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std::move(columns)), m_values(std::move(values))
+{
+}
+
+NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions)
+    : m_columns(row.m_columns), m_values(row.m_values), m_positions(std::move(positions))
 {
 }
 
@@ -252,16 +279,28 @@ void RunCache::reloadRow(int node)
         m_state.rows.erase(node);
 }
 
-bool RunCache::covers(const SharedColumns& columns) const
+const RunCache::Covered* RunCache::coveredAs(const SharedColumns& columns) const
 {
-    for (const SharedColumns& known : m_covered) {
-        if (known == columns)
-            return true;
+    for (const Covered& known : m_covered) {
+        if (known.columns == columns)
+            return &known;
     }
     if (!m_state.columns->covers(*columns))
-        return false;
-    m_covered.push_back(columns);
-    return true;
+        return nullptr;
+    // Columns read later are appended, so the positions stay good for the whole run.
+    auto positions = std::make_shared<std::vector<int>>();
+    bool same = columns->size() <= m_state.columns->size();
+    for (int i = 0; i < columns->size(); ++i) {
+        positions->push_back(m_state.columns->indexOf(columns->names()[i]));
+        same = same && positions->back() == i;
+    }
+    m_covered.push_back({columns, same ? nullptr : std::move(positions)});
+    return &m_covered.back();
+}
+
+bool RunCache::covers(const SharedColumns& columns) const
+{
+    return coveredAs(columns) != nullptr;
 }
 
 void RunCache::require(const SharedColumns& columns)
@@ -301,6 +340,17 @@ std::optional<NodeRow> RunCache::row(int node) const
     if (!found)
         return std::nullopt;
     return *found;
+}
+
+std::optional<NodeRow> RunCache::row(int node, const SharedColumns& columns) const
+{
+    const NodeRow* found = find(node);
+    if (!found)
+        return std::nullopt;
+    const Covered* covered = coveredAs(columns);
+    if (!covered || !covered->positions)
+        return *found;
+    return NodeRow(*found, covered->positions);
 }
 
 const NodeRow* RunCache::find(int node) const
@@ -369,10 +419,23 @@ std::optional<int> RunCache::derived(Derived kind, int node) const
     const auto it = m_state.derived.find(derivedKey(kind, node));
     if (it == m_state.derived.end())
         return std::nullopt;
-    return it->second;
+    return static_cast<int>(it->second);
 }
 
 void RunCache::keepDerived(Derived kind, int node, int value)
+{
+    m_state.derived.insert_or_assign(derivedKey(kind, node), value);
+}
+
+std::optional<double> RunCache::derivedNumber(Derived kind, int node) const
+{
+    const auto it = m_state.derived.find(derivedKey(kind, node));
+    if (it == m_state.derived.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void RunCache::keepDerivedNumber(Derived kind, int node, double value)
 {
     m_state.derived.insert_or_assign(derivedKey(kind, node), value);
 }
@@ -394,7 +457,7 @@ int RunCache::slotOf(const QString& column)
         added.def = nodesTable().column(column);
         for (const char* link : {"Node", "Parent", "Tag", "job"})
             added.relinks = added.relinks || column.compare(QLatin1String(link), Qt::CaseInsensitive) == 0;
-        for (const char* setting : {"timeofday", "LoadMonth"})
+        for (const char* setting : {"timeofday", "LoadMonth", "partstd", "partwtd", "Type"})
             added.derives = added.derives || column.compare(QLatin1String(setting), Qt::CaseInsensitive) == 0;
         slot = static_cast<int>(m_slots.size());
         m_slots.push_back(added);
@@ -665,7 +728,7 @@ void CachedRun::commit()
 std::optional<NodeRow> WorkingRow(AppContext& ctx, int node, const SharedColumns& columns)
 {
     if (ctx.runCache && ctx.runCache->covers(columns))
-        return ctx.runCache->row(node);
+        return ctx.runCache->row(node, columns);
     return readWorkingRow(ctx.DbLoadData, node, columns);
 }
 

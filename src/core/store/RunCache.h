@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +35,9 @@ public:
 private:
     QStringList m_names;
     QString m_selectList;
-    QHash<QString, int> m_index;  // as spelled
+    // Positions by a cheap hash of the name as spelled: calculations ask rows for their
+    // columns by name many times per item.
+    std::vector<int> m_slots;
     QHash<QString, int> m_lower;  // in lower case
 };
 
@@ -48,10 +49,12 @@ SharedColumns makeColumns(const QStringList& names);
 class NodeRow {
 public:
     NodeRow(SharedColumns columns, QList<QVariant> values);
+    // A row seen through a list of columns it holds, in another order or fewer: at(i) is then
+    // the list's i-th column, while value() still finds every column the row holds.
+    NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions);
 
     QVariant value(const QString& column) const;
-    const QVariant& at(int index) const { return m_values[index]; }
-    const NodeColumns& columns() const { return *m_columns; }
+    const QVariant& at(int index) const { return m_values[m_positions ? (*m_positions)[index] : index]; }
     void setValue(int index, const QVariant& value) { m_values[index] = value; }
     // The same row with more columns, read later.
     void extend(SharedColumns columns, const QList<QVariant>& more);
@@ -59,6 +62,7 @@ public:
 private:
     SharedColumns m_columns;
     QList<QVariant> m_values;
+    std::shared_ptr<const std::vector<int>> m_positions;
 };
 
 // What one calculation run over the working job would otherwise read again and again: every
@@ -82,6 +86,8 @@ public:
 
     bool jobIsEmpty() const { return m_state.rows.empty(); }
     std::optional<NodeRow> row(int node) const;
+    // The row seen through columns the cache covers, as WorkingRow hands it out.
+    std::optional<NodeRow> row(int node, const SharedColumns& columns) const;
     const NodeRow* find(int node) const;
     // Item numbers of every working row, in stored order.
     const std::vector<int>& order() const { return m_state.order; }
@@ -96,23 +102,36 @@ public:
     const std::optional<QSqlRecord>* kept(const QString& name) const;
     void keep(const QString& name, const std::optional<QSqlRecord>& record) { m_kept.insert(name, record); }
 
-    // An object the run derives from tables it never writes (the rows of a picker, say), made
-    // on first use under its name and kept until the run ends.
+    // An object the run derives from what it never writes (the rows of a picker, the weather
+    // city's values), made on first use and kept until the run ends. The token, the address of
+    // a static of the caller's, names it.
     template <typename T, typename Make>
-    const T& keptObject(const QString& name, const Make& make)
+    const T& keptObject(const void* token, const Make& make)
     {
-        const QString key = name + QLatin1Char('/') + QLatin1String(typeid(T).name());
-        auto it = m_objects.constFind(key);
-        if (it == m_objects.cend())
-            it = m_objects.insert(key, std::make_shared<const T>(make()));
-        return *static_cast<const T*>(it.value().get());
+        auto it = m_objects.find(token);
+        if (it == m_objects.end())
+            it = m_objects.emplace(token, std::make_shared<const T>(make())).first;
+        return *static_cast<const T*>(it->second.get());
     }
 
     // What the row queries derive from the tree links and the system rows, kept until a write
     // changes what it rests on.
-    enum class Derived { SystemId, RoomId, DesignTime, LoadMonth, WallWalkEnd };
+    enum class Derived {
+        SystemId,
+        RoomId,
+        DesignTime,
+        LoadMonth,
+        WallWalkEnd,
+        SystemWalkEnd,  // where the walk up towards a system ends, -1 for nowhere
+        RoomWalkEnd,
+        HeatingTD,  // degrees F
+        CoolingTD,
+    };
     std::optional<int> derived(Derived kind, int node) const;
     void keepDerived(Derived kind, int node, int value);
+    // The same for values that need not be whole.
+    std::optional<double> derivedNumber(Derived kind, int node) const;
+    void keepDerivedNumber(Derived kind, int node, double value);
 
     // The columns of the working row were just stored with these values.
     void stored(int node, const QStringList& columns, const QVariantList& values);
@@ -147,7 +166,9 @@ private:
         int index = -1;  // in the cached rows
         const ColumnDef* def = nullptr;
         bool relinks = false;  // Node, Parent, Tag, job: the tree is read again
-        bool derives = false;  // timeofday, LoadMonth: the derived values go
+        // timeofday, LoadMonth, a partition's temperature differences, a space type: the
+        // derived values go
+        bool derives = false;
     };
     int slotOf(const QString& column);
     std::vector<int> slotsOf(const QStringList& columns);
@@ -167,7 +188,7 @@ private:
         std::unordered_map<int, NodeRow> rows;
         std::vector<int> order;
         std::unordered_map<int, std::vector<int>> children;
-        std::unordered_map<qint64, int> derived;
+        std::unordered_map<qint64, double> derived;
         std::unordered_map<int, std::vector<Queued>> queue;
         std::vector<int> queueOrder;
     };
@@ -176,8 +197,15 @@ private:
     State m_state;
     QHash<QString, std::optional<QSqlRecord>> m_records;
     QHash<QString, std::optional<QSqlRecord>> m_kept;
-    QHash<QString, std::shared_ptr<const void>> m_objects;
-    mutable std::vector<SharedColumns> m_covered;
+    std::unordered_map<const void*, std::shared_ptr<const void>> m_objects;
+    // Column lists found covered, each with the positions of its columns in the cached rows
+    // (none when they are the same).
+    struct Covered {
+        SharedColumns columns;
+        std::shared_ptr<const std::vector<int>> positions;
+    };
+    const Covered* coveredAs(const SharedColumns& columns) const;
+    mutable std::vector<Covered> m_covered;
     std::vector<ColumnSlot> m_slots;
     QHash<QString, int> m_slotByName;
     QHash<QString, Update> m_updates;

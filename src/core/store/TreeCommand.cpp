@@ -157,7 +157,7 @@ void sortChildrenOnce(ItemTree& tree, const QString& key)
 int itemNumber(const QString& keyOrNumber)
 {
     bool ok = false;
-    const int number = NodeNumberText(keyOrNumber).trimmed().toInt(&ok);
+    const int number = NodeNumberView(keyOrNumber).trimmed().toInt(&ok);
     if (!ok)
         throw RuntimeError(3075, QStringLiteral("Not an item number: '") + keyOrNumber + QStringLiteral("'"),
                            QStringLiteral("Ombrelta"));

@@ -1,5 +1,6 @@
 #include "store/TreeQueries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,21 +39,6 @@ std::optional<NodeRow> workingRow(AppContext& ctx, int node)
     return WorkingRow(ctx, node, columns);
 }
 
-// What a row query derives for an item, kept for the run when a run cache is installed.
-template <typename Compute>
-int derived(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
-{
-    bool ok = false;
-    const int node = NodeNumberText(item).trimmed().toInt(&ok);
-    if (!ctx.runCache || !ok)
-        return compute();
-    if (const std::optional<int> value = ctx.runCache->derived(kind, node))
-        return *value;
-    const int value = compute();
-    ctx.runCache->keepDerived(kind, node, value);
-    return value;
-}
-
 // The upward walk over Parent links towards the first row tagged `tag` (compared exactly).
 // Ends on that row, on the building root, or where a row is missing (nullopt then, as on a
 // parent loop in a malformed job).
@@ -70,6 +56,41 @@ std::optional<NodeRow> walkUp(AppContext& ctx, int node, const QString& tag)
         row = workingRow(ctx, parent.toInt());
     }
     return row;
+}
+
+// walkUp through the run's cache: every item passed on the way keeps where its own walk ends,
+// so a run follows each link once. An item's walk ends where its parent's does unless the item
+// is tagged so, is the building root, or its parent is met again (a loop: nowhere).
+std::optional<NodeRow> cachedWalkUp(AppContext& ctx, RunCache::Derived kind, int node, const QString& tag)
+{
+    RunCache& cache = *ctx.runCache;
+    std::vector<int> path;
+    int end = -1;
+    for (int current = node;;) {
+        if (const std::optional<int> known = cache.derived(kind, current)) {
+            end = *known;
+            break;
+        }
+        const std::optional<NodeRow> row = workingRow(ctx, current);
+        if (!row)
+            break;
+        path.push_back(current);
+        if (row->value(QStringLiteral("Tag")).toString() == tag) {
+            end = current;
+            break;
+        }
+        const QVariant parent = row->value(QStringLiteral("Parent"));
+        if (parent.isNull()) {
+            end = current;
+            break;
+        }
+        current = parent.toInt();
+        if (std::find(path.begin(), path.end(), current) != path.end())
+            break;
+    }
+    for (int passed : path)
+        cache.keepDerived(kind, passed, end);
+    return end < 0 ? std::nullopt : workingRow(ctx, end);
 }
 
 // A whole number, an exact half going to the even neighbour, within [low, high].
@@ -116,11 +137,7 @@ std::optional<NodeRow> wallWalk(AppContext& ctx, int node)
 {
     if (!ctx.runCache)
         return walkUp(ctx, node, QStringLiteral("wall"));
-    if (const std::optional<int> end = ctx.runCache->derived(RunCache::Derived::WallWalkEnd, node))
-        return *end < 0 ? std::nullopt : workingRow(ctx, *end);
-    std::optional<NodeRow> row = walkUp(ctx, node, QStringLiteral("wall"));
-    ctx.runCache->keepDerived(RunCache::Derived::WallWalkEnd, node, row ? row->value(QStringLiteral("Node")).toInt() : -1);
-    return row;
+    return cachedWalkUp(ctx, RunCache::Derived::WallWalkEnd, node, QStringLiteral("wall"));
 }
 
 QString exposure(AppContext& ctx, const QString& item, const QString& noDirection)
@@ -146,10 +163,13 @@ void dropLeadingN(QString& item)
 
 int GetSystemID(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::SystemId, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::SystemId, item, [&] {
         if (workingJobIsEmpty(ctx))
             return 0;
-        const std::optional<NodeRow> row = walkUp(ctx, itemNumber(item), QStringLiteral("system"));
+        const int node = itemNumber(item);
+        const std::optional<NodeRow> row = ctx.runCache
+            ? cachedWalkUp(ctx, RunCache::Derived::SystemWalkEnd, node, QStringLiteral("system"))
+            : walkUp(ctx, node, QStringLiteral("system"));
         if (!row || row->value(QStringLiteral("Tag")).toString() != QLatin1String("system"))
             return 0;
         return row->value(QStringLiteral("Node")).toInt();
@@ -158,7 +178,7 @@ int GetSystemID(AppContext& ctx, const QString& item)
 
 int GetRoomID(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::RoomId, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::RoomId, item, [&] {
         if (workingJobIsEmpty(ctx))
             return 0;
         const int node = itemNumber(item);
@@ -169,7 +189,9 @@ int GetRoomID(AppContext& ctx, const QString& item)
                                           QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
         if (!elements.contains(own->value(QStringLiteral("Tag")).toString()))
             return node;
-        const std::optional<NodeRow> room = walkUp(ctx, node, QStringLiteral("room"));
+        const std::optional<NodeRow> room = ctx.runCache
+            ? cachedWalkUp(ctx, RunCache::Derived::RoomWalkEnd, node, QStringLiteral("room"))
+            : walkUp(ctx, node, QStringLiteral("room"));
         if (!room || room->value(QStringLiteral("Tag")).toString() != QLatin1String("room"))
             return 0;
         return room->value(QStringLiteral("Node")).toInt();
@@ -186,7 +208,7 @@ int GetInfNodeID(AppContext& ctx, const QString& item)
 
 int GetLoadMonth(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::LoadMonth, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::LoadMonth, item, [&] {
         const std::optional<NodeRow> row = systemRow(ctx, item);
         return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
     });
@@ -194,7 +216,7 @@ int GetLoadMonth(AppContext& ctx, const QString& item)
 
 int GetDesignTime(AppContext& ctx, const QString& item)
 {
-    return derived(ctx, RunCache::Derived::DesignTime, item, [&] {
+    return KeptForRun(ctx, RunCache::Derived::DesignTime, item, [&] {
         const std::optional<NodeRow> row = systemRow(ctx, item);
         const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
         if (own != 0)

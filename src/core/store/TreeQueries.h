@@ -4,10 +4,30 @@
 #include <QString>
 
 #include "store/AppContext.h"
+#include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::store {
 
 class ItemTree;
+
+// What a calculation derives for an item (tree key or bare number) from rows a run never
+// changes, kept for the run while one is under way; computed afresh otherwise, and for a key
+// that names no item number.
+template <typename Compute>
+auto KeptForRun(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
+    -> decltype(compute())
+{
+    bool ok = false;
+    const int node = NodeNumberView(item).trimmed().toInt(&ok);
+    if (!ctx.runCache || !ok)
+        return compute();
+    if (const std::optional<double> value = ctx.runCache->derivedNumber(kind, node))
+        return static_cast<decltype(compute())>(*value);
+    const auto value = compute();
+    ctx.runCache->keepDerivedNumber(kind, node, static_cast<double>(value));
+    return value;
+}
 
 // Row queries: they read the working job's Nodes rows as they are at the moment of the call
 // and never look at the tree. An item is its tree key ("n12") or its bare number ("12"). They

@@ -10,7 +10,7 @@ namespace ombrelta::calc::rollup {
 
 qint32 NodeNumber(const QString& keyOrNumber)
 {
-    return store::NodeNumberText(keyOrNumber).trimmed().toInt();
+    return store::NodeNumberView(keyOrNumber).trimmed().toInt();
 }
 
 std::optional<qint32> ContainingSystem(const store::Database& db, qint32 node)

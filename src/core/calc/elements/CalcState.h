@@ -50,6 +50,9 @@ struct CalcState {
     // infiltration item (key "n12" or "12"); the roll-up installs it, until then nothing.
     std::function<void(store::AppContext&, const QString& infKey)> CalcHumidification;
     CommandNotices notices;
+    // The item whose multipliers the recalculation looked up just before its load, nothing
+    // written since; -1 for none.
+    int multipliersFresh = -1;
 };
 
 // One command: the outermost scope shows what was noted during it when it ends. Nested scopes

@@ -8,6 +8,7 @@
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
 #include "store/RunCache.h"
+#include "store/TreeQueries.h"
 #include "store/NodeIds.h"
 
 namespace ombrelta::calc::elements {
@@ -33,17 +34,39 @@ std::optional<QSqlRecord> readWeatherRow(AppContext& ctx)
                                      {city, state});
 }
 
+// What the design values read of the weather city, as values.
+struct WeatherValues {
+    bool found = false;
+    QString range;  // the daily range letter as stored
+    QVariant elevation;
+    QVariant latitude;
+    QVariant grains45;
+    QVariant grains50;
+    QVariant grains55;
+};
+
+WeatherValues readWeatherValues(AppContext& ctx)
+{
+    WeatherValues w;
+    if (const std::optional<QSqlRecord> row = readWeatherRow(ctx)) {
+        w.found = true;
+        w.range = TextOf(row->value(QStringLiteral("Range")));
+        w.elevation = row->value(QStringLiteral("Elevation"));
+        w.latitude = row->value(QStringLiteral("Latitude"));
+        w.grains45 = row->value(QStringLiteral("grains45"));
+        w.grains50 = row->value(QStringLiteral("grains50"));
+        w.grains55 = row->value(QStringLiteral("grains55"));
+    }
+    return w;
+}
+
 // Read once per run: neither the customer's row nor the weather table changes during one.
-std::optional<QSqlRecord> weatherRow(AppContext& ctx)
+WeatherValues weather(AppContext& ctx)
 {
     if (!ctx.runCache)
-        return readWeatherRow(ctx);
-    static const QString name = QStringLiteral("weather city");
-    if (const std::optional<QSqlRecord>* kept = ctx.runCache->kept(name))
-        return *kept;
-    const std::optional<QSqlRecord> row = readWeatherRow(ctx);
-    ctx.runCache->keep(name, row);
-    return row;
+        return readWeatherValues(ctx);
+    static const char token = 0;
+    return ctx.runCache->keptObject<WeatherValues>(&token, [&] { return readWeatherValues(ctx); });
 }
 
 bool isOctober(AppContext& ctx, const QString& keyOrNumber)
@@ -104,17 +127,26 @@ double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         ShowOnce(ctx, state, QStringLiteral("Error calculating HTD!"));
         return 0;
     }
-    return itemTD(ctx, keyOrNumber, htd, QStringLiteral("partwtd"), kCooledNotHeated);
+    // The design conditions, the item's partition values, its room's space type and its
+    // system's settings stay the same for a whole run.
+    return KeptForRun(ctx, RunCache::Derived::HeatingTD, keyOrNumber,
+                  [&] { return itemTD(ctx, keyOrNumber, htd, QStringLiteral("partwtd"), kCooledNotHeated); });
 }
 
 double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
-    double outdoor = ctx.Customer.outdoorSummer;
+    const auto compute = [&] {
+        double outdoor = ctx.Customer.outdoorSummer;
+        if (isOctober(ctx, keyOrNumber))
+            outdoor += GetOctoberRow(ctx, state).OTA;
+        outdoor -= GetDailyRangeDegrees(ctx) * FactorByHour(GetDesignTime(ctx, keyOrNumber));
+        const double ctd = outdoor - ctx.Customer.indoorSummer;
+        return itemTD(ctx, keyOrNumber, ctd < 0 ? 0 : ctd, QStringLiteral("partstd"), kHeatedNotCooled);
+    };
+    // In October a missing row is noted whenever it is looked for, so nothing is kept.
     if (isOctober(ctx, keyOrNumber))
-        outdoor += GetOctoberRow(ctx, state).OTA;
-    outdoor -= GetDailyRangeDegrees(ctx) * FactorByHour(GetDesignTime(ctx, keyOrNumber));
-    const double ctd = outdoor - ctx.Customer.indoorSummer;
-    return itemTD(ctx, keyOrNumber, ctd < 0 ? 0 : ctd, QStringLiteral("partstd"), kHeatedNotCooled);
+        return compute();
+    return KeptForRun(ctx, RunCache::Derived::CoolingTD, keyOrNumber, compute);
 }
 
 double GetHourlyTempCorrection(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
@@ -171,19 +203,17 @@ double GetTDColumn(AppContext& ctx, double td)
 
 QString GetDailyRange(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> weather = weatherRow(ctx);
-    return weather ? TextOf(weather->value(QStringLiteral("Range"))) : QString();
+    return weather(ctx).range;
 }
 
 int GetDailyRangeDegrees(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> weather = weatherRow(ctx);
-    if (!weather)
+    const WeatherValues w = weather(ctx);
+    if (!w.found)
         return 0;
-    const QString letter = TextOf(weather->value(QStringLiteral("Range"))).toUpper();
-    if (letter == QLatin1String("L"))
+    if (w.range.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
         return 10;
-    if (letter == QLatin1String("M"))
+    if (w.range.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
         return 20;
     return 30;
 }
@@ -191,14 +221,14 @@ int GetDailyRangeDegrees(AppContext& ctx)
 double GetGrainDiff(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     double grains = 0;
-    if (const std::optional<QSqlRecord> weather = weatherRow(ctx)) {
+    if (const WeatherValues w = weather(ctx); w.found) {
         const QString humidity = ctx.Customer.humidityClass;
         if (humidity == QLatin1String("45%"))
-            grains = NumberOf(weather->value(QStringLiteral("grains45")));
+            grains = NumberOf(w.grains45);
         else if (humidity == QLatin1String("50%"))
-            grains = NumberOf(weather->value(QStringLiteral("grains50")));
+            grains = NumberOf(w.grains50);
         else if (humidity == QLatin1String("55%"))
-            grains = NumberOf(weather->value(QStringLiteral("grains55")));
+            grains = NumberOf(w.grains55);
     }
     if (isOctober(ctx, keyOrNumber))
         grains += GetOctoberRow(ctx, state).OGA;
@@ -207,8 +237,8 @@ double GetGrainDiff(AppContext& ctx, CalcState& state, const QString& keyOrNumbe
 
 double GetElevation(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> weather = weatherRow(ctx);
-    return weather ? NumberOf(weather->value(QStringLiteral("Elevation"))) : 0;
+    const WeatherValues w = weather(ctx);
+    return w.found ? NumberOf(w.elevation) : 0;
 }
 
 double GetACF(AppContext& ctx, CalcState& state)
@@ -227,8 +257,8 @@ double GetACF(AppContext& ctx, CalcState& state)
 
 int GetLatitudeBand(AppContext& ctx)
 {
-    const std::optional<QSqlRecord> weather = weatherRow(ctx);
-    const QString text = weather ? TextOf(weather->value(QStringLiteral("Latitude"))).trimmed() : QString();
+    const WeatherValues w = weather(ctx);
+    const QString text = w.found ? TextOf(w.latitude).trimmed() : QString();
     if (text.isEmpty())
         return 20;
     // Latitudes compare as numbers: 9 lies in the lowest band, not above 56.

@@ -11,6 +11,7 @@
 #include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
 #include "store/NodeIds.h"
+#include "store/RunCache.h"
 
 namespace ombrelta::calc::elements {
 
@@ -89,6 +90,8 @@ bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
 void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const int node = NodeNumber(keyOrNumber);
+    const bool multipliersFresh = state.multipliersFresh == node;
+    state.multipliersFresh = -1;
     const QString key = QString::number(node);
     // The row is let go whenever it is written, so the run's cache changes it in place.
     std::optional<NodeRow> held = requireNode(ctx, node);
@@ -105,7 +108,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 
     const double htd = GetHTD(ctx, state, key);
     ctx.CurrentDesignHour = GetDesignTime(ctx, key);
-    if (tag == QLatin1String("window") || tag == QLatin1String("ceiling")) {
+    if ((tag == QLatin1String("window") || tag == QLatin1String("ceiling")) && !multipliersFresh) {
         held.reset();
         GetDBData(ctx, state, key);
         held = requireNode(ctx, node);
@@ -186,9 +189,14 @@ void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumb
     if (key == QLatin1String("Text1") || key == QLatin1String("txtID"))
         return;
     CommandScope command(ctx, state);
-    Transaction transaction(ctx.DbLoadData);
+    // Inside a calculation run the element's writes wait in the run's cache and the run is
+    // the unit of work; on its own the element is one.
+    std::optional<Transaction> transaction;
+    if (!ctx.runCache)
+        transaction.emplace(ctx.DbLoadData);
     calcOne(ctx, state, key);
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
 }
 
 void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)

@@ -18,7 +18,7 @@ constexpr double kNotPartition = -999;
 
 int NodeNumber(const QString& keyOrNumber)
 {
-    return NodeNumberText(keyOrNumber.trimmed()).toInt();
+    return NodeNumberView(QStringView(keyOrNumber).trimmed()).toInt();
 }
 
 const SharedColumns& ElementColumns()

@@ -37,6 +37,13 @@ void recalcOne(AppContext& ctx, CalcState& state, int node)
 {
     const QString key = QStringLiteral("n") + QString::number(node);
     GetDBData(ctx, state, key);
+    // A window's or a ceiling's load looks its multipliers up first; in the same command with
+    // nothing written since, that lookup would find and write what this one just did.
+    struct Fresh {
+        CalcState& state;
+        ~Fresh() { state.multipliersFresh = -1; }
+    } fresh{state};
+    state.multipliersFresh = node;
     CalcElementLoad(ctx, state, key);
 }
 

@@ -418,6 +418,18 @@ struct RecordFixture : InfFixture {
         )");
     }
 
+    // The first system's supply and return run 1 on a catalogued duct system, its room with
+    // loads on the first floor: the runs' floor-area basis.
+    void chooseDuctRuns()
+    {
+        ctx.DbLoadData.exec(QStringLiteral(
+            "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
+            "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
+        setValue(3, "HeatLoad", 40000);
+        setValue(3, "CoolLoadSens", 30000);
+        setValue(3, "Direction", 1);
+    }
+
     QStringList totals()
     {
         QStringList t;
@@ -669,17 +681,49 @@ TEST_F(RecordFixture, AFailedWriteLeavesTheStoredRecord)
 
 }  // namespace
 
+// The roll-up of every system reads the rows it has cached for the run; the roll-up of one
+// system reads them from the database. Both give the same records and totals: the door flows
+// in the infiltration, the blower heat in the duct runs' basis.
+TEST_F(RecordFixture, EverySystemRolledUpAtOnceGivesWhatEachRolledUpAloneGives)
+{
+    chooseDuctRuns();
+    setValue(1, "CoolLoadSens", 1500);
+    addNodes(R"(
+        Node; Parent; Tag;  Name; Direction; DoorInfCfmHtg; DoorInfCfmClg
+        4;    3;      door; Door; 3;         50;            20
+    )");
+    const auto stored = [&] {
+        QStringList rows = totals();
+        for (const char* table : {"IVDSettings", "IVDAreas"}) {
+            for (const QSqlRecord& r : ctx.DbLoadData.records(
+                     QStringLiteral("SELECT * FROM %1 ORDER BY Node, rowid").arg(QLatin1String(table)))) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
+                rows << cells.join(QLatin1Char(' '));
+            }
+        }
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral(
+                 "SELECT Node, ductheat, ductcoolsens, ductheatra, ductcoolsensra, ductcoollat FROM Nodes ORDER BY Node")))
+            rows << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
+                                r.value(4).toString(), r.value(5).toString()}
+                        .join(QLatin1Char(' '));
+        return rows;
+    };
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n11"), false));
+    const QStringList alone = stored();
+    EXPECT_EQ(number(2, "htginfcfm"), 90 + 50);
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    EXPECT_EQ(stored(), alone);
+}
+
 // A system with both infiltration and duct-run inputs: each roll-up computes the record and
 // the runs afresh, so rolling up twice gives the same totals and leaves the record as it was,
 // the duct inputs beside the infiltration inputs.
 TEST_F(RecordFixture, InfiltrationAndDuctRunsRollUpToTheSameTotalsTwice)
 {
-    ctx.DbLoadData.exec(QStringLiteral(
-        "UPDATE IVDSettings SET ducttype = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductsupsa = '300', "
-        "ducttypera = 'Attic|Vented Attic|Asphalt Shingles|Medium', ductretsa = '75', DuctLoc2 = NULL WHERE Node = 2"));
-    setValue(3, "HeatLoad", 40000);
-    setValue(3, "CoolLoadSens", 30000);
-    setValue(3, "Direction", 1);  // on the first floor: the runs' floor-area basis
+    chooseDuctRuns();
     const auto record = [&] {
         QStringList cells;
         const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM IVDSettings WHERE Node = 2"));
