@@ -1,7 +1,8 @@
 // Rolling up a whole job against its floor. For jobs of about 500, 2,000 and 8,000 items:
 // (a) the report generator's start, recalculating every flagged item and rolling up every
-// system; (b) reading every row of the job and writing every computed column back in one
-// transaction. The ratio (a)/(b) should stay small and the time per item flat as jobs grow.
+// system; (b) reading every row of the job and writing every computed column, with the flags
+// (a) clears, back in one transaction. The ratio (a)/(b) should stay small and the time per
+// item flat as jobs grow.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -214,23 +215,43 @@ void BM_RollUp(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * job.items);
 }
 
+// Starts, like (a), from a job whose items are all flagged, and clears the flags (a) clears
+// with the computed columns: SQLite leaves a page that an update does not change unwritten, so
+// without them the floor would write nothing to the file, while (a) writes every page that
+// holds an item.
 void BM_Floor(benchmark::State& state)
 {
     BenchJob& job = jobOfSize(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
+        {
+            store::Transaction tx(job.ctx.DbLoadData);
+            MarkAllRecalc(job.ctx);
+            tx.commit();
+        }
+        state.ResumeTiming();
         store::Transaction tx(job.ctx.DbLoadData);
         JobRows rows = JobRows::load(job.ctx.DbLoadData);
         for (int i = 0; i < rows.size(); ++i)
             rows.at(i).written = floorGroups(rows.at(i).tag);
         rows.write(job.ctx.DbLoadData);
+        // A system and a room keep their flags through a roll-up.
+        PreparedStatement clear(job.ctx.DbLoadData,
+                                QStringLiteral("UPDATE Nodes SET reCalculate = 0 WHERE job = ? AND Node = ?"));
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).tag != QLatin1String("system") && rows.at(i).tag != QLatin1String("room"))
+                clear.run({store::workingJob(), rows.at(i).node});
+        }
         tx.commit();
     }
     state.counters["items"] = job.items;
     state.SetItemsProcessed(state.iterations() * job.items);
 }
 
-BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Floor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first runs over a job fill SQLite's page cache and the allocator's free lists: a warm-up
+// keeps them out of the figures, which would otherwise rest on one run at 8,000 items.
+BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_Floor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
 
 // Shows the usual table and keeps each run's time, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -60,6 +60,10 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
         QSqlDatabase::removeDatabase(m_connectionName);
         return false;
     }
+    // SQLite keeps 2 MB of pages by default, less than a large job's rows: a roll-up that reads
+    // every row and then writes them back would read each page from the file twice. The cache
+    // grows only as pages are read, so a small file costs no more.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
     return true;
 }
 
@@ -188,9 +192,13 @@ bool Database::tableExists(const QString& table) const
 
 QStringList Database::columnNames(const QString& table) const
 {
+    static const QString sql = QStringLiteral("SELECT name FROM pragma_table_info(?)");
+    QSqlQuery& q = prepared(sql);
+    run(q, sql, {table});
     QStringList names;
-    for (const QSqlRecord& r : records(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
-        names << r.value(0).toString();
+    while (q.next())
+        names << q.value(0).toString();
+    q.finish();
     return names;
 }
 

@@ -136,6 +136,15 @@ std::size_t nameHash(QStringView name)
     return h;
 }
 
+// The same hash as of the name's own text.
+std::size_t nameHash(QLatin1String name)
+{
+    std::size_t h = static_cast<std::size_t>(name.size());
+    for (const char c : name)
+        h = h * 31 + static_cast<unsigned char>(c);
+    return h;
+}
+
 }  // namespace
 
 NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
@@ -167,6 +176,16 @@ int NodeColumns::indexOf(const QString& column) const
     return m_lower.value(column.toLower(), -1);
 }
 
+int NodeColumns::indexOf(QLatin1String column) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = nameHash(column) & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
+        if (m_names[m_slots[at]] == column)
+            return m_slots[at];
+    }
+    return m_lower.value(QString(column).toLower(), -1);
+}
+
 bool NodeColumns::covers(const NodeColumns& other) const
 {
     if (&other == this)
@@ -192,7 +211,15 @@ NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> pos
 {
 }
 
-QVariant NodeRow::value(const QString& column) const
+const QVariant& NodeRow::value(const QString& column) const
+{
+    const int index = m_columns->indexOf(column);
+    if (index < 0)
+        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column, QStringLiteral("Ombrelta"));
+    return m_values[index];
+}
+
+const QVariant& NodeRow::value(QLatin1String column) const
 {
     const int index = m_columns->indexOf(column);
     if (index < 0)

@@ -30,6 +30,7 @@ public:
     int size() const { return static_cast<int>(m_names.size()); }
     // Position of the column, compared without regard to case; -1 when it is not in the list.
     int indexOf(const QString& column) const;
+    int indexOf(QLatin1String column) const;
     bool covers(const NodeColumns& other) const;
 
 private:
@@ -53,7 +54,8 @@ public:
     // the list's i-th column, while value() still finds every column the row holds.
     NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions);
 
-    QVariant value(const QString& column) const;
+    const QVariant& value(const QString& column) const;
+    const QVariant& value(QLatin1String column) const;
     const QVariant& at(int index) const { return m_values[m_positions ? (*m_positions)[index] : index]; }
     void setValue(int index, const QVariant& value) { m_values[index] = value; }
     // The same row with more columns, read later.

@@ -22,7 +22,7 @@ namespace {
 
 double num(const NodeRow& row, const char* column)
 {
-    return NumberOf(row.value(QString::fromLatin1(column)));
+    return NumberOf(row.value(QLatin1String(column)));
 }
 
 NodeRow requireNode(AppContext& ctx, int node)

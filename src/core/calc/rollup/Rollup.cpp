@@ -322,12 +322,16 @@ bool RollUpAllSystems(AppContext& ctx)
         // With what the infiltration, humidification and duct steps read of the rows, so that
         // none of them goes back to the database for a row, and with what the recalculation
         // writes besides, so that a value that stays the same is not written again.
-        static const SharedColumns columns = makeColumns(
-            JobRows::columns()->names() + elements::ElementColumns()->names()
-            + QStringList{QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg"), QStringLiteral("htginfcfm"),
-                          QStringLiteral("htgventcfm"), QStringLiteral("doHum"), QStringLiteral("pipeloss"),
-                          QStringLiteral("humRH"), QStringLiteral("UValue"), QStringLiteral("NetArea"),
-                          QStringLiteral("SesWindowArea")});
+        // Each column once: the lists share the tree links and the elements' sizes.
+        static const SharedColumns columns = makeColumns([] {
+            QStringList names = JobRows::columns()->names() + elements::ElementColumns()->names()
+                + QStringList{QStringLiteral("DoorInfCfmHtg"), QStringLiteral("DoorInfCfmClg"), QStringLiteral("htginfcfm"),
+                              QStringLiteral("htgventcfm"), QStringLiteral("doHum"), QStringLiteral("pipeloss"),
+                              QStringLiteral("humRH"), QStringLiteral("UValue"), QStringLiteral("NetArea"),
+                              QStringLiteral("SesWindowArea")};
+            names.removeDuplicates();
+            return names;
+        }());
         CachedRun cached(ctx, columns);
         ctx.loads().RecalcAllSystems();
         // The systems the tree reaches from the building root, in stored order: a system on a

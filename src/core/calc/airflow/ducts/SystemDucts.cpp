@@ -68,13 +68,14 @@ std::array<QString, kRunCount> DuctPickerRows::resolve(DuctRunSet& runs) const
 
 std::optional<QSqlRecord> ReadDuctRecord(AppContext& ctx, qint32 infItem)
 {
-    QStringList columns;
-    for (const QString& c : DuctInputColumns())
-        columns << quoteId(c);
-    return ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT %1 FROM IVDSettings WHERE job = ? AND Node = ? ORDER BY rowid LIMIT 1")
-            .arg(columns.join(QStringLiteral(", "))),
-        {workingJob(), infItem});
+    static const QString sql = [] {
+        QStringList columns;
+        for (const QString& c : DuctInputColumns())
+            columns << quoteId(c);
+        return QStringLiteral("SELECT %1 FROM IVDSettings WHERE job = ? AND Node = ? ORDER BY rowid LIMIT 1")
+            .arg(columns.join(QStringLiteral(", ")));
+    }();
+    return ctx.DbLoadData.firstRecord(sql, {workingJob(), infItem});
 }
 
 DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
@@ -126,7 +127,7 @@ QStringList DuctNotices(AppContext& ctx, qint32 infItem, const DuctCalcResult& r
     if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty())
         return notices;
     QString system = QStringLiteral("system");
-    if (const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem)) {
+    if (const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx, infItem)) {
         static const SharedColumns name = makeColumns({QStringLiteral("Name")});
         const std::optional<NodeRow> row = WorkingRow(ctx, *number, name);
         system = QStringLiteral("system %1 \"%2\"").arg(*number).arg(row ? TextOf(row->at(0)) : QString());
@@ -225,9 +226,15 @@ std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 i
     std::array<DuctRunResult, kRunCount> results{};
     // Without a duct system every run is 0, whatever the design values: nothing to look up.
     if (std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); })) {
-        const std::array<QString, kRunCount> keys = DuctPickerRows::read(ctx.DbCommTables).resolve(runs);
+        // The pickers' rows come from the reference database, which no run writes: a roll-up of
+        // every system reads them once.
+        const auto readPickers = [&] { return DuctPickerRows::read(ctx.DbCommTables); };
+        static const char pickersToken = 0;
+        const std::array<QString, kRunCount> keys =
+            (ctx.runCache ? ctx.runCache->keptObject<DuctPickerRows>(&pickersToken, readPickers) : readPickers())
+                .resolve(runs);
         calc::rollup::ConditionedAreaVolume areas;
-        if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx.DbLoadData, infItem))
+        if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx, infItem))
             calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), areas);
         const DuctTables tables(ctx.DbCommTables);
         for (int run = 0; run < kRunCount; ++run) {

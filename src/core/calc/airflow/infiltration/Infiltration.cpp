@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -152,12 +153,14 @@ QVariantMap DefaultDuctRuns()
 InfiltrationInputs DefaultInputs(AppContext& ctx)
 {
     InfiltrationInputs in;
-    in.exposures = TextOf(ctx.DbCommTables.scalar(
-        QStringLiteral("SELECT DISTINCT exposures FROM HtgACH ORDER BY exposures LIMIT 1")));
+    const auto first = [&](const QString& sql) {
+        const std::optional<QSqlRecord> row = CachedFirstRecord(ctx, ctx.DbCommTables, sql);
+        return row ? TextOf(row->value(0)) : QString();
+    };
+    in.exposures = first(QStringLiteral("SELECT DISTINCT exposures FROM HtgACH ORDER BY exposures LIMIT 1"));
     if (in.exposures.isEmpty())
         in.exposures = QStringLiteral("1-2");
-    in.shielding = TextOf(ctx.DbCommTables.scalar(
-        QStringLiteral("SELECT DISTINCT ShieldingClass FROM ShieldingCw ORDER BY ShieldingClass LIMIT 1")));
+    in.shielding = first(QStringLiteral("SELECT DISTINCT ShieldingClass FROM ShieldingCw ORDER BY ShieldingClass LIMIT 1"));
     in.ductRuns = DefaultDuctRuns();
     return in;
 }
@@ -710,14 +713,22 @@ void WriteRecord(AppContext& ctx, qint32 infNode, qint32 system, const Infiltrat
         else if (int* i = fields.whole(name))
             values << *i;
     }
-    const QStringList known = ctx.DbLoadData.columnNames(QStringLiteral("IVDSettings"));
+    // The table's columns by their names in lower case; a run of every system reads them once.
+    const auto readKnown = [&] {
+        QHash<QString, QString> known;
+        for (const QString& name : ctx.DbLoadData.columnNames(QStringLiteral("IVDSettings")))
+            known.insert(name.toLower(), name);
+        return known;
+    };
+    static const char knownToken = 0;
+    const QHash<QString, QString> known =
+        ctx.runCache ? ctx.runCache->keptObject<QHash<QString, QString>>(&knownToken, readKnown) : readKnown();
     for (auto it = in.ductRuns.cbegin(); it != in.ductRuns.cend(); ++it) {
         // Only columns the table has; the names come from the table itself or from this code.
-        const auto match = std::find_if(known.cbegin(), known.cend(),
-                                        [&](const QString& k) { return k.compare(it.key(), Qt::CaseInsensitive) == 0; });
+        const auto match = known.constFind(it.key().toLower());
         if (match == known.cend())
             continue;
-        columns << *match;
+        columns << match.value();
         values << it.value();
     }
     QStringList quoted;
@@ -754,8 +765,16 @@ void RecalcInfiltrationRecord(AppContext& ctx, const QString& key)
     // The grids as opening and saving the item leave them: without stored rows, the initial ones.
     for (const auto& [kind, text] : {std::pair{LeakageGrid::Kind::ComponentLeakage, &in.compleak},
                                      std::pair{LeakageGrid::Kind::Ventilation, &in.Ventcfm}}) {
-        LeakageGrid grid(kind);
-        grid.Setup(ctx);
+        // The initial grids come from reference tables: a run builds each once.
+        const auto setUp = [&, kind = kind] {
+            LeakageGrid initial(kind);
+            initial.Setup(ctx);
+            return initial;
+        };
+        static const char tokens[2] = {};
+        LeakageGrid grid = ctx.runCache
+            ? ctx.runCache->keptObject<LeakageGrid>(&tokens[kind == LeakageGrid::Kind::Ventilation ? 1 : 0], setUp)
+            : setUp();
         grid.Restore(*text);
         *text = grid.Text();
     }
