@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "calc/elements/ElementLoadServices.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "store/RowFiles.h"
@@ -31,6 +32,15 @@ inline void OpenDeliveredCopy(store::AppContext& ctx, const QTemporaryDir& dir)
     ctx.Customer.indoorWinter = 70;
     ctx.Customer.indoorSummer = 75;
     ctx.Customer.humidityClass = QStringLiteral("50%");
+}
+
+// The same, with the element load services over the copy installed, as the main window
+// installs them when it loads.
+inline void OpenDeliveredCopy(store::AppContext& ctx, const QTemporaryDir& dir, calc::elements::ElementLoadServices& services)
+{
+    OpenDeliveredCopy(ctx, dir);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
 }
 
 }  // namespace ombrelta::bench

@@ -38,9 +38,7 @@ class BenchJob {
 public:
     explicit BenchJob(int targetItems)
     {
-        bench::OpenDeliveredCopy(ctx, m_dir);
-        m_services.LoadTables();
-        ctx.setLoadServices(&m_services);
+        bench::OpenDeliveredCopy(ctx, m_dir, m_services);
         {
             // The fresh job's tree first (its fixed items), then this job's rows in its place.
             store::FlagGuard loading(ctx.LoadingFlag);

@@ -11,6 +11,7 @@
 #include "store/Helpers.h"
 #include "store/ItemTree.h"
 #include "store/NodeIds.h"
+#include "store/TreeQueries.h"
 
 namespace ombrelta::reports {
 
@@ -55,11 +56,15 @@ std::vector<int> ReportRows::childrenByName(int node) const
 
 std::vector<int> ReportRows::tagged(const QString& tag) const
 {
+    const auto known = m_tagged.find(tag);
+    if (known != m_tagged.end())
+        return known->second;
     std::vector<int> found;
     for (int node : m_order) {
         if (this->tag(node).compare(tag, Qt::CaseInsensitive) == 0)
             found.push_back(node);
     }
+    m_tagged.emplace(tag, found);
     return found;
 }
 
@@ -110,6 +115,16 @@ void ReportRun::missing(const QString& what, const QString& sheetName)
     m_told.insert(key);
     LogError(ctx, QString::number(kErrNoCurrentRecord), QStringLiteral("No current record: ") + what, programTitle(),
              sheetName, QStringLiteral("ReportStart()"));
+}
+
+int ReportRun::systemOf(int node)
+{
+    const auto known = m_systems.find(node);
+    if (known != m_systems.end())
+        return known->second;
+    const int system = GetSystemID(ctx, QString::number(node));
+    m_systems.emplace(node, system);
+    return system;
 }
 
 QString ReportRun::caption(int node) const

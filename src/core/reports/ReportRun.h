@@ -30,7 +30,7 @@ public:
     const std::vector<int>& children(int node) const;
     // Children ordered by Name without regard to case (ties keep the stored order).
     std::vector<int> childrenByName(int node) const;
-    // Rows of one tag in stored order.
+    // Rows of one tag (compared without regard to case) in stored order.
     std::vector<int> tagged(const QString& tag) const;
 
     double number(int node, const QString& column) const;
@@ -41,6 +41,9 @@ private:
     std::map<int, QSqlRecord> m_rows;
     std::vector<int> m_order;
     std::map<int, std::vector<int>> m_children;
+    // What tagged() found for each tag asked for: the rows do not change once read, and the
+    // summary sheets ask for every room of the job.
+    mutable std::map<QString, std::vector<int>> m_tagged;
 };
 
 // One press of Preview or Print: the rows, the context of the header and the sheets, and what
@@ -65,6 +68,10 @@ public:
     // text, under the sheet's name and "ReportStart()"; its cells stay empty.
     void missing(const QString& what, const QString& sheetName);
 
+    // The system that holds the item, as GetSystemID finds it (0 for none), looked up once per
+    // run: a report moves no item, and each system's summary asks it of every room in the job.
+    int systemOf(int node);
+
     // The caption of the item's job tree item, or, when the tree does not hold it, the caption
     // the tree would give it (the wall prefix, a space and the name).
     QString caption(int node) const;
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<calc::elements::PanelTables> m_tables;
     std::unique_ptr<calc::elements::CalcState> m_state;
     QSet<QString> m_told;
+    std::map<int, int> m_systems;
 };
 
 }  // namespace ombrelta::reports

@@ -111,7 +111,7 @@ bool isOpening(const QString& tag)
 // stored load does, so a report never stops on a system saved before its air settings.
 int systemOf(ReportRun& run, int node)
 {
-    return GetSystemID(run.ctx, QString::number(node));
+    return run.systemOf(node);
 }
 
 bool isVavSystem(ReportRun& run, int node)
@@ -361,7 +361,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
             anyRow = !all.empty();
             for (int room : all) {
                 const bool inItem = kind == QLatin1String("system")
-                                        ? GetSystemID(ctx, QString::number(room)) == system
+                                        ? run.systemOf(room) == system
                                         : static_cast<int>(rows.number(room, QStringLiteral("Parent"))) == node;
                 if (inItem)
                     rooms.push_back(room);
