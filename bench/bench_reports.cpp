@@ -95,7 +95,7 @@ void BM_Report(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * job.items);
 }
 
-BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1);
 BENCHMARK(BM_Report)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST_F(SummaryFixture, BaseboardStandsWithTheHeatingAndNoTwoLabelsShareASpace)
         const QRect ra(a.left, a.top, a.width, a.height);
         EXPECT_LE(ra.right(), kContentRight) << qPrintable(a.name);
         for (const ReportLabel& b : s.detail.labels) {
-            if (&a != &b)
+            if (&a != &b) {
                 EXPECT_FALSE(ra.intersects(QRect(b.left, b.top, b.width, b.height))) << qPrintable(a.name + u' ' + b.name);
+            }
         }
     }
 }
