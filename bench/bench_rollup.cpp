@@ -5,6 +5,7 @@
 // item flat as jobs grow.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -43,48 +44,70 @@ unsigned floorGroups(const QString& tag)
     return kOwnLoads | kSubtreeSums | kTotals;
 }
 
-void BM_RollUp(benchmark::State& state)
+// Every item flagged for recalculation, as the report generator finds a job that was just
+// changed everywhere.
+void markAll(BenchJob& job)
 {
-    TimeRollUp(state, JobOfSize(static_cast<int>(state.range(0))));
+    store::Transaction tx(job.ctx.DbLoadData);
+    MarkAllRecalc(job.ctx);
+    tx.commit();
 }
 
-// Starts, like (a), from a job whose items are all flagged, and clears the flags (a) clears
-// with the computed columns: SQLite leaves a page that an update does not change unwritten, so
-// without them the floor would write nothing to the file, while (a) writes every page that
-// holds an item.
-void BM_Floor(benchmark::State& state)
+// (b). It starts, like (a), from a job whose items are all flagged, and clears the flags (a)
+// clears with the computed columns: SQLite leaves a page that an update does not change
+// unwritten, so without them the floor would write nothing to the file, while (a) writes every
+// page that holds an item.
+void floorOnce(BenchJob& job)
 {
+    store::Transaction tx(job.ctx.DbLoadData);
+    JobRows rows = JobRows::load(job.ctx.DbLoadData);
+    for (int i = 0; i < rows.size(); ++i)
+        rows.at(i).written = floorGroups(rows.at(i).tag);
+    rows.write(job.ctx.DbLoadData);
+    // A system and a room keep their flags through a roll-up.
+    PreparedStatement clear(job.ctx.DbLoadData, QStringLiteral("UPDATE Nodes SET reCalculate = 0 WHERE job = ? AND Node = ?"));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).tag != QLatin1String("system") && rows.at(i).tag != QLatin1String("room"))
+            clear.run({store::workingJob(), rows.at(i).node});
+    }
+    tx.commit();
+}
+
+// (a) and (b) in turns on the same job, each timed on its own: a change in the machine's speed
+// during the run weighs on both alike, so that their ratio holds from one run to the next.
+void BM_RollUpAndFloor(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
     BenchJob& job = JobOfSize(static_cast<int>(state.range(0)));
+    Clock::duration rollUp{};
+    Clock::duration floor{};
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            store::Transaction tx(job.ctx.DbLoadData);
-            MarkAllRecalc(job.ctx);
-            tx.commit();
-        }
+        markAll(job);
         state.ResumeTiming();
-        store::Transaction tx(job.ctx.DbLoadData);
-        JobRows rows = JobRows::load(job.ctx.DbLoadData);
-        for (int i = 0; i < rows.size(); ++i)
-            rows.at(i).written = floorGroups(rows.at(i).tag);
-        rows.write(job.ctx.DbLoadData);
-        // A system and a room keep their flags through a roll-up.
-        PreparedStatement clear(job.ctx.DbLoadData,
-                                QStringLiteral("UPDATE Nodes SET reCalculate = 0 WHERE job = ? AND Node = ?"));
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).tag != QLatin1String("system") && rows.at(i).tag != QLatin1String("room"))
-                clear.run({store::workingJob(), rows.at(i).node});
+        const Clock::time_point a = Clock::now();
+        const bool rolledUp = RollUpAllSystems(job.ctx);
+        rollUp += Clock::now() - a;
+        if (!rolledUp) {
+            state.SkipWithError("the roll-up failed");
+            break;
         }
-        tx.commit();
+        state.PauseTiming();
+        markAll(job);
+        state.ResumeTiming();
+        const Clock::time_point b = Clock::now();
+        floorOnce(job);
+        floor += Clock::now() - b;
     }
+    const auto milliseconds = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["a_ms"] = benchmark::Counter(milliseconds(rollUp), benchmark::Counter::kAvgIterations);
+    state.counters["b_ms"] = benchmark::Counter(milliseconds(floor), benchmark::Counter::kAvgIterations);
     state.counters["items"] = job.items;
-    state.SetItemsProcessed(state.iterations() * job.items);
 }
 
 // The first runs over a job fill SQLite's page cache and the allocator's free lists: a warm-up
 // keeps them out of the figures, which would otherwise rest on one run at 8,000 items.
-BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
-BENCHMARK(BM_Floor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_RollUpAndFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(4);
 
 // Every working row of the job database's job tables, all columns, one line a row with each
 // value's type, so that two dumps of the same job compare column by column with diff.
@@ -146,17 +169,15 @@ int main(int argc, char** argv)
         return dumped ? 0 : 1;
     }
     RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
-    const auto& rollUp = results[QStringLiteral("BM_RollUp")];
-    const auto& floor = results[QStringLiteral("BM_Floor")];
     std::printf("\n%8s %8s %12s %12s %8s %14s %14s\n", "size", "items", "(a) ms", "(b) ms", "(a)/(b)", "(a) us/item",
                 "(b) us/item");
-    for (const auto& [size, a] : rollUp) {
-        const auto b = floor.find(size);
-        if (b == floor.end() || b->second.milliseconds <= 0 || a.items <= 0)
+    for (const auto& [size, run] : results[QStringLiteral("BM_RollUpAndFloor")]) {
+        const double a = run.counter("a_ms");
+        const double b = run.counter("b_ms");
+        if (b <= 0 || run.items <= 0)
             continue;
-        std::printf("%8d %8.0f %12.2f %12.2f %8.2f %14.2f %14.2f\n", size, a.items, a.milliseconds, b->second.milliseconds,
-                    a.milliseconds / b->second.milliseconds, 1000 * a.milliseconds / a.items,
-                    1000 * b->second.milliseconds / a.items);
+        std::printf("%8d %8.0f %12.2f %12.2f %8.2f %14.2f %14.2f\n", size, run.items, a, b, a / b, 1000 * a / run.items,
+                    1000 * b / run.items);
     }
     DropJobs();
     benchmark::Shutdown();

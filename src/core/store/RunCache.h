@@ -121,8 +121,8 @@ public:
     enum class Derived {
         SystemId,
         RoomId,
-        DesignTime,
-        LoadMonth,
+        DesignTime,  // under the system's Node
+        LoadMonth,   // under the system's Node
         WallWalkEnd,
         SystemWalkEnd,  // where the walk up towards a system ends, -1 for nowhere
         RoomWalkEnd,

@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 
 #include "store/RowFiles.h"
+#include "store/RunCache.h"
 #include "store/TreeCommand.h"
 #include "store/TreeQueries.h"
 
@@ -82,6 +83,30 @@ TEST_F(RowQueries, SystemParameters)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), 94);
     }
+}
+
+// A run keeps each system's settings once for all its items: items of the two systems asked
+// in turns each get their own system's, and a setting the run writes is what is asked next.
+TEST_F(RowQueries, SystemParametersKeptForARunStayEachSystemsOwn)
+{
+    CachedRun run(ctx, makeColumns({QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Tag")}));
+    const Case loadMonths[] = {{"n6", 1}, {"n21", 0}, {"n9", 1}, {"n20", 0}, {"n1", 1}, {"n4", 1}};
+    const Case designTimes[] = {{"n21", 12}, {"n6", 15}, {"n20", 12}, {"n9", 15}, {"n21", 12}, {"n1", 15}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : loadMonths) {
+            SCOPED_TRACE(c.item);
+            EXPECT_EQ(GetLoadMonth(ctx, QString::fromUtf8(c.item)), c.expected);
+        }
+        for (const Case& c : designTimes) {
+            SCOPED_TRACE(c.item);
+            EXPECT_EQ(GetDesignTime(ctx, QString::fromUtf8(c.item)), c.expected);
+        }
+    }
+    WriteWorkingRow(ctx, 20, {QStringLiteral("LoadMonth"), QStringLiteral("timeofday")}, {1, 18});
+    EXPECT_EQ(GetLoadMonth(ctx, QStringLiteral("n21")), 1);
+    EXPECT_EQ(GetDesignTime(ctx, QStringLiteral("n21")), 18);
+    EXPECT_EQ(GetDesignTime(ctx, QStringLiteral("n6")), 15);
+    run.commit();
 }
 
 TEST_F(RowQueries, ExposureOfTheWallAbove)
