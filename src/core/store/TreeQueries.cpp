@@ -206,28 +206,12 @@ int GetInfNodeID(AppContext& ctx, const QString& item)
     return node.isNull() ? 0 : node.toInt();
 }
 
-namespace {
-
-// What an item's system row gives: kept for the run under the system, which every item of the
-// system shares, so the system row is read once however many items ask.
-template <typename Compute>
-int keptForSystem(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
-{
-    const int system = GetSystemID(ctx, item);
-    if (!ctx.runCache)
-        return compute(system);
-    if (const std::optional<double> value = ctx.runCache->derivedNumber(kind, system))
-        return static_cast<int>(*value);
-    const int value = compute(system);
-    ctx.runCache->keepDerivedNumber(kind, system, value);
-    return value;
-}
-
-}  // namespace
-
+// What the system row gives is kept for the run under the system, which every item of the
+// system shares, so the row is read once however many items ask.
 int GetLoadMonth(AppContext& ctx, const QString& item)
 {
-    return keptForSystem(ctx, RunCache::Derived::LoadMonth, item, [&](int system) {
+    const int system = GetSystemID(ctx, item);
+    return KeptForRun(ctx, RunCache::Derived::LoadMonth, system, [&] {
         const std::optional<NodeRow> row = workingRow(ctx, system);
         return row ? readAsNumber(row->value(QStringLiteral("LoadMonth"))) : 0;
     });
@@ -235,7 +219,8 @@ int GetLoadMonth(AppContext& ctx, const QString& item)
 
 int GetDesignTime(AppContext& ctx, const QString& item)
 {
-    return keptForSystem(ctx, RunCache::Derived::DesignTime, item, [&](int system) {
+    const int system = GetSystemID(ctx, item);
+    return KeptForRun(ctx, RunCache::Derived::DesignTime, system, [&] {
         const std::optional<NodeRow> row = workingRow(ctx, system);
         const int own = row ? readAsNumber(row->value(QStringLiteral("timeofday"))) : 0;
         if (own != 0)

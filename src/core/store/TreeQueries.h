@@ -15,18 +15,32 @@ class ItemTree;
 // changes, kept for the run while one is under way; computed afresh otherwise, and for a key
 // that names no item number.
 template <typename Compute>
-auto KeptForRun(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
-    -> decltype(compute())
+auto KeptForRun(AppContext& ctx, RunCache::Derived kind, int node, const Compute& compute) -> decltype(compute())
 {
-    bool ok = false;
-    const int node = NodeNumberView(item).trimmed().toInt(&ok);
-    if (!ctx.runCache || !ok)
+    if (!ctx.runCache)
         return compute();
     if (const std::optional<double> value = ctx.runCache->derivedNumber(kind, node))
         return static_cast<decltype(compute())>(*value);
     const auto value = compute();
     ctx.runCache->keepDerivedNumber(kind, node, static_cast<double>(value));
     return value;
+}
+
+template <typename Compute>
+auto KeptForRun(AppContext& ctx, RunCache::Derived kind, const QString& item, const Compute& compute)
+    -> decltype(compute())
+{
+    bool ok = false;
+    const int node = NodeNumberView(item).trimmed().toInt(&ok);
+    return ok ? KeptForRun(ctx, kind, node, compute) : compute();
+}
+
+// An object a run derives from what it never writes, kept for the run under the token (the
+// address of a static of the caller's) while one is under way; made afresh otherwise.
+template <typename T, typename Make>
+T KeptObject(AppContext& ctx, const void* token, const Make& make)
+{
+    return ctx.runCache ? ctx.runCache->keptObject<T>(token, make) : T(make());
 }
 
 // Row queries: they read the working job's Nodes rows as they are at the moment of the call

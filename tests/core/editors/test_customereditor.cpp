@@ -154,8 +154,9 @@ TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefused)
         EXPECT_EQ(refused, QString::fromLatin1(number) != QLatin1String("A7"));
         EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], refused ? QString() : QStringLiteral("A7"));
         EXPECT_EQ(ui.shown.size(), refused ? 1U : 0U);
-        if (refused)
+        if (refused) {
             EXPECT_EQ(ui.lastText(), QStringLiteral("Job Number cannot this symbol."));
+        }
     }
 }
 

@@ -199,8 +199,9 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         editor->vsIL_AfterEdit(0, row, c.column, QString::fromLatin1(c.typed));
         EXPECT_EQ(in().grids[0].cell(row, c.column), QString::fromLatin1(c.kept));
         EXPECT_EQ(ui.shown.size(), c.message ? 1U : 0U);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message));
+        }
     }
 }
 

@@ -63,10 +63,8 @@ WeatherValues readWeatherValues(AppContext& ctx)
 // Read once per run: neither the customer's row nor the weather table changes during one.
 WeatherValues weather(AppContext& ctx)
 {
-    if (!ctx.runCache)
-        return readWeatherValues(ctx);
     static const char token = 0;
-    return ctx.runCache->keptObject<WeatherValues>(&token, [&] { return readWeatherValues(ctx); });
+    return KeptObject<WeatherValues>(ctx, &token, [&] { return readWeatherValues(ctx); });
 }
 
 bool isOctober(AppContext& ctx, const QString& keyOrNumber)

@@ -12,6 +12,7 @@
 #include "store/NodeIds.h"
 #include "store/RunCache.h"
 #include "store/Schema.h"
+#include "store/TreeQueries.h"
 
 namespace ombrelta::airflow::ducts {
 
@@ -228,10 +229,9 @@ std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 i
     if (std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); })) {
         // The pickers' rows come from the reference database, which no run writes: a roll-up of
         // every system reads them once.
-        const auto readPickers = [&] { return DuctPickerRows::read(ctx.DbCommTables); };
         static const char pickersToken = 0;
         const std::array<QString, kRunCount> keys =
-            (ctx.runCache ? ctx.runCache->keptObject<DuctPickerRows>(&pickersToken, readPickers) : readPickers())
+            KeptObject<DuctPickerRows>(ctx, &pickersToken, [&] { return DuctPickerRows::read(ctx.DbCommTables); })
                 .resolve(runs);
         calc::rollup::ConditionedAreaVolume areas;
         if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx, infItem))

@@ -721,8 +721,7 @@ void WriteRecord(AppContext& ctx, qint32 infNode, qint32 system, const Infiltrat
         return known;
     };
     static const char knownToken = 0;
-    const QHash<QString, QString> known =
-        ctx.runCache ? ctx.runCache->keptObject<QHash<QString, QString>>(&knownToken, readKnown) : readKnown();
+    const QHash<QString, QString> known = KeptObject<QHash<QString, QString>>(ctx, &knownToken, readKnown);
     for (auto it = in.ductRuns.cbegin(); it != in.ductRuns.cend(); ++it) {
         // Only columns the table has; the names come from the table itself or from this code.
         const auto match = known.constFind(it.key().toLower());
@@ -772,9 +771,7 @@ void RecalcInfiltrationRecord(AppContext& ctx, const QString& key)
             return initial;
         };
         static const char tokens[2] = {};
-        LeakageGrid grid = ctx.runCache
-            ? ctx.runCache->keptObject<LeakageGrid>(&tokens[kind == LeakageGrid::Kind::Ventilation ? 1 : 0], setUp)
-            : setUp();
+        LeakageGrid grid = KeptObject<LeakageGrid>(ctx, &tokens[kind == LeakageGrid::Kind::Ventilation ? 1 : 0], setUp);
         grid.Restore(*text);
         *text = grid.Text();
     }
