@@ -128,20 +128,23 @@ const std::vector<int>& noChildren()
 
 namespace {
 
-std::size_t nameHash(QStringView name)
+char16_t charCode(QChar c)
 {
-    std::size_t h = static_cast<std::size_t>(name.size());
-    for (const QChar c : name)
-        h = h * 31 + c.unicode();
-    return h;
+    return c.unicode();
 }
 
-// The same hash as of the name's own text.
-std::size_t nameHash(QLatin1String name)
+char16_t charCode(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// The same for a name's text however it is held.
+template <typename Name>
+std::size_t nameHash(const Name& name)
 {
     std::size_t h = static_cast<std::size_t>(name.size());
-    for (const char c : name)
-        h = h * 31 + static_cast<unsigned char>(c);
+    for (const auto c : name)
+        h = h * 31 + charCode(c);
     return h;
 }
 
@@ -166,17 +169,8 @@ NodeColumns::NodeColumns(const QStringList& names) : m_names(names)
     m_selectList = quoted.join(QStringLiteral(", "));
 }
 
-int NodeColumns::indexOf(const QString& column) const
-{
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = nameHash(column) & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
-        if (m_names[m_slots[at]] == column)
-            return m_slots[at];
-    }
-    return m_lower.value(column.toLower(), -1);
-}
-
-int NodeColumns::indexOf(QLatin1String column) const
+template <typename Name>
+int NodeColumns::find(Name column) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = nameHash(column) & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
@@ -184,6 +178,16 @@ int NodeColumns::indexOf(QLatin1String column) const
             return m_slots[at];
     }
     return m_lower.value(QString(column).toLower(), -1);
+}
+
+int NodeColumns::indexOf(const QString& column) const
+{
+    return find<const QString&>(column);
+}
+
+int NodeColumns::indexOf(QLatin1String column) const
+{
+    return find(column);
 }
 
 bool NodeColumns::covers(const NodeColumns& other) const
@@ -211,20 +215,21 @@ NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> pos
 {
 }
 
+const QVariant& NodeRow::cell(int index, QAnyStringView column) const
+{
+    if (index < 0)
+        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column.toString(), QStringLiteral("Ombrelta"));
+    return m_values[index];
+}
+
 const QVariant& NodeRow::value(const QString& column) const
 {
-    const int index = m_columns->indexOf(column);
-    if (index < 0)
-        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column, QStringLiteral("Ombrelta"));
-    return m_values[index];
+    return cell(m_columns->indexOf(column), column);
 }
 
 const QVariant& NodeRow::value(QLatin1String column) const
 {
-    const int index = m_columns->indexOf(column);
-    if (index < 0)
-        throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column, QStringLiteral("Ombrelta"));
-    return m_values[index];
+    return cell(m_columns->indexOf(column), column);
 }
 
 void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
@@ -34,6 +35,9 @@ public:
     bool covers(const NodeColumns& other) const;
 
 private:
+    template <typename Name>
+    int find(Name column) const;
+
     QStringList m_names;
     QString m_selectList;
     // Positions by a cheap hash of the name as spelled: calculations ask rows for their
@@ -65,6 +69,9 @@ private:
     SharedColumns m_columns;
     QList<QVariant> m_values;
     std::shared_ptr<const std::vector<int>> m_positions;
+
+    // The cell at the column's position; raises RuntimeError, naming the column, for -1.
+    const QVariant& cell(int index, QAnyStringView column) const;
 };
 
 // What one calculation run over the working job would otherwise read again and again: every
