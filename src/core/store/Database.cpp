@@ -192,13 +192,9 @@ bool Database::tableExists(const QString& table) const
 
 QStringList Database::columnNames(const QString& table) const
 {
-    static const QString sql = QStringLiteral("SELECT name FROM pragma_table_info(?)");
-    QSqlQuery& q = prepared(sql);
-    run(q, sql, {table});
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    q.finish();
+    for (const QSqlRecord& r : records(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.value(0).toString();
     return names;
 }
 

@@ -107,9 +107,11 @@ LoadTriple rollUpSystem(AppContext& ctx, JobRows& rows, int systemIndex, bool ba
     walk.exposedWallArea = ExposedWallArea(rows, system);
     CSChild(ctx, rows, systemIndex, walk, QString());
     // The duct factors rest on this walk's sums, so the same inputs always give the same totals.
+    // The system's duct record is written too, as opening its duct item and saving it would;
+    // a system without a record keeps the factors it holds.
     if (inf) {
         ItemRow& infRow = rows.at(*inf);
-        if (std::optional<DuctRuns> factors = RecalcSystemDucts(ctx, system, infRow.node, rows.at(systemIndex).sn)) {
+        if (std::optional<DuctRuns> factors = airflow::ducts::RecalcDuctRecord(ctx, infRow.node, rows.at(systemIndex).sn)) {
             infRow.ducts = *factors;
             infRow.written |= kDuctRuns;
         }
@@ -284,14 +286,6 @@ void RecalcSystemIVD(AppContext& ctx, const QString& key)
         step(ctx, key);
     else
         airflow::infiltration::RecalcInfiltrationRecord(ctx, key);
-}
-
-std::optional<DuctRuns> RecalcSystemDucts(AppContext& ctx, qint32 system, qint32 infiltrationItem,
-                                          const LoadTriple& rolledSums)
-{
-    Q_UNUSED(system)
-    // As opening the system's duct item and saving it would: the record is written too.
-    return airflow::ducts::RecalcDuctRecord(ctx, infiltrationItem, rolledSums);
 }
 
 std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bool BasisOnly)

@@ -50,16 +50,6 @@ private:
     InfiltrationStep m_previous;
 };
 
-// The factors and latent gains of the system's four supply and four return duct runs, from the
-// sums of the roll-up under way (rolledSums: the system's snHeatLoad, snCoolLoadSens and
-// snCoolLoadLat as this roll-up computed them; the system row still holds the previous
-// roll-up's until the run is written). The runs come from the system's stored duct record,
-// which is written back as saving the duct item would write it; what the calculation could
-// not use is noted in the run under way and leaves the runs concerned at 0. None, the stored
-// factors standing, for a system without a record.
-std::optional<DuctRuns> RecalcSystemDucts(store::AppContext& ctx, qint32 system, qint32 infiltrationItem,
-                                          const LoadTriple& rolledSums);
-
 // The state of one system's walk.
 struct SystemWalk {
     LoadTriple infiltration;     // the system's infiltration loads, from its infiltration item
