@@ -73,8 +73,7 @@ NumericBox* resultBox(int index, QWidget* parent)
     auto* box = new NumericBox(parent);
     box->setObjectName(ArrayName(QStringLiteral("fpdsinput"), index));
     box->setIndex(index);
-    box->setButtonhide(true);
-    box->editor()->setReadOnly(true);
+    box->showAsResult();
     box->setMinimumWidth(90);
     return box;
 }
