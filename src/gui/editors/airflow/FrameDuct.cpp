@@ -309,6 +309,12 @@ void frameDuct::SaveNode()
     m_core.SaveNode();
 }
 
+void frameDuct::RolledUp()
+{
+    m_core.RolledUp();
+    refresh();
+}
+
 void frameDuct::Estimate()
 {
     frmDuctEst dialog(m_ctx, m_core, this);
