@@ -1223,16 +1223,16 @@ private slots:
         sheet->close();
     }
 
-    // The duct item stays open while the System Report rolls the job up, twice: its runs show
-    // the loads each roll-up left, and 0 before the job's first roll-up.
+    // The duct item stays open while Reports and then the System Report roll the job up: its
+    // runs show the loads each roll-up left, and 0 before the job's first roll-up.
     void anOpenDuctItemShowsTheLoadsOfEachRollUp()
     {
         start();
         giveRoomsSizes();
         ctx().DbLoadData.exec(QStringLiteral(
-            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Direction, Length, Height, partstd, partwtd, Construction, "
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Direction, Length, Height, partstd, partwtd, Construction, "
             "HeatLoad, CoolLoadSens, CoolLoadLat, unsaved, reCalculate) VALUES "
-            "('working', 40, 5, 'wall', 'North', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
+            "('working', 40, 5, 'wall', 'North', '12', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
         press(QStringLiteral("n4"));
         QCOMPARE(front(), QStringLiteral("frmInfVentDuct"));
         auto* frame = m_window->activeEditor()->findChild<QWidget*>(QStringLiteral("frameDuct"));
@@ -1245,15 +1245,31 @@ private slots:
         QCOMPARE(shown(25), QStringLiteral("0"));
         for (const int heat : {4000, 9000}) {
             ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = ? WHERE job = 'working' AND Node = 40"), {heat});
-            QMenu* reports = openMenu(QStringLiteral("&Reports"));
-            QVERIFY(reports);
-            QVERIFY(choose(reports, QStringLiteral("System Report")));
+            QString shownOverTheGenerator;
+            if (heat == 4000) {
+                // While the generator is open over the main window, the duct item shows its roll-up.
+                QTimer::singleShot(0, this, [&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (!modal)
+                        return;
+                    shownOverTheGenerator = shown(15);
+                    if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
+                        close->click();
+                });
+                trigger("mnuReports");
+            } else {
+                QMenu* reports = openMenu(QStringLiteral("&Reports"));
+                QVERIFY(reports);
+                QVERIFY(choose(reports, QStringLiteral("System Report")));
+            }
             QCOMPARE(shownTexts(), QString());
             QCOMPARE(front(), QStringLiteral("frmInfVentDuct"));
             const double rolled = rowValue(QStringLiteral("n1"), QStringLiteral("snHeatLoad")).toDouble();
             QVERIFY(rolled >= heat);
             QCOMPARE(shown(15), QString::number(rolled, 'f', 0));
             QCOMPARE(shown(25), QString::number(rowValue(QStringLiteral("n1"), QStringLiteral("snCoolLoadSens")).toDouble(), 'f', 0));
+            if (heat == 4000)
+                QCOMPARE(shownOverTheGenerator, shown(15));
             for (auto* sheet : m_window->findChildren<ombrelta::gui::ReportPreview*>(QStringLiteral("arSystemReport")))
                 sheet->close();
         }
