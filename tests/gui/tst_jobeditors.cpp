@@ -105,7 +105,7 @@ private slots:
         name->lineEdit()->selectAll();
         QTest::keyClicks(name->lineEdit(), QStringLiteral("East Wing"));
         QCOMPARE(items().item(zone).caption, QStringLiteral("East Wing"));
-        QCOMPARE(rowValue(zone, QStringLiteral("Name")).toString(), QStringLiteral("Zone"));
+        QCOMPARE(rowValue(zone, QStringLiteral("Name")).toString(), QStringLiteral("East Wing"));
 
         open(QStringLiteral("custinfo"));
         QCOMPARE(rowValue(zone, QStringLiteral("Name")).toString(), QStringLiteral("East Wing"));

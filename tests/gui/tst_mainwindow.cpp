@@ -26,6 +26,7 @@
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/MessageBoxUi.h"
+#include "shell/NumericBox.h"
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
 #include "shell/SplashWindow.h"
@@ -1220,6 +1221,58 @@ private slots:
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label44")), QString::number(heat));
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label42")), QString::number(sens));
         sheet->close();
+    }
+
+    // The duct item stays open while Reports and then the System Report roll the job up: its
+    // runs show the loads each roll-up left, and 0 before the job's first roll-up.
+    void anOpenDuctItemShowsTheLoadsOfEachRollUp()
+    {
+        start();
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Direction, Length, Height, partstd, partwtd, Construction, "
+            "HeatLoad, CoolLoadSens, CoolLoadLat, unsaved, reCalculate) VALUES "
+            "('working', 40, 5, 'wall', 'North', '12', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
+        press(QStringLiteral("n4"));
+        QCOMPARE(front(), QStringLiteral("frmInfVentDuct"));
+        auto* frame = m_window->activeEditor()->findChild<QWidget*>(QStringLiteral("frameDuct"));
+        QVERIFY(frame && frame->isVisible());
+        // SA1's heating and cooling loads.
+        const auto shown = [frame](int index) {
+            return frame->findChild<ombrelta::gui::NumericBox*>(ombrelta::gui::ArrayName(QStringLiteral("fpdsinput"), index))->text();
+        };
+        QCOMPARE(shown(15), QStringLiteral("0"));
+        QCOMPARE(shown(25), QStringLiteral("0"));
+        for (const int heat : {4000, 9000}) {
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = ? WHERE job = 'working' AND Node = 40"), {heat});
+            QString shownOverTheGenerator;
+            if (heat == 4000) {
+                // While the generator is open over the main window, the duct item shows its roll-up.
+                QTimer::singleShot(0, this, [&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (!modal)
+                        return;
+                    shownOverTheGenerator = shown(15);
+                    if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
+                        close->click();
+                });
+                trigger("mnuReports");
+            } else {
+                QMenu* reports = openMenu(QStringLiteral("&Reports"));
+                QVERIFY(reports);
+                QVERIFY(choose(reports, QStringLiteral("System Report")));
+            }
+            QCOMPARE(shownTexts(), QString());
+            QCOMPARE(front(), QStringLiteral("frmInfVentDuct"));
+            const double rolled = rowValue(QStringLiteral("n1"), QStringLiteral("snHeatLoad")).toDouble();
+            QVERIFY(rolled >= heat);
+            QCOMPARE(shown(15), QString::number(rolled, 'f', 0));
+            QCOMPARE(shown(25), QString::number(rowValue(QStringLiteral("n1"), QStringLiteral("snCoolLoadSens")).toDouble(), 'f', 0));
+            if (heat == 4000)
+                QCOMPARE(shownOverTheGenerator, shown(15));
+            for (auto* sheet : m_window->findChildren<ombrelta::gui::ReportPreview*>(QStringLiteral("arSystemReport")))
+                sheet->close();
+        }
     }
 
     // The report header prints the customer name as the customer editor holds it when the

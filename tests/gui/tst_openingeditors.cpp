@@ -248,6 +248,42 @@ private slots:
         QVERIFY(r->isEnabled());
         QCOMPARE(r->text(), QStringLiteral("6"));
     }
+
+    // The result boxes of the three opening editors show computed values only: read-only,
+    // without a calculator button and out of the Tab order, so typing into one changes
+    // nothing. Their entry boxes stay entries.
+    void resultBoxesOfTheOpeningEditorsTakeNoEntry()
+    {
+        const QString wall = add(QStringLiteral("n5"), ombrelta::store::AddWall);
+        const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+        const struct {
+            QString parent;
+            bool (*command)(ombrelta::store::AppContext&);
+            const char* editor;
+            std::vector<int> results;
+            std::vector<int> entries;
+        } cases[] = {{wall, ombrelta::store::AddWindow, "frmWindow", {0, 5, 1}, {3, 4, 6}},
+                     {wall, ombrelta::store::AddDoor, "frmDoor", {0, 2}, {}},
+                     {ceiling, ombrelta::store::AddSkylight, "frmSkylight", {0, 3, 1}, {2}}};
+        for (const auto& c : cases) {
+            QVERIFY(!add(c.parent, c.command).isEmpty());
+            QCOMPARE(front()->objectName(), QString::fromLatin1(c.editor));
+            for (int index : c.results) {
+                auto* box = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), index));
+                QVERIFY2(box->editor()->isReadOnly(), c.editor);
+                QVERIFY2(box->buttonhide(), c.editor);
+                QCOMPARE(box->editor()->focusPolicy(), Qt::NoFocus);
+                const QString shown = box->text();
+                QTest::keyClicks(box->editor(), QStringLiteral("12"));
+                QCOMPARE(box->text(), shown);
+            }
+            for (int index : c.entries) {
+                auto* box = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), index));
+                QVERIFY2(!box->editor()->isReadOnly(), c.editor);
+                QVERIFY(box->editor()->focusPolicy() & Qt::TabFocus);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TstOpeningEditors)

@@ -184,6 +184,18 @@ private slots:
         QCOMPARE(box("cD1", 4)->text(), QStringLiteral("2"));
     }
 
+    // The delivered defaults store the 500 W assumed without motor data: the disabled rating
+    // box and its unit show them.
+    void motorRatingShowsTheStoredRatingWhileDisabled()
+    {
+        showTab(5);
+        QVERIFY(find<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 1))->isChecked());
+        QVERIFY(!box("cD1", 4)->isEnabled());
+        QCOMPARE(box("cD1", 4)->text(), QStringLiteral("500"));
+        QCOMPARE(find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("Watts"));
+        QVERIFY(!find<QComboBox>(QStringLiteral("Combo2"))->isEnabled());
+    }
+
     void ductOptionsSavedOnUserEditsOnly()
     {
         showTab(2);

@@ -180,23 +180,38 @@ void EditorFrame::PopNames()
     m_names.clear();
     const std::vector<QSqlRecord> rows =
         m_ctx.DbNames.records(QStringLiteral("SELECT Name FROM ") + quoteId(m_windowName.mid(3)) + QStringLiteral(" ORDER BY roworder"));
-    if (!rows.empty())
-        cmbName_Change(TextOf(rows.front().value(0)));
     for (const QSqlRecord& row : rows)
         m_names << TextOf(row.value(0));
+    // The name shown stays; an empty one takes the list's first.
     if (!kept.isEmpty())
         cmbName_Change(kept);
+    else if (!m_names.isEmpty())
+        cmbName_Change(m_names.front());
     notify();
+}
+
+void EditorFrame::storeName()
+{
+    // Nothing shown yet, or a load failed since: the name belongs to no row this editor may write.
+    if (m_loadFailed || !hasItem() || m_ctx.RemovingFlag)
+        return;
+    // Only a name that differs, compared case and all, is written: a load that shows the
+    // stored name writes nothing.
+    m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = ? AND Node = ? "
+                                         "AND (Name IS NULL OR Name <> ? COLLATE BINARY)"),
+                          {m_name, workingJob(), itemNumber(), m_name});
 }
 
 void EditorFrame::cmbName_Change(const QString& text)
 {
     m_name = text;
     trap(m_ctx, m_windowName, QStringLiteral("cmbName_Change()"), [&] {
-        if (m_ctx.jobTree().contains(m_txtID))
+        if (m_ctx.jobTree().contains(m_txtID)) {
             m_ctx.jobTree().setCaption(m_txtID, text);
-        else if (hasItem())
+            storeName();
+        } else if (hasItem()) {
             throw RuntimeError(35601, QStringLiteral("Element not found"), programTitle());
+        }
     });
     nameChanged();
     // Captions that repeat the name (the room's) follow it at once.

@@ -144,7 +144,8 @@ public:
     // Refills the name list from the kind's names table in roworder, keeping the name shown
     // unless it is empty.
     void PopNames();
-    // The name box changed: the tree item takes the name at once; the row at the next save.
+    // The name box changed: the tree item takes the name, and so does the item's row at once,
+    // so that a name the tree shows survives the program's end as every other entry does.
     void cmbName_Change(const QString& text);
     void cmbName_Click(const QString& text) { cmbName_Change(text); }
 
@@ -187,6 +188,8 @@ protected:
 
 private:
     void loadRow(const QString& key);
+    // Writes the name shown into the item's row when it differs from the stored one.
+    void storeName();
 
     QString m_txtID = QStringLiteral("Text1");
     QString m_name;

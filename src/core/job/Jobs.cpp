@@ -56,6 +56,8 @@ void addFixedItems(ItemTree& tree)
                    {}, false, false};
     tree.add(QString(), customer);
     tree.add(QString(), setup);
+    // "1. Customer Information", "2. Ombrelta", "Setup", whether the job is new or resumed.
+    tree.setSorted(QString(), true);
 }
 
 // Builds the job's items from its rows in item-number order, so every parent comes before
@@ -215,8 +217,6 @@ bool MakeTree(AppContext& ctx)
         if (!AddSystem(ctx))
             throw AlreadyReported{};
         tree.setExpanded(rootKey(), true);
-        // "1. Customer Information", "2. Ombrelta", "Setup".
-        tree.setSorted(QString(), true);
         command.commit();
         built = true;
     });

@@ -1,8 +1,12 @@
 #include "shell/JobCheck.h"
 
 #include <map>
+#include <optional>
+
+#include <QHash>
 
 #include "store/Helpers.h"
+#include "store/Schema.h"
 #include "job/NodeIds.h"
 #include "job/TreeQueries.h"
 
@@ -71,14 +75,46 @@ void sizeChecks(const QSqlRecord& row, QStringList& out, std::initializer_list<S
     }
 }
 
+// How the calculations read a column of Nodes: as a number rounded to that many decimals, or
+// (none) as text. Every column the schema does not declare as text is read as a number, and
+// so are the two NFRC ratings, which it keeps as text. The decimals are the most the roll-up
+// gives the value or its first product: a wall's cooling factor (CLGHTM x HTGuValue) to 3,
+// areas, overhang shadows and the NFRC ratings to 2, loads and every other number to whole
+// Btuh, CFM or degrees.
+std::optional<int> numberRounding(const QString& column)
+{
+    static const QHash<QString, std::optional<int>> rounding = [] {
+        QHash<QString, std::optional<int>> byColumn;
+        if (const store::TableDef* nodes = store::findTable(store::DbId::LoadData, QStringLiteral("Nodes"))) {
+            for (const store::ColumnDef& c : nodes->columns) {
+                const bool text = c.type == store::ColType::Text || c.type == store::ColType::Memo;
+                byColumn.insert(c.name.toLower(), text ? std::nullopt : std::optional<int>(0));
+            }
+        }
+        for (const char* name : {"HTGuValue", "CLGHTM"})
+            byColumn.insert(QString::fromLatin1(name).toLower(), 3);
+        for (const char* name : {"Length", "Width", "Height", "overwidth", "overheight", "rise", "Run", "skycurbsa",
+                                 "skylightheight", "NFRCuvalue", "SHGC"})
+            byColumn.insert(QString::fromLatin1(name).toLower(), 2);
+        return byColumn;
+    }();
+    const auto found = rounding.constFind(column.toLower());
+    return found == rounding.constEnd() ? std::optional<int>(0) : *found;
+}
+
 // Numbers stored past what the calculations can hold (a job file written elsewhere, or
 // damaged): the item is listed, so the user can find it, instead of failing a later check.
+// A number is read as the calculations read it, whatever its storage class: a text such as
+// "1e300" in a numeric column, or in an NFRC rating, counts as that number.
 void rangeCheck(const QSqlRecord& row, QStringList& out)
 {
     QStringList columns;
     for (int i = 0; i < row.count(); ++i) {
         const QVariant v = row.value(i);
-        if (v.typeId() == QMetaType::Double && !store::Roundable(v.toDouble(), 0))
+        if (v.isNull())
+            continue;
+        const std::optional<int> decimals = numberRounding(row.fieldName(i));
+        if (decimals && !store::Roundable(NumberOf(v), *decimals))
             columns << row.fieldName(i);
     }
     if (!columns.isEmpty())

@@ -27,8 +27,9 @@ using TreeLookup = std::function<std::optional<TreeItemInfo>(const QString& key)
 QString GenNodeTitle(const TreeLookup& tree, const QString& key);
 
 // The missing inputs of one Nodes row in the order they are checked, in the checker's words,
-// then the columns holding a number out of range (not finite, or past the decimal range of
-// the calculations). The system's air flow is checked only when asked for.
+// then the columns holding a number out of range: not finite, or past the decimal range once
+// rounded as the roll-up rounds it, whether stored as a number or as text. The system's air
+// flow is checked only when asked for.
 QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm);
 
 // One item that still lacks inputs.

@@ -39,6 +39,9 @@ public:
     virtual void LoadNode(const QString& key) { (void)key; }
     virtual void PopNames() {}
     virtual void SaveNode() {}
+    // The loads were rolled up by a command of the main window: an editor that shows rolled-up
+    // values takes them afresh.
+    virtual void RolledUp() {}
 
     // Whether the editor keeps its item in txtID; the key shown, empty before the first load.
     bool hasTxtID() const { return m_txtID != nullptr; }

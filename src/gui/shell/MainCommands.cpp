@@ -353,7 +353,14 @@ void MainWindow::showReports()
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
     generator.Form_Load();
+    rolledUp();
     generator.exec();
+}
+
+void MainWindow::rolledUp()
+{
+    if (auto* editor = qobject_cast<ItemEditor*>(activeEditor()))
+        editor->RolledUp();
 }
 
 void MainWindow::showSystemReport()
@@ -363,6 +370,7 @@ void MainWindow::showSystemReport()
     SaveActiveEditor();
     const std::optional<reports::ReportDocument> document =
         reports::OpenSystemReport(m_ctx, reportContext(), m_ctx.jobTree().selectedKey());
+    rolledUp();
     if (!document)
         return;
     auto* sheet = new ReportPreview(*document, this);

@@ -134,6 +134,14 @@ void NumericBox::setButtonhide(bool hide)
     m_button->setHidden(hide);
 }
 
+void NumericBox::showAsResult()
+{
+    m_edit->setReadOnly(true);
+    m_edit->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setButtonhide(true);
+}
+
 void NumericBox::userEdited()
 {
     m_editedSinceCommit = true;

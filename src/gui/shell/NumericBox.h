@@ -60,6 +60,10 @@ public:
 
     QLineEdit* editor() const { return m_edit; }
 
+    // Makes the box one that shows a computed result: read-only, without its calculator
+    // button and out of the Tab order, so that nothing suggests it takes an entry.
+    void showAsResult();
+
 signals:
     void Change(int index);
     // A new value the user committed: Enter, leaving the box after typing, or the calculator.

@@ -2,6 +2,7 @@
 // command and, when told, ends itself with SIGKILL at the n-th write, sync, truncation or
 // removal of a database file, or at the n-th step of a file swap or copy. With n = 0 it runs
 // to the end and prints how many such moments the command had, and which were file steps.
+// The command "rename" edits an item in its editor as a user does and always ends with SIGKILL.
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,15 @@
 
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/Rollup.h"
+#include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
+#include "editors/job/ZoneEditor.h"
+#include "editors/opaque/CeilingEditor.h"
+#include "editors/opaque/FloorEditor.h"
+#include "editors/opaque/WallEditor.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
+#include "editors/openings/WindowEditor.h"
 #include "shell/Shutdown.h"
 #include "shell/Startup.h"
 #include "store/AppContext.h"
@@ -148,6 +158,67 @@ int fail(const char* what)
     return 2;
 }
 
+// An opening editor after the set-up its window runs once.
+template <typename Editor>
+std::unique_ptr<editors::EditorFrame> setUp(store::AppContext& ctx)
+{
+    auto editor = std::make_unique<Editor>(ctx);
+    editor->Form_Load();
+    return editor;
+}
+
+// The editor of an item of that tag, ready as the main window makes it.
+std::unique_ptr<editors::EditorFrame> editorFor(store::AppContext& ctx, const QString& tag)
+{
+    using namespace ombrelta::editors;
+    if (tag == QLatin1String("system"))
+        return std::make_unique<job::SystemEditor>(ctx);
+    if (tag == QLatin1String("zone"))
+        return std::make_unique<job::ZoneEditor>(ctx);
+    if (tag == QLatin1String("room"))
+        return std::make_unique<job::RoomEditor>(ctx);
+    if (tag == QLatin1String("wall"))
+        return std::make_unique<opaque::WallEditor>(ctx);
+    if (tag == QLatin1String("ceiling"))
+        return std::make_unique<opaque::CeilingEditor>(ctx);
+    if (tag == QLatin1String("floor"))
+        return std::make_unique<opaque::FloorEditor>(ctx);
+    if (tag == QLatin1String("window"))
+        return setUp<openings::WindowEditor>(ctx);
+    if (tag == QLatin1String("door"))
+        return setUp<openings::DoorEditor>(ctx);
+    if (tag == QLatin1String("skylight"))
+        return setUp<openings::SkylightEditor>(ctx);
+    return nullptr;
+}
+
+// Opens the item CRASH_ITEM in its editor as a click does; for a room types 33 into its width
+// box; then types CRASH_NAME into the name box, prints the tree's caption of the item and ends
+// at once, as a crash ends the program before anything else is saved.
+int renameAndDie(store::AppContext& ctx)
+{
+    const QString key = QString::fromLocal8Bit(qgetenv("CRASH_ITEM"));
+    if (!ctx.jobTree().contains(key))
+        return fail("no such item");
+    const QString tag = ctx.jobTree().item(key).tag;
+    std::unique_ptr<editors::EditorFrame> editor = editorFor(ctx, tag);
+    if (!editor)
+        return fail("no editor for the item");
+    ctx.jobTree().select(key);
+    {
+        store::FlagGuard busy(ctx.EditorBusyFlag);
+        editor->LoadNode(key);
+        editor->PopNames();
+    }
+    if (auto* room = dynamic_cast<editors::job::RoomEditor*>(editor.get()))
+        room->cD1_Change(6, QStringLiteral("33"));
+    editor->cmbName_Change(QString::fromLocal8Bit(qgetenv("CRASH_NAME")));
+    std::printf("%s\n", ctx.jobTree().item(key).caption.toUtf8().constData());
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGKILL);
+    return fail("still running");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +250,9 @@ int main(int argc, char** argv)
     }
     const QString room = QStringLiteral("n") + QString::fromLocal8Bit(qgetenv("CRASH_ROOM"));
     const QString system = QStringLiteral("n") + QString::fromLocal8Bit(qgetenv("CRASH_SYSTEM"));
+
+    if (command == QLatin1String("rename"))
+        return renameAndDie(ctx);
 
     g_armed = true;
     bool ok = true;

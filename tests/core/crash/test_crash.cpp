@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "calc/elements/ElementLoadServices.h"
+#include "job/AddItems.h"
+#include "job/ItemTree.h"
 #include "shell/Startup.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
@@ -167,24 +169,34 @@ struct ChildRun {
     int exitCode = 0;
     long moments = 0;
     std::vector<long> fileSteps;
+    QString output;
     QString errors;
 };
 
-ChildRun runChild(const QString& folder, const char* command, long killAt)
+// Runs the child over the folder; the big job's items and archive are passed unless the
+// command's own variables are given.
+ChildRun runChild(const QString& folder, const char* command, long killAt,
+                  const std::map<QString, QString>& variables = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CRASH_ROOM"), QString::number(g_room));
-    env.insert(QStringLiteral("CRASH_SYSTEM"), QString::number(g_system));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("CRASH_ARCHIVE"), Template::get().archive());
+    if (variables.empty()) {
+        env.insert(QStringLiteral("CRASH_ROOM"), QString::number(g_room));
+        env.insert(QStringLiteral("CRASH_SYSTEM"), QString::number(g_system));
+        env.insert(QStringLiteral("CRASH_ARCHIVE"), Template::get().archive());
+    }
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(OMBRELTA_CRASH_CHILD), {folder, QString::fromLatin1(command), QString::number(killAt)});
     EXPECT_TRUE(child.waitForFinished(60000));
     ChildRun run;
     run.killed = child.exitStatus() == QProcess::CrashExit;
     run.exitCode = child.exitCode();
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    const QByteArray output = child.readAllStandardOutput();
+    run.output = QString::fromUtf8(output);
+    const QList<QByteArray> lines = output.split('\n');
     run.moments = lines.value(0).trimmed().toLong();
     for (const QByteArray& step : lines.value(1).simplified().split(' ')) {
         if (!step.isEmpty())
@@ -303,3 +315,120 @@ TEST_P(CrashTest, AKillLeavesTheJobBeforeOrAfterAndTheNextStartSucceeds)
 INSTANTIATE_TEST_SUITE_P(Commands, CrashTest,
                          ::testing::Values("save", "open", "paste", "remove", "recalc", "compact 1/3", "compact 2/3",
                                            "compact 3/3", "exit", "restore"));
+
+namespace {
+
+// A fresh job with one item of every named kind, left behind as a job in progress: system n1
+// with a zone holding the room, the room with a wall (a window and a door in it), a ceiling
+// (a skylight in it) and a floor.
+class NamedKindsJob {
+public:
+    static const NamedKindsJob& get()
+    {
+        static NamedKindsJob job;
+        return job;
+    }
+    QString path() const { return m_folder.path(); }
+    std::map<QString, QString> keyOfTag;
+
+private:
+    NamedKindsJob()
+    {
+        m_folder.install();
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        EXPECT_TRUE(m_folder.open(ctx));
+        RebuildBindata(ctx);
+        ombrelta::calc::elements::ElementLoadServices loads(ctx);
+        loads.LoadTables();
+        ctx.setLoadServices(&loads);
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            EXPECT_TRUE(MakeTree(ctx));
+        }
+        ItemTree& tree = ctx.jobTree();
+        // The new item is the one the command selects.
+        const auto add = [&](const QString& parent, bool (*command)(AppContext&), const char* tag) {
+            tree.select(parent);
+            EXPECT_TRUE(command(ctx)) << tag << ": " << ui.lastText().toStdString();
+            ctx.RequiredEntryFlag = false;
+            return tree.selectedKey();
+        };
+        const QString wall = add(QStringLiteral("n5"), AddWall, "wall");
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 0, Length = 20, Height = 9 WHERE job = 'working' "
+                                           "AND Tag = 'wall'"));
+        add(wall, AddWindow, "window");
+        add(wall, AddDoor, "door");
+        const QString ceiling = add(QStringLiteral("n5"), AddCeiling, "ceiling");
+        add(ceiling, AddSkylight, "skylight");
+        add(QStringLiteral("n5"), AddFloor, "floor");
+        add(QStringLiteral("n1"), AddZone, "zone");
+        for (const QString& tag : QStringLiteral("system zone room wall window door ceiling skylight floor").split(QLatin1Char(' '))) {
+            keyOfTag[tag] = QStringLiteral("n") + ctx.DbLoadData.scalar(QStringLiteral("SELECT min(Node) FROM Nodes WHERE job = "
+                                                                                        "'working' AND Tag = ?"),
+                                                                         {tag})
+                                                      .toString();
+        }
+        ctx.setLoadServices(nullptr);
+        CloseAndBackUp(ctx);
+    }
+    TestDataFolder m_folder;
+};
+
+QStringList topCaptions(ItemTree& tree)
+{
+    QStringList captions;
+    for (const QString& key : tree.childKeys(QString()))
+        captions << tree.item(key).caption;
+    return captions;
+}
+
+}  // namespace
+
+// An item renamed in its editor, the program ended at once: the job resumed at the next start
+// shows the name the tree showed, as it keeps the room's width typed before it. The resumed
+// tree keeps the order a start gives its top items.
+TEST(CrashAfterAnEdit, ANameTheTreeShowsSurvivesAndTheResumedTreeKeepsItsOrder)
+{
+    const NamedKindsJob& job = NamedKindsJob::get();
+    ASSERT_EQ(job.keyOfTag.size(), 9u);
+    for (const auto& [tag, key] : job.keyOfTag) {
+        SCOPED_TRACE(tag.toStdString());
+        QTemporaryDir folder;
+        copyFolder(job.path(), folder.path());
+        const QString name = QStringLiteral("Renamed ") + tag;
+        const ChildRun run = runChild(folder.path(), "rename", 0,
+                                      {{QStringLiteral("CRASH_ITEM"), key}, {QStringLiteral("CRASH_NAME"), name}});
+        ASSERT_TRUE(run.killed) << run.errors.toStdString();
+        const QString shown = run.output.section(QLatin1Char('\n'), 0, 0);
+        ASSERT_TRUE(shown.endsWith(name)) << shown.toStdString();
+
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ctx.DataFolder = folder.path();
+        const InstanceLock lock = TakeInstanceLock(folder.path());
+        ASSERT_EQ(lock.outcome, LockOutcome::Acquired);
+        ASSERT_TRUE(PrepareDataFolder(ctx, QString()));
+        ASSERT_TRUE(StartProgram(ctx, QString()));
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            ASSERT_TRUE(MakeTree(ctx));
+        }
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(ui.shown.front().text.startsWith(QStringLiteral("There appears to have been a job in progress")));
+        ASSERT_TRUE(ctx.jobTree().contains(key));
+        EXPECT_EQ(ctx.jobTree().item(key).caption, shown);
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'working' AND Node = ?"),
+                                        {NodeNumberText(key).toInt()})
+                      .toString(),
+                  name);
+        if (tag == QLatin1String("room")) {
+            EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT Width FROM Nodes WHERE job = 'working' AND Node = ?"),
+                                            {NodeNumberText(key).toInt()})
+                          .toDouble(),
+                      33.0);
+        }
+        EXPECT_EQ(topCaptions(ctx.jobTree()),
+                  QStringList({QStringLiteral("1. Customer Information"), QStringLiteral("2. Ombrelta"), QStringLiteral("Setup")}));
+    }
+}

@@ -47,14 +47,26 @@ TEST_F(ZoneFrame, KeyBoxHoldsText1UntilALoadFindsARow)
     EXPECT_EQ(zone->txtID(), key);
 }
 
-TEST_F(ZoneFrame, RenamingReachesTheTreeAtOnceAndTheRowAtTheSave)
+// The name the tree shows is the row's at once, as every other entry is; the rest of the
+// item's inputs wait for the save.
+TEST_F(ZoneFrame, RenamingReachesTheTreeAndTheRowAtOnce)
 {
     zone->LoadNode(key);
     zone->PopNames();
+    const int writes = static_cast<int>(ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong());
     zone->cmbName_Change(QStringLiteral("Lobby Zone"));
     EXPECT_EQ(tree().item(key).caption, QStringLiteral("Lobby Zone"));
-    EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("North Zone"));
+    EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("Lobby Zone"));
     EXPECT_TRUE(value(key, QStringLiteral("unsaved")).toBool());
+    // Another case is another name; the same name again writes nothing.
+    zone->cmbName_Change(QStringLiteral("lobby zone"));
+    EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("lobby zone"));
+    zone->cmbName_Change(QStringLiteral("Lobby Zone"));
+    const int renamed = static_cast<int>(ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong());
+    zone->cmbName_Change(QStringLiteral("Lobby Zone"));
+    zone->LoadNode(key);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(), renamed);
+    EXPECT_EQ(renamed - writes, 3);
 
     zone->SaveNode();
     EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("Lobby Zone"));
@@ -93,9 +105,9 @@ TEST_F(ZoneFrame, NameListKeepsTheNameOrOffersTheFirst)
 TEST_F(ZoneFrame, SaveWhileRemovingWritesNothingButRebuildsTheChecker)
 {
     zone->LoadNode(key);
-    zone->cmbName_Change(QStringLiteral("Changed"));
     {
         store::FlagGuard removing(ctx.RemovingFlag);
+        zone->cmbName_Change(QStringLiteral("Changed"));
         zone->SaveNode();
     }
     EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("North Zone"));
@@ -105,8 +117,9 @@ TEST_F(ZoneFrame, SaveWhileRemovingWritesNothingButRebuildsTheChecker)
 TEST_F(ZoneFrame, FailedSaveIsLoggedAndLeavesTheRow)
 {
     zone->LoadNode(key);
-    zone->cmbName_Change(QStringLiteral("Changed"));
     failWhen(QStringLiteral("UPDATE ON Nodes"), QStringLiteral("1"));
+    zone->cmbName_Change(QStringLiteral("Changed"));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Form: frmZone - Procedure: cmbName_Change()")));
     zone->SaveNode();
     EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("North Zone"));
     EXPECT_EQ(checks, 0);
@@ -118,10 +131,11 @@ TEST_F(ZoneFrame, FailedSaveIsLoggedAndLeavesTheRow)
 TEST_F(ZoneFrame, FailedLoadBlocksEverySaveUntilALoadSucceeds)
 {
     zone->LoadNode(key);
-    zone->cmbName_Change(QStringLiteral("Typed"));
     zone->LoadNode(QStringLiteral("custinfo"));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: LoadNode(custinfo)")));
     EXPECT_TRUE(zone->saveBlocked());
+    // Neither the name nor the save reaches the row meanwhile.
+    zone->cmbName_Change(QStringLiteral("Typed"));
     zone->SaveNode();
     EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("North Zone"));
 

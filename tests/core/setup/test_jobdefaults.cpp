@@ -129,6 +129,33 @@ TEST_F(Defaults, LoadShowsTheRowAndSaveWritesItBack)
     EXPECT_EQ(ctx.DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
 }
 
+// The motor rating and its unit show as stored in every blower mode, disabled where the rating
+// does not count, as the system editor shows them.
+TEST_F(Defaults, MotorRatingShowsAsStoredInEveryBlowerMode)
+{
+    const struct {
+        int mode;
+        QVariant size;
+        const char* units;
+        const char* rating;
+        bool enabled;
+    } cases[] = {{0, 750, "HP", "750", false},
+                 {1, 500, "Watts", "500", false},
+                 {1, 0, "", "0", false},
+                 {2, 2.5, "Kilowatts", "2.5", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET blowertype = ?, blowersize = ?, blowerunits = ?"),
+                            {c.mode, c.size, QString::fromLatin1(c.units)});
+        SetupEditor editor(ctx);
+        editor.Form_Load();
+        EXPECT_EQ(editor.defaults.blower, c.mode);
+        EXPECT_EQ(editor.defaults.motorRating, QString::fromLatin1(c.rating));
+        EXPECT_EQ(editor.defaults.motorUnits, QString::fromLatin1(c.units));
+        EXPECT_EQ(editor.defaults.motorEnabled, c.enabled);
+    }
+}
+
 TEST_F(Defaults, NullCoolingTemperatureAndNoShadingLoadAsTheProgramsOwn)
 {
     ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET ClgSupplyTemp=NULL, shadedd=NULL, shadekey='5', "

@@ -189,6 +189,62 @@ TEST_F(JobCheckTest, NumbersOutOfRangeAreListedAndNeverStopTheCheck)
     EXPECT_EQ(lines, expected);
 }
 
+// Every number the roll-up reads is weighed against the rounding it gets there, whatever
+// its storage class: sizes to 2 decimals, a wall's cooling multipliers to 3, loads to whole
+// Btuh; a text in a numeric column, and an NFRC rating kept as text, count as their numbers.
+// Text the calculations read as text is never a number.
+TEST_F(JobCheckTest, NumbersAreWeighedAsTheRollUpRoundsThemWhateverTheirStorage)
+{
+    const QString room = QStringLiteral("Length=20;Width=12;Height=8");
+    const QString window = QStringLiteral("Type=5;Construction=a|b;isNFRC=0;shadedd=x|y|z;Width=3;Height=4");
+    struct Case {
+        const char* tag;
+        const QString& complete;
+        const char* column;
+        QVariant stored;
+        const char* storage;  // SQLite's storage class of the value as written
+        bool listed;
+    } cases[] = {
+        {"wall", kWallDone, "Length", 1e28, "real", true},
+        {"wall", kWallDone, "Length", 7e26, "real", false},
+        {"wall", kWallDone, "Length", QStringLiteral("8e26 ft"), "text", true},
+        {"wall", kWallDone, "Height", QStringLiteral("1e300"), "real", true},
+        {"wall", kWallDone, "CLGHTM", 1e26, "real", true},
+        {"wall", kWallDone, "CLGHTM", 7e25, "real", false},
+        {"wall", kWallDone, "Type", QStringLiteral("1e300"), "text", false},
+        {"room", room, "HeatLoad", 1e28, "real", false},
+        {"room", room, "HeatLoad", QStringLiteral("1e300 Btuh"), "text", true},
+        {"room", room, "Name", QStringLiteral("1e300"), "text", false},
+        {"window", window, "NFRCuvalue", QStringLiteral("1e300"), "text", true},
+        {"window", window, "SHGC", QStringLiteral("1e27"), "text", true},
+        {"window", window, "SHGC", QStringLiteral("0.4"), "text", false},
+        {"window", window, "overwidth", 1e27, "real", true},
+    };
+    int node = 0;
+    for (const Case& c : cases) {
+        ++node;
+        addRow(m_ctx, node, 0, QString::fromLatin1(c.tag), c.complete);
+        m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET %1 = ? WHERE Node = ?").arg(QString::fromLatin1(c.column)),
+                              {c.stored, node});
+    }
+    std::map<QString, QString> lines;
+    ASSERT_NO_THROW(lines = check(true));
+    node = 0;
+    for (const Case& c : cases) {
+        ++node;
+        SCOPED_TRACE(QStringLiteral("%1 %2 = %3").arg(QString::fromLatin1(c.tag), QString::fromLatin1(c.column), c.stored.toString()).toStdString());
+        EXPECT_EQ(m_ctx.DbLoadData
+                      .scalar(QStringLiteral("SELECT typeof(%1) FROM Nodes WHERE Node = ?").arg(QString::fromLatin1(c.column)), {node})
+                      .toString(),
+                  QString::fromLatin1(c.storage));
+        const QString key = QStringLiteral("n%1").arg(node);
+        if (c.listed)
+            EXPECT_EQ(QString(lines[key]), QStringLiteral("number out of range (") + QString::fromLatin1(c.column) + QLatin1Char(')'));
+        else
+            EXPECT_EQ(lines.count(key), 0u) << lines[key].toStdString();
+    }
+}
+
 TEST_F(JobCheckTest, SystemAirFlowOnlyWhenAsked)
 {
     addRow(m_ctx, 1, 0, QStringLiteral("system"), QStringLiteral("systemcfm=0"));

@@ -83,16 +83,7 @@ void DuctFrame::LoadNode(const QString& infKey)
         }
         m_results = {};
         m_last = {};
-        // The last roll-up applied the runs' factors to the system's rolled-up heating, less
-        // its radiant floors, and to its rolled-up sensible cooling: shown at once, every run's
-        // duct loads are those the system's totals hold.
-        m_heatLoad = {};
-        m_coolLoad = {};
-        // A system not rolled up since its radiant floors were added has no heating left.
-        if (const std::optional<DuctSystemLoads> loads = ReadDuctSystemLoads(m_ctx, m_inf)) {
-            const double radiant = calc::rollup::RadiantFloorHeat(m_ctx, QString::number(m_system));
-            setRunLoads(std::max(0.0, loads->snHeatLoad - radiant), loads->snCoolLoadSens);
-        }
+        takeRolledUpLoads();
         calc::rollup::ConditionedAreaVolume areas;
         if (m_system)
             calc::rollup::SumConditionedAreaVolume(m_ctx, QString::number(m_system), areas);
@@ -106,6 +97,29 @@ void DuctFrame::LoadNode(const QString& infKey)
         selectionHandling(run, false);
     refreshTotals();
     calculate();
+}
+
+void DuctFrame::takeRolledUpLoads()
+{
+    // The last roll-up applied the runs' factors to the system's rolled-up heating, less its
+    // radiant floors, and to its rolled-up sensible cooling: every run's duct loads are those
+    // the system's totals hold.
+    m_heatLoad = {};
+    m_coolLoad = {};
+    // A system not rolled up since its radiant floors were added has no heating left.
+    if (const std::optional<DuctSystemLoads> loads = ReadDuctSystemLoads(m_ctx, m_inf)) {
+        const double radiant = calc::rollup::RadiantFloorHeat(m_ctx, QString::number(m_system));
+        setRunLoads(std::max(0.0, loads->snHeatLoad - radiant), loads->snCoolLoadSens);
+    }
+}
+
+void DuctFrame::RolledUp()
+{
+    if (!m_loaded)
+        return;
+    const bool read = trap(m_ctx, formName(), QStringLiteral("RolledUp()"), [&] { takeRolledUpLoads(); });
+    if (read)
+        calculate();
 }
 
 void DuctFrame::SaveNode()

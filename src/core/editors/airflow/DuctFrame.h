@@ -87,6 +87,10 @@ public:
     bool fpDuct_Change(int run, RunBox box, const QString& text);
     // The loads the runs' factors apply to, as the Preview fills them (Btuh).
     void setRunLoads(double heating, double sensible);
+    // A roll-up started elsewhere (a report, the System Report) has run: every run's loads
+    // become the system's as it left them, as on opening, and the runs are calculated again.
+    // Nothing before a load.
+    void RolledUp();
     // "Preview": saves, rolls the system up to its basis and recalculates with the system's
     // heating (less its radiant floors) and sensible totals in every run. The save is the
     // editor's whole save when one is given (the infiltration editor's), else the frame's own.
@@ -104,6 +108,8 @@ private:
     void selectionHandling(int run, bool recalculate);
     void calculate();
     void setSpaceEnabled(int run);
+    // The loads of the system's last roll-up into every run; 0 before the first one.
+    void takeRolledUpLoads();
     void refreshTotals();
     void showCurrentLoads();
 

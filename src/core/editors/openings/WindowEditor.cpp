@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "job/DrillDown.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::openings {
@@ -208,8 +209,14 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
     const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber());
     const std::optional<QSqlRecord> reference =
         m_ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM windows WHERE ID = ? LIMIT 1"), {key});
-    if (reference)
-        in.lblType = TypeLine(*reference, ConstructionLevels(in.nfrc), in.construction);
+    // A path of catalogue numbers holds no correction in its second value: the row's own
+    // correction is the one chosen, and the line names the window as the reports do.
+    if (reference) {
+        const QString typePath = ddIndex == shell::kNumberSelection
+            ? QLatin1Char('|') + TextOf(reference->value(QStringLiteral("Correction")))
+            : in.construction;
+        in.lblType = TypeLine(*reference, ConstructionLevels(in.nfrc), typePath);
+    }
     in.shadeEnabled = in.shadePath.split(QLatin1Char('|')).value(2) != QLatin1String("None");
     if (row)
         in.htgU = TextOf(row->value(QStringLiteral("HTGuValue")));

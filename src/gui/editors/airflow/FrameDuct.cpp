@@ -73,8 +73,7 @@ NumericBox* resultBox(int index, QWidget* parent)
     auto* box = new NumericBox(parent);
     box->setObjectName(ArrayName(QStringLiteral("fpdsinput"), index));
     box->setIndex(index);
-    box->setButtonhide(true);
-    box->editor()->setReadOnly(true);
+    box->showAsResult();
     box->setMinimumWidth(90);
     return box;
 }
@@ -308,6 +307,12 @@ void frameDuct::LoadNode(const QString& infKey)
 void frameDuct::SaveNode()
 {
     m_core.SaveNode();
+}
+
+void frameDuct::RolledUp()
+{
+    m_core.RolledUp();
+    refresh();
 }
 
 void frameDuct::Estimate()

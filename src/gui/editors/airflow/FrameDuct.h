@@ -43,6 +43,8 @@ public:
     airflow::ducts::DuctFrame& core() { return m_core; }
     // Copies every value of the core into the controls.
     void refresh();
+    // A roll-up of the main window's has run: the runs show its loads.
+    void RolledUp();
 
     // What Preview saves first: the holding editor's whole SaveNode (which calls this frame's
     // SaveNode); without one, the frame's own.

@@ -758,6 +758,11 @@ void InfVentDuct::SaveNode()
         CheckValid();
 }
 
+void InfVentDuct::RolledUp()
+{
+    m_duct->RolledUp();
+}
+
 void InfVentDuct::CheckValid()
 {
     m_host.setCurrentLoadsValid(true);

@@ -35,6 +35,7 @@ public:
 
     void LoadNode(const QString& key) override;
     void SaveNode() override;
+    void RolledUp() override;
     // The current item loads are never shown as incomplete for these items.
     void CheckValid();
 

@@ -136,11 +136,8 @@ NumericBox* SurfaceEditor::numericBox(const QString& name, int index, bool displ
     box->setObjectName(ArrayName(name, index));
     box->setIndex(index);
     box->setMinimumWidth(90);
-    if (display) {
-        box->editor()->setReadOnly(true);
-        box->setButtonhide(true);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+    if (display)
+        box->showAsResult();
     return box;
 }
 

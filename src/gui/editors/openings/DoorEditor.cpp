@@ -49,8 +49,7 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     const char* resultCaptions[] = {"Htg U-Value", nullptr, "Clg HTM", nullptr, nullptr};
     for (int i = 0; i < 5; ++i) {
         NumericBox* box = ArrayBox(QStringLiteral("fpdsinput"), i, this);
-        box->editor()->setReadOnly(true);
-        box->setButtonhide(true);
+        box->showAsResult();
         box->setBackcolor(QColor(128, 255, 255));
         m_fpdsinput[static_cast<std::size_t>(i)] = box;
         if (resultCaptions[i])

@@ -122,8 +122,10 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
         m_fpdsinput[static_cast<std::size_t>(i)] =
             numeric(QStringLiteral("fpdsinput"), i, this, [this](int index, const QString& text) { core().fpdsinput_Change(index, text); });
     for (const auto& [index, caption] : boxes) {
-        m_fpdsinput[static_cast<std::size_t>(index)]->setBackcolor(QColor(128, 255, 255));
-        results->addRow(QString::fromLatin1(caption), m_fpdsinput[static_cast<std::size_t>(index)]);
+        NumericBox* box = m_fpdsinput[static_cast<std::size_t>(index)];
+        box->setBackcolor(QColor(128, 255, 255));
+        box->showAsResult();
+        results->addRow(QString::fromLatin1(caption), box);
     }
     results->addRow(WeightOptions(this, {QStringLiteral("Light Construction"), QStringLiteral("Medium  Construction"), QStringLiteral("Heavy  Construction")}, m_optConst, [this](int i) {
         forward(QStringLiteral("OptConst_Click()"), [&] { core().OptConst_Click(i); });

@@ -179,9 +179,8 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     for (const auto& [index, caption] : boxes) {
         NumericBox* box = ArrayBox(QStringLiteral("fpdsinput"), index, this);
         box->setBackcolor(QColor(128, 255, 255));
-        const bool isResult = index == 0 || index == 1 || index == 5;
-        box->setButtonhide(isResult);
-        box->editor()->setReadOnly(isResult);
+        if (index == 0 || index == 1 || index == 5)
+            box->showAsResult();
         m_fpdsinput[static_cast<std::size_t>(index)] = box;
         connect(box, &NumericBox::Change, this, [this, box](int i) {
             forward(QStringLiteral("fpdsinput_Change()"), [&] { core().fpdsinput_Change(i, box->text()); });

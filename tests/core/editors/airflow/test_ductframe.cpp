@@ -208,6 +208,40 @@ TEST_F(DuctJobFixture, OpenedAfterARollUpEveryRunShowsTheSystemsDuctLoads)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+// The frame stays open while roll-ups start elsewhere (a report, the System Report): told of
+// each, every run takes the loads that roll-up left and its duct loads are the system's. A job
+// never rolled up reads 0.
+TEST_F(DuctJobFixture, AnOpenFrameTakesTheLoadsOfEachRollUpStartedElsewhere)
+{
+    storeRecord();
+    addWallLoads();
+    setValue(1, "snHeatLoad", QVariant());
+    setValue(1, "snCoolLoadSens", QVariant());
+    DuctFrame frame(ctx);
+    frame.RolledUp();
+    frame.LoadNode(QStringLiteral("n2"));
+    for (int run = 0; run < kRunCount; ++run) {
+        EXPECT_DOUBLE_EQ(frame.heatingLoad(run), 0);
+        EXPECT_DOUBLE_EQ(frame.coolingLoad(run), 0);
+        EXPECT_DOUBLE_EQ(frame.heatingDuctLoad(run), 0);
+    }
+    for (const double heat : {71500.0, 90000.0}) {
+        SCOPED_TRACE(heat);
+        setValue(12, "HeatLoad", heat);
+        ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        frame.RolledUp();
+        for (int run = 0; run < kRunCount; ++run) {
+            EXPECT_DOUBLE_EQ(frame.heatingLoad(run), heat);
+            EXPECT_DOUBLE_EQ(frame.coolingLoad(run), 52800);
+        }
+        EXPECT_GT(frame.heatingDuctLoad(0), 0);
+        EXPECT_DOUBLE_EQ(frame.heatingDuctLoad(0), number(1, "ductheat"));
+        EXPECT_DOUBLE_EQ(frame.coolingDuctLoad(0), number(1, "ductcoolsens"));
+        EXPECT_DOUBLE_EQ(frame.heatingDuctLoad(4), number(1, "ductheatra"));
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 // A run chosen by catalogue number counts like the same duct system chosen by type, whether its
 // record holds the type path (as every save writes it) or the number values (as this program
 // once saved such runs); a save writes the type path.

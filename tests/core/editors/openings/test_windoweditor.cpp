@@ -171,6 +171,22 @@ TEST_F(WindowFrame, ACompleteSelectionRecalculatesAndAnIncompleteOneEmptiesTheRe
     EXPECT_FALSE(window->loadsValid());
 }
 
+// The caption under the picker names the window as the reports do, whichever way the row was
+// chosen: level by level, or by catalogue number, whose path holds no correction where the
+// type path has it.
+TEST_F(WindowFrame, TheTypeLineNamesTheWindowsCorrectionInBothSelectionModes)
+{
+    const struct {
+        const char* path;
+        int mode;
+    } cases[] = {{"Operable|Flat|Low-E|2 Panes|Vinyl", 0}, {"7|B|Vinyl|Flat", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        window->dd_Selected(QStringLiteral("166"), QString::fromLatin1(c.path), c.mode);
+        EXPECT_EQ(window->inputs().lblType, QStringLiteral("7B - Operable, Flat, Low-E, 2 Panes, Vinyl"));
+    }
+}
+
 TEST_F(WindowFrame, AWindowAddedAfterAnotherStartsWithTheShownInputsAndItsOwnName)
 {
     ctx.SettingWindowSize = true;
