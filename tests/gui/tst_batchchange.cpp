@@ -9,6 +9,7 @@
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 #include "tools/BatchChangeDialog.h"
 
 using ombrelta::gui::BatchChangeDialog;
@@ -47,7 +48,7 @@ private slots:
 
         tabs->setCurrentIndex(1);
         QVERIFY(nfrc->isVisible());
-        QTest::mouseClick(nfrc, Qt::LeftButton, {}, QPoint(5, nfrc->height() / 2));
+        ombrelta::testing::clickButton(nfrc);
         QVERIFY(nfrc->isChecked());
         QVERIFY(frame->isVisible());
         QVERIFY(dd->width() < wide);
