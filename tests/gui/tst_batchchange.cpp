@@ -67,6 +67,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(dd->levelCount(), 9);
         QVERIFY(dd->height() >= dd->sizeHint().height());
+        // The help text wraps at the picker's width: it gets the lines it takes there too.
+        QVERIFY(dd->height() >= dd->heightForWidth(dd->width()));
         for (int level = 0; level < dd->levelCount(); ++level)
             QVERIFY(dd->levelBox(level)->isVisible()
                     && dd->levelBox(level)->height() >= dd->levelBox(level)->minimumSizeHint().height());

@@ -179,6 +179,10 @@ private slots:
         auto* nfrc = control<QCheckBox>(QStringLiteral("chkNFRC"));
         auto* rating = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 3));
         const int fullWidth = picker->width();
+        // How far the picker ends from the editor's right edge: the editor grows by what its
+        // other controls need in the font in use, and the full picker spans it whatever its width.
+        const auto rightGap = [&] { return front()->width() - picker->mapTo(front(), QPoint(picker->width(), 0)).x(); };
+        const int fullGap = rightGap();
         for (int i = 0; i < 3; ++i)
             m_window->pane()->load(i)->setText(QStringLiteral("120"));
 
@@ -189,6 +193,7 @@ private slots:
         // The picker changes tables without an error.
         QVERIFY2(ui().shown.empty(), qPrintable(ui().lastText()));
         QVERIFY(picker->width() < fullWidth);
+        QVERIFY(picker->width() >= picker->minimumSizeHint().width());
         // It ends before the rating labels, which sit left of their boxes.
         QVERIFY(picker->mapTo(front(), QPoint(picker->width(), 0)).x() < rating->mapTo(front(), QPoint(0, 0)).x());
         // Switching tables leaves no construction chosen: the loads are emptied, not zeroed.
@@ -197,7 +202,8 @@ private slots:
 
         ombrelta::testing::clickButton(nfrc);
         QApplication::processEvents();
-        QCOMPARE(picker->width(), fullWidth);
+        QCOMPARE(rightGap(), fullGap);
+        QVERIFY(picker->width() >= fullWidth);
         QVERIFY2(ui().shown.empty(), qPrintable(ui().lastText()));
     }
 
