@@ -29,7 +29,7 @@ namespace {
 
 // A page's text as a reader takes it in: its lines top to bottom, each the words on one
 // baseline left to right, and every word with where it starts and ends (twips on the Letter
-// page, or points in a PDF).
+// page).
 struct PageText {
     struct Word {
         QString text;
@@ -126,13 +126,16 @@ bool fontsDrawReportText()
     return std::all_of(sample.begin(), sample.end(), [&](QChar c) { return metrics.inFont(c); });
 }
 
-// The PDF's text as pdftotext reads it back; empty where pdftotext is not installed or the
-// fonts cannot draw the text.
+// Whether a PDF's text can be read back here: pdftotext is installed and the fonts draw it.
+bool pdfTextReadable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() && fontsDrawReportText();
+}
+
+// The PDF's text as pdftotext reads it back.
 QString pdfText(const QString& pdf, const QStringList& args)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty() || !fontsDrawReportText())
-        return QString();
     QProcess p;
     p.start(pdftotext, args + QStringList{pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
@@ -140,14 +143,11 @@ QString pdfText(const QString& pdf, const QStringList& args)
 }
 
 // A PDF's text: its lines as laid out, and the words of page `wordsOf` with their boxes
-// (points, turned into twips). Nothing where the text cannot be read back.
+// (points, turned into twips).
 PageText pdfPageText(const QString& pdf, int wordsOf)
 {
     PageText out;
-    const QString layout = pdfText(pdf, {QStringLiteral("-layout")});
-    if (layout.isEmpty())
-        return out;
-    out.lines = layout.split(QLatin1Char('\n'));
+    out.lines = pdfText(pdf, {QStringLiteral("-layout")}).split(QLatin1Char('\n'));
     static const QRegularExpression wordPattern(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     const QString page = QString::number(wordsOf);
@@ -340,8 +340,8 @@ private slots:
         for (const auto& page : previewed.pages)
             onPages += drawn.read(page).all() + QLatin1Char('\n');
         QStringList texts{onPages};
-        if (const QString inPdf = pdfText(pdf, {QStringLiteral("-layout")}); !inPdf.isEmpty())
-            texts << inPdf;
+        if (pdfTextReadable())
+            texts << pdfText(pdf, {QStringLiteral("-layout")});
         for (const QString& text : texts) {
             for (int page = 1; page <= 4; ++page)
                 QVERIFY2(text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(text.left(400)));
@@ -439,10 +439,10 @@ private slots:
         PageText onPages = drawn.read(doc.pages[0]);
         onPages.lines += drawn.read(doc.pages[1]).lines;
         std::vector<PageText> reads{onPages};
-        if (PageText inPdf = pdfPageText(pdf, 1); !inPdf.lines.isEmpty())
-            reads.push_back(std::move(inPdf));
-        for (const PageText* read = reads.data(); read != reads.data() + reads.size(); ++read) {
-            for (const QString& line : read->lines) {
+        if (pdfTextReadable())
+            reads.push_back(pdfPageText(pdf, 1));
+        for (const PageText& read : reads) {
+            for (const QString& line : read.lines) {
                 const QString bare = line.trimmed();
                 QVERIFY2(bare != QLatin1String("-") && bare != QLatin1String("- ,") && !bare.endsWith(QLatin1String(" -"))
                              && !bare.startsWith(QLatin1String("- ")) && !bare.startsWith(QLatin1String(", ")),
@@ -452,16 +452,18 @@ private slots:
                 if (line.contains(QLatin1String("Hydronic Baseboard")))
                     QVERIFY2(line.contains(QLatin1String("49 Linear ft.")), qPrintable(line));
             }
-            const QString text = read->all();
+            const QString text = read.all();
             QVERIFY(text.contains(QLatin1String("2999999970 Sq.Ft.")));
             QVERIFY(text.contains(QLatin1String("1 1 - Wood Frame, Cavity: None, Board: None, Exterior: Wood Siding")));
             QVERIFY(!text.contains(QLatin1String("1|1")));
 
             // The ten-digit area ends before the "Design Hour:" beside it begins (twips).
-            const auto& words = read->words;
-            const auto design = std::find_if(words.begin(), words.end(), [&](const PageText::Word& w) {
-                return w.text == QLatin1String("Design") && &w + 1 != &*words.end() && std::next(&w)->text == QLatin1String("Hour:");
-            });
+            const auto& words = read.words;
+            auto design = words.end();
+            for (auto w = words.begin(); design == words.end() && w + 1 < words.end(); ++w) {
+                if (w->text == QLatin1String("Design") && (w + 1)->text == QLatin1String("Hour:"))
+                    design = w;
+            }
             QVERIFY(design != words.end());
             int sameLine = 0;
             for (const PageText::Word& word : words) {
