@@ -10,6 +10,7 @@
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
+#include "support/WindowInput.h"
 #include "tools/Archive.h"
 #include "tools/BackupDialog.h"
 
@@ -41,7 +42,7 @@ class TstBackup : public QObject {
         return found;
     }
     // On the box itself: a check box takes clicks on its indicator and caption only.
-    static void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
+    static void tick(QCheckBox* box) { ombrelta::testing::clickButton(box); }
     static QPushButton* button(QWidget& w, int index) { return child<QPushButton>(w, ArrayName(QStringLiteral("vbtexport"), index)); }
 
 private slots:

@@ -9,6 +9,7 @@
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 #include "tools/BatchChangeDialog.h"
 
 using ombrelta::gui::BatchChangeDialog;
@@ -47,7 +48,7 @@ private slots:
 
         tabs->setCurrentIndex(1);
         QVERIFY(nfrc->isVisible());
-        QTest::mouseClick(nfrc, Qt::LeftButton, {}, QPoint(5, nfrc->height() / 2));
+        ombrelta::testing::clickButton(nfrc);
         QVERIFY(nfrc->isChecked());
         QVERIFY(frame->isVisible());
         QVERIFY(dd->width() < wide);
@@ -66,6 +67,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(dd->levelCount(), 9);
         QVERIFY(dd->height() >= dd->sizeHint().height());
+        // The help text wraps at the picker's width: it gets the lines it takes there too.
+        QVERIFY(dd->height() >= dd->heightForWidth(dd->width()));
         for (int level = 0; level < dd->levelCount(); ++level)
             QVERIFY(dd->levelBox(level)->isVisible()
                     && dd->levelBox(level)->height() >= dd->levelBox(level)->minimumSizeHint().height());

@@ -9,6 +9,7 @@
 #include "store/AppContext.h"
 #include "support/ReferenceFile.h"
 #include "support/ScriptedUi.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::DrillDownPicker;
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(selected.count(), 0);
 
         // The same row in type selection, as the user switches modes.
-        QTest::mouseClick(dd.findChild<QRadioButton*>(ArrayName(QStringLiteral("optMode"), 0)), Qt::LeftButton);
+        ombrelta::testing::clickButton(dd.findChild<QRadioButton*>(ArrayName(QStringLiteral("optMode"), 0)));
         QCOMPARE(shown(dd), QStringLiteral("Attic|Vented|Asphalt|Dark|R-4"));
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.first().at(0).toString(), QStringLiteral("2"));

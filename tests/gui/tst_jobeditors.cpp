@@ -23,6 +23,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::MainWindow;
@@ -43,8 +44,7 @@ class TstJobEditors : public QObject {
     {
         m_window = std::make_unique<MainWindow>(ctx());
         m_window->setProgramEnd([] {});
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        ombrelta::testing::showActive(m_window.get());
         m_window->MDIForm_Load();
     }
     void open(const QString& key)

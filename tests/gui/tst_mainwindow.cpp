@@ -38,6 +38,7 @@
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::JobTreeView;
@@ -62,8 +63,7 @@ class TstMainWindow : public QObject {
     {
         m_window = std::make_unique<MainWindow>(ctx());
         m_window->setProgramEnd([this] { m_ended = true; });
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        ombrelta::testing::showActive(m_window.get());
         m_window->MDIForm_Load(splash);
     }
 

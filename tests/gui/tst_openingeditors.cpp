@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
@@ -16,6 +17,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 #include "core/editors/EditorFrame.h"
 #include "core/editors/openings/WindowEditor.h"
 
@@ -177,25 +179,31 @@ private slots:
         auto* nfrc = control<QCheckBox>(QStringLiteral("chkNFRC"));
         auto* rating = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 3));
         const int fullWidth = picker->width();
+        // How far the picker ends from the editor's right edge: the editor grows by what its
+        // other controls need in the font in use, and the full picker spans it whatever its width.
+        const auto rightGap = [&] { return front()->width() - picker->mapTo(front(), QPoint(picker->width(), 0)).x(); };
+        const int fullGap = rightGap();
         for (int i = 0; i < 3; ++i)
             m_window->pane()->load(i)->setText(QStringLiteral("120"));
 
         ui().shown.clear();
-        QTest::mouseClick(nfrc, Qt::LeftButton, {}, QPoint(5, 5));
+        ombrelta::testing::clickButton(nfrc);
         QApplication::processEvents();
         QVERIFY(nfrc->isChecked());
         // The picker changes tables without an error.
         QVERIFY2(ui().shown.empty(), qPrintable(ui().lastText()));
         QVERIFY(picker->width() < fullWidth);
+        QVERIFY(picker->width() >= picker->minimumSizeHint().width());
         // It ends before the rating labels, which sit left of their boxes.
         QVERIFY(picker->mapTo(front(), QPoint(picker->width(), 0)).x() < rating->mapTo(front(), QPoint(0, 0)).x());
         // Switching tables leaves no construction chosen: the loads are emptied, not zeroed.
         for (int i = 0; i < 3; ++i)
             QCOMPARE(m_window->pane()->load(i)->text(), QString());
 
-        QTest::mouseClick(nfrc, Qt::LeftButton, {}, QPoint(5, 5));
+        ombrelta::testing::clickButton(nfrc);
         QApplication::processEvents();
-        QCOMPARE(picker->width(), fullWidth);
+        QCOMPARE(rightGap(), fullGap);
+        QVERIFY(picker->width() >= fullWidth);
         QVERIFY2(ui().shown.empty(), qPrintable(ui().lastText()));
     }
 
@@ -217,7 +225,7 @@ private slots:
         add(wall, ombrelta::store::AddDoor);
         QCOMPARE(control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 0))->text(), QStringLiteral("3x7"));
         m_window->NodeClick(QStringLiteral("custinfo"));
-        QTest::mouseClick(control<QWidget>(ArrayName(QStringLiteral("optMeasure"), 1)), Qt::LeftButton, {}, QPoint(5, 5));
+        ombrelta::testing::clickButton(control<QRadioButton>(ArrayName(QStringLiteral("optMeasure"), 1)));
         QCOMPARE(ctx().Customer.unit, ombrelta::store::MeasureUnit::Inches);
         auto* door = m_window->editorWindow(QStringLiteral("frmDoor"));
         QCOMPARE(door->findChild<QPushButton*>(ArrayName(QStringLiteral("vaBtn1"), 0))->text(), QStringLiteral("36x84"));
@@ -238,7 +246,7 @@ private slots:
         const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
         const QString skylight = add(ceiling, ombrelta::store::AddSkylight);
         QCOMPARE(front()->objectName(), QStringLiteral("frmSkylight"));
-        QTest::mouseClick(control<QCheckBox>(QStringLiteral("chkNFRC")), Qt::LeftButton);
+        ombrelta::testing::clickButton(control<QCheckBox>(QStringLiteral("chkNFRC")));
         QCOMPARE(rowValue(skylight, QStringLiteral("isNFRC")).toBool(), true);
         auto* curbs = control<QComboBox>(ArrayName(QStringLiteral("Combo1"), 0));
         auto* r = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 3));

@@ -10,6 +10,7 @@
 #include "store/AppContext.h"
 #include "store/RowFiles.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::OpenJobDialog;
@@ -35,7 +36,7 @@ class TstOpenJob : public QObject {
     {
         auto* button = dialog.findChild<QAbstractButton*>(name);
         QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        ombrelta::testing::clickButton(button);
     }
 
     static void selectJob(OpenJobDialog& dialog, const QString& job)

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFontMetricsF>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +24,140 @@
 using ombrelta::gui::ReportGenerator;
 using ombrelta::gui::ReportPreview;
 using ombrelta::reports::ReportDocument;
+
+namespace {
+
+// A page's text as a reader takes it in: its lines top to bottom, each the words on one
+// baseline left to right, and every word with where it starts and ends (twips on the Letter
+// page).
+struct PageText {
+    struct Word {
+        QString text;
+        double xMin, yMin, xMax;
+    };
+    QStringList lines;
+    std::vector<Word> words;
+    QString all() const { return lines.join(QLatin1Char('\n')); }
+};
+
+// A paint device that keeps the text a page draws, as the painter hands it on: the page's text
+// whatever the fonts installed, even where they lack the glyphs and the PDF holds empty boxes.
+class DrawnText : public QPaintDevice {
+public:
+    PageText read(const ombrelta::reports::PlacedPage& page)
+    {
+        m_engine.pieces.clear();
+        {
+            QPainter painter(this);
+            ombrelta::gui::PaintReportPage(painter, page, QRectF(0, 0, width(), height()));
+        }
+        auto pieces = m_engine.pieces;
+        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+            return std::abs(a.baseline - b.baseline) > 20 ? a.baseline < b.baseline : a.x < b.x;
+        });
+        PageText out;
+        double lineAt = -1e9;
+        for (const Piece& piece : pieces) {
+            if (std::abs(piece.baseline - lineAt) > 20) {
+                out.lines << QString();
+                lineAt = piece.baseline;
+            }
+            QString& line = out.lines.last();
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + piece.text;
+            const QFontMetricsF metrics(piece.font);
+            static const QRegularExpression word(QStringLiteral("\\S+"));
+            for (const QRegularExpressionMatch& m : word.globalMatch(piece.text)) {
+                const double start = piece.x + metrics.horizontalAdvance(piece.text.left(m.capturedStart())) * piece.scale;
+                out.words.push_back({m.captured(), start, piece.baseline - metrics.ascent() * piece.scale,
+                                     start + metrics.horizontalAdvance(m.captured()) * piece.scale});
+            }
+        }
+        return out;
+    }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return ombrelta::reports::kPageWidth;
+        case PdmHeight: return ombrelta::reports::kPageHeight;
+        case PdmWidthMM: return ombrelta::reports::kPageWidth * 254 / 14400;
+        case PdmHeightMM: return ombrelta::reports::kPageHeight * 254 / 14400;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 1440;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Piece {
+        QString text;
+        QFont font;
+        double x, baseline, scale;
+    };
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QTransform transform = painter()->combinedTransform();
+            const QPointF where = transform.map(at);
+            pieces.push_back({item.text(), item.font(), where.x(), where.y(), transform.m11()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<Piece> pieces;
+    };
+    mutable Engine m_engine;
+};
+
+// Whether the fonts installed draw the report's text. Without one that has the Latin letters
+// the PDF shows empty boxes, and no text can be read back from it.
+bool fontsDrawReportText()
+{
+    const QFontMetrics metrics(QFont(ombrelta::gui::ReportFontFamily()));
+    const QString sample = QStringLiteral("Page Wall Sq.Ft. 0123456789");
+    return std::all_of(sample.begin(), sample.end(), [&](QChar c) { return metrics.inFont(c); });
+}
+
+// Whether a PDF's text can be read back here: pdftotext is installed and the fonts draw it.
+bool pdfTextReadable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() && fontsDrawReportText();
+}
+
+// The PDF's text as pdftotext reads it back.
+QString pdfText(const QString& pdf, const QStringList& args)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QProcess p;
+    p.start(pdftotext, args + QStringList{pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A PDF's text: its lines as laid out, and the words of page `wordsOf` with their boxes
+// (points, turned into twips).
+PageText pdfPageText(const QString& pdf, int wordsOf)
+{
+    PageText out;
+    out.lines = pdfText(pdf, {QStringLiteral("-layout")}).split(QLatin1Char('\n'));
+    static const QRegularExpression wordPattern(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    const QString page = QString::number(wordsOf);
+    for (const QRegularExpressionMatch& m :
+         wordPattern.globalMatch(pdfText(pdf, {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page})))
+        out.words.push_back({m.captured(4), m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20});
+    return out;
+}
+
+}  // namespace
 
 class TstReportGenerator : public QObject {
     Q_OBJECT
@@ -197,12 +333,16 @@ private slots:
         QVERIFY(ombrelta::gui::PrintReportDocument(a5, previewed));
         QCOMPARE(pdfPages(dir.filePath(QStringLiteral("a5.pdf"))), 4);
 
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (!pdftotext.isEmpty()) {
-            QProcess p;
-            p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            QVERIFY(p.waitForFinished(30000));
-            const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        // Each page's number, the breakdown's heading and its last wall, every page's footer: on
+        // the pages as drawn, and in the PDF's text where it can be read back.
+        DrawnText drawn;
+        QString onPages;
+        for (const auto& page : previewed.pages)
+            onPages += drawn.read(page).all() + QLatin1Char('\n');
+        QStringList texts{onPages};
+        if (pdfTextReadable())
+            texts << pdfText(pdf, {QStringLiteral("-layout")});
+        for (const QString& text : texts) {
             for (int page = 1; page <= 4; ++page)
                 QVERIFY2(text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(text.left(400)));
             QVERIFY(text.contains(QStringLiteral("Main Breakdown")));
@@ -259,9 +399,6 @@ private slots:
     // catalogue number, a hall whose area needs ten digits and the baseboard option set.
     void printedPageKeepsEveryValueInItsPlace()
     {
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
-            QSKIP("pdftotext is not installed");
         addNode(0, -1, "load", QStringLiteral("2. Ombrelta"));
         addNode(1, 0, "system", QStringLiteral("Main"), QStringLiteral("htgsupplytemp=120, systemcfm=1000"));
         addNode(10, 1, "room", QStringLiteral("Hall"),
@@ -295,50 +432,50 @@ private slots:
         const QString keep = qEnvironmentVariable("OMBRELTA_REPORT_PNG");
         for (std::size_t i = 0; !keep.isEmpty() && i < doc.pages.size(); ++i)
             ombrelta::gui::RenderReportPage(doc.pages[i], 96).save(keep + QStringLiteral("/print%1.png").arg(i + 1));
-        auto run = [&](const QStringList& args) {
-            QProcess p;
-            p.start(pdftotext, args + QStringList{pdf, QStringLiteral("-")});
-            p.waitForFinished(30000);
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        const QStringList lines = run({QStringLiteral("-layout")}).split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
-            const QString bare = line.trimmed();
-            QVERIFY2(bare != QLatin1String("-") && bare != QLatin1String("- ,") && !bare.endsWith(QLatin1String(" -"))
-                         && !bare.startsWith(QLatin1String("- ")) && !bare.startsWith(QLatin1String(", ")),
-                     qPrintable(line));
-            if (line.contains(QLatin1String("Total Cooling")))
-                QVERIFY2(!line.contains(QLatin1String("Baseboard")), qPrintable(line));
-            if (line.contains(QLatin1String("Hydronic Baseboard")))
-                QVERIFY2(line.contains(QLatin1String("49 Linear ft.")), qPrintable(line));
-        }
-        const QString text = lines.join(QLatin1Char('\n'));
-        QVERIFY(text.contains(QLatin1String("2999999970 Sq.Ft.")));
-        QVERIFY(text.contains(QLatin1String("1 1 - Wood Frame, Cavity: None, Board: None, Exterior: Wood Siding")));
-        QVERIFY(!text.contains(QLatin1String("1|1")));
 
-        // The ten-digit area ends before the "Design Hour:" beside it begins.
-        struct Word {
-            QString text;
-            double xMin, yMin, xMax;
-        };
-        std::vector<Word> words;
-        static const QRegularExpression wordPattern(
-            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-        for (const QRegularExpressionMatch& m : wordPattern.globalMatch(run({QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1")})))
-            words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
-        const auto design = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == QLatin1String("Design") && std::next(&w)->text == QLatin1String("Hour:"); });
-        QVERIFY(design != words.end());
-        int sameLine = 0;
-        for (const Word& word : words) {
-            if (std::abs(word.yMin - design->yMin) < 3 && word.xMax <= design->xMin + 1 && word.xMin > 300) {
-                ++sameLine;
-                QVERIFY2(word.xMax < design->xMin, qPrintable(word.text));
+        // The pages as drawn (their lines, the first page's words), and the PDF's text where it
+        // can be read back: every value in each, each in its place.
+        DrawnText drawn;
+        PageText onPages = drawn.read(doc.pages[0]);
+        onPages.lines += drawn.read(doc.pages[1]).lines;
+        std::vector<PageText> reads{onPages};
+        if (pdfTextReadable())
+            reads.push_back(pdfPageText(pdf, 1));
+        for (const PageText& read : reads) {
+            for (const QString& line : read.lines) {
+                const QString bare = line.trimmed();
+                QVERIFY2(bare != QLatin1String("-") && bare != QLatin1String("- ,") && !bare.endsWith(QLatin1String(" -"))
+                             && !bare.startsWith(QLatin1String("- ")) && !bare.startsWith(QLatin1String(", ")),
+                         qPrintable(line));
+                if (line.contains(QLatin1String("Total Cooling")))
+                    QVERIFY2(!line.contains(QLatin1String("Baseboard")), qPrintable(line));
+                if (line.contains(QLatin1String("Hydronic Baseboard")))
+                    QVERIFY2(line.contains(QLatin1String("49 Linear ft.")), qPrintable(line));
             }
-            if (word.text == QLatin1String("2999999970"))
-                QVERIFY(word.xMax < design->xMin);
+            const QString text = read.all();
+            QVERIFY(text.contains(QLatin1String("2999999970 Sq.Ft.")));
+            QVERIFY(text.contains(QLatin1String("1 1 - Wood Frame, Cavity: None, Board: None, Exterior: Wood Siding")));
+            QVERIFY(!text.contains(QLatin1String("1|1")));
+
+            // The ten-digit area ends before the "Design Hour:" beside it begins (twips).
+            const auto& words = read.words;
+            auto design = words.end();
+            for (auto w = words.begin(); design == words.end() && w + 1 < words.end(); ++w) {
+                if (w->text == QLatin1String("Design") && (w + 1)->text == QLatin1String("Hour:"))
+                    design = w;
+            }
+            QVERIFY(design != words.end());
+            int sameLine = 0;
+            for (const PageText::Word& word : words) {
+                if (std::abs(word.yMin - design->yMin) < 60 && word.xMax <= design->xMin + 20 && word.xMin > 6000) {
+                    ++sameLine;
+                    QVERIFY2(word.xMax < design->xMin, qPrintable(word.text));
+                }
+                if (word.text == QLatin1String("2999999970"))
+                    QVERIFY(word.xMax < design->xMin);
+            }
+            QVERIFY(sameLine >= 2);  // the area and its unit
         }
-        QVERIFY(sameLine >= 2);  // the area and its unit
     }
 
     void octoberFlagsPanelShowsOverTheChoices()

@@ -9,6 +9,7 @@
 #include "shell/WindowConventions.h"
 #include "job/Jobs.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 #include "tools/RotateDialog.h"
 
 using ombrelta::gui::ArrayName;
@@ -44,10 +45,10 @@ private slots:
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("optDir(0)"))->isChecked());
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("optAmount(0)"))->isChecked());
         QCOMPARE(preview(dialog, 0), QStringLiteral("NE"));
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("optAmount(1)")), Qt::LeftButton);
+        ombrelta::testing::clickButton(dialog.findChild<QRadioButton*>(QStringLiteral("optAmount(1)")));
         QCOMPARE(preview(dialog, 0), QStringLiteral("E"));
         QCOMPARE(preview(dialog, 6), QStringLiteral("N"));
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("optDir(1)")), Qt::LeftButton);
+        ombrelta::testing::clickButton(dialog.findChild<QRadioButton*>(QStringLiteral("optDir(1)")));
         QCOMPARE(preview(dialog, 0), QStringLiteral("W"));
     }
 
@@ -77,7 +78,7 @@ private slots:
             onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             box->button(QMessageBox::No)->click();
         });
-        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optAmount(1)")), Qt::LeftButton);
+        ombrelta::testing::clickButton(dialog->findChild<QRadioButton*>(QStringLiteral("optAmount(1)")));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
         ctx.setUi(&m_data->ui);
         QCOMPARE(asked, QStringLiteral("Are you sure you want to rotate all items?"));
@@ -93,7 +94,7 @@ private slots:
                                            "('working', 40, 0, 'wall', 'Front', 0)"));
         RotateDialog dialog(ctx);
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("optAmount(3)")), Qt::LeftButton);
+        ombrelta::testing::clickButton(dialog.findChild<QRadioButton*>(QStringLiteral("optAmount(3)")));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
         QCOMPARE(m_data->ui.lastText(), QStringLiteral("Complete."));
         QCOMPARE(ctx.DbLoadData.scalar(QStringLiteral("SELECT Direction FROM Nodes WHERE job='working' AND Node=40")).toInt(), 4);

@@ -19,6 +19,7 @@
 #include "shell/WindowConventions.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::MainWindow;
@@ -60,15 +61,11 @@ class TstSetupWindow : public QObject {
         QTest::keyClicks(target->editor(), text);
     }
     // A click where a check box or option button takes it: on its indicator.
-    static void tick(QAbstractButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    static void tick(QAbstractButton* button) { ombrelta::testing::clickButton(button); }
     void start()
     {
         m_window = std::make_unique<MainWindow>(ctx());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        ombrelta::testing::showActive(m_window.get());
         m_window->MDIForm_Load(nullptr);
         m_window->NodeClick(QStringLiteral("setup"));
         QCOMPARE(setup()->objectName(), QStringLiteral("frmSetup"));

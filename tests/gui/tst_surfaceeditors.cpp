@@ -19,6 +19,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::DrillDownPicker;
@@ -42,8 +43,7 @@ class TstSurfaceEditors : public QObject {
         m_window = std::make_unique<MainWindow>(ctx());
         m_window->setProgramEnd([] {});
         m_window->resize(1400, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        ombrelta::testing::showActive(m_window.get());
         m_window->MDIForm_Load();
         for (const auto& [column, v] : {std::pair{"Width", 30.0}, {"Length", 40.0}, {"Height", 8.5}})
             ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET %1 = ? WHERE job = 'working' AND Node = 5").arg(QLatin1String(column)),
@@ -70,9 +70,7 @@ class TstSurfaceEditors : public QObject {
         auto* button = control<QAbstractButton>(name);
         QVERIFY(button);
         QVERIFY(button->isVisible());
-        // A check box takes clicks on its box and caption only.
-        const QPoint at = qobject_cast<QCheckBox*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
-        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+        ombrelta::testing::clickButton(button);
     }
     void type(const QString& box, const QString& text)
     {

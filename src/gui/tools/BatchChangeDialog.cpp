@@ -113,10 +113,12 @@ BatchChangeDialog::~BatchChangeDialog() = default;
 void BatchChangeDialog::layOut()
 {
     // The design height (2775 twips) holds a picker of the usual number of levels; a table
-    // with more levels gets the room its boxes need here, and the row below moves down.
-    const int pickerHeight = std::max(TwipsToPixels(2775), m_dd->sizeHint().height());
-    m_dd->setGeometry(TwipsToPixels(tools::kBatchPickerLeft), TwipsToPixels(360), TwipsToPixels(m_core->ddWidth),
-                      pickerHeight);
+    // with more levels gets the room its boxes need here, and the row below moves down. The
+    // help text wraps at the picker's own width, where it may take more lines than it does at
+    // the picker's preferred width.
+    const int pickerWidth = TwipsToPixels(m_core->ddWidth);
+    const int pickerHeight = std::max({TwipsToPixels(2775), m_dd->sizeHint().height(), m_dd->heightForWidth(pickerWidth)});
+    m_dd->setGeometry(TwipsToPixels(tools::kBatchPickerLeft), TwipsToPixels(360), pickerWidth, pickerHeight);
     const int below = TwipsToPixels(360) + pickerHeight + TwipsToPixels(105);
     m_chkNFRC->move(m_chkNFRC->x(), below);
     m_apply->move(m_apply->x(), below);
