@@ -237,9 +237,9 @@ void MainWindow::placeOnScreen()
     const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!onScreen)
         return;
-    // The place the window was left in comes back as Qt kept it, frame and inside, and Qt moves
-    // it onto the screen when it no longer fits there. Moving it again here would take the
-    // inside's corner for the frame's, so every start would put it one title bar lower.
+    // The place the window was left in comes back as Qt saved it, frame and inside together;
+    // Qt also brings it onto the screen where the screen has shrunk since, so it needs no
+    // further move.
     if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray()))
         return;
     const QRect available = onScreen->availableGeometry();
