@@ -13,6 +13,8 @@
 #include "support/ToolFakes.h"
 #include "tools/Archive.h"
 #include "tools/RestoreDialog.h"
+#include "tools/BackupDialog.h"
+#include "shell/MainWindow.h"
 #include "tools/ToolDialogs.h"
 
 using ombrelta::gui::ArrayName;
@@ -183,6 +185,78 @@ private slots:
         QCOMPARE(ui.lastText(), QStringLiteral("Restore completed!"));
         QCOMPARE(mark(), QString());
         m_data->ctx.setUi(&m_data->ui);
+    }
+
+    // The job number box after the steps a designer takes: a job saved as GT101 (and, in the
+    // second case, a new job begun after it), a backup of the setup and job files, work under
+    // another number, and a restore of that backup. The box shows the number the restored job
+    // was saved with, or nothing for a job never numbered; never the reserved name, which Save
+    // would refuse. Save then takes the number shown, or asks for one.
+    void theJobNumberBoxAfterARestore_data()
+    {
+        QTest::addColumn<bool>("newJobAfterSaving");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saving");
+        QTest::newRow("the saved job in progress") << false << "GT101" << "Job GT101 already exists. Do you want to overwrite it?";
+        QTest::newRow("a new job never numbered") << true << "" << "You must enter a job number before saving!";
+    }
+    void theJobNumberBoxAfterARestore()
+    {
+        QFETCH(bool, newJobAfterSaving);
+        QFETCH(QString, shown);
+        QFETCH(QString, saving);
+        ombrelta::testing::ScriptedUi& ui = m_data->ui;
+        ombrelta::gui::MainWindow window(m_data->ctx);
+        window.setProgramEnd([] {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.MDIForm_Load(nullptr);
+        const auto jobNumberBox = [&] {
+            return window.activeEditor()->findChild<QLineEdit*>(ArrayName(QStringLiteral("txtcust"), 10));
+        };
+        const auto typeJobNumber = [&](const QString& number) {
+            QLineEdit* box = jobNumberBox();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, number);
+        };
+        typeJobNumber(QStringLiteral("GT101"));
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui.lastText(), QStringLiteral("Saved job GT101 successfully!"));
+        if (newJobAfterSaving)
+            window.ActiveBar1_ToolClick(QStringLiteral("mnuFileNew"));
+
+        const QString path = m_out.filePath(QStringLiteral("GT101.tvk"));
+        {
+            ombrelta::testing::FakeSecrets secrets;
+            ombrelta::tools::BackupServices services;
+            services.dialogs = &m_dialogs;
+            services.secrets = &secrets;
+            ombrelta::gui::BackupDialog backup(m_data->ctx, services, &window);
+            backup.show();
+            m_dialogs.answers.push_back(path);
+            QTest::mouseClick(button(backup, 0), Qt::LeftButton);
+            QCOMPARE(ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        }
+        typeJobNumber(QStringLiteral("GT102"));
+
+        RestoreDialog dialog(m_data->ctx, &m_dialogs, &window);
+        dialog.show();
+        m_dialogs.answers.push_back(path);
+        QTest::mouseClick(button(dialog, 4), Qt::LeftButton);
+        QVERIFY(dialog.findChild<QCheckBox*>(ArrayName(QStringLiteral("chkBackup"), 2))->isChecked());
+        QTest::mouseClick(button(dialog, 0), Qt::LeftButton);
+        QCOMPARE(ui.lastText(), QStringLiteral("Restore completed!"));
+        QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+
+        QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmCustInfo"));
+        QCOMPARE(jobNumberBox()->text(), shown);
+        QCOMPARE(window.windowTitle(), shown.isEmpty() ? QStringLiteral("Ombrelta - Commercial HVAC Load Calculation")
+                                                      : QStringLiteral("Ombrelta - ") + shown);
+        ui.answer(ombrelta::store::MsgAnswer::No);
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui.lastText(), saving);
     }
 };
 

@@ -341,6 +341,69 @@ TEST_F(RestoreTest, ARestoredJobReplacesTreeAndEditorsWithoutWritingTheOldOneBac
     EXPECT_FALSE(ctx.LoadingFlag);
 }
 
+// The job number box after a restore of the job file: the number the restored job in progress
+// was saved with, or nothing; never the reserved name under which the job in progress is
+// kept, which Save refuses. Without a job in progress the restore shows a new empty job.
+TEST_F(RestoreTest, ARestoredJobKeepsItsNumberAndNeverShowsTheReservedName)
+{
+    struct Case {
+        const char* name;
+        bool jobInProgress;
+        const char* customerNumber;  // the customer row's number; nullptr: no customer row
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"saved as GT101", true, "GT101", "GT101"},
+        {"never numbered", true, "", ""},
+        {"no customer row", true, nullptr, ""},
+        {"the reserved name stored as its number", true, "Working", ""},
+        {"no job in progress", false, nullptr, ""},
+    };
+    const auto newJob = [&] {
+        for (const QString& table : store::jobTables())
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        store::FlagGuard loading(ctx.LoadingFlag);
+        return store::MakeTree(ctx);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(newJob());
+        if (c.customerNumber)
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', ?)"),
+                                {QString::fromLatin1(c.customerNumber)});
+        if (!c.jobInProgress) {
+            for (const QString& table : store::jobTables())
+                ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        }
+        const QString job = snapshot(DbId::LoadData);
+        // Work after the backup: another job in progress, of two systems, under another number.
+        ASSERT_TRUE(newJob());
+        ASSERT_TRUE(on(QStringLiteral("n0"), store::AddSystem));
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', 'LATER')"));
+        ctx.Customer.jobNumber = QStringLiteral("LATER");
+        clearRecords();
+
+        auto w = browsed(archive({{job, QStringLiteral("loaddata.mdb")}}));
+        w->vbtexport_Click(0);
+        ASSERT_EQ(ui.lastText(), QStringLiteral("Restore completed!"));
+        EXPECT_EQ(ctx.Customer.jobNumber, QString::fromLatin1(c.expected));
+        for (const QString& call : shell.calls)
+            EXPECT_FALSE(call.startsWith(QStringLiteral("JobNumberChanged")) && call.contains(QStringLiteral("working"), Qt::CaseInsensitive))
+                << call.toStdString();
+        // The job in progress as restored, or a new one of the root, one system and its items.
+        EXPECT_EQ(rowCount(), 6);
+        EXPECT_EQ(children(QStringLiteral("n0")), QStringList{QStringLiteral("n1")});
+        EXPECT_TRUE(tree().contains(QStringLiteral("custinfo")));
+        EXPECT_FALSE(ctx.LoadingFlag);
+
+        clearRecords();
+        EXPECT_EQ(store::SaveJob(ctx), c.expected[0] != '\0');
+        EXPECT_EQ(ui.shown.at(0).text, c.expected[0] != '\0' ? QStringLiteral("Saved job GT101 successfully!")
+                                                            : QStringLiteral("You must enter a job number before saving!"));
+    }
+}
+
 namespace {
 
 struct StopHere {};
