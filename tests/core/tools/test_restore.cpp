@@ -570,6 +570,83 @@ TEST(RestoreSwap, AStopAtAnyStepLeavesAllOldOrAllRestoredFiles)
 
 namespace {
 
+// What the file steps and the flushes to disk did, in order: "step marker written",
+// "sync settings.mdb-restoring" (a file that was there when flushed), "sync ." (the folder).
+QString g_syncFolder;
+QString g_failSyncOf;
+std::vector<QString> g_diskEvents;
+
+bool recordSync(const QString& path)
+{
+    const QString name = QDir(g_syncFolder).relativeFilePath(path);
+    g_diskEvents.push_back(QStringLiteral("sync ") + name + (QFileInfo::exists(path) ? QString() : QStringLiteral(" (missing)")));
+    return name != g_failSyncOf;
+}
+
+void recordStep(const char* step)
+{
+    g_diskEvents.push_back(QStringLiteral("step ") + QString::fromLatin1(step));
+}
+
+std::ptrdiff_t positionOf(const QString& event, std::ptrdiff_t from = 0)
+{
+    const auto it = std::find(g_diskEvents.begin() + from, g_diskEvents.end(), event);
+    return it == g_diskEvents.end() ? -1 : it - g_diskEvents.begin();
+}
+
+}  // namespace
+
+// Every restored file and the folder's names are flushed to disk before the marker lets the
+// swap begin, and the folder again once the files are renamed, before the old files and the
+// marker go: a power cut after the swap finds whole files under the databases' names. A disk
+// that fails a flush gets no swap: every database keeps its old file.
+TEST(RestoreSwap, TheRestoredFilesAreOnTheDiskBeforeTheSwap)
+{
+    const QStringList names{QStringLiteral("settings.mdb"), QStringLiteral("names.mdb"), QStringLiteral("loaddata.mdb")};
+    for (const char* failing : {"", "names.mdb-restoring", "."}) {
+        SCOPED_TRACE(failing);
+        ombrelta::testing::TestDataFolder folder;
+        placeOldAndRestored(folder, names);
+        g_syncFolder = folder.path();
+        g_failSyncOf = QString::fromLatin1(failing);
+        g_diskEvents.clear();
+        store::SetSyncHook(recordSync);
+        store::SetFileStepHook(recordStep);
+        const bool swapped = store::SwapInFiles(folder.path(), names);
+        store::SetSyncHook(nullptr);
+        store::SetFileStepHook(nullptr);
+
+        EXPECT_EQ(swapped, g_failSyncOf.isEmpty());
+        for (const QString& name : names)
+            EXPECT_EQ(markOf(folder.file(name)), swapped ? QStringLiteral("restored") : QStringLiteral("old")) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(store::SwapMarkerPath(folder.path())));
+        if (!swapped) {
+            EXPECT_EQ(positionOf(QStringLiteral("step marker written")), -1);
+            continue;
+        }
+        const std::ptrdiff_t marker = positionOf(QStringLiteral("step marker written"));
+        const std::ptrdiff_t folderFlushed = positionOf(QStringLiteral("sync ."));
+        ASSERT_GE(marker, 0);
+        ASSERT_GE(folderFlushed, 0);
+        EXPECT_LT(folderFlushed, marker);
+        for (const QString& name : names) {
+            const std::ptrdiff_t flushed = positionOf(QStringLiteral("sync ") + name + QStringLiteral("-restoring"));
+            EXPECT_GE(flushed, 0) << name.toStdString();
+            EXPECT_LT(flushed, folderFlushed) << name.toStdString();
+        }
+        std::ptrdiff_t lastRename = -1;
+        for (std::ptrdiff_t at = marker; (at = positionOf(QStringLiteral("step copy in place"), at + 1)) >= 0;)
+            lastRename = at;
+        ASSERT_GT(lastRename, marker);
+        const std::ptrdiff_t renamesFlushed = positionOf(QStringLiteral("sync ."), lastRename);
+        EXPECT_GT(renamesFlushed, lastRename);
+        EXPECT_LT(renamesFlushed, positionOf(QStringLiteral("step original removed"), lastRename));
+        EXPECT_LT(renamesFlushed, positionOf(QStringLiteral("step marker removed"), lastRename));
+    }
+}
+
+namespace {
+
 // Every file below root with its bytes, but for the names left out.
 std::map<QString, QByteArray> filesBelow(const QString& root, const QStringList& leftOut)
 {
