@@ -101,11 +101,21 @@ void ArchiveToolWindow::notify()
 
 void ArchiveToolWindow::showProgress()
 {
+    m_cancelRequested = false;
+    cmdCancelEnabled = true;
     frameProgressVisible = true;
     pb = 0;
     lblInProgress[2].clear();
     lblInProgress[3].clear();
     notify();
+}
+
+void ArchiveToolWindow::cmdCancel_Click()
+{
+    if (!frameProgressVisible)
+        return;
+    m_cancelRequested = true;
+    cmdCancelEnabled = false;
 }
 
 void ArchiveToolWindow::vbtexport_Click(int index)

@@ -87,14 +87,6 @@ void RestoreWindow::txtPWBox_KeyUp()
     txtPWBoxRed = txtPWBox.isEmpty();
 }
 
-void RestoreWindow::cmdCancel_Click()
-{
-    if (!frameProgressVisible)
-        return;
-    m_cancelRequested = true;
-    cmdCancelEnabled = false;
-}
-
 void RestoreWindow::button(int index)
 {
     switch (index) {
@@ -203,8 +195,6 @@ void RestoreWindow::restore()
     bool jobReplaced = false;
     {
         ArchivedDatabasesClosed closed(m_ctx);
-        m_cancelRequested = false;
-        cmdCancelEnabled = true;
         showProgress();
 
         ArchiveEvents events;
@@ -212,7 +202,7 @@ void RestoreWindow::restore()
             lblInProgress[3] = name;
             notify();
         };
-        events.cancel = [this] { return m_cancelRequested; };
+        events.cancel = [this] { return cancelRequested(); };
         events.skippingFile = [this](const QString& name, bool encrypted, int reason) {
             if (encrypted && reason == kSkipWrongPassword) {
                 m_ctx.ui().message(QStringLiteral("Error: the password provided is not correct. Aborting restore."),
@@ -245,7 +235,7 @@ void RestoreWindow::restore()
         };
         for (PlannedFile& file : plan) {
             // The Cancel button is heard while the panel is updated, between entries.
-            if (m_cancelRequested)
+            if (cancelRequested())
                 break;
             if (!file.entry) {
                 events.skippingFile(file.name, false, 0);
@@ -274,7 +264,7 @@ void RestoreWindow::restore()
             lblInProgress[2] = QStringLiteral("%1 of %2 completed.").arg(done).arg(total);
             notify();
         }
-        const bool cancelled = m_cancelRequested;
+        const bool cancelled = cancelRequested();
         if (cancelled)
             stopBeforeSwap({kArchiveAborted, QString()});
         const bool failed = !result.ok() && result.code != kArchiveSkipped;

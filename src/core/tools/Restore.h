@@ -40,10 +40,7 @@ public:
     std::function<qint64(const QString& folder)> diskRoom;
 
     void txtPWBox_KeyUp();
-    // The progress panel's Cancel: the restore stops before its next entry and replaces
-    // nothing. The button stays enabled until it is clicked.
-    void cmdCancel_Click();
-    bool cmdCancelEnabled = true;
+    // Cancel (cmdCancel_Click) stops the restore before its next entry: nothing is replaced.
 
     QString archive() const { return m_archive; }
     // Browse with a path chosen by other means than the dialog (the same steps after it).
@@ -57,7 +54,6 @@ private:
     FileDialogs* m_dialogs;
     QString m_archive;
     std::vector<ArchiveEntry> m_entries;
-    bool m_cancelRequested = false;
 };
 
 }  // namespace ombrelta::tools

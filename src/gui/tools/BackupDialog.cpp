@@ -204,6 +204,12 @@ void BackupDialog::pushProgress()
     m_progress.show(*m_core);
 }
 
+void BackupDialog::reject()
+{
+    if (!StopRunInsteadOfClosing(*m_core))
+        QDialog::reject();
+}
+
 void BackupDialog::click(int index)
 {
     if (index == 1) {

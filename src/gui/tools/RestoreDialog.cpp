@@ -164,12 +164,8 @@ void RestoreDialog::pushProgress()
 
 void RestoreDialog::reject()
 {
-    if (m_core->frameProgressVisible) {
-        m_core->cmdCancel_Click();
-        pushProgress();
-        return;
-    }
-    QDialog::reject();
+    if (!StopRunInsteadOfClosing(*m_core))
+        QDialog::reject();
 }
 
 void RestoreDialog::click(int index)

@@ -35,6 +35,16 @@ void CentreOnScreen(QWidget* window)
     }
 }
 
+bool StopRunInsteadOfClosing(tools::ArchiveToolWindow& core)
+{
+    if (!core.frameProgressVisible)
+        return false;
+    core.cmdCancel_Click();
+    if (core.progressChanged)
+        core.progressChanged();
+    return true;
+}
+
 void ProgressPanel::show(const tools::ArchiveToolWindow& core) const
 {
     for (std::size_t i = 0; i < lblInProgress.size(); ++i)

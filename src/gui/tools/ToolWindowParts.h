@@ -17,6 +17,10 @@ void PlaceTwips(QWidget* widget, int left, int top, int width = 0, int height = 
 QFont ArialFont(double points, bool bold = false);
 void CentreOnScreen(QWidget* window);
 
+// Escape and the close box of the backup and restore windows: while a run shows its progress
+// panel they ask the run to stop, and the window stays (true); otherwise it may close.
+bool StopRunInsteadOfClosing(tools::ArchiveToolWindow& core);
+
 // The progress panel of the backup and restore windows.
 struct ProgressPanel {
     QWidget* panel = nullptr;
