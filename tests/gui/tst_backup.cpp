@@ -12,6 +12,7 @@
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
+#include "support/WidgetLayout.h"
 #include "tools/Archive.h"
 #include "tools/BackupDialog.h"
 
@@ -128,6 +129,37 @@ private slots:
         QVERIFY(!child<QWidget>(*dialog, QStringLiteral("frameProgress"))->isVisible());
         QVERIFY(dialog->isVisible());
         QVERIFY(m_data->ctx.DbLoadData.isOpen());
+    }
+
+    void everyTextShowsWholeAndNoControlLiesOverAnother_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("options") << "options";
+        QTest::newRow("backing up") << "backing up";
+    }
+    // At the size the window opens with, in the fonts of this desktop: every label and button
+    // has the room its text needs, no control lies over another, and each lies inside its
+    // frame; the options page and the progress panel likewise.
+    void everyTextShowsWholeAndNoControlLiesOverAnother()
+    {
+        QFETCH(QString, state);
+        auto dialog = open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QSize opened = dialog->size();
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        if (state == QLatin1String("options"))
+            QTest::mouseClick(button(*dialog, 4), Qt::LeftButton);
+        auto* panel = child<QWidget>(*dialog, QStringLiteral("frameProgress"));
+        if (state == QLatin1String("backing up")) {
+            ombrelta::testing::ShowProgressAtLastFile(dialog->core(), QStringLiteral("Backing up file:"));
+            QVERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry(), dialog->rect());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->size(), opened);
+        const QStringList faults = ombrelta::testing::LayoutFaults(panel->isVisible() ? panel : dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
     void cancelWhileAnArchiveIsWrittenOrVerified_data()

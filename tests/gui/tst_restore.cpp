@@ -10,6 +10,7 @@
 #include "shell/WindowConventions.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WidgetLayout.h"
 #include "support/ToolFakes.h"
 #include "tools/Archive.h"
 #include "tools/RestoreDialog.h"
@@ -79,7 +80,10 @@ private slots:
         // The file dialog lists backups and zip archives together, and every file on request.
         QCOMPARE(ombrelta::gui::ToolkitFilter(m_dialogs.requests.at(0).filter),
                  QStringLiteral("Backup Files (*.tvk *.zip);;ZIP Files (*.zip);;All Files (*)"));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblFile"))->text(), QStringLiteral("Smith && Co.tvk"));
+        // A plain-text label: the ampersand shows as it is in the name.
+        auto* file = dialog.findChild<QLabel*>(QStringLiteral("lblFile"));
+        QCOMPARE(file->text(), QStringLiteral("Smith & Co.tvk"));
+        QCOMPARE(file->textFormat(), Qt::PlainText);
         const bool offered[] = {true, false, false, false};
         for (int i = 0; i < 4; ++i) {
             auto* box = dialog.findChild<QCheckBox*>(ArrayName(QStringLiteral("chkBackup"), i));
@@ -257,6 +261,41 @@ private slots:
         ui.answer(ombrelta::store::MsgAnswer::No);
         window.ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
         QCOMPARE(ui.lastText(), saving);
+    }
+
+    void everyTextShowsWholeAndNoControlLiesOverAnother_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("a protected archive chosen") << "chosen";
+        QTest::newRow("restoring") << "restoring";
+    }
+    // At the size the window opens with, in the fonts of this desktop: every label and button
+    // has the room its text needs, no control lies over another, and each lies inside its
+    // frame. The progress panel covers the whole window and holds its own texts whole.
+    void everyTextShowsWholeAndNoControlLiesOverAnother()
+    {
+        QFETCH(QString, state);
+        RestoreDialog dialog(m_data->ctx, &m_dialogs);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize opened = dialog.size();
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(opened.width() >= ombrelta::gui::TwipsToPixels(6075) && opened.height() >= ombrelta::gui::TwipsToPixels(4050));
+        if (state != QLatin1String("opened")) {
+            m_dialogs.answers.push_back(archive(QStringLiteral("pw")));
+            QTest::mouseClick(button(dialog, 4), Qt::LeftButton);
+        }
+        auto* panel = dialog.findChild<QWidget*>(QStringLiteral("frameProgress"));
+        if (state == QLatin1String("restoring")) {
+            ombrelta::testing::ShowProgressAtLastFile(dialog.core(), QStringLiteral("Processing file:"));
+            QVERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry(), dialog.rect());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), opened);
+        const QStringList faults = ombrelta::testing::LayoutFaults(panel->isVisible() ? panel : &dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 };
 

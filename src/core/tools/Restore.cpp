@@ -135,7 +135,8 @@ void RestoreWindow::listArchive(const QString& path)
     PasswordReqd = false;
     chkBackupEnabled.fill(false);
     chkBackup.fill(false);
-    lblFile = QFileInfo(path).fileName().replace(QStringLiteral("&"), QStringLiteral("&&"));
+    // The label shows its text as it is: an ampersand in the name needs no doubling.
+    lblFile = QFileInfo(path).fileName();
     lblFileEnabled = true;
     {
         store::BusyPointer busy(m_ctx.ui());
