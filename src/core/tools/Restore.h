@@ -47,9 +47,29 @@ public:
     void listArchive(const QString& path);
 
 private:
+    struct PlannedFile;
+
     void button(int index) override;
     void browse();
     void restore();
+    // The checked groups and the confirmation; false when the restore does not begin.
+    bool confirmed();
+    // The files of the checked groups, each with its entry in the archive when it holds one.
+    std::vector<PlannedFile> plannedFiles() const;
+    ArchiveEvents progressEvents();
+    // Takes the planned files out of the archive, in order, each beside its database, and
+    // lists in extracted those taken whole. The first failure stops it with that result and
+    // an empty list; so does Cancel (the caller asks cancelRequested). A file the archive does
+    // not hold is skipped (kArchiveSkipped) and the others go on.
+    ArchiveResult extractAll(std::vector<PlannedFile>& plan, std::vector<PlannedFile*>& extracted);
+    // One file, checked to be a sound database; a failure's text says nothing was restored.
+    ArchiveResult extractOne(PlannedFile& file, const ArchiveEvents& events, const QString& password);
+    // Puts every extracted file in the place of its database, or none: as one unit that a
+    // kill at any step cannot leave half done (the next start finishes or undoes it). The
+    // files go by the program's own names, the only ones the next start accepts from the
+    // swap's marker.
+    bool putInPlace(const std::vector<PlannedFile*>& files) const;
+    void tellOutcome(const ArchiveResult& result, bool cancelled);
 
     FileDialogs* m_dialogs;
     QString m_archive;

@@ -645,6 +645,49 @@ TEST(RestoreSwap, TheRestoredFilesAreOnTheDiskBeforeTheSwap)
     }
 }
 
+// A group whose second file the archive lacks: that file is skipped with a word and keeps
+// its database, the others are restored, and no "completed" follows the skip.
+TEST_F(RestoreTest, AFileTheArchiveLacksIsSkippedAndTheOthersAreRestored)
+{
+    setCompany(QStringLiteral("from the archive"));
+    const QString settings = snapshot(DbId::Settings);
+    setCompany(QStringLiteral("live"));
+    listName(QStringLiteral("room"), QStringLiteral("Live room"));
+    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")}}));
+    ui.shown.clear();
+    w->vbtexport_Click(0);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Skipping file: names.mdb\r\nReason: the entry cannot be read"));
+    EXPECT_EQ(company(), QStringLiteral("from the archive"));
+    EXPECT_EQ(ctx.DbNames.scalar(QStringLiteral("SELECT count(*) FROM room WHERE Name = 'Live room'")).toInt(), 1);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A disk that cannot flush the restored files: the restore says so with the error's number,
+// and every database keeps its file.
+TEST_F(RestoreTest, ADiskThatCannotFlushTheRestoredFilesKeepsEveryDatabase)
+{
+    setCompany(QStringLiteral("from the archive"));
+    setMarker(QStringLiteral("archived job"));
+    const QString settings = snapshot(DbId::Settings);
+    const QString names = snapshot(DbId::Names);
+    const QString job = snapshot(DbId::LoadData);
+    setCompany(QStringLiteral("live"));
+    setMarker(QStringLiteral("live job"));
+    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")},
+                              {names, QStringLiteral("names.mdb")},
+                              {job, QStringLiteral("loaddata.mdb")}}));
+    g_syncFolder = folder.path();
+    g_failSyncOf = QStringLiteral("loaddata.mdb-restoring");
+    store::SetSyncHook(recordSync);
+    w->vbtexport_Click(0);
+    store::SetSyncHook(nullptr);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Restore error.\r\nError number: 75\r\n"))) << ui.lastText().toStdString();
+    EXPECT_EQ(company(), QStringLiteral("live"));
+    EXPECT_EQ(marker(), QStringLiteral("live job"));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(store::SwapMarkerPath(folder.path())));
+}
+
 namespace {
 
 // Every file below root with its bytes, but for the names left out.
