@@ -9,6 +9,7 @@
 
 #include "store/AppContext.h"
 #include "store/DbId.h"
+#include "tools/Archive.h"
 
 namespace ombrelta::tools {
 
@@ -79,6 +80,10 @@ protected:
     // Shows the panel for a new run, with nothing cancelled yet.
     void showProgress();
     bool cancelRequested() const { return m_cancelRequested; }
+    // A failed archive operation, unless the person was told while it ran (a cancelled disk,
+    // an abort, skipped files): written to the error log under the button and shown as the
+    // heading with the error's number and description. False when there was nothing to tell.
+    bool tellArchiveError(const QString& heading, const ArchiveResult& result);
 
     store::AppContext& m_ctx;
 

@@ -360,15 +360,8 @@ void BackupWindow::writeAndReport(CdBurner* burner, const QString& driveLetter, 
                            MsgIcon::Exclamation);
         return;
     }
-    if (written.code == kArchiveDiskCancelled || written.code == kArchiveAborted || written.code == kArchiveSkipped)
-        return;
     if (!written.ok()) {
-        store::WriteErrorLogLine(m_ctx, QString::number(written.code), written.text, QStringLiteral("Archive"),
-                              QStringLiteral("frmBackup"), QStringLiteral("vbtexport_Click(0)"));
-        m_ctx.ui().message(QStringLiteral("Backup creation error.") + kCrLf + QStringLiteral("Error number: ")
-                               + QString::number(written.code) + kCrLf + QStringLiteral("Error description: ")
-                               + written.text,
-                           MsgIcon::None);
+        tellArchiveError(QStringLiteral("Backup creation error."), written);
         return;
     }
     if (burner) {

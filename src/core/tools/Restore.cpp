@@ -314,14 +314,9 @@ void RestoreWindow::tellOutcome(const ArchiveResult& result, bool cancelled)
         m_ctx.ui().message(QStringLiteral("Restore completed!"), MsgIcon::Information);
     } else if (cancelled) {
         m_ctx.ui().message(QStringLiteral("Restore cancelled. Nothing was restored."), MsgIcon::Exclamation);
-    } else if (result.code != kArchiveDiskCancelled && result.code != kArchiveAborted && result.code != kArchiveSkipped) {
-        // The person was already told of a cancelled disk, a wrong password and a skipped file.
-        store::WriteErrorLogLine(m_ctx, QString::number(result.code), result.text, QStringLiteral("Archive"),
-                                 QStringLiteral("frmRestore"), QStringLiteral("vbtexport_Click(0)"));
-        m_ctx.ui().message(QStringLiteral("Restore error.") + kCrLf + QStringLiteral("Error number: ")
-                               + QString::number(result.code) + kCrLf + QStringLiteral("Error description: ")
-                               + result.text,
-                           MsgIcon::None);
+    } else {
+        // A wrong password and a skipped file were told as they happened.
+        tellArchiveError(QStringLiteral("Restore error."), result);
     }
 }
 

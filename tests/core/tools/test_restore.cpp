@@ -63,6 +63,22 @@ protected:
         EXPECT_TRUE(WriteArchive(path, entries, password).ok());
         return path;
     }
+    // An archive of the setup and job files marked "archived job" and "archived settings";
+    // the live files are then marked "live job" and "live settings".
+    QString archiveOfSetupAndJob(const QString& password = QString())
+    {
+        setMarker(QStringLiteral("archived job"));
+        setCompany(QStringLiteral("archived settings"));
+        const QString job = snapshot(DbId::LoadData);
+        const QString settings = snapshot(DbId::Settings);
+        const QString names = snapshot(DbId::Names);
+        setMarker(QStringLiteral("live job"));
+        setCompany(QStringLiteral("live settings"));
+        return archive({{settings, QStringLiteral("settings.mdb")},
+                        {names, QStringLiteral("names.mdb")},
+                        {job, QStringLiteral("loaddata.mdb")}},
+                       password);
+    }
     std::unique_ptr<RestoreWindow> browsed(const QString& path)
     {
         auto w = std::make_unique<RestoreWindow>(ctx, &dialogs);
@@ -211,17 +227,7 @@ TEST_F(RestoreTest, ADatabaseSpeltOtherwiseIsReplacedUnderTheProgramsSpelling)
 
 TEST_F(RestoreTest, AWrongPasswordKeepsEveryOriginalAndTheNextRestoreTakesTheGroupsThenChecked)
 {
-    setMarker(QStringLiteral("archived job"));
-    setCompany(QStringLiteral("archived settings"));
-    const QString job = snapshot(DbId::LoadData);
-    const QString settings = snapshot(DbId::Settings);
-    const QString names = snapshot(DbId::Names);
-    setMarker(QStringLiteral("live job"));
-    setCompany(QStringLiteral("live settings"));
-    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")},
-                              {names, QStringLiteral("names.mdb")},
-                              {job, QStringLiteral("loaddata.mdb")}},
-                             QStringLiteral("pw")));
+    auto w = browsed(archiveOfSetupAndJob(QStringLiteral("pw")));
     ASSERT_EQ(w->chkBackup, (std::array<bool, 4>{true, false, true, false}));
     bool focused = false;
     w->focusPassword = [&] { focused = true; };
@@ -666,23 +672,14 @@ TEST_F(RestoreTest, AFileTheArchiveLacksIsSkippedAndTheOthersAreRestored)
 // and every database keeps its file.
 TEST_F(RestoreTest, ADiskThatCannotFlushTheRestoredFilesKeepsEveryDatabase)
 {
-    setCompany(QStringLiteral("from the archive"));
-    setMarker(QStringLiteral("archived job"));
-    const QString settings = snapshot(DbId::Settings);
-    const QString names = snapshot(DbId::Names);
-    const QString job = snapshot(DbId::LoadData);
-    setCompany(QStringLiteral("live"));
-    setMarker(QStringLiteral("live job"));
-    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")},
-                              {names, QStringLiteral("names.mdb")},
-                              {job, QStringLiteral("loaddata.mdb")}}));
+    auto w = browsed(archiveOfSetupAndJob());
     g_syncFolder = folder.path();
     g_failSyncOf = QStringLiteral("loaddata.mdb-restoring");
     store::SetSyncHook(recordSync);
     w->vbtexport_Click(0);
     store::SetSyncHook(nullptr);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Restore error.\r\nError number: 75\r\n"))) << ui.lastText().toStdString();
-    EXPECT_EQ(company(), QStringLiteral("live"));
+    EXPECT_EQ(company(), QStringLiteral("live settings"));
     EXPECT_EQ(marker(), QStringLiteral("live job"));
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(store::SwapMarkerPath(folder.path())));
