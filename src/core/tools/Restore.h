@@ -16,7 +16,8 @@ namespace ombrelta::tools {
 // After files were restored, reads again what start-up reads: the option copies and
 // CheckTables (duct settings, numeric settings), the setup editor (company name, switches);
 // when the job file was replaced, the item editors are dropped without saving and the job
-// tree is built from the restored working job (or a fresh job when it holds none).
+// tree is built from the restored working job, resumed as at start-up with the number it was
+// saved with (or a fresh job when the file holds none).
 void ReloadAsAtStart(store::AppContext& ctx, bool jobReplaced);
 
 // The restore window's values and handlers, frmRestore without its widgets.
@@ -59,8 +60,9 @@ private:
     ArchiveEvents progressEvents();
     // Takes the planned files out of the archive, in order, each beside its database, and
     // lists in extracted those taken whole. The first failure stops it with that result and
-    // an empty list; so does Cancel (the caller asks cancelRequested). A file the archive does
-    // not hold is skipped (kArchiveSkipped) and the others go on.
+    // an empty list. Cancel stops it too, between entries or within one; the caller tells a
+    // cancelled run by cancelRequested and puts nothing in place. A file the archive does not
+    // hold is skipped (kArchiveSkipped) and the others go on.
     ArchiveResult extractAll(std::vector<PlannedFile>& plan, std::vector<PlannedFile*>& extracted);
     // One file, checked to be a sound database; a failure's text says nothing was restored.
     ArchiveResult extractOne(PlannedFile& file, const ArchiveEvents& events, const QString& password);
