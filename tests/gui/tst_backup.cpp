@@ -1,21 +1,34 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "shell/WindowConventions.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
+#include "support/WidgetLayout.h"
 #include "support/WindowInput.h"
 #include "tools/Archive.h"
 #include "tools/BackupDialog.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::BackupDialog;
+
+namespace {
+
+// Lets the window's events through where the backup allows it, as the program's own does.
+class EventsUi : public ombrelta::testing::ScriptedUi {
+public:
+    void processEvents() override { QCoreApplication::processEvents(); }
+};
+
+}  // namespace
 
 class TstBackup : public QObject {
     Q_OBJECT
@@ -117,6 +130,114 @@ private slots:
         QVERIFY(!child<QWidget>(*dialog, QStringLiteral("frameProgress"))->isVisible());
         QVERIFY(dialog->isVisible());
         QVERIFY(m_data->ctx.DbLoadData.isOpen());
+    }
+
+    void everyTextShowsWholeAndNoControlLiesOverAnother_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("options") << "options";
+        QTest::newRow("backing up") << "backing up";
+    }
+    // At the size the window opens with, in the fonts of this desktop: every label and button
+    // has the room its text needs, no control lies over another, and each lies inside its
+    // frame; the options page and the progress panel likewise.
+    void everyTextShowsWholeAndNoControlLiesOverAnother()
+    {
+        QFETCH(QString, state);
+        auto dialog = open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QSize opened = dialog->size();
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        if (state == QLatin1String("options"))
+            QTest::mouseClick(button(*dialog, 4), Qt::LeftButton);
+        auto* panel = child<QWidget>(*dialog, QStringLiteral("frameProgress"));
+        if (state == QLatin1String("backing up")) {
+            ombrelta::testing::ShowProgressAtLastFile(dialog->core(), QStringLiteral("Backing up file:"));
+            QVERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry(), dialog->rect());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->size(), opened);
+        const QStringList faults = ombrelta::testing::LayoutFaults(panel->isVisible() ? panel : dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    void cancelWhileAnArchiveIsWrittenOrVerified_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<QString>("message");
+        const QString notWritten = QStringLiteral("Backup cancelled. No backup file was written");
+        QTest::newRow("Escape while writing") << "Backing up file:" << true << false << notWritten + QStringLiteral(".");
+        QTest::newRow("close box while writing over a file")
+            << "Backing up file:" << false << true << notWritten + QStringLiteral("; the file already at %1 is as it was.");
+        QTest::newRow("Escape while verifying")
+            << "Verifying file:" << true << false
+            << "Backup completed successfully! The verification was cancelled: the file was written whole but not read back.";
+    }
+    // Escape or the close box while the archive is being written stops the write: nothing is
+    // left under the chosen name but the file that was there, and the message says so. While a
+    // written archive is verified, they stop the verification and the message says the file is
+    // whole. The window stays open with the databases open.
+    void cancelWhileAnArchiveIsWrittenOrVerified()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, escape);
+        QFETCH(bool, replacing);
+        QFETCH(QString, message);
+        EventsUi ui;
+        m_data->ctx.setUi(&ui);
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("office.tvk"));
+        if (replacing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old archive");
+        }
+        auto dialog = open();
+        auto* panel = child<QWidget>(*dialog, QStringLiteral("frameProgress"));
+        auto* stepLabel = child<QLabel>(*dialog, QStringLiteral("lblInProgress(1)"));
+        auto* fileLabel = child<QLabel>(*dialog, QStringLiteral("lblInProgress(3)"));
+        m_dialogs.answers.push_back(path);
+
+        bool cancelledWhileShown = false;
+        QTimer user;
+        user.setInterval(0);
+        connect(&user, &QTimer::timeout, this, [&] {
+            // Writing: once the first file is being stored; verifying: as it begins.
+            if (!panel->isVisible() || stepLabel->text() != step || fileLabel->text().isEmpty())
+                return;
+            cancelledWhileShown = true;
+            user.stop();
+            if (escape)
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            else
+                QVERIFY(!dialog->close());
+        });
+        user.start();
+        QTest::mouseClick(button(*dialog, 0), Qt::LeftButton);
+        user.stop();
+
+        QVERIFY(cancelledWhileShown);
+        QCOMPARE(ui.lastText(), message.contains(QStringLiteral("%1")) ? message.arg(path) : message);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(m_data->ctx.DbLoadData.isOpen() && m_data->ctx.DbSettings.isOpen());
+        const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        if (step == QLatin1String("Verifying file:")) {
+            QCOMPARE(left, QStringList{QStringLiteral("office.tvk")});
+            QVERIFY(ombrelta::tools::TestArchive(path, QString()).ok());
+        } else {
+            QCOMPARE(left, replacing ? QStringList{QStringLiteral("office.tvk")} : QStringList());
+            if (replacing) {
+                QFile old(path);
+                QVERIFY(old.open(QIODevice::ReadOnly));
+                QCOMPARE(old.readAll(), QByteArray("the old archive"));
+            }
+        }
+        m_data->ctx.setUi(&m_data->ui);
     }
 };
 

@@ -10,9 +10,12 @@
 #include "shell/WindowConventions.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WidgetLayout.h"
 #include "support/ToolFakes.h"
 #include "tools/Archive.h"
 #include "tools/RestoreDialog.h"
+#include "tools/BackupDialog.h"
+#include "shell/MainWindow.h"
 #include "tools/ToolDialogs.h"
 
 using ombrelta::gui::ArrayName;
@@ -77,7 +80,10 @@ private slots:
         // The file dialog lists backups and zip archives together, and every file on request.
         QCOMPARE(ombrelta::gui::ToolkitFilter(m_dialogs.requests.at(0).filter),
                  QStringLiteral("Backup Files (*.tvk *.zip);;ZIP Files (*.zip);;All Files (*)"));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblFile"))->text(), QStringLiteral("Smith && Co.tvk"));
+        // A plain-text label: the ampersand shows as it is in the name.
+        auto* file = dialog.findChild<QLabel*>(QStringLiteral("lblFile"));
+        QCOMPARE(file->text(), QStringLiteral("Smith & Co.tvk"));
+        QCOMPARE(file->textFormat(), Qt::PlainText);
         const bool offered[] = {true, false, false, false};
         for (int i = 0; i < 4; ++i) {
             auto* box = dialog.findChild<QCheckBox*>(ArrayName(QStringLiteral("chkBackup"), i));
@@ -183,6 +189,113 @@ private slots:
         QCOMPARE(ui.lastText(), QStringLiteral("Restore completed!"));
         QCOMPARE(mark(), QString());
         m_data->ctx.setUi(&m_data->ui);
+    }
+
+    // The job number box after the steps a designer takes: a job saved as GT101 (and, in the
+    // second case, a new job begun after it), a backup of the setup and job files, work under
+    // another number, and a restore of that backup. The box shows the number the restored job
+    // was saved with, or nothing for a job never numbered; never the reserved name, which Save
+    // would refuse. Save then takes the number shown, or asks for one.
+    void theJobNumberBoxAfterARestore_data()
+    {
+        QTest::addColumn<bool>("newJobAfterSaving");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saving");
+        QTest::newRow("the saved job in progress") << false << "GT101" << "Job GT101 already exists. Do you want to overwrite it?";
+        QTest::newRow("a new job never numbered") << true << "" << "You must enter a job number before saving!";
+    }
+    void theJobNumberBoxAfterARestore()
+    {
+        QFETCH(bool, newJobAfterSaving);
+        QFETCH(QString, shown);
+        QFETCH(QString, saving);
+        ombrelta::testing::ScriptedUi& ui = m_data->ui;
+        ombrelta::gui::MainWindow window(m_data->ctx);
+        window.setProgramEnd([] {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.MDIForm_Load(nullptr);
+        const auto jobNumberBox = [&] {
+            return window.activeEditor()->findChild<QLineEdit*>(ArrayName(QStringLiteral("txtcust"), 10));
+        };
+        const auto typeJobNumber = [&](const QString& number) {
+            QLineEdit* box = jobNumberBox();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, number);
+        };
+        typeJobNumber(QStringLiteral("GT101"));
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui.lastText(), QStringLiteral("Saved job GT101 successfully!"));
+        if (newJobAfterSaving)
+            window.ActiveBar1_ToolClick(QStringLiteral("mnuFileNew"));
+
+        const QString path = m_out.filePath(QStringLiteral("GT101.tvk"));
+        {
+            ombrelta::testing::FakeSecrets secrets;
+            ombrelta::tools::BackupServices services;
+            services.dialogs = &m_dialogs;
+            services.secrets = &secrets;
+            ombrelta::gui::BackupDialog backup(m_data->ctx, services, &window);
+            backup.show();
+            m_dialogs.answers.push_back(path);
+            QTest::mouseClick(button(backup, 0), Qt::LeftButton);
+            QCOMPARE(ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        }
+        typeJobNumber(QStringLiteral("GT102"));
+
+        RestoreDialog dialog(m_data->ctx, &m_dialogs, &window);
+        dialog.show();
+        m_dialogs.answers.push_back(path);
+        QTest::mouseClick(button(dialog, 4), Qt::LeftButton);
+        QVERIFY(dialog.findChild<QCheckBox*>(ArrayName(QStringLiteral("chkBackup"), 2))->isChecked());
+        QTest::mouseClick(button(dialog, 0), Qt::LeftButton);
+        QCOMPARE(ui.lastText(), QStringLiteral("Restore completed!"));
+        QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+
+        QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmCustInfo"));
+        QCOMPARE(jobNumberBox()->text(), shown);
+        QCOMPARE(window.windowTitle(), shown.isEmpty() ? QStringLiteral("Ombrelta - Commercial HVAC Load Calculation")
+                                                      : QStringLiteral("Ombrelta - ") + shown);
+        ui.answer(ombrelta::store::MsgAnswer::No);
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui.lastText(), saving);
+    }
+
+    void everyTextShowsWholeAndNoControlLiesOverAnother_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("a protected archive chosen") << "chosen";
+        QTest::newRow("restoring") << "restoring";
+    }
+    // At the size the window opens with, in the fonts of this desktop: every label and button
+    // has the room its text needs, no control lies over another, and each lies inside its
+    // frame. The progress panel covers the whole window and holds its own texts whole.
+    void everyTextShowsWholeAndNoControlLiesOverAnother()
+    {
+        QFETCH(QString, state);
+        RestoreDialog dialog(m_data->ctx, &m_dialogs);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize opened = dialog.size();
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(opened.width() >= ombrelta::gui::TwipsToPixels(6075) && opened.height() >= ombrelta::gui::TwipsToPixels(4050));
+        if (state != QLatin1String("opened")) {
+            m_dialogs.answers.push_back(archive(QStringLiteral("pw")));
+            QTest::mouseClick(button(dialog, 4), Qt::LeftButton);
+        }
+        auto* panel = dialog.findChild<QWidget*>(QStringLiteral("frameProgress"));
+        if (state == QLatin1String("restoring")) {
+            ombrelta::testing::ShowProgressAtLastFile(dialog.core(), QStringLiteral("Processing file:"));
+            QVERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry(), dialog.rect());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), opened);
+        const QStringList faults = ombrelta::testing::LayoutFaults(panel->isVisible() ? panel : &dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 };
 

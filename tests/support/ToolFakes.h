@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include "tools/ArchivedDatabases.h"
 #include "tools/ToolServices.h"
 
 namespace ombrelta::testing {
@@ -94,5 +95,18 @@ private:
     QString m_disc;
     std::vector<QString>* m_calls;
 };
+
+// The progress panel of a backup or restore window as the last of seven files is processed
+// in the step given, shown.
+inline void ShowProgressAtLastFile(tools::ArchiveToolWindow& core, const QString& step)
+{
+    core.frameProgressVisible = true;
+    core.lblInProgress[1] = step;
+    core.lblInProgress[3] = QStringLiteral("internaloads.mdb");
+    core.lblInProgress[2] = QStringLiteral("7 of 7 completed.");
+    core.pb = 100;
+    if (core.progressChanged)
+        core.progressChanged();
+}
 
 }  // namespace ombrelta::testing

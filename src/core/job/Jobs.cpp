@@ -274,7 +274,9 @@ bool LoadJob(AppContext& ctx, const QString& job)
             tree.select(customerKey());
             command.commit();
         }
-        setJobNumberBox(ctx, resuming ? workingJob() : job);
+        // The working job's reserved name is no job number: a resumed job gets its own number
+        // from its customer row below.
+        setJobNumberBox(ctx, resuming ? QString() : job);
         {
             // The editor in front is not saved into the rows just loaded.
             FlagGuard loading(ctx.LoadingFlag);
@@ -293,12 +295,15 @@ bool LoadJob(AppContext& ctx, const QString& job)
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
     if (resuming) {
-        // A resumed job gets back the number its customer row was saved with.
+        // A resumed job gets back the number its customer row was saved with. The reserved
+        // name is no job number: a row holding it gives none, so Save asks for a number
+        // instead of refusing the one shown.
         trap(ctx, QStringLiteral("modMain"), QStringLiteral("LoadJob()"), [&] {
             const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
                 QStringLiteral("SELECT tempjob FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});
-            if (customer)
-                setJobNumberBox(ctx, TextOf(customer->value(0)));
+            const QString number = customer ? TextOf(customer->value(0)) : QString();
+            if (!number.isEmpty() && !isWorking(number))
+                setJobNumberBox(ctx, number);
         });
     }
     return loaded;

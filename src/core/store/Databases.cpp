@@ -28,6 +28,7 @@ namespace {
 
 std::atomic<int> g_scratchCounter{0};
 FileStepHook g_fileStepHook = nullptr;
+SyncHook g_syncHook = nullptr;
 bool g_hardLinks = true;
 
 // A short-lived connection of its own, for checks and repairs.
@@ -326,6 +327,8 @@ bool swapInCopy(const QString& copyPath, const QString& path, const QString& kee
 
 bool SyncFile(const QString& path)
 {
+    if (g_syncHook && !g_syncHook(path))
+        return false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
@@ -340,6 +343,11 @@ bool KeepAs(const QString& path, const QString& keptPath)
     if (g_hardLinks && ::link(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) == 0)
         return true;
     return QFile::copy(path, keptPath);
+}
+
+void SetSyncHook(SyncHook hook)
+{
+    g_syncHook = hook;
 }
 
 void SetHardLinksAllowed(bool allowed)

@@ -82,6 +82,11 @@ void SetHardLinksAllowed(bool allowed);
 
 // Flushes a file, or a folder's list of names, to disk.
 bool SyncFile(const QString& path);
+// Called by SyncFile with each path before it flushes it; a hook that returns false stands in
+// for a disk that fails the flush. Tests watch the order of flushes with it; the program
+// installs none.
+using SyncHook = bool (*)(const QString& path);
+void SetSyncHook(SyncHook hook);
 
 // Called after each step that writes, renames, links or removes a database file during a
 // repair, a compaction or the exit copies. A crash test installs a hook that ends the

@@ -208,6 +208,8 @@ bool finish(const QString& folder, const std::vector<Entry>& entries)
             return false;
         FileStep("copy in place");
     }
+    // The new names are on the disk before the old files and the marker go.
+    SyncFile(folder);
     for (const Entry& e : entries) {
         const QString aside = pathsOf(folder, e).aside;
         if (QFileInfo::exists(aside)) {
@@ -251,6 +253,15 @@ bool SwapInFiles(const QString& folder, const QStringList& names)
         QFile::remove(p.aside);
         entries.push_back(e);
     }
+    // Every file waiting, and its name in the folder, is on the disk before the marker lets
+    // the swap begin: a power cut after a rename then finds the whole file under the
+    // database's name, never an empty one. A disk that cannot flush them gets no swap.
+    for (const Entry& e : entries) {
+        if (!SyncFile(pathsOf(folder, e).incoming))
+            return false;
+    }
+    if (!SyncFile(folder))
+        return false;
     if (!writeMarker(folder, kSwap, entries))
         return false;
     FileStep("marker written");

@@ -13,8 +13,9 @@ namespace ombrelta::store {
 QString IncomingPath(const QString& target);
 QString SwapMarkerPath(const QString& folder);
 
-// Swaps in the new files of the databases named (the program's file names, each once). False
-// when a step failed; every database then holds what it held before.
+// Swaps in the new files of the databases named (the program's file names, each once), after
+// flushing them and the folder to disk. False when a step failed; every database then holds
+// what it held before.
 bool SwapInFiles(const QString& folder, const QStringList& names);
 
 enum class SwapEnd {

@@ -11,6 +11,8 @@
 
 #include <zip.h>
 
+#include "store/Databases.h"
+
 namespace ombrelta::tools {
 
 namespace {
@@ -226,6 +228,10 @@ ArchiveResult WriteArchive(const QString& path, const std::vector<ArchiveSource>
         if (result.ok() && added.empty())
             result = libzipFailureCode(ZIP_ER_NOENT);  // libzip writes no file for an empty archive
     }
+    // The archive is on the disk before it takes the chosen name: a power cut after the rename
+    // must not leave an empty file where the old archive was.
+    if (result.ok() && !store::SyncFile(partial))
+        result = {kArchiveLibzipBase + ZIP_ER_WRITE, QStringLiteral("The archive could not be written to the disk.")};
     if (!result.ok()) {
         QFile::remove(partial);
         return result;
@@ -237,6 +243,7 @@ ArchiveResult WriteArchive(const QString& path, const std::vector<ArchiveSource>
         QFile::remove(partial);
         return {kArchiveLibzipBase + ZIP_ER_RENAME, QString::fromStdString(error.message())};
     }
+    store::SyncFile(QFileInfo(path).absolutePath());
     return skipped ? ArchiveResult{kArchiveSkipped, QString()} : ArchiveResult{};
 }
 

@@ -101,11 +101,35 @@ void ArchiveToolWindow::notify()
 
 void ArchiveToolWindow::showProgress()
 {
+    m_cancelRequested = false;
+    cmdCancelEnabled = true;
     frameProgressVisible = true;
     pb = 0;
     lblInProgress[2].clear();
     lblInProgress[3].clear();
     notify();
+}
+
+void ArchiveToolWindow::cmdCancel_Click()
+{
+    if (!frameProgressVisible)
+        return;
+    m_cancelRequested = true;
+    cmdCancelEnabled = false;
+}
+
+bool ArchiveToolWindow::tellArchiveError(const QString& heading, const ArchiveResult& result)
+{
+    if (result.ok() || result.code == kArchiveDiskCancelled || result.code == kArchiveAborted
+        || result.code == kArchiveSkipped)
+        return false;
+    const QString crLf = QStringLiteral("\r\n");
+    store::WriteErrorLogLine(m_ctx, QString::number(result.code), result.text, QStringLiteral("Archive"), m_form,
+                             QStringLiteral("vbtexport_Click(0)"));
+    m_ctx.ui().message(heading + crLf + QStringLiteral("Error number: ") + QString::number(result.code) + crLf
+                           + QStringLiteral("Error description: ") + result.text,
+                       store::MsgIcon::None);
+    return true;
 }
 
 void ArchiveToolWindow::vbtexport_Click(int index)

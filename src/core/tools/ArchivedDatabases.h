@@ -9,6 +9,7 @@
 
 #include "store/AppContext.h"
 #include "store/DbId.h"
+#include "tools/Archive.h"
 
 namespace ombrelta::tools {
 
@@ -68,15 +69,27 @@ public:
     void vbtexport_Click(int index);
     bool BoxesChecked() const;
 
+    // Cancel while the progress panel shows (the restore's Cancel button, Escape or the close
+    // box): the run stops at its next check. Cancel stays enabled until it is clicked.
+    void cmdCancel_Click();
+    bool cmdCancelEnabled = true;
+
 protected:
     virtual void button(int index) = 0;
     void notify();
+    // Shows the panel for a new run, with nothing cancelled yet.
     void showProgress();
+    bool cancelRequested() const { return m_cancelRequested; }
+    // A failed archive operation, unless the person was told while it ran (a cancelled disk,
+    // an abort, skipped files): written to the error log under the button and shown as the
+    // heading with the error's number and description. False when there was nothing to tell.
+    bool tellArchiveError(const QString& heading, const ArchiveResult& result);
 
     store::AppContext& m_ctx;
 
 private:
     QString m_form;
+    bool m_cancelRequested = false;
 };
 
 // An option row of a tool window: edited when there, added with Form, Option and value1

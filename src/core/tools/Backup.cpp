@@ -346,17 +346,22 @@ void BackupWindow::writeAndReport(CdBurner* burner, const QString& driveLetter, 
                            MsgIcon::None);
         return false;
     };
+    events.cancel = [this] { return cancelRequested(); };
+    const bool replacing = QFileInfo::exists(m_archivePath);
     // The password is handed at every write: none when protection is off.
     const ArchiveResult written = WriteArchive(m_archivePath, files, chkPW ? txtPW[0] : QString(), events);
-    if (written.code == kArchiveDiskCancelled || written.code == kArchiveAborted || written.code == kArchiveSkipped)
+    if (written.code == kArchiveAborted && cancelRequested()) {
+        // The archive is made under another name and takes the chosen one only when complete:
+        // a cancelled write leaves nothing under that name but the file that was there.
+        m_ctx.ui().message(QStringLiteral("Backup cancelled. No backup file was written")
+                               + (replacing ? QStringLiteral("; the file already at ") + m_archivePath
+                                                  + QStringLiteral(" is as it was.")
+                                            : QStringLiteral(".")),
+                           MsgIcon::Exclamation);
         return;
+    }
     if (!written.ok()) {
-        store::WriteErrorLogLine(m_ctx, QString::number(written.code), written.text, QStringLiteral("Archive"),
-                              QStringLiteral("frmBackup"), QStringLiteral("vbtexport_Click(0)"));
-        m_ctx.ui().message(QStringLiteral("Backup creation error.") + kCrLf + QStringLiteral("Error number: ")
-                               + QString::number(written.code) + kCrLf + QStringLiteral("Error description: ")
-                               + written.text,
-                           MsgIcon::None);
+        tellArchiveError(QStringLiteral("Backup creation error."), written);
         return;
     }
     if (burner) {
@@ -384,6 +389,12 @@ void BackupWindow::writeAndReport(CdBurner* burner, const QString& driveLetter, 
     }
     setStep(QStringLiteral("Verifying file:"));
     const ArchiveResult tested = TestArchive(m_archivePath, chkPW ? txtPW[0] : QString(), events);
+    if (tested.code == kArchiveAborted && cancelRequested()) {
+        m_ctx.ui().message(QStringLiteral("Backup completed successfully! The verification was cancelled: the file was "
+                                          "written whole but not read back."),
+                           MsgIcon::Exclamation);
+        return;
+    }
     if (tested.ok()) {
         m_ctx.ui().message(QStringLiteral("Backup completed and verified successfully!"), MsgIcon::None);
     } else {

@@ -56,6 +56,9 @@ public:
     // After the user changed chkPW.
     void chkPW_Click();
     void optSave_Click(int index);
+    // Cancel (cmdCancel_Click, Escape or the close box while the panel shows) stops the write,
+    // which then leaves nothing under the chosen name but the file that was there, or the
+    // verification of an archive already written whole; the closing message says which.
 
     // The archive written or tested last, for the caller to inspect.
     QString archivePath() const { return m_archivePath; }

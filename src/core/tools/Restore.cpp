@@ -1,5 +1,7 @@
 #include "tools/Restore.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,25 +33,6 @@ const QString& form()
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// One database file to take from the archive.
-struct PlannedFile {
-    DbId id;
-    QString name;
-    std::optional<ArchiveEntry> entry;
-    QString temporary;
-};
-
-// Puts every extracted file in the place of its database, or none: as one unit that a kill
-// at any step cannot leave half done (the next start finishes or undoes it). The files go
-// by the program's own names, the only ones the next start accepts from the swap's marker.
-bool swapAll(const std::vector<PlannedFile*>& files, const store::AppContext& ctx)
-{
-    QStringList names;
-    for (const PlannedFile* file : files)
-        names << store::dbFileName(file->id);
-    return store::SwapInFiles(ctx.DataFolder, names);
-}
 
 }  // namespace
 
@@ -85,14 +68,6 @@ RestoreWindow::RestoreWindow(store::AppContext& ctx, FileDialogs* dialogs)
 void RestoreWindow::txtPWBox_KeyUp()
 {
     txtPWBoxRed = txtPWBox.isEmpty();
-}
-
-void RestoreWindow::cmdCancel_Click()
-{
-    if (!frameProgressVisible)
-        return;
-    m_cancelRequested = true;
-    cmdCancelEnabled = false;
 }
 
 void RestoreWindow::button(int index)
@@ -143,7 +118,8 @@ void RestoreWindow::listArchive(const QString& path)
     PasswordReqd = false;
     chkBackupEnabled.fill(false);
     chkBackup.fill(false);
-    lblFile = QFileInfo(path).fileName().replace(QStringLiteral("&"), QStringLiteral("&&"));
+    // The label shows its text as it is: an ampersand in the name needs no doubling.
+    lblFile = QFileInfo(path).fileName();
     lblFileEnabled = true;
     {
         store::BusyPointer busy(m_ctx.ui());
@@ -168,19 +144,71 @@ void RestoreWindow::listArchive(const QString& path)
     buttonsEnabled = true;
 }
 
+// One database file to take from the archive.
+struct RestoreWindow::PlannedFile {
+    DbId id;
+    QString name;
+    std::optional<ArchiveEntry> entry;  // nothing when the archive does not hold it
+    QString temporary;                  // where it was taken out, beside its database
+};
+
+// Closes the databases an archive can hold, takes the checked groups' files out of the
+// archive beside their databases, puts them in place all together or not at all, says how it
+// went, and opens the databases again; the program then reads anew what was replaced.
 void RestoreWindow::restore()
+{
+    if (!confirmed())
+        return;
+    std::vector<PlannedFile> plan = plannedFiles();
+    std::vector<DbId> replaced;
+    {
+        ArchivedDatabasesClosed closed(m_ctx);
+        showProgress();
+        std::vector<PlannedFile*> extracted;
+        ArchiveResult result = extractAll(plan, extracted);
+        const bool cancelled = cancelRequested();
+        // A restore stopped before the swap replaces nothing.
+        if (cancelled)
+            result = {kArchiveAborted, QString()};
+        if ((result.ok() || result.code == kArchiveSkipped) && !extracted.empty()) {
+            if (putInPlace(extracted)) {
+                for (const PlannedFile* file : extracted)
+                    replaced.push_back(file->id);
+            } else {
+                result = {75, QStringLiteral("Path/File access error: the restored files could not take the place of the "
+                                             "databases; every database was kept as it was.")};
+            }
+        }
+        for (const PlannedFile& file : plan) {
+            if (!file.temporary.isEmpty())
+                QFile::remove(file.temporary);
+        }
+        tellOutcome(result, cancelled);
+    }
+    frameProgressVisible = false;
+    notify();
+    if (!replaced.empty())
+        ReloadAsAtStart(m_ctx, std::find(replaced.begin(), replaced.end(), DbId::LoadData) != replaced.end());
+}
+
+bool RestoreWindow::confirmed()
 {
     if (!BoxesChecked()) {
         m_ctx.ui().message(QStringLiteral("You must select at least one item to restore!"), MsgIcon::Exclamation);
-        return;
+        return false;
     }
     if (m_ctx.ui().message(QStringLiteral("Are you sure you wish to begin the restore? This will replace all selected data "
                                           "with the backup."),
                            MsgIcon::Question, MsgButtons::YesNo)
         != MsgAnswer::Yes) {
         m_ctx.ui().message(QStringLiteral("Aborted."), MsgIcon::Exclamation);
-        return;
+        return false;
     }
+    return true;
+}
+
+std::vector<RestoreWindow::PlannedFile> RestoreWindow::plannedFiles() const
+{
     // Exactly the groups checked now; each entry only under its own fixed file name, so no
     // stored name can reach outside the data folder.
     std::vector<PlannedFile> plan;
@@ -198,115 +226,98 @@ void RestoreWindow::restore()
             plan.push_back(file);
         }
     }
+    return plan;
+}
 
-    bool anyReplaced = false;
-    bool jobReplaced = false;
-    {
-        ArchivedDatabasesClosed closed(m_ctx);
-        m_cancelRequested = false;
-        cmdCancelEnabled = true;
-        showProgress();
+ArchiveEvents RestoreWindow::progressEvents()
+{
+    ArchiveEvents events;
+    events.fileStatus = [this](const QString& name) {
+        lblInProgress[3] = name;
+        notify();
+    };
+    events.cancel = [this] { return cancelRequested(); };
+    events.skippingFile = [this](const QString& name, bool encrypted, int reason) {
+        if (encrypted && reason == kSkipWrongPassword) {
+            m_ctx.ui().message(QStringLiteral("Error: the password provided is not correct. Aborting restore."),
+                               MsgIcon::Exclamation);
+            if (focusPassword)
+                focusPassword();
+            return true;
+        }
+        m_ctx.ui().message(QStringLiteral("Skipping file: ") + name + kCrLf + QStringLiteral("Reason: ")
+                               + QStringLiteral("the entry cannot be read"),
+                           MsgIcon::None);
+        return false;
+    };
+    return events;
+}
 
-        ArchiveEvents events;
-        events.fileStatus = [this](const QString& name) {
-            lblInProgress[3] = name;
-            notify();
-        };
-        events.cancel = [this] { return m_cancelRequested; };
-        events.skippingFile = [this](const QString& name, bool encrypted, int reason) {
-            if (encrypted && reason == kSkipWrongPassword) {
-                m_ctx.ui().message(QStringLiteral("Error: the password provided is not correct. Aborting restore."),
-                                   MsgIcon::Exclamation);
-                if (focusPassword)
-                    focusPassword();
-                return true;
-            }
-            m_ctx.ui().message(QStringLiteral("Skipping file: ") + name + kCrLf + QStringLiteral("Reason: ")
-                                   + QStringLiteral("the entry cannot be read"),
-                               MsgIcon::None);
-            return false;
-        };
-
-        ArchiveResult result;
-        std::vector<PlannedFile*> extracted;
-        auto dropTemporaries = [&] {
-            for (PlannedFile& file : plan) {
-                if (!file.temporary.isEmpty())
-                    QFile::remove(file.temporary);
-            }
-        };
-        const int total = static_cast<int>(plan.size());
-        int done = 0;
-        const QString password = PasswordReqd ? txtPWBox : QString();
-        // A restore that stops before the swap replaces nothing: its extracted files go.
-        auto stopBeforeSwap = [&](ArchiveResult why) {
-            result = std::move(why);
+ArchiveResult RestoreWindow::extractAll(std::vector<PlannedFile>& plan, std::vector<PlannedFile*>& extracted)
+{
+    const ArchiveEvents events = progressEvents();
+    const QString password = PasswordReqd ? txtPWBox : QString();
+    const int total = static_cast<int>(plan.size());
+    ArchiveResult result;
+    for (PlannedFile& file : plan) {
+        // The Cancel button is heard while the panel is updated, between entries.
+        if (cancelRequested())
+            break;
+        if (!file.entry) {
+            events.skippingFile(file.name, false, 0);
+            result = {kArchiveSkipped, QString()};
+            continue;
+        }
+        const ArchiveResult one = extractOne(file, events, password);
+        if (!one.ok()) {
             extracted.clear();
-        };
-        for (PlannedFile& file : plan) {
-            // The Cancel button is heard while the panel is updated, between entries.
-            if (m_cancelRequested)
-                break;
-            if (!file.entry) {
-                events.skippingFile(file.name, false, 0);
-                result = {kArchiveSkipped, QString()};
-                continue;
-            }
-            // Beside the original, so the swap is a rename on the same disk.
-            file.temporary = store::IncomingPath(m_ctx.dataPath(store::dbFileName(file.id)));
-            const qint64 room = diskRoom ? diskRoom(m_ctx.DataFolder) : DiskRoom(m_ctx.DataFolder);
-            const ArchiveResult one = ExtractEntry(m_archive, *file.entry, password, file.temporary, events, room);
-            if (!one.ok()) {
-                stopBeforeSwap(one);
-                if (!result.text.isEmpty())
-                    result.text += (result.text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
-                        + QStringLiteral("Nothing was restored.");
-                break;
-            }
-            if (!store::FileChecksOut(file.temporary)) {
-                stopBeforeSwap({3343, file.name + QStringLiteral(" in the archive is not a sound database; nothing was restored.")});
-                break;
-            }
-            extracted.push_back(&file);
-            store::FileStep("entry extracted");
-            ++done;
-            pb = total > 0 ? done * 100 / total : 100;
-            lblInProgress[2] = QStringLiteral("%1 of %2 completed.").arg(done).arg(total);
-            notify();
+            return one;
         }
-        const bool cancelled = m_cancelRequested;
-        if (cancelled)
-            stopBeforeSwap({kArchiveAborted, QString()});
-        const bool failed = !result.ok() && result.code != kArchiveSkipped;
-        if (!failed && !extracted.empty()) {
-            if (swapAll(extracted, m_ctx)) {
-                anyReplaced = true;
-                for (const PlannedFile* file : extracted)
-                    jobReplaced = jobReplaced || file->id == DbId::LoadData;
-            } else {
-                result = {75, QStringLiteral("Path/File access error: the restored files could not take the place of the "
-                                             "databases; every database was kept as it was.")};
-            }
-        }
-        dropTemporaries();
-
-        if (result.ok())
-            m_ctx.ui().message(QStringLiteral("Restore completed!"), MsgIcon::Information);
-        else if (cancelled)
-            m_ctx.ui().message(QStringLiteral("Restore cancelled. Nothing was restored."), MsgIcon::Exclamation);
-        else if (result.code != kArchiveDiskCancelled && result.code != kArchiveAborted && result.code != kArchiveSkipped) {
-            store::WriteErrorLogLine(m_ctx, QString::number(result.code), result.text, QStringLiteral("Archive"),
-                                  QStringLiteral("frmRestore"), QStringLiteral("vbtexport_Click(0)"));
-            m_ctx.ui().message(QStringLiteral("Restore error.") + kCrLf + QStringLiteral("Error number: ")
-                                   + QString::number(result.code) + kCrLf + QStringLiteral("Error description: ")
-                                   + result.text,
-                               MsgIcon::None);
-        }
+        extracted.push_back(&file);
+        store::FileStep("entry extracted");
+        const int done = static_cast<int>(extracted.size());
+        pb = total > 0 ? done * 100 / total : 100;
+        lblInProgress[2] = QStringLiteral("%1 of %2 completed.").arg(done).arg(total);
+        notify();
     }
-    frameProgressVisible = false;
-    notify();
-    if (anyReplaced)
-        ReloadAsAtStart(m_ctx, jobReplaced);
+    return result;
+}
+
+ArchiveResult RestoreWindow::extractOne(PlannedFile& file, const ArchiveEvents& events, const QString& password)
+{
+    // Beside the database, so the swap is a rename on the same disk.
+    file.temporary = store::IncomingPath(m_ctx.dataPath(store::dbFileName(file.id)));
+    const qint64 room = diskRoom ? diskRoom(m_ctx.DataFolder) : DiskRoom(m_ctx.DataFolder);
+    ArchiveResult result = ExtractEntry(m_archive, *file.entry, password, file.temporary, events, room);
+    if (!result.ok()) {
+        if (!result.text.isEmpty())
+            result.text += (result.text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". "))
+                + QStringLiteral("Nothing was restored.");
+        return result;
+    }
+    if (!store::FileChecksOut(file.temporary))
+        return {3343, file.name + QStringLiteral(" in the archive is not a sound database; nothing was restored.")};
+    return {};
+}
+
+bool RestoreWindow::putInPlace(const std::vector<PlannedFile*>& files) const
+{
+    QStringList names;
+    for (const PlannedFile* file : files)
+        names << store::dbFileName(file->id);
+    return store::SwapInFiles(m_ctx.DataFolder, names);
+}
+
+void RestoreWindow::tellOutcome(const ArchiveResult& result, bool cancelled)
+{
+    if (result.ok()) {
+        m_ctx.ui().message(QStringLiteral("Restore completed!"), MsgIcon::Information);
+    } else if (cancelled) {
+        m_ctx.ui().message(QStringLiteral("Restore cancelled. Nothing was restored."), MsgIcon::Exclamation);
+    } else {
+        // A wrong password and a skipped file were told as they happened.
+        tellArchiveError(QStringLiteral("Restore error."), result);
+    }
 }
 
 }  // namespace ombrelta::tools

@@ -156,8 +156,10 @@ BackupDialog::BackupDialog(store::AppContext& ctx, tools::BackupServices service
 
     m_core->progressChanged = [this] { pushProgress(); };
     m_core->Form_Load();
+    // One size for both pages: measured with the Save Default button the options page shows.
+    m_saveDefaultFrame->setVisible(true);
+    FitToContents(this, {m_progress.panel}, QSize(TwipsToPixels(6075), TwipsToPixels(4050)));
     push();
-    resize(TwipsToPixels(6075), TwipsToPixels(4050));
 }
 
 BackupDialog::~BackupDialog() = default;
@@ -202,6 +204,12 @@ void BackupDialog::push()
 void BackupDialog::pushProgress()
 {
     m_progress.show(*m_core);
+}
+
+void BackupDialog::reject()
+{
+    if (!StopRunInsteadOfClosing(*m_core))
+        QDialog::reject();
 }
 
 void BackupDialog::click(int index)

@@ -30,6 +30,10 @@ public:
 
     tools::BackupWindow& core() { return *m_core; }
 
+    // Escape or the close box while an archive is written or verified stops that run, as the
+    // restore's Cancel does; the window closes only when nothing runs.
+    void reject() override;
+
 private:
     void pull();
     void push();

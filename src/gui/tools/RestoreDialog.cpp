@@ -1,18 +1,20 @@
 #include "tools/RestoreDialog.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "shell/WindowConventions.h"
 #include "tools/ArchivedDatabases.h"
 #include "tools/ToolWindowParts.h"
 
 namespace ombrelta::gui {
-
 
 RestoreDialog::RestoreDialog(store::AppContext& ctx, tools::FileDialogs* dialogs, QWidget* parent)
     : QDialog(parent), m_core(std::make_unique<tools::RestoreWindow>(ctx, dialogs))
@@ -21,107 +23,120 @@ RestoreDialog::RestoreDialog(store::AppContext& ctx, tools::FileDialogs* dialogs
     setWindowTitle(QStringLiteral("Ombrelta - Restore"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(TwipsToPixels(6075), TwipsToPixels(4050));
 
+    // Laid out, not placed: every text shows whole in the fonts this desktop has, and the
+    // window opens at the design size or, where the texts need it, larger.
+    auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Restore"), this);
     title->setObjectName(QStringLiteral("lbl(0)"));
     title->setFont(ArialFont(15.75));
     title->setAlignment(Qt::AlignCenter);
-    PlaceTwips(title, 60, 60, 5955, 420);
+    layout->addWidget(title);
 
     auto* source = new QGroupBox(QStringLiteral("Source File"), this);
     source->setObjectName(QStringLiteral("frameSource"));
-    PlaceTwips(source, 60, 480, 5955, 675);
+    auto* sourceLayout = new QHBoxLayout(source);
     m_lblFile = new QLabel(source);
     m_lblFile->setObjectName(QStringLiteral("lblFile"));
     m_lblFile->setFrameShape(QFrame::Box);
     m_lblFile->setWordWrap(true);
     m_lblFile->setTextFormat(Qt::PlainText);
-    PlaceTwips(m_lblFile, 180, 240, 4695, 315);
+    m_lblFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sourceLayout->addWidget(m_lblFile);
     m_buttons[4] = new QPushButton(QStringLiteral("&Browse..."), source);
-    PlaceTwips(m_buttons[4], 4920, 210, 915, 360);
+    sourceLayout->addWidget(m_buttons[4], 0, Qt::AlignVCenter);
+    layout->addWidget(source);
 
     m_groupsFrame = new QGroupBox(QStringLiteral("Restore the following:"), this);
     m_groupsFrame->setObjectName(QStringLiteral("frameGroups"));
-    PlaceTwips(m_groupsFrame, 60, 1200, 5955, 1635);
+    auto* groupsLayout = new QGridLayout(m_groupsFrame);
     auto* hint = new QLabel(QStringLiteral("(only options selected when the backup was made will be available)"), m_groupsFrame);
     hint->setObjectName(QStringLiteral("lbl(1)"));
     hint->setFont(ArialFont(8.25));
     hint->setAlignment(Qt::AlignCenter);
-    PlaceTwips(hint, 60, 240, 5835, 300);
-    const int positions[4][2] = {{240, 1140}, {3240, 600}, {240, 600}, {3240, 1140}};
+    hint->setWordWrap(true);
+    groupsLayout->addWidget(hint, 0, 0, 1, 2);
+    // Job File and MJ8 Table Files above, Program Setup Files and Weather Bin Data below.
+    const int cells[4][2] = {{2, 0}, {1, 1}, {1, 0}, {2, 1}};
     for (int i = 0; i < 4; ++i) {
         m_groups[i] = new QCheckBox(tools::backupGroups()[static_cast<std::size_t>(i)].caption, m_groupsFrame);
         m_groups[i]->setObjectName(ArrayName(QStringLiteral("chkBackup"), i));
-        PlaceTwips(m_groups[i], positions[i][0], positions[i][1], 2700, 315);
+        groupsLayout->addWidget(m_groups[i], cells[i][0], cells[i][1]);
         connect(m_groups[i], &QCheckBox::clicked, this, [this] { pull(); });
     }
+    layout->addWidget(m_groupsFrame);
 
     m_passwordFrame = new QGroupBox(QStringLiteral("Password Protection"), this);
     m_passwordFrame->setObjectName(QStringLiteral("framePassword"));
-    PlaceTwips(m_passwordFrame, 60, 2880, 5955, 675);
+    auto* passwordLayout = new QHBoxLayout(m_passwordFrame);
     m_lblPW = new QLabel(m_passwordFrame);
     m_lblPW->setObjectName(QStringLiteral("lblPW"));
-    PlaceTwips(m_lblPW, 120, 270, 2900, 315);
+    passwordLayout->addWidget(m_lblPW, 1);
     m_lblPWBox = new QLabel(QStringLiteral("Password:"), m_passwordFrame);
     m_lblPWBox->setObjectName(QStringLiteral("lblPWBox"));
     m_lblPWBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(m_lblPWBox, 3060, 270, 1300, 315);
+    passwordLayout->addWidget(m_lblPWBox);
     m_txtPWBox = new QLineEdit(m_passwordFrame);
     m_txtPWBox->setObjectName(QStringLiteral("txtPWBox"));
     m_txtPWBox->setEchoMode(QLineEdit::Password);
-    PlaceTwips(m_txtPWBox, 4440, 240, 1335, 315);
+    m_txtPWBox->setMinimumWidth(TwipsToPixels(1335));
+    passwordLayout->addWidget(m_txtPWBox);
     connect(m_txtPWBox, &QLineEdit::textEdited, this, [this] {
         pull();
         m_core->txtPWBox_KeyUp();
         push();
     });
+    layout->addWidget(m_passwordFrame);
 
+    auto* buttons = new QHBoxLayout;
     const std::pair<int, const char*> row[] = {{0, "&Restore"}, {2, "Select &All"}, {3, "Select &None"}, {1, "&Close"}};
-    const int lefts[] = {60, 1560, 3060, 4560};
-    for (int i = 0; i < 4; ++i) {
-        m_buttons[static_cast<std::size_t>(row[i].first)] = new QPushButton(QString::fromLatin1(row[i].second), this);
-        PlaceTwips(m_buttons[static_cast<std::size_t>(row[i].first)], lefts[i], 3600, 1455, 360);
+    for (const auto& [index, caption] : row) {
+        m_buttons[static_cast<std::size_t>(index)] = new QPushButton(QString::fromLatin1(caption), this);
+        buttons->addWidget(m_buttons[static_cast<std::size_t>(index)]);
     }
+    layout->addLayout(buttons);
     for (int i = 0; i < 5; ++i) {
         m_buttons[static_cast<std::size_t>(i)]->setObjectName(ArrayName(QStringLiteral("vbtexport"), i));
         m_buttons[static_cast<std::size_t>(i)]->setAutoDefault(false);
         connect(m_buttons[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { click(i); });
     }
 
+    // The progress panel covers the whole window while it shows.
     m_progress.panel = new QWidget(this);
     m_progress.panel->setObjectName(QStringLiteral("frameProgress"));
     m_progress.panel->setAutoFillBackground(true);
-    PlaceTwips(m_progress.panel, 0, 0, 6075, 4050);
-    const int tops[] = {300, 1860, 2580, 2220};
+    auto* progressLayout = new QVBoxLayout(m_progress.panel);
     for (int i = 0; i < 4; ++i) {
         m_progress.lblInProgress[i] = new QLabel(m_progress.panel);
         m_progress.lblInProgress[i]->setObjectName(ArrayName(QStringLiteral("lblInProgress"), i));
         m_progress.lblInProgress[i]->setAlignment(Qt::AlignCenter);
         m_progress.lblInProgress[i]->setFont(ArialFont(i == 0 ? 24 : 12));
         m_progress.lblInProgress[i]->setWordWrap(true);
-        if (i == 0)
-            PlaceTwips(m_progress.lblInProgress[i], 630, tops[i], 4815, 1155);
-        else
-            PlaceTwips(m_progress.lblInProgress[i], 120, tops[i], 5835, 315);
     }
+    // "Processing file:" shows before the panel has run, so the panel's size holds it.
+    m_progress.lblInProgress[1]->setText(QStringLiteral("Processing file:"));
     m_progress.pb = new QProgressBar(m_progress.panel);
     m_progress.pb->setObjectName(QStringLiteral("pb"));
     m_progress.pb->setRange(0, 100);
-    PlaceTwips(m_progress.pb, 480, 3360, 5115, 315);
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), m_progress.panel);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    PlaceTwips(m_cmdCancel, 2310, 2940, 1455, 360);
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] {
         m_core->cmdCancel_Click();
         pushProgress();
     });
+    progressLayout->addWidget(m_progress.lblInProgress[0]);
+    progressLayout->addStretch();
+    for (int i : {1, 3, 2})
+        progressLayout->addWidget(m_progress.lblInProgress[i]);
+    progressLayout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
+    progressLayout->addWidget(m_progress.pb);
     m_progress.panel->hide();
 
     m_core->progressChanged = [this] { pushProgress(); };
     m_core->focusPassword = [this] { m_txtPWBox->setFocus(); };
     push();
+    FitToContents(this, {m_progress.panel}, QSize(TwipsToPixels(6075), TwipsToPixels(4050)));
 }
 
 RestoreDialog::~RestoreDialog() = default;
@@ -164,12 +179,8 @@ void RestoreDialog::pushProgress()
 
 void RestoreDialog::reject()
 {
-    if (m_core->frameProgressVisible) {
-        m_core->cmdCancel_Click();
-        pushProgress();
-        return;
-    }
-    QDialog::reject();
+    if (!StopRunInsteadOfClosing(*m_core))
+        QDialog::reject();
 }
 
 void RestoreDialog::click(int index)

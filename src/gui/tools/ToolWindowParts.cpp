@@ -1,7 +1,10 @@
 #include "tools/ToolWindowParts.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +36,31 @@ void CentreOnScreen(QWidget* window)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+}
+
+void FitToContents(QWidget* window, std::initializer_list<QWidget*> coveringPanels, QSize designSize)
+{
+    QSize size = designSize.expandedTo(window->sizeHint());
+    for (QWidget* panel : coveringPanels)
+        size = size.expandedTo(panel->sizeHint());
+    // Wrapped texts take more lines, and so more height, the narrower they are.
+    for (QWidget* part : coveringPanels) {
+        if (QLayout* layout = part->layout(); layout && layout->hasHeightForWidth())
+            size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    }
+    if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    window->setFixedSize(size);
+}
+
+bool StopRunInsteadOfClosing(tools::ArchiveToolWindow& core)
+{
+    if (!core.frameProgressVisible)
+        return false;
+    core.cmdCancel_Click();
+    if (core.progressChanged)
+        core.progressChanged();
+    return true;
 }
 
 void ProgressPanel::show(const tools::ArchiveToolWindow& core) const

@@ -310,10 +310,19 @@ TEST_F(JobFixture, StartUpResumesOrDiscardsAJobLeftBehind)
     EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("J-7"));
     EXPECT_TRUE(ctx.LoadingFlag);
 
-    // Without a customer row the box keeps "working", so saving is refused until a number is typed.
-    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
-    ASSERT_TRUE(MakeTree(ctx));
-    EXPECT_EQ(ctx.Customer.jobNumber, QStringLiteral("working"));
+    // Without a customer row, or with one that holds the reserved name, the box stays empty
+    // (never "working"), so saving asks for a number.
+    for (const bool reservedName : {false, true}) {
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        if (reservedName)
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', 'WORKING')"));
+        ctx.Customer.jobNumber = QStringLiteral("J-7");
+        ASSERT_TRUE(MakeTree(ctx));
+        EXPECT_EQ(ctx.Customer.jobNumber, QString()) << reservedName;
+        ui.shown.clear();
+        EXPECT_FALSE(SaveJob(ctx));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("You must enter a job number before saving!"));
+    }
 
     ui.answer(MsgAnswer::No);
     ASSERT_TRUE(MakeTree(ctx));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "store/Databases.h"
 #include "support/ZipBomb.h"
 #include "tools/Archive.h"
 
@@ -149,6 +150,53 @@ TEST_F(ArchiveTest, AFailedOrCancelledWriteLeavesTheOldArchiveAsItWas)
     EXPECT_GT(failed.code, kArchiveLibzipBase);
     EXPECT_FALSE(failed.text.isEmpty());
     EXPECT_EQ(read(QStringLiteral("old.tvk")), QByteArray("the old archive"));
+}
+
+namespace {
+
+// The flushes to disk during a write, each with what then stood under the archive's name.
+QString g_archiveFolder;
+bool g_failFlush = false;
+std::vector<QString> g_flushes;
+
+bool recordFlush(const QString& path)
+{
+    QFile named(QDir(g_archiveFolder).filePath(QStringLiteral("old.tvk")));
+    const bool oldThere = named.open(QIODevice::ReadOnly) && named.readAll() == "the old archive";
+    g_flushes.push_back(QDir(g_archiveFolder).relativeFilePath(path) + (QFileInfo::exists(path) ? QString() : QStringLiteral(" (missing)"))
+                        + (oldThere ? QStringLiteral(", the old archive named") : QStringLiteral(", the new archive named")));
+    return !g_failFlush;
+}
+
+}  // namespace
+
+// The new archive is flushed to disk before it takes the chosen name, and the folder after:
+// a power cut never leaves an empty file under that name. A disk that fails the flush fails
+// the write, and the old archive stays.
+TEST_F(ArchiveTest, AnArchiveIsOnTheDiskBeforeItTakesItsName)
+{
+    const QString archive = path(QStringLiteral("old.tvk"));
+    g_archiveFolder = m_dir.path();
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the flush fails" : "the flush succeeds");
+        write(QStringLiteral("old.tvk"), "the old archive");
+        g_failFlush = failing;
+        g_flushes.clear();
+        ombrelta::store::SetSyncHook(recordFlush);
+        const ArchiveResult written = WriteArchive(archive, sources(texts({"names.mdb"})), QString());
+        ombrelta::store::SetSyncHook(nullptr);
+        EXPECT_EQ(written.ok(), !failing);
+        EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".partial")));
+        if (failing) {
+            EXPECT_EQ(g_flushes, std::vector<QString>{QStringLiteral("old.tvk.partial, the old archive named")});
+            EXPECT_EQ(read(QStringLiteral("old.tvk")), QByteArray("the old archive"));
+            EXPECT_FALSE(written.text.isEmpty());
+        } else {
+            EXPECT_EQ(g_flushes, (std::vector<QString>{QStringLiteral("old.tvk.partial, the old archive named"),
+                                                       QStringLiteral("., the new archive named")}));
+            EXPECT_EQ(names(QStringLiteral("old.tvk")), texts({"names.mdb"}));
+        }
+    }
 }
 
 TEST_F(ArchiveTest, DamagedOrForeignFilesFailTheirChecks)

@@ -63,6 +63,22 @@ protected:
         EXPECT_TRUE(WriteArchive(path, entries, password).ok());
         return path;
     }
+    // An archive of the setup and job files marked "archived job" and "archived settings";
+    // the live files are then marked "live job" and "live settings".
+    QString archiveOfSetupAndJob(const QString& password = QString())
+    {
+        setMarker(QStringLiteral("archived job"));
+        setCompany(QStringLiteral("archived settings"));
+        const QString job = snapshot(DbId::LoadData);
+        const QString settings = snapshot(DbId::Settings);
+        const QString names = snapshot(DbId::Names);
+        setMarker(QStringLiteral("live job"));
+        setCompany(QStringLiteral("live settings"));
+        return archive({{settings, QStringLiteral("settings.mdb")},
+                        {names, QStringLiteral("names.mdb")},
+                        {job, QStringLiteral("loaddata.mdb")}},
+                       password);
+    }
     std::unique_ptr<RestoreWindow> browsed(const QString& path)
     {
         auto w = std::make_unique<RestoreWindow>(ctx, &dialogs);
@@ -211,17 +227,7 @@ TEST_F(RestoreTest, ADatabaseSpeltOtherwiseIsReplacedUnderTheProgramsSpelling)
 
 TEST_F(RestoreTest, AWrongPasswordKeepsEveryOriginalAndTheNextRestoreTakesTheGroupsThenChecked)
 {
-    setMarker(QStringLiteral("archived job"));
-    setCompany(QStringLiteral("archived settings"));
-    const QString job = snapshot(DbId::LoadData);
-    const QString settings = snapshot(DbId::Settings);
-    const QString names = snapshot(DbId::Names);
-    setMarker(QStringLiteral("live job"));
-    setCompany(QStringLiteral("live settings"));
-    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")},
-                              {names, QStringLiteral("names.mdb")},
-                              {job, QStringLiteral("loaddata.mdb")}},
-                             QStringLiteral("pw")));
+    auto w = browsed(archiveOfSetupAndJob(QStringLiteral("pw")));
     ASSERT_EQ(w->chkBackup, (std::array<bool, 4>{true, false, true, false}));
     bool focused = false;
     w->focusPassword = [&] { focused = true; };
@@ -339,6 +345,69 @@ TEST_F(RestoreTest, ARestoredJobReplacesTreeAndEditorsWithoutWritingTheOldOneBac
     EXPECT_EQ(tree().item(QStringLiteral("n6")).caption, wallCaption);
     EXPECT_NE(value(QStringLiteral("n6"), QStringLiteral("Name")).toString(), QStringLiteral("renamed after the backup"));
     EXPECT_FALSE(ctx.LoadingFlag);
+}
+
+// The job number box after a restore of the job file: the number the restored job in progress
+// was saved with, or nothing; never the reserved name under which the job in progress is
+// kept, which Save refuses. Without a job in progress the restore shows a new empty job.
+TEST_F(RestoreTest, ARestoredJobKeepsItsNumberAndNeverShowsTheReservedName)
+{
+    struct Case {
+        const char* name;
+        bool jobInProgress;
+        const char* customerNumber;  // the customer row's number; nullptr: no customer row
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"saved as GT101", true, "GT101", "GT101"},
+        {"never numbered", true, "", ""},
+        {"no customer row", true, nullptr, ""},
+        {"the reserved name stored as its number", true, "Working", ""},
+        {"no job in progress", false, nullptr, ""},
+    };
+    const auto newJob = [&] {
+        for (const QString& table : store::jobTables())
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        store::FlagGuard loading(ctx.LoadingFlag);
+        return store::MakeTree(ctx);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(newJob());
+        if (c.customerNumber)
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', ?)"),
+                                {QString::fromLatin1(c.customerNumber)});
+        if (!c.jobInProgress) {
+            for (const QString& table : store::jobTables())
+                ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        }
+        const QString job = snapshot(DbId::LoadData);
+        // Work after the backup: another job in progress, of two systems, under another number.
+        ASSERT_TRUE(newJob());
+        ASSERT_TRUE(on(QStringLiteral("n0"), store::AddSystem));
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('working', 'LATER')"));
+        ctx.Customer.jobNumber = QStringLiteral("LATER");
+        clearRecords();
+
+        auto w = browsed(archive({{job, QStringLiteral("loaddata.mdb")}}));
+        w->vbtexport_Click(0);
+        ASSERT_EQ(ui.lastText(), QStringLiteral("Restore completed!"));
+        EXPECT_EQ(ctx.Customer.jobNumber, QString::fromLatin1(c.expected));
+        for (const QString& call : shell.calls)
+            EXPECT_FALSE(call.startsWith(QStringLiteral("JobNumberChanged")) && call.contains(QStringLiteral("working"), Qt::CaseInsensitive))
+                << call.toStdString();
+        // The job in progress as restored, or a new one of the root, one system and its items.
+        EXPECT_EQ(rowCount(), 6);
+        EXPECT_EQ(children(QStringLiteral("n0")), QStringList{QStringLiteral("n1")});
+        EXPECT_TRUE(tree().contains(QStringLiteral("custinfo")));
+        EXPECT_FALSE(ctx.LoadingFlag);
+
+        clearRecords();
+        EXPECT_EQ(store::SaveJob(ctx), c.expected[0] != '\0');
+        EXPECT_EQ(ui.shown.at(0).text, c.expected[0] != '\0' ? QStringLiteral("Saved job GT101 successfully!")
+                                                            : QStringLiteral("You must enter a job number before saving!"));
+    }
 }
 
 namespace {
@@ -503,6 +572,117 @@ TEST(RestoreSwap, AStopAtAnyStepLeavesAllOldOrAllRestoredFiles)
         EXPECT_GT(keptSeen, 0);
     }
     store::SetHardLinksAllowed(true);
+}
+
+namespace {
+
+// What the file steps and the flushes to disk did, in order: "step marker written",
+// "sync settings.mdb-restoring" (a file that was there when flushed), "sync ." (the folder).
+QString g_syncFolder;
+QString g_failSyncOf;
+std::vector<QString> g_diskEvents;
+
+bool recordSync(const QString& path)
+{
+    const QString name = QDir(g_syncFolder).relativeFilePath(path);
+    g_diskEvents.push_back(QStringLiteral("sync ") + name + (QFileInfo::exists(path) ? QString() : QStringLiteral(" (missing)")));
+    return name != g_failSyncOf;
+}
+
+void recordStep(const char* step)
+{
+    g_diskEvents.push_back(QStringLiteral("step ") + QString::fromLatin1(step));
+}
+
+std::ptrdiff_t positionOf(const QString& event, std::ptrdiff_t from = 0)
+{
+    const auto it = std::find(g_diskEvents.begin() + from, g_diskEvents.end(), event);
+    return it == g_diskEvents.end() ? -1 : it - g_diskEvents.begin();
+}
+
+}  // namespace
+
+// Every restored file and the folder's names are flushed to disk before the marker lets the
+// swap begin, and the folder again once the files are renamed, before the old files and the
+// marker go: a power cut after the swap finds whole files under the databases' names. A disk
+// that fails a flush gets no swap: every database keeps its old file.
+TEST(RestoreSwap, TheRestoredFilesAreOnTheDiskBeforeTheSwap)
+{
+    const QStringList names{QStringLiteral("settings.mdb"), QStringLiteral("names.mdb"), QStringLiteral("loaddata.mdb")};
+    for (const char* failing : {"", "names.mdb-restoring", "."}) {
+        SCOPED_TRACE(failing);
+        ombrelta::testing::TestDataFolder folder;
+        placeOldAndRestored(folder, names);
+        g_syncFolder = folder.path();
+        g_failSyncOf = QString::fromLatin1(failing);
+        g_diskEvents.clear();
+        store::SetSyncHook(recordSync);
+        store::SetFileStepHook(recordStep);
+        const bool swapped = store::SwapInFiles(folder.path(), names);
+        store::SetSyncHook(nullptr);
+        store::SetFileStepHook(nullptr);
+
+        EXPECT_EQ(swapped, g_failSyncOf.isEmpty());
+        for (const QString& name : names)
+            EXPECT_EQ(markOf(folder.file(name)), swapped ? QStringLiteral("restored") : QStringLiteral("old")) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(store::SwapMarkerPath(folder.path())));
+        if (!swapped) {
+            EXPECT_EQ(positionOf(QStringLiteral("step marker written")), -1);
+            continue;
+        }
+        const std::ptrdiff_t marker = positionOf(QStringLiteral("step marker written"));
+        const std::ptrdiff_t folderFlushed = positionOf(QStringLiteral("sync ."));
+        ASSERT_GE(marker, 0);
+        ASSERT_GE(folderFlushed, 0);
+        EXPECT_LT(folderFlushed, marker);
+        for (const QString& name : names) {
+            const std::ptrdiff_t flushed = positionOf(QStringLiteral("sync ") + name + QStringLiteral("-restoring"));
+            EXPECT_GE(flushed, 0) << name.toStdString();
+            EXPECT_LT(flushed, folderFlushed) << name.toStdString();
+        }
+        std::ptrdiff_t lastRename = -1;
+        for (std::ptrdiff_t at = marker; (at = positionOf(QStringLiteral("step copy in place"), at + 1)) >= 0;)
+            lastRename = at;
+        ASSERT_GT(lastRename, marker);
+        const std::ptrdiff_t renamesFlushed = positionOf(QStringLiteral("sync ."), lastRename);
+        EXPECT_GT(renamesFlushed, lastRename);
+        EXPECT_LT(renamesFlushed, positionOf(QStringLiteral("step original removed"), lastRename));
+        EXPECT_LT(renamesFlushed, positionOf(QStringLiteral("step marker removed"), lastRename));
+    }
+}
+
+// A group whose second file the archive lacks: that file is skipped with a word and keeps
+// its database, the others are restored, and no "completed" follows the skip.
+TEST_F(RestoreTest, AFileTheArchiveLacksIsSkippedAndTheOthersAreRestored)
+{
+    setCompany(QStringLiteral("from the archive"));
+    const QString settings = snapshot(DbId::Settings);
+    setCompany(QStringLiteral("live"));
+    listName(QStringLiteral("room"), QStringLiteral("Live room"));
+    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")}}));
+    ui.shown.clear();
+    w->vbtexport_Click(0);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Skipping file: names.mdb\r\nReason: the entry cannot be read"));
+    EXPECT_EQ(company(), QStringLiteral("from the archive"));
+    EXPECT_EQ(ctx.DbNames.scalar(QStringLiteral("SELECT count(*) FROM room WHERE Name = 'Live room'")).toInt(), 1);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A disk that cannot flush the restored files: the restore says so with the error's number,
+// and every database keeps its file.
+TEST_F(RestoreTest, ADiskThatCannotFlushTheRestoredFilesKeepsEveryDatabase)
+{
+    auto w = browsed(archiveOfSetupAndJob());
+    g_syncFolder = folder.path();
+    g_failSyncOf = QStringLiteral("loaddata.mdb-restoring");
+    store::SetSyncHook(recordSync);
+    w->vbtexport_Click(0);
+    store::SetSyncHook(nullptr);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Restore error.\r\nError number: 75\r\n"))) << ui.lastText().toStdString();
+    EXPECT_EQ(company(), QStringLiteral("live settings"));
+    EXPECT_EQ(marker(), QStringLiteral("live job"));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(store::SwapMarkerPath(folder.path())));
 }
 
 namespace {
