@@ -26,6 +26,7 @@ using ombrelta::testing::LaterStart;
 using ombrelta::testing::RawConnection;
 using ombrelta::testing::ScramblePage;
 using ombrelta::testing::ScriptedUi;
+using ombrelta::testing::StepBound;
 using ombrelta::testing::WriteBytes;
 
 namespace {
@@ -223,7 +224,12 @@ TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
         EXPECT_TRUE(script.shown.empty());
         for (const Database* db : {&run.DbLoadData, &run.DbSettings})
             EXPECT_EQ(countIn(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")), 0);
-        run.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')"));
+        {
+            StepBound bound(run.DbLoadData.connection());
+            ASSERT_TRUE(bound.installed());
+            EXPECT_NO_THROW(run.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')")))
+                << "the write ran a trigger of the file without end";
+        }
         EXPECT_EQ(countIn(run.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job IN ('1001', '1002')")), 41);
         CloseAndBackUp(run);
     }
