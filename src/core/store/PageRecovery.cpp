@@ -720,10 +720,9 @@ PageRead ReadTablesFromPages(DbId id, const QString& path)
     for (qint64 n : schemaWalk.leaves)
         readSchemaPage(n);
     const FreeList freed = freedPages(pages);
-    if (!schemaWalk.complete) {
+    if (!schemaWalk.complete && freed.whole) {
         for (qint64 n = 2; n <= pages.count(); ++n) {
-            const bool free = freed.whole && freed.pages.count(n);
-            if (!pages.isTreePage(n) && !pages.isOverflowPage(n) && !free && pages.treePage(n) == kTableLeaf
+            if (!pages.isTreePage(n) && !pages.isOverflowPage(n) && !freed.pages.count(n) && pages.treePage(n) == kTableLeaf
                 && readSchemaPage(n))
                 pages.takeForTree(n);
         }
