@@ -112,15 +112,21 @@ const PageTable& tableOf(const PageRead& read, const QString& name)
     return none;
 }
 
+// A job file of the delivered set, in a data folder of its own.
+class PageRecovery : public ::testing::Test {
+protected:
+    void SetUp() override { folder.install(); }
+    TestDataFolder folder;
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+};
+
 }  // namespace
 
 // A whole job file read page by page gives exactly the rows the engine gives: numbers of
 // every width, fractions, Nulls, text beyond one page, text in other scripts, and rows
 // written before a column was added (which read that column's default).
-TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
+TEST_F(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
 {
-    TestDataFolder folder;
-    folder.install();
     {
         AppContext ctx;
         ASSERT_TRUE(folder.open(ctx));
@@ -140,7 +146,6 @@ TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
         ctx.DbLoadData.exec(QStringLiteral("ALTER TABLE Custdata ADD COLUMN tempjob TEXT(50) DEFAULT 'none'"));
         ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('new', 'T')"));
     }
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
     const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
     EXPECT_FALSE(read.headerLost);
     for (const char* name : {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"}) {
@@ -175,7 +180,7 @@ TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
 // unreached page comes back only where the table's index, read whole, holds its rowid, so a
 // freed page left off the list (a page the file no longer uses, as the engine's check calls
 // it) gives nothing back either.
-TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
+TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
 {
     enum class FreeList { Whole, Lost, PagesLeftOff };
     struct Case {
@@ -192,11 +197,11 @@ TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDataFolder folder;
-        folder.install();
-        const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+        TestDataFolder fresh;
+        fresh.install();
+        const QString job = fresh.file(QStringLiteral("loaddata.mdb"));
         {
-            RawConnection raw(path);
+            RawConnection raw(job);
             ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
             if (!c.indexes) {
                 for (const IndexDef& index : findTable(DbId::LoadData, QStringLiteral("Nodes"))->indexes)
@@ -213,8 +218,8 @@ TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
             ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'gone'")), QString());
             EXPECT_GT(raw.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 10);
         }
-        const qint64 root = rootOf(path, QStringLiteral("Nodes"));
-        QByteArray bytes = bytesOf(path);
+        const qint64 root = rootOf(job, QStringLiteral("Nodes"));
+        QByteArray bytes = bytesOf(job);
         const qint64 trunk = be32At(bytes, 32);
         ASSERT_GT(trunk, 1);
         if (c.list == FreeList::PagesLeftOff) {
@@ -226,13 +231,13 @@ TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
             }
             putBe32(bytes, 36, quint32(trunks));
         }
-        ASSERT_TRUE(WriteBytes(path, bytes));
+        ASSERT_TRUE(WriteBytes(job, bytes));
         if (c.list == FreeList::Lost) {
-            ASSERT_TRUE(ScramblePage(path, trunk, kPage));
+            ASSERT_TRUE(ScramblePage(job, trunk, kPage));
         }
-        ASSERT_TRUE(ScramblePage(path, root, kPage));
+        ASSERT_TRUE(ScramblePage(job, root, kPage));
 
-        const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
+        const PageRead read = ReadTablesFromPages(DbId::LoadData, job);
         const PageTable& nodes = tableOf(read, QStringLiteral("Nodes"));
         int kept = 0;
         for (const PageRow& row : nodes.rows) {
@@ -251,11 +256,8 @@ TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
 // which still holds the rows of customers deleted. Without the list of freed pages no page can
 // be told from a freed one, so no table list is read from a page outside the list's tree, and
 // nothing deleted comes back.
-TEST(PageRecovery, ATableListOnAFreedPageIsNotRead)
+TEST_F(PageRecovery, ATableListOnAFreedPageIsNotRead)
 {
-    TestDataFolder folder;
-    folder.install();
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
     {
         RawConnection raw(path);
         ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
@@ -323,11 +325,8 @@ TEST(PageRecovery, ATableListOnAFreedPageIsNotRead)
 // A page that two trees reach (the table list gives the room areas a leaf of the table of
 // items as their root) is read once, for the tree that reaches it first: the room areas get
 // none of the items, and every item comes back once.
-TEST(PageRecovery, APageThatJoinsTwoTreesIsReadOnce)
+TEST_F(PageRecovery, APageThatJoinsTwoTreesIsReadOnce)
 {
-    TestDataFolder folder;
-    folder.install();
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
     {
         RawConnection raw(path);
         ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
@@ -357,11 +356,8 @@ TEST(PageRecovery, APageThatJoinsTwoTreesIsReadOnce)
 // Two rows of long texts whose cells both name the first row's overflow pages: the pages
 // belong to the first row alone. The second row does not come back with the first one's text
 // in it; it is lost, and its table is not whole.
-TEST(PageRecovery, OverflowPagesThatTwoCellsNameBelongToTheFirst)
+TEST_F(PageRecovery, OverflowPagesThatTwoCellsNameBelongToTheFirst)
 {
-    TestDataFolder folder;
-    folder.install();
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
     const QString first(6000, QLatin1Char('a'));
     {
         RawConnection raw(path);
@@ -393,7 +389,7 @@ TEST(PageRecovery, OverflowPagesThatTwoCellsNameBelongToTheFirst)
 // text: quoted names of every kind, the table's own constraints left out, commas inside
 // types, defaults and comments passed over. Any text that is no plain table definition
 // gives nothing, so the program's own column order stands.
-TEST(PageRecovery, ATableDefinitionIsReadAsTextAlone)
+TEST_F(PageRecovery, ATableDefinitionIsReadAsTextAlone)
 {
     struct Case {
         const char* sql;
