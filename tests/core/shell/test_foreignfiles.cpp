@@ -13,14 +13,19 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <functional>
+
 #include "shell/DatabaseImport.h"
 #include "shell/LaterStart.h"
 #include "store/Databases.h"
+#include "store/Schema.h"
 #include "support/RawFile.h"
 
 using namespace ombrelta::store;
 using namespace ombrelta::shell;
 using ombrelta::testing::bytesOf;
+using ombrelta::testing::TestDataFolder;
 using ombrelta::testing::EndlessQuery;
 using ombrelta::testing::LaterStart;
 using ombrelta::testing::RawConnection;
@@ -125,48 +130,163 @@ INSTANTIATE_TEST_SUITE_P(
         return name.toStdString();
     });
 
-// A job file of 64 KiB pages whose table of items names one cell of about a megabyte over
-// and over in its pointer array: its pages claim thousands of times more than the file
-// holds. The repair reads that cell not once, calls the file damaged past repair and offers
-// the Backup copy, which is taken.
-TEST_F(LaterStart, ACellNamedThousandsOfTimesIsPastRepair)
+// Pages whose cells claim more than the file holds were made, or broken, past repair: the
+// repair reads none of it, calls the file damaged past repair and offers the Backup copy,
+// which is taken. Two ways: a job file of 64 KiB pages whose table of items names one cell
+// of about a megabyte over and over in its pointer array (its cells overlap, so none is read
+// at all); and the customer table's page holding two cells that share no byte, each claiming
+// two thirds of the file (their overflow pages are nowhere).
+TEST(PastRepair, PagesThatClaimMoreThanTheFileHoldsArePastRepair)
+{
+    const auto cellNamedThousandsOfTimes = [](const QString& path) {
+        qint64 root = 0;
+        {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA page_size = 65536")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("VACUUM")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
+                               {QString(1000000, QLatin1Char('x'))}),
+                      QString());
+            ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 65536);
+            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
+        }
+        QByteArray bytes = bytesOf(path);
+        char* page = bytes.data() + (root - 1) * 65536;
+        ASSERT_EQ(uchar(page[0]), 13);  // a leaf of a table, holding the one row
+        const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
+        const int copies = (cell - 8) / 2;
+        ASSERT_GT(copies, 20000);
+        page[3] = char(copies >> 8);
+        page[4] = char(copies & 0xff);
+        for (int i = 0; i < copies; ++i) {
+            page[8 + 2 * i] = char(cell >> 8);
+            page[9 + 2 * i] = char(cell & 0xff);
+        }
+        ASSERT_TRUE(WriteBytes(path, bytes));
+    };
+    const auto twoCellsOfTwoThirds = [](const QString& path) {
+        qint64 root = 0;
+        {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM Custdata")).toInt(), 0);
+            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Custdata'")).toLongLong();
+        }
+        QByteArray bytes = bytesOf(path);
+        // A payload whose part on its page is the least the format allows on a page of 4 KiB
+        // (489 bytes), the rest on overflow pages: 489 + 4092 n bytes in all.
+        const qint64 claim = 489 + 4092 * (bytes.size() * 2 / 3 / 4092);
+        ASSERT_LT(claim, bytes.size());
+        ASSERT_GT(2 * claim, bytes.size());
+        ASSERT_LT(claim, 1 << 21);  // a size of three bytes
+        QByteArray cell;
+        cell += char(0x80 | (claim >> 14));
+        cell += char(0x80 | ((claim >> 7) & 0x7f));
+        cell += char(claim & 0x7f);
+        cell += char(0);  // the rowid, set below
+        cell += QByteArray(489, '\x01');
+        cell += QByteArray(4, '\0');  // no overflow page
+        char* page = bytes.data() + (root - 1) * kPage;
+        ASSERT_EQ(uchar(page[0]), 13);
+        const int first = kPage - int(cell.size());
+        const int second = first - int(cell.size());
+        for (const int at : {first, second}) {
+            cell[3] = char(at == first ? 1 : 2);
+            std::memcpy(page + at, cell.constData(), std::size_t(cell.size()));
+        }
+        page[3] = 0;
+        page[4] = 2;
+        page[5] = char(second >> 8);
+        page[6] = char(second & 0xff);
+        page[8] = char(first >> 8);
+        page[9] = char(first & 0xff);
+        page[10] = char(second >> 8);
+        page[11] = char(second & 0xff);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> damage;
+    };
+    const Case cases[] = {
+        {"one cell named thousands of times", cellNamedThousandsOfTimes},
+        {"two cells of two thirds of the file", twoCellsOfTwoThirds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder data;
+        LaterStart::afterNormalExit(data);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        c.damage(path);
+        ASSERT_FALSE(FileChecksOut(path));
+
+        ScriptedUi script;
+        script.answer(MsgAnswer::Yes);
+        AppContext run(&script);
+        run.DataFolder = data.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(script.lastText().contains(path + QStringLiteral(" is damaged and could not be repaired.")))
+            << script.lastText().toStdString();
+        EXPECT_TRUE(script.lastText().contains(QStringLiteral("The Backup copy ") + data.file(QStringLiteral("Backup/loaddata.mdb"))));
+        EXPECT_EQ(countIn(run.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
+        EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}, QDir::Files).size(), 1);
+    }
+}
+
+// A job file whose list of freed pages is damaged and whose index on job and kind of item no
+// longer matches its rows (one room's kind was changed on its page). Its tables all read whole,
+// so the engine may copy it; but the copy keeps the index as it stands and fails the full
+// check, so the rows go by the pages instead: the repaired file passes the full check, and a
+// lookup by job and kind finds the changed room.
+TEST_F(LaterStart, AnIndexThatNoLongerMatchesItsRowsIsMadeAnew)
 {
     const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    qint64 root = 0;
-    {
-        RawConnection raw(path);
-        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA page_size = 65536")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("VACUUM")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
-                           {QString(1000000, QLatin1Char('x'))}),
-                  QString());
-        ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 65536);
-        root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
-    }
     QByteArray bytes = bytesOf(path);
-    char* page = bytes.data() + (root - 1) * 65536;
-    ASSERT_EQ(uchar(page[0]), 13);  // a leaf of a table, holding the one row
-    const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
-    const int copies = (cell - 8) / 2;
-    ASSERT_GT(copies, 20000);
-    page[3] = char(copies >> 8);
-    page[4] = char(copies & 0xff);
-    for (int i = 0; i < copies; ++i) {
-        page[8 + 2 * i] = char(cell >> 8);
-        page[9 + 2 * i] = char(cell & 0xff);
-    }
+    const qint64 row = bytes.indexOf("roomRoom 5");
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(bytes.indexOf("roomRoom 5", row + 1), -1);
+    bytes.replace(row, 4, "hall");
+    const quint32 freed = (quint32(uchar(bytes[36])) << 24) | (uchar(bytes[37]) << 16) | (uchar(bytes[38]) << 8) | uchar(bytes[39]);
+    bytes[39] = char(uchar(bytes[39]) + 1);
+    ASSERT_NE(freed, 0xffu);
     ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_FALSE(FileChecksOut(path));
 
-    ui.answer(MsgAnswer::Yes);
     ASSERT_TRUE(start());
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is damaged and could not be repaired.")))
-        << ui.lastText().toStdString();
-    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("The Backup copy ") + backupOf("loaddata.mdb")));
-    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
-    EXPECT_EQ(filesLike(QStringLiteral("loaddata.mdb-damaged-*")).size(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Every row was recovered."))) << ui.lastText().toStdString();
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'hall'")), 1);
+    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'room'")), 39);
+}
+
+// A job file from elsewhere whose table of items has one index, holding only some of the
+// items, and a page of the table is lost: more rows come back than the file could tell it
+// held, and the report says so in as many words.
+TEST_F(LaterStart, MoreRowsThanTheFileCouldTellOfAreToldAsSuch)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    {
+        RawConnection raw(path);
+        for (const IndexDef& index : findTable(DbId::LoadData, QStringLiteral("Nodes"))->indexes)
+            ASSERT_EQ(raw.exec(QStringLiteral("DROP INDEX ") + quoteId(index.name)), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("CREATE INDEX first_rooms ON Nodes (job) WHERE Node < 10")), QString());
+    }
+    const QList<qint64> leaves = leavesOf(path, QStringLiteral("Nodes"));
+    ASSERT_GE(leaves.size(), 3);
+    ASSERT_TRUE(ScramblePage(path, leaves.back(), kPage));
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const qint64 back = countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'"));
+    EXPECT_GT(back, 10);
+    EXPECT_LT(back, 40);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %1 rows recovered, though the file held 10.").arg(back))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Every row was recovered.")));
 }
 
 // A job file holds a table of its own besides the program's, and a page of the table of
