@@ -711,6 +711,12 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
     return Repair::BackupTaken;
 }
 
+void logOpenError(AppContext& ctx, const Database& handle, const QString& path, const RuntimeError& error)
+{
+    LogError(ctx, error, QStringLiteral("modMain"),
+             QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+}
+
 // The program's own reference files are never repaired: one that is missing, empty or
 // damaged is copied again from the delivered files. The user is told once, by
 // TellPutBackFiles, after the files are open.
@@ -743,11 +749,127 @@ OpenResult openDeliveredFile(AppContext& ctx, Database& handle, const QString& p
     }
     QString error;
     if (!handle.open(path, dbInfo(id).readOnly, &error)) {
-        LogError(ctx, RuntimeError(3051, error, QStringLiteral("Database")), QStringLiteral("modMain"),
-                 QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        logOpenError(ctx, handle, path, RuntimeError(3051, error, QStringLiteral("Database")));
         return OpenResult::Failed;
     }
     return OpenResult::Opened;
+}
+
+// What opening a file of the user's found, and what is still to be done once its handle is
+// open.
+struct Opening {
+    OpenResult result = OpenResult::Opened;
+    // The Backup copy, or the delivered file, took the place of the file found.
+    bool replaced = false;
+    // Tables to make anew before anything reads the file, and what to tell of them then: the
+    // problem, and what the sentence on the tables made begins with. Nothing is told where
+    // the offer of the Backup copy said what declining it does.
+    QStringList anew;
+    QString anewProblem;
+    QString anewLead;
+};
+
+// A file of the user's that is missing: its Backup copy is offered; without one, or with it
+// declined, the delivered file takes its place where that is a working start. False, with the
+// message shown, when no file stands at path.
+bool putMissingFileBack(AppContext& ctx, const Database& handle, const QString& path)
+{
+    const DbId id = handle.id();
+    const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
+    const bool standIn = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
+    bool taken = false;
+    try {
+        taken = offerBackup(ctx, id, path, problem, QString(),
+                            standIn ? QStringLiteral("No puts the file delivered with Ombrelta in its place.") : QString());
+    } catch (const RuntimeError& e) {
+        logOpenError(ctx, handle, path, e);
+    }
+    // The start tells it once, with any other file put back.
+    if (!taken && !QFileInfo::exists(path) && standIn && putDeliveredCopy(ctx, id, path)) {
+        ctx.PutBackFiles << path;
+        taken = true;
+    }
+    if (!taken && !QFileInfo::exists(path))
+        ctx.ui().message(problem, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return taken;
+}
+
+// A file of the user's that holds no tables: its Backup copy is offered; declined, or without
+// one, its tables are made anew once it is open.
+void mendEmptiedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
+    const QString ifDeclined = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty()
+        ? QStringLiteral("No makes its tables anew as delivered with Ombrelta.")
+        : QStringLiteral("No makes its tables anew, empty.");
+    if (offerBackup(ctx, id, path, problem, QString(), ifDeclined)) {
+        opening.replaced = true;
+        return;
+    }
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    for (const TableDef* table : tablesOf(id))
+        opening.anew << table->name;
+    if (soundBackupCopy(ctx, id).isEmpty()) {
+        opening.anewProblem = problem;
+        opening.anewLead = QStringLiteral(" There is no Backup copy of it; its tables are");
+    }
+}
+
+// A damaged file of the user's: repaired, or replaced by its Backup copy. False, with the
+// message shown, when neither could be done.
+bool mendDamagedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    switch (repairFile(ctx, id, path)) {
+    case Repair::Repaired:
+        opening.result = OpenResult::Repaired;
+        return true;
+    case Repair::BackupTaken:
+        opening.replaced = true;
+        return true;
+    case Repair::Failed:
+        break;
+    }
+    return false;
+}
+
+// A whole file of the user's that has lost a table: the user hears of it first and may take
+// the Backup copy instead (the file as it stands is kept); otherwise the table is made anew.
+void mendLostTables(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    const QStringList missing = missingTables(id, path, false);
+    if (missing.isEmpty())
+        return;
+    const QString problem = QStringLiteral("Error: database ") + path
+        + (missing.size() == 1 ? QStringLiteral(" has lost its table ") : QStringLiteral(" has lost its tables "))
+        + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (offerBackup(ctx, id, path, problem, keptNameFor(ctx, path))) {
+        opening.replaced = true;
+        return;
+    }
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    opening.anew = missing;
+    opening.anewProblem = problem;
+    opening.anewLead = missing.size() == 1 ? QStringLiteral(" It is") : QStringLiteral(" They are");
+}
+
+// Opens the handle on a file that has been put in order, and makes the tables it still lacks
+// before anything reads it.
+void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening)
+{
+    QString error;
+    if (!handle.open(path, dbInfo(handle.id()).readOnly, &error))
+        throw RuntimeError(3051, error, QStringLiteral("Database"));
+    // A file that opens but holds no database answers only when first read.
+    handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (opening.anew.isEmpty())
+        return;
+    const qint64 rows = makeTablesAnew(ctx, handle, opening.anew);
+    if (!opening.anewProblem.isEmpty())
+        ctx.ui().message(opening.anewProblem + opening.anewLead
+                             + (rows > 0 ? QStringLiteral(" made anew with the rows delivered with Ombrelta.")
+                                         : QStringLiteral(" made anew, empty.")),
+                         MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
 }
 
 }  // namespace
@@ -803,124 +925,44 @@ QString InUseMessage(const QString& path)
         + QStringLiteral(" is in use by another program. Close that program, then start Ombrelta again.");
 }
 
-OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& givenPath, const QString& password)
+OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password)
 {
     Q_UNUSED(password)  // SQLite files carry no password; the reference file is opened read-only.
     handle.close();
     const DbId id = handle.id();
     const auto slot = static_cast<std::size_t>(id);
     ctx.backupWorthy[slot] = false;
-    const QString path = givenPath;
     if (!HoldsUserData(id))
         return openDeliveredFile(ctx, handle, path);
-    bool restored = false;
+    Opening opening;
     if (!QFileInfo::exists(path)) {
-        const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
-        const bool standIn = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
-        bool taken = false;
-        try {
-            taken = offerBackup(ctx, id, path, problem, QString(),
-                                standIn ? QStringLiteral("No puts the file delivered with Ombrelta in its place.") : QString());
-        } catch (const RuntimeError& e) {
-            LogError(ctx, e, QStringLiteral("modMain"),
-                     QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
-        }
-        // Without a Backup copy, or with the copy declined, the delivered file takes the place
-        // of the missing one; the start tells it once, with any other file put back.
-        if (!taken && !QFileInfo::exists(path) && standIn && putDeliveredCopy(ctx, id, path)) {
-            ctx.PutBackFiles << path;
-            taken = true;
-        }
-        if (!taken) {
-            if (!QFileInfo::exists(path))
-                ctx.ui().message(problem, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        if (!putMissingFileBack(ctx, handle, path))
             return OpenResult::Failed;
-        }
-        restored = true;
+        opening.replaced = true;
     }
-    const bool readOnly = dbInfo(id).readOnly;
-    OpenResult result = OpenResult::Opened;
-    // Tables to make anew once the file is open, before anything reads it, and what to tell
-    // of them then: the problem, and what the sentence on the tables made begins with.
-    QStringList anew;
-    QString anewProblem;
-    QString anewLead;
     try {
-        FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
+        const FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
         if (state == FileState::InUse) {
             ctx.ui().message(InUseMessage(path), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             return OpenResult::Failed;
         }
-        const bool empty = state == FileState::Empty || (state == FileState::Whole && !hasTables(path));
-        if (empty) {
-            const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
-            const QString ifDeclined = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty()
-                ? QStringLiteral("No makes its tables anew as delivered with Ombrelta.")
-                : QStringLiteral("No makes its tables anew, empty.");
-            if (offerBackup(ctx, id, path, problem, QString(), ifDeclined)) {
-                restored = true;
-            } else {
-                ctx.failedCheckAtStart[slot] = true;
-                for (const TableDef* table : tablesOf(id))
-                    anew << table->name;
-                // The offer of the Backup copy said what declining it does.
-                if (soundBackupCopy(ctx, id).isEmpty()) {
-                    anewProblem = problem;
-                    anewLead = QStringLiteral(" There is no Backup copy of it; its tables are");
-                }
-            }
+        if (state == FileState::Empty || (state == FileState::Whole && !hasTables(path))) {
+            mendEmptiedFile(ctx, id, path, opening);
         } else if (state == FileState::Damaged) {
-            ctx.failedCheckAtStart[slot] = true;
-            switch (repairFile(ctx, id, path)) {
-            case Repair::Repaired:
-                result = OpenResult::Repaired;
-                break;
-            case Repair::BackupTaken:
-                restored = true;
-                break;
-            case Repair::Failed:
+            if (!mendDamagedFile(ctx, id, path, opening))
                 return OpenResult::Failed;
-            }
         } else {
-            // A table that has gone is made anew: the user hears of it first and may take the
-            // Backup copy instead.
-            const QStringList missing = missingTables(id, path, false);
-            if (!missing.isEmpty()) {
-                const QString problem = QStringLiteral("Error: database ") + path
-                    + (missing.size() == 1 ? QStringLiteral(" has lost its table ") : QStringLiteral(" has lost its tables "))
-                    + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
-                if (offerBackup(ctx, id, path, problem, keptNameFor(ctx, path))) {
-                    restored = true;
-                } else {
-                    ctx.failedCheckAtStart[slot] = true;
-                    anew = missing;
-                    anewProblem = problem;
-                    anewLead = missing.size() == 1 ? QStringLiteral(" It is") : QStringLiteral(" They are");
-                }
-            }
+            mendLostTables(ctx, id, path, opening);
         }
         if (!removeStoredCode(ctx, path))
             return OpenResult::Failed;
-        QString error;
-        if (!handle.open(path, readOnly, &error))
-            throw RuntimeError(3051, error, QStringLiteral("Database"));
-        // A file that opens but holds no database answers only when first read.
-        handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!anew.isEmpty()) {
-            const qint64 rows = makeTablesAnew(ctx, handle, anew);
-            if (!anewProblem.isEmpty())
-                ctx.ui().message(anewProblem + anewLead
-                                     + (rows > 0 ? QStringLiteral(" made anew with the rows delivered with Ombrelta.")
-                                                 : QStringLiteral(" made anew, empty.")),
-                                 MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-        }
-        ctx.backupWorthy[slot] = result == OpenResult::Opened && !restored && !ctx.failedCheckAtStart[slot]
+        openMended(ctx, handle, path, opening);
+        ctx.backupWorthy[slot] = opening.result == OpenResult::Opened && !opening.replaced && !ctx.failedCheckAtStart[slot]
             && !ctx.installedThisRun[slot];
-        return result;
+        return opening.result;
     } catch (const RuntimeError& e) {
         handle.close();
-        LogError(ctx, e, QStringLiteral("modMain"),
-                 QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        logOpenError(ctx, handle, path, e);
         return OpenResult::Failed;
     }
 }
