@@ -511,13 +511,22 @@ QString soundBackupCopy(const AppContext& ctx, DbId id)
     return QFileInfo::exists(copy) && FileChecksOut(copy) ? copy : QString();
 }
 
-// The files of the user's whose delivered copy is a working start when the user's own is gone
-// and no Backup copy takes its place: the delivered name lists, no weather cities of the
-// user's own, the delivered duct schedules. A job or settings file that is gone stays an
-// error, as the user's jobs and settings cannot come from the delivered files.
-bool deliveredStandsIn(DbId id)
+// The files of the user's whose delivered rows stand in for tables emptied or lost when no
+// Backup copy takes their place: the delivered name lists, no weather cities of the user's
+// own, the delivered duct schedules.
+bool deliveredRowsStandIn(DbId id)
 {
     return id == DbId::Names || id == DbId::WeatherCust || id == DbId::Duct;
+}
+
+// The files of the user's that the delivered file replaces when they are gone and no Backup
+// copy takes their place: those above, and the settings, so that a job file brought alone to
+// a computer (or left alone by a loss) opens with the delivered company data, defaults and
+// options. A job file that is gone stays an error: the user's jobs cannot come from the
+// delivered files.
+bool deliveredFileStandsIn(DbId id)
+{
+    return deliveredRowsStandIn(id) || id == DbId::Settings;
 }
 
 // The delivered copy of a database, when the program knows where it was installed and that
@@ -546,7 +555,7 @@ bool putDeliveredCopy(const AppContext& ctx, DbId id, const QString& path)
 // rows put in.
 qint64 makeTablesAnew(const AppContext& ctx, const Database& db, const QStringList& tables)
 {
-    const QString delivered = deliveredStandsIn(db.id()) ? deliveredCopy(ctx, db.id()) : QString();
+    const QString delivered = deliveredRowsStandIn(db.id()) ? deliveredCopy(ctx, db.id()) : QString();
     std::unique_ptr<ScratchConnection> source;
     if (!delivered.isEmpty())
         source = std::make_unique<ScratchConnection>(delivered, true);
@@ -776,7 +785,7 @@ bool putMissingFileBack(AppContext& ctx, const Database& handle, const QString& 
 {
     const DbId id = handle.id();
     const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
-    const bool standIn = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
+    const bool standIn = deliveredFileStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
     bool taken = false;
     try {
         taken = offerBackup(ctx, id, path, problem, QString(),
@@ -799,7 +808,7 @@ bool putMissingFileBack(AppContext& ctx, const Database& handle, const QString& 
 void mendEmptiedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
 {
     const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
-    const QString ifDeclined = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty()
+    const QString ifDeclined = deliveredRowsStandIn(id) && !deliveredCopy(ctx, id).isEmpty()
         ? QStringLiteral("No makes its tables anew as delivered with Ombrelta.")
         : QStringLiteral("No makes its tables anew, empty.");
     if (offerBackup(ctx, id, path, problem, QString(), ifDeclined)) {
@@ -885,15 +894,20 @@ void TellPutBackFiles(AppContext& ctx)
     if (ctx.PutBackFiles.isEmpty())
         return;
     // The user's own files put back as delivered are told apart from the program's: what
-    // the user had added to them is gone.
+    // the user had added to them is gone. The settings are told on their own, by what they
+    // hold.
     QStringList yours;
+    QString settings;
     QStringList ours;
     for (const QString& path : std::as_const(ctx.PutBackFiles)) {
         const QString name = QFileInfo(path).fileName();
         const auto file = std::find_if(dbFiles().begin(), dbFiles().end(), [&](const DbFileInfo& info) {
             return name.compare(QString::fromLatin1(info.fileName), Qt::CaseInsensitive) == 0;
         });
-        (file != dbFiles().end() && HoldsUserData(file->id) ? yours : ours) << path;
+        if (file != dbFiles().end() && file->id == DbId::Settings)
+            settings = path;
+        else
+            (file != dbFiles().end() && HoldsUserData(file->id) ? yours : ours) << path;
     }
     ctx.PutBackFiles.clear();
     QStringList told;
@@ -904,14 +918,19 @@ void TellPutBackFiles(AppContext& ctx)
                                    : QStringLiteral("Your databases ") + yours.join(QStringLiteral(", "))
                                          + QStringLiteral(" were missing. They have been put back as delivered with "
                                                           "Ombrelta; anything you had added to them is not in them."));
+    if (!settings.isEmpty())
+        told << QStringLiteral("Your settings database ") + settings
+                + QStringLiteral(" was missing. It has been put back as delivered with Ombrelta: the company data, the "
+                                 "job defaults and the options are the delivered ones.");
     if (!ours.isEmpty())
         told << (ours.size() == 1 ? QStringLiteral("The program's own database ") + ours.front()
                                         + QStringLiteral(" was missing or damaged. It has been copied again")
                                   : QStringLiteral("The program's own databases ") + ours.join(QStringLiteral(", "))
                                         + QStringLiteral(" were missing or damaged. They have been copied again"))
                         + QStringLiteral(" from the files delivered with Ombrelta; nothing of yours was in them.");
-    ctx.ui().message(told.join(QStringLiteral("\n\n")), yours.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation,
-                     MsgButtons::Ok, programTitle());
+    ctx.ui().message(told.join(QStringLiteral("\n\n")),
+                     yours.isEmpty() && settings.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation, MsgButtons::Ok,
+                     programTitle());
 }
 
 QString BackupCopyPath(const AppContext& ctx, DbId id)

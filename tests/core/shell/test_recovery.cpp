@@ -13,6 +13,7 @@
 #include "shell/CheckTables.h"
 #include "shell/LaterStart.h"
 #include "shell/Shutdown.h"
+#include "shell/SavedJobs.h"
 #include "shell/Startup.h"
 #include "job/AddItems.h"
 #include "store/AppContext.h"
@@ -846,6 +847,81 @@ TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
         CloseAndBackUp(run);
         expectQuietStart(moved.path());
     }
+}
+
+// A job file copied alone into the data folder of another computer: nothing else there, no
+// Backup copies. The start puts every other file back as delivered, settings included, and
+// says so in one message, which names the settings file and what it holds; the job file is
+// not touched. The Open window then lists both saved jobs, and each opens; the next start has
+// nothing to say.
+TEST(AJobFileBroughtAlone, StartsAndItsJobsOpen)
+{
+    TestDataFolder made;
+    made.install();
+    {
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(made.open(ctx));
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            ASSERT_TRUE(MakeTree(ctx));
+        }
+        for (const char* job : {"GT101", "GT102"}) {
+            CopyJob(ctx, workingJob(), QString::fromLatin1(job));
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = ?"), {QString::fromLatin1(job)});
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES (?, ?)"),
+                                {QString::fromLatin1(job), QStringLiteral("Customer of ") + QString::fromLatin1(job)});
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES (?, 900, 0, 'system', ?)"),
+                                {QString::fromLatin1(job), QStringLiteral("System of ") + QString::fromLatin1(job)});
+        }
+        DeleteWorkingRows(ctx);
+    }
+    TestDataFolder alone;
+    const QString job = alone.file(QStringLiteral("loaddata.mdb"));
+    ASSERT_TRUE(QFile::copy(made.file(QStringLiteral("loaddata.mdb")), job));
+    const QByteArray jobBytes = bytesOf(job);
+
+    ScriptedUi ui;
+    AppContext ctx(&ui);
+    ASSERT_TRUE(startIn(ctx, alone.path()));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const QString told = ui.lastText();
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(told.contains(QStringLiteral("Your settings database ") + alone.file(QStringLiteral("settings.mdb"))
+                              + QStringLiteral(" was missing. It has been put back as delivered with Ombrelta: the company "
+                                               "data, the job defaults and the options are the delivered ones.")))
+        << told.toStdString();
+    for (const DbFileInfo& info : dbFiles()) {
+        const QString name = QString::fromLatin1(info.fileName);
+        if (info.id == DbId::LoadData)
+            continue;
+        EXPECT_TRUE(told.contains(alone.file(name))) << info.fileName;
+        EXPECT_EQ(bytesOf(alone.file(name)), bytesOf(QDir(ombrelta::testing::deliveredDir()).filePath(name))) << info.fileName;
+    }
+    EXPECT_FALSE(told.contains(job));
+    EXPECT_EQ(bytesOf(job), jobBytes);
+
+    // The main window's load, then the Open window: both jobs listed, each opens.
+    {
+        FlagGuard loading(ctx.LoadingFlag);
+        ASSERT_TRUE(MakeTree(ctx));
+    }
+    ui.shown.clear();
+    const std::vector<SavedJob> listed = SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString());
+    ASSERT_EQ(listed.size(), 2u);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const QString number = QStringLiteral("GT10%1").arg(i + 1);
+        SCOPED_TRACE(number.toStdString());
+        EXPECT_EQ(listed[i].job, number);
+        EXPECT_EQ(listed[i].customer, QStringLiteral("Customer of ") + number);
+        ASSERT_TRUE(OpenSavedJob(ctx, number));
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = ? AND Node = 900"), {workingJob()})
+                      .toString(),
+                  QStringLiteral("System of ") + number);
+    }
+    EXPECT_TRUE(ui.shown.empty());
+    CloseAndBackUp(ctx);
+    expectQuietStart(alone.path());
 }
 
 // The first day: a fresh data folder, a job saved, Exit. Backup then holds a whole copy of
