@@ -21,6 +21,7 @@
 #include "store/Helpers.h"
 #include "store/PageRecovery.h"
 #include "store/Schema.h"
+#include "store/TableNames.h"
 
 namespace ombrelta::store {
 
@@ -264,7 +265,17 @@ QString namesForMessage(const QStringList& names)
     return shown.join(QStringLiteral(", "));
 }
 
-QString repairReport(const QString& path, const QString& keptPath, const Recovery& recovery)
+// What a table held, counted, in the user's words, as the first words of a sentence.
+QString countedSentenceStart(DbId id, const QString& table, const QString& count, qint64 n)
+{
+    QString words = CountedContents(id, table, count, n);
+    if (words.isEmpty())
+        words = table + QStringLiteral(": ") + count + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+    words[0] = words[0].toUpper();
+    return words;
+}
+
+QString repairReport(DbId id, const QString& path, const QString& keptPath, const Recovery& recovery)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     QStringList lines{QStringLiteral("The database ") + path
@@ -273,24 +284,25 @@ QString repairReport(const QString& path, const QString& keptPath, const Recover
     for (const TableRecovery& t : recovery.tables) {
         if (t.held >= 0 && t.recovered == t.held)
             continue;
+        const QString recovered = locale.toString(t.recovered);
         if (t.held >= 0 && t.recovered > t.held)
-            lost << QStringLiteral("%1: %2 rows recovered, though the file held %3.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.held));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered, though the file held %1.").arg(locale.toString(t.held));
         else if (t.held >= 0)
-            lost << QStringLiteral("%1: %2 of %3 rows recovered.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.held));
+            lost << countedSentenceStart(id, t.table, recovered + QStringLiteral(" of ") + locale.toString(t.held), t.held)
+                    + QStringLiteral(" recovered.");
         else if (t.backup >= 0)
-            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held, and the Backup "
-                                   "copy holds %3.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.backup));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered; the file could not tell how many it held, and the Backup copy holds %1.")
+                          .arg(locale.toString(t.backup));
         else
-            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held.")
-                        .arg(t.table, locale.toString(t.recovered));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered; the file could not tell how many it held.");
     }
     if (lost.isEmpty())
-        lines << QStringLiteral("Every row was recovered.");
+        lines << QStringLiteral("Everything the file held was recovered.");
     else
-        lines << lost << QStringLiteral("Every row of the other tables was recovered.");
+        lines << lost << QStringLiteral("Everything else was recovered.");
     // Named, not read: their rows are nothing the program uses.
     if (!recovery.unknownTables.isEmpty())
         lines << QStringLiteral("Tables that are not Ombrelta's were left out: ") + namesForMessage(recovery.unknownTables)
@@ -660,6 +672,62 @@ bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& p
     return true;
 }
 
+// The job number the rows of the job being edited carry in the job file.
+const QString kWorkingJob = QStringLiteral("working");
+
+// The jobs of which the Backup copy of a job file holds more rows, in any table of a job,
+// than the repaired file: the jobs to check for a user who keeps the repaired file. Only the
+// schema's table names go into the statements. Empty for any other file.
+QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy)
+{
+    if (id != DbId::LoadData)
+        return {};
+    const auto rowsPerJob = [id](const QString& path) {
+        std::map<std::pair<QString, QString>, qint64> rows;  // (table, job in lower case) -> rows
+        std::map<QString, QString> spelling;                 // job in lower case -> as stored
+        ScratchConnection conn(path, true);
+        for (const TableDef* table : tablesOf(id)) {
+            if (!table->column(QStringLiteral("job")) || countRows(conn.db(), table->name) < 0)
+                continue;
+            QSqlQuery q(conn.db());
+            if (!q.exec(QStringLiteral("SELECT job, count(*) FROM main.%1 GROUP BY job").arg(quoteId(table->name))))
+                continue;
+            while (q.next()) {
+                const QString job = q.value(0).toString();
+                rows[{table->name, job.toLower()}] = q.value(1).toLongLong();
+                spelling.emplace(job.toLower(), job);
+            }
+        }
+        return std::make_pair(rows, spelling);
+    };
+    const auto [now, unused] = rowsPerJob(repaired);
+    const auto [before, spelling] = rowsPerJob(copy);
+    QStringList jobs;
+    for (const auto& [key, rows] : before) {
+        const auto found = now.find(key);
+        const QString& job = spelling.at(key.second);
+        if (rows > (found == now.end() ? 0 : found->second) && !jobs.contains(job, Qt::CaseInsensitive))
+            jobs << job;
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return jobs;
+}
+
+// ", in the saved jobs GT101, GT102 and in the job being edited": the jobs a sentence is about.
+QString inJobs(QStringList jobs)
+{
+    if (jobs.isEmpty())
+        return QString();
+    const bool working = jobs.removeIf([](const QString& job) { return job.compare(kWorkingJob, Qt::CaseInsensitive) == 0; }) > 0;
+    QStringList parts;
+    if (!jobs.isEmpty())
+        parts << (jobs.size() == 1 ? QStringLiteral("in the saved job ") : QStringLiteral("in the saved jobs "))
+                + namesForMessage(jobs);
+    if (working)
+        parts << QStringLiteral("in the job being edited");
+    return QStringLiteral(", ") + parts.join(QStringLiteral(" and "));
+}
+
 enum class Repair { Repaired, BackupTaken, Failed };
 
 // Repairs a damaged job, settings or names file from what can be read of it. When nothing
@@ -698,20 +766,22 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
     }
     if (!swapInCopy(repairPath, path, keptPath))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
-    const QString report = repairReport(path, keptPath, recovery);
+    const QString report = repairReport(id, path, keptPath, recovery);
     if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
         ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
         return Repair::Repaired;
     }
+    const QStringList jobs = backupHoldsMore ? jobsShortOf(id, path, copy) : QStringList();
     const QString why = backupHoldsMore
         ? QStringLiteral("The Backup copy ") + copy + QStringLiteral(", made on ") + madeOn(copy)
-            + QStringLiteral(", holds rows that were not recovered.")
+            + QStringLiteral(", holds more than was recovered") + inJobs(jobs) + QStringLiteral(".")
         : QStringLiteral("The start of the damaged file was lost, so the repaired file cannot be vouched for. The Backup "
                          "copy ")
             + copy + QStringLiteral(" was made on ") + madeOn(copy) + QStringLiteral(".");
     if (ctx.ui().message(report + QStringLiteral("\n\n") + why
                              + QStringLiteral(" Would you like to put the Backup copy in place of the repaired file? No "
-                                              "keeps the repaired file."),
+                                              "keeps the repaired file")
+                             + (jobs.isEmpty() ? QStringLiteral(".") : QStringLiteral("; check those jobs before you rely on them.")),
                          MsgIcon::Exclamation, MsgButtons::YesNo, programTitle())
         != MsgAnswer::Yes)
         return Repair::Repaired;

@@ -105,10 +105,10 @@ TEST_P(StoredTableDefinition, IsNeverRunAndTheRowsComeBack)
     const QString told = ui.lastText();
     if (c.leafLost) {
         EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
-        EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered"))) << told.toStdString();
     } else {
         EXPECT_EQ(ui.shown[0].buttons, MsgButtons::Ok);
-        EXPECT_TRUE(told.contains(QStringLiteral("Every row was recovered."))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Everything the file held was recovered."))) << told.toStdString();
     }
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
     EXPECT_TRUE(ctx.DbLoadData.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Nodes'"))
@@ -256,7 +256,7 @@ TEST_F(LaterStart, AnIndexThatNoLongerMatchesItsRowsIsMadeAnew)
 
     ASSERT_TRUE(start());
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Every row was recovered."))) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Everything the file held was recovered."))) << ui.lastText().toStdString();
     EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'hall'")), 1);
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'room'")), 39);
@@ -285,8 +285,8 @@ TEST_F(LaterStart, MoreRowsThanTheFileCouldTellOfAreToldAsSuch)
     EXPECT_GT(back, 10);
     EXPECT_LT(back, 40);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %1 rows recovered, though the file held 10.").arg(back))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("Every row was recovered.")));
+    EXPECT_TRUE(told.contains(QStringLiteral("%1 items of the job tree recovered, though the file held 10.").arg(back))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Everything the file held was recovered.")));
 }
 
 // A job file holds a table of its own besides the program's, and a page of the table of
@@ -418,8 +418,8 @@ TEST_P(FreedPagesLost, NoDeletedRowComesBack)
     EXPECT_EQ(back, countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job IN ('1001', 'kept')")));
     ASSERT_EQ(ui.shown.size(), 1u);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 of 1,540 rows recovered.").arg(back))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("Every row was recovered.")));
+    EXPECT_TRUE(told.contains(QStringLiteral("%L1 of 1,540 items of the job tree recovered.").arg(back))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Everything the file held was recovered.")));
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Custdata WHERE job = 'kept'")), 1);
     if (rootLost) {
         // Every leaf of the table is out of reach, and the Backup copy holds the 40 rows of 1001.
@@ -474,8 +474,8 @@ TEST_P(OverflowPageLost, CostsItsRowAndOffersTheBackupCopy)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("IVDSettings: 1 of 2 rows recovered."))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered")));
+    EXPECT_TRUE(told.contains(QStringLiteral("Infiltration, ventilation and duct settings of 1 of 2 systems recovered."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered")));
     const std::vector<QSqlRecord> rows =
         ctx.DbLoadData.records(QStringLiteral("SELECT Node, compleak FROM IVDSettings ORDER BY Node"));
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);

@@ -181,7 +181,7 @@ TEST_F(LaterStart, AScrambledPageCostsOnlyItsOwnRows)
     EXPECT_GT(b, 900);
     ASSERT_EQ(ui.shown.size(), 1u);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 of 1,909 rows recovered.").arg(a + b))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("%L1 of 1,909 items of the job tree recovered.").arg(a + b))) << told.toStdString();
     const QStringList kept = filesLike(QStringLiteral("loaddata.mdb-damaged-*"));
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(told.contains(folder.file(kept[0])));
@@ -504,16 +504,76 @@ TEST_F(LaterStart, AJobFileCutToHalfGivesUpEveryReadableRow)
         ASSERT_EQ(script.shown.size(), 1u);
         const QString told = script.lastText();
         EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
-        EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 rows recovered; the file could not tell how many it held, and "
+        EXPECT_TRUE(told.contains(QStringLiteral("%L1 items of the job tree recovered; the file could not tell how many it held, and "
                                                  "the Backup copy holds 3,000.")
                                       .arg(readable)))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered")));
+        EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered")));
         const int rows = run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='A'")).toInt();
         EXPECT_EQ(rows, answer == MsgAnswer::Yes ? 3000 : readable);
         EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Custdata")).toInt(), 2);
         EXPECT_EQ(QDir(half.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}).size(), 1);
     }
+}
+
+// The pages holding the infiltration, ventilation and duct settings of two saved jobs are lost.
+// The report tells what was lost in the user's words, and the offer of the Backup copy names
+// the jobs whose rows the copy holds and the repaired file lacks (not the job whose rows all
+// came back), so that a user who keeps the repaired file knows which jobs to check.
+TEST_F(LaterStart, TheOfferOfTheBackupCopyNamesTheJobsThatLostRows)
+{
+    {
+        AppContext c;
+        ASSERT_TRUE(folder.open(c));
+        Transaction tx(c.DbLoadData);
+        for (const char* job : {"GT101", "GT102", "GT103"}) {
+            for (int i = 0; i < 30; ++i)
+                c.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, method, compleak) VALUES (?, ?, 'cl', ?)"),
+                                  {QString::fromLatin1(job), i, QString(120, QLatin1Char('c'))});
+        }
+        tx.commit();
+        CloseAndBackUp(c);
+    }
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    QList<qint64> lost;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='IVDSettings' AND pagetype='leaf'")));
+        while (q.next())
+            lost << q.value(0).toLongLong();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QByteArray bytes = bytesOf(path);
+    // Every leaf that holds none of GT103's rows.
+    lost.removeIf([&](qint64 page) { return bytes.mid((page - 1) * 4096, 4096).contains("GT103"); });
+    ASSERT_GE(lost.size(), 2);
+    for (const qint64 page : lost) {
+        for (qint64 i = (page - 1) * 4096; i < page * 4096; ++i)
+            bytes[i] = static_cast<char>((i * 131) & 0xff);
+    }
+    writeFile(path, bytes);
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
+    const QString told = ui.lastText();
+    const qint64 back = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings")).toLongLong();
+    EXPECT_LT(back, 60);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings WHERE job = 'GT103'")).toInt(), 30);
+    EXPECT_TRUE(told.contains(QStringLiteral("Infiltration, ventilation and duct settings of %1 of 90 systems recovered.").arg(back)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("IVDSettings")));
+    EXPECT_TRUE(told.contains(QStringLiteral("The Backup copy ") + backupOf("loaddata.mdb")
+                              + QStringLiteral(", made on ")));
+    EXPECT_TRUE(told.contains(QStringLiteral(", holds more than was recovered, in the saved jobs GT101, GT102. Would you like "
+                                             "to put the Backup copy in place of the repaired file? No keeps the repaired "
+                                             "file; check those jobs before you rely on them.")))
+        << told.toStdString();
 }
 
 // A scrambled first page takes the file's table list and its page size with it. With a whole
