@@ -934,10 +934,10 @@ void mendLostTables(AppContext& ctx, DbId id, const QString& path, Opening& open
 
 // Opens the handle on a file that has been put in order, and makes the tables it still lacks
 // before anything reads it.
-void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening)
+void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening, bool readOnly)
 {
     QString error;
-    if (!handle.open(path, dbInfo(handle.id()).readOnly, &error))
+    if (!handle.open(path, readOnly || dbInfo(handle.id()).readOnly, &error))
         throw RuntimeError(3051, error, QStringLiteral("Database"));
     // A file that opens but holds no database answers only when first read.
     handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -1008,6 +1008,13 @@ QString BackupCopyPath(const AppContext& ctx, DbId id)
     return QDir(ctx.dataPath(QStringLiteral("Backup"))).filePath(dbFileName(id));
 }
 
+bool FileIsReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    const QFileDevice::Permissions permissions = info.permissions();
+    return !(permissions & QFileDevice::WriteOwner) || !(permissions & QFileDevice::WriteUser) || !info.isWritable();
+}
+
 QString InUseMessage(const QString& path)
 {
     return QStringLiteral("The file ") + path
@@ -1043,9 +1050,12 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
         } else {
             mendLostTables(ctx, id, path, opening);
         }
-        if (!removeStoredCode(ctx, path))
+        // A job file the user keeps read-only opens as it stands: nothing is removed from it,
+        // and as nothing is written to it, no trigger of it can run.
+        const bool keptReadOnly = id == DbId::LoadData && FileIsReadOnly(path);
+        if (!keptReadOnly && !removeStoredCode(ctx, path))
             return OpenResult::Failed;
-        openMended(ctx, handle, path, opening);
+        openMended(ctx, handle, path, opening, keptReadOnly);
         ctx.backupWorthy[slot] = opening.result == OpenResult::Opened && !opening.replaced && !ctx.failedCheckAtStart[slot]
             && !ctx.installedThisRun[slot];
         return opening.result;

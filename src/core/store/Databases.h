@@ -37,6 +37,10 @@ bool HoldsUserData(DbId id);
 // was last told: the user's own apart from the program's reference files.
 void TellPutBackFiles(AppContext& ctx);
 
+// A file the user keeps read-only: its owner may not write it, or this program may not. The
+// start names a read-only job file, and opens it read-only, as it stands.
+bool FileIsReadOnly(const QString& path);
+
 // What the start says of a database that another program holds locked.
 QString InUseMessage(const QString& path);
 

@@ -22,12 +22,16 @@
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
+#include "support/RawFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
 
 using namespace ombrelta::store;
 using namespace ombrelta::shell;
+using ombrelta::testing::EndlessQuery;
+using ombrelta::testing::RawConnection;
 using ombrelta::testing::ScriptedUi;
+using ombrelta::testing::StepBound;
 using ombrelta::testing::TestDataFolder;
 using ombrelta::testing::bytesOf;
 using ombrelta::testing::LaterStart;
@@ -685,24 +689,59 @@ TEST_F(LaterStart, ARepairCutOffBeforeItsLastStepKeepsOneDamagedCopy)
     EXPECT_TRUE(FileChecksOut(path));
 }
 
-// A job file that cannot be written is named at the start, and Exit still ends the program.
-TEST_F(LaterStart, AReadOnlyJobFileIsNamedAndExitStillExits)
+// A job file that cannot be written is named at the start, once, and opened read-only as it
+// stands; Exit still ends the program. One that also holds a view and a trigger the program
+// did not write (each of which would run without end) opens all the same, with nothing
+// removed from it and nothing of it run: a write fails as a write to a read-only file, not by
+// running the trigger. The tests run as root, whom file modes do not stop; the start goes by
+// the file's mode, so a file without write permission takes the way it takes for any user.
+TEST(ReadOnlyJobFile, IsNamedOpenedAsItStandsAndExitStillExits)
 {
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    ASSERT_TRUE(start());
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is read-only")));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const bool storedCode : {false, true}) {
+        SCOPED_TRACE(storedCode ? "with a view and a trigger" : "plain");
+        TestDataFolder data;
+        LaterStart::afterNormalExit(data);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        if (storedCode) {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("CREATE VIEW endless AS ") + EndlessQuery()), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("CREATE TRIGGER endless_insert AFTER INSERT ON Nodes BEGIN SELECT (%1); END")
+                                   .arg(EndlessQuery())),
+                      QString());
+        }
+        const QByteArray held = bytesOf(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
 
-    // The handle as a read-only file gives it: the working rows cannot be deleted.
-    ctx.DbLoadData.open(path, true);
-    ui.shown.clear();
-    bool cancel = false;
-    bool ended = false;
-    CheckExit(ctx, cancel, [&] { ended = true; });
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(cancel);
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(startIn(ctx, data.path()));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is read-only"))) << ui.lastText().toStdString();
+        EXPECT_TRUE(ctx.DbLoadData.isReadOnly());
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")).toInt(), 40);
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')")).toInt(),
+                  storedCode ? 2 : 0);
+        {
+            StepBound bound(ctx.DbLoadData.connection());
+            ASSERT_TRUE(bound.installed());
+            try {
+                ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')"));
+                ADD_FAILURE() << "a read-only job file was written";
+            } catch (const RuntimeError& e) {
+                EXPECT_FALSE(bound.reached()) << "the write ran a trigger of the file";
+                EXPECT_TRUE(e.description().contains(QStringLiteral("readonly"))) << e.description().toStdString();
+            }
+        }
+        ui.shown.clear();
+        bool cancel = false;
+        bool ended = false;
+        CheckExit(ctx, cancel, [&] { ended = true; });
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(cancel);
+        ctx.DbLoadData.close();
+        EXPECT_EQ(bytesOf(path), held);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // A names file that lost tables after a normal exit: the user hears which, and may take the
