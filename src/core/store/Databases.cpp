@@ -253,6 +253,12 @@ QString shownName(const QString& name)
     return shown;
 }
 
+// The procedure the error log names for what opening a database records.
+QString openProcedure(const Database& handle, const QString& path)
+{
+    return QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")");
+}
+
 // Names read from a file, as many as a message can take: the first ten, then how many more.
 QString namesForMessage(const QStringList& names)
 {
@@ -448,9 +454,10 @@ std::vector<StoredCode> storedCodeOf(const QString& path)
 
 // Triggers and views are SQL that the database engine runs by itself, when a table is written
 // or the view is read: one from a copied-in, imported or restored file could make every write
-// hang, or worse. Each goes before the file is used. False, with the message shown, where they
-// cannot be removed; the file is then not to be opened.
-bool removeStoredCode(AppContext& ctx, const QString& path)
+// hang, or worse. Each goes before the file is used, and the error log names it (file, kind,
+// name), so that what went is on record though the user is not troubled with it. False, with
+// the message shown, where they cannot be removed; the file is then not to be opened.
+bool removeStoredCode(AppContext& ctx, const Database& handle, const QString& path)
 {
     const std::vector<StoredCode> found = storedCodeOf(path);
     if (found.empty())
@@ -469,8 +476,14 @@ bool removeStoredCode(AppContext& ctx, const QString& path)
             removed = removed ? db.commit() : (db.rollback(), false);
         }
     }
-    if (removed && storedCodeOf(path).empty())
+    if (removed && storedCodeOf(path).empty()) {
+        for (const StoredCode& code : found)
+            WriteErrorLogLine(ctx, QStringLiteral("0"),
+                              QStringLiteral("The %1 %2 was removed from %3: Ombrelta runs no SQL kept in a file.")
+                                  .arg(code.type, shownName(code.name), path),
+                              QStringLiteral("Ombrelta"), QStringLiteral("modMain"), openProcedure(handle, path));
         return true;
+    }
     QStringList names;
     for (const StoredCode& code : found)
         names << code.type + QLatin1Char(' ') + code.name;
@@ -792,8 +805,7 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
 
 void logOpenError(AppContext& ctx, const Database& handle, const QString& path, const RuntimeError& error)
 {
-    LogError(ctx, error, QStringLiteral("modMain"),
-             QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+    LogError(ctx, error, QStringLiteral("modMain"), openProcedure(handle, path));
 }
 
 // The program's own reference files are never repaired: one that is missing, empty or
@@ -1053,7 +1065,7 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
         // A job file the user keeps read-only opens as it stands: nothing is removed from it,
         // and as nothing is written to it, no trigger of it can run.
         const bool keptReadOnly = id == DbId::LoadData && FileIsReadOnly(path);
-        if (!keptReadOnly && !removeStoredCode(ctx, path))
+        if (!keptReadOnly && !removeStoredCode(ctx, handle, path))
             return OpenResult::Failed;
         openMended(ctx, handle, path, opening, keptReadOnly);
         ctx.backupWorthy[slot] = opening.result == OpenResult::Opened && !opening.replaced && !ctx.failedCheckAtStart[slot]

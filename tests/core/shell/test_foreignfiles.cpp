@@ -314,7 +314,8 @@ TEST_F(LaterStart, ATableThatIsNotTheProgramsIsLeftOutAndNamed)
 // A trigger whose body never ends on the table of items, and a view that never ends, in a
 // job and a settings file the program did not write: copied into the data folder, or
 // imported from an earlier installation. Both are gone before the files are used, without a
-// word, and the table of items can be written.
+// word to the user, and the table of items can be written. The error log names each once,
+// with its file and kind: the next start has nothing to add.
 TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
 {
     QTemporaryDir elsewhere;
@@ -337,11 +338,19 @@ TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
                 ASSERT_TRUE(WriteBytes(folder.file(file), bytesOf(elsewhere.filePath(file))));
             }
         }
+        const QString log = folder.file(QStringLiteral("error.log"));
+        QFile::remove(log);
         ScriptedUi script;
         AppContext run(&script);
         run.DataFolder = folder.path();
         ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
         EXPECT_TRUE(script.shown.empty());
+        const QStringList logged = QString::fromLatin1(bytesOf(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(logged.size(), 2) << bytesOf(log).toStdString();
+        EXPECT_TRUE(logged[0].contains(QStringLiteral("The trigger endless was removed from ") + folder.file(QStringLiteral("loaddata.mdb"))))
+            << logged[0].toStdString();
+        EXPECT_TRUE(logged[1].contains(QStringLiteral("The view endless was removed from ") + folder.file(QStringLiteral("settings.mdb"))))
+            << logged[1].toStdString();
         for (const Database* db : {&run.DbLoadData, &run.DbSettings})
             EXPECT_EQ(countIn(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")), 0);
         {
@@ -352,6 +361,12 @@ TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
         }
         EXPECT_EQ(countIn(run.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job IN ('1001', '1002')")), 41);
         CloseAndBackUp(run);
+        const QByteArray once = bytesOf(log);
+        AppContext again(&script);
+        again.DataFolder = folder.path();
+        ASSERT_TRUE(PrepareDataFolder(again, ombrelta::testing::deliveredDir()) && StartProgram(again, QString()));
+        EXPECT_EQ(bytesOf(log), once);
+        CloseAndBackUp(again);
     }
 }
 
