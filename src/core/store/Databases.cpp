@@ -713,7 +713,7 @@ QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy)
         }
         return std::make_pair(rows, spelling);
     };
-    const auto [now, unused] = rowsPerJob(repaired);
+    const auto now = rowsPerJob(repaired).first;
     const auto [before, spelling] = rowsPerJob(copy);
     QStringList jobs;
     for (const auto& [key, rows] : before) {

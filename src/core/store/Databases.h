@@ -18,10 +18,12 @@ enum class OpenResult {
 // user's, or one that lost a table, is repaired or replaced by its Backup copy when the user
 // agrees; otherwise an emptied file or a lost table is made anew before anything reads it
 // (the names, own weather cities and duct schedules with the delivered rows), and a missing
-// settings, names, own weather cities or duct file is put back as delivered. A reference file is copied
-// again from the delivered files. A file that cannot be opened after that, or any other
-// failure, shows its message (the latter through LogError) and leaves the handle closed: the
-// caller must not go on with it.
+// settings, names, own weather cities or duct file is put back as delivered. The triggers
+// and views a file of the user's holds are removed, each named in the error log; a job file
+// the user keeps read-only is opened read-only as it stands instead. A reference file is
+// copied again from the delivered files. A file that cannot be opened after that, or any
+// other failure, shows its message (the latter through LogError) and leaves the handle
+// closed: the caller must not go on with it.
 OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password);
 
 // Where the exit leaves the last good copy of a database: the folder Backup of the data folder.
