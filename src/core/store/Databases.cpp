@@ -132,7 +132,8 @@ bool readWhole(const PageRead& read)
 
 // The quick way, for a file whose tables all read whole from its pages (its damage lies in
 // an index or the list of freed pages): the engine copies it. The copy must then pass the
-// full check and hold just the rows the pages gave; else the rows go by the pages.
+// full check, since the engine copies an index as it stands, and hold just the rows the pages
+// gave, a check of the page reader against the engine; else the rows go by the pages.
 bool vacuumInto(const PageRead& read, const QString& damagedPath, const QString& targetPath, Recovery& result)
 {
     {

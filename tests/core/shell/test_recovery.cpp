@@ -892,10 +892,10 @@ TEST_F(LaterStart, AnEmptiedFileWithoutBackupCopyHasItsTablesMadeAnew)
     }
 }
 
-// A job file brought to a computer without the names, own-cities or duct file, and without
-// Backup copies: the start puts each one back as delivered and says so in one message. With a
-// Backup copy the user declines, the delivered file is put back too. The job file is not
-// touched, and the next start has nothing to say.
+// A job file brought to a computer without the names, own-cities, duct or settings file, and
+// without Backup copies: the start puts each one back as delivered and says so in one
+// message. With a Backup copy the user declines, the delivered file is put back too. The job
+// file is not touched, and the next start has nothing to say.
 TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
 {
     struct Case {
@@ -909,6 +909,8 @@ TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
         {"duct", {"duct.mdb"}, false},
         {"all three", {"names.mdb", "wbincust.mdb", "duct.mdb"}, false},
         {"names, Backup copy declined", {"names.mdb"}, true},
+        {"settings", {"settings.mdb"}, false},
+        {"settings, Backup copy declined", {"settings.mdb"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
