@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -66,6 +69,47 @@ inline QString EndlessQuery()
 {
     return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
 }
+
+// Bounds the work of a connection: once its statements have taken about a hundred million
+// of the engine's steps (seconds, where the test's own statements take thousands), the one
+// running is interrupted and fails. A trigger or view that never ends then fails its test
+// with a message instead of holding it until the runner's time-out.
+class StepBound {
+public:
+    explicit StepBound(const QSqlDatabase& db) : m_engine(engineOf(db))
+    {
+        if (m_engine)
+            sqlite3_progress_handler(m_engine, kStepsPerTick, &StepBound::tick, this);
+    }
+    ~StepBound()
+    {
+        if (m_engine)
+            sqlite3_progress_handler(m_engine, 0, nullptr, nullptr);
+    }
+    StepBound(const StepBound&) = delete;
+    StepBound& operator=(const StepBound&) = delete;
+
+    bool installed() const { return m_engine != nullptr; }
+    bool reached() const { return m_ticks > kTicks; }
+
+private:
+    static constexpr int kStepsPerTick = 1000;
+    static constexpr int kTicks = 100000;
+    static sqlite3* engineOf(const QSqlDatabase& db)
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        return *static_cast<sqlite3* const*>(handle.constData());
+    }
+    static int tick(void* self)
+    {
+        auto* bound = static_cast<StepBound*>(self);
+        return ++bound->m_ticks > kTicks ? 1 : 0;
+    }
+    sqlite3* m_engine;
+    int m_ticks = 0;
+};
 
 // Puts bytes in the place of a file's content; false when the file cannot be written.
 inline bool WriteBytes(const QString& path, const QByteArray& bytes)

@@ -315,8 +315,7 @@ bool StartProgram(AppContext& ctx, const QString& commandLine)
     {
         // Without this word a read-only job file shows only when the work of the session is lost.
         const QString job = ctx.dbPath(DbId::LoadData);
-        const QFileDevice::Permissions permissions = QFileInfo(job).permissions();
-        if (!(permissions & QFileDevice::WriteUser) || !(permissions & QFileDevice::WriteOwner))
+        if (FileIsReadOnly(job))
             ctx.ui().message(QStringLiteral("The job database ") + job
                                  + QStringLiteral(" is read-only: jobs cannot be saved and changes will be lost. Make the "
                                                   "file writable, then start again."),

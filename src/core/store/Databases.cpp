@@ -21,6 +21,7 @@
 #include "store/Helpers.h"
 #include "store/PageRecovery.h"
 #include "store/Schema.h"
+#include "store/TableNames.h"
 
 namespace ombrelta::store {
 
@@ -132,7 +133,8 @@ bool readWhole(const PageRead& read)
 
 // The quick way, for a file whose tables all read whole from its pages (its damage lies in
 // an index or the list of freed pages): the engine copies it. The copy must then pass the
-// full check and hold just the rows the pages gave; else the rows go by the pages.
+// full check, since the engine copies an index as it stands, and hold just the rows the pages
+// gave, a check of the page reader against the engine; else the rows go by the pages.
 bool vacuumInto(const PageRead& read, const QString& damagedPath, const QString& targetPath, Recovery& result)
 {
     {
@@ -253,6 +255,12 @@ QString shownName(const QString& name)
     return shown;
 }
 
+// The procedure the error log names for what opening a database records.
+QString openProcedure(const Database& handle, const QString& path)
+{
+    return QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")");
+}
+
 // Names read from a file, as many as a message can take: the first ten, then how many more.
 QString namesForMessage(const QStringList& names)
 {
@@ -265,7 +273,17 @@ QString namesForMessage(const QStringList& names)
     return shown.join(QStringLiteral(", "));
 }
 
-QString repairReport(const QString& path, const QString& keptPath, const Recovery& recovery)
+// What a table held, counted, in the user's words, as the first words of a sentence.
+QString countedSentenceStart(DbId id, const QString& table, const QString& count, qint64 n)
+{
+    QString words = CountedContents(id, table, count, n);
+    if (words.isEmpty())
+        words = table + QStringLiteral(": ") + count + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+    words[0] = words[0].toUpper();
+    return words;
+}
+
+QString repairReport(DbId id, const QString& path, const QString& keptPath, const Recovery& recovery)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     QStringList lines{QStringLiteral("The database ") + path
@@ -274,24 +292,25 @@ QString repairReport(const QString& path, const QString& keptPath, const Recover
     for (const TableRecovery& t : recovery.tables) {
         if (t.held >= 0 && t.recovered == t.held)
             continue;
+        const QString recovered = locale.toString(t.recovered);
         if (t.held >= 0 && t.recovered > t.held)
-            lost << QStringLiteral("%1: %2 rows recovered, though the file held %3.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.held));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered, though the file held %1.").arg(locale.toString(t.held));
         else if (t.held >= 0)
-            lost << QStringLiteral("%1: %2 of %3 rows recovered.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.held));
+            lost << countedSentenceStart(id, t.table, recovered + QStringLiteral(" of ") + locale.toString(t.held), t.held)
+                    + QStringLiteral(" recovered.");
         else if (t.backup >= 0)
-            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held, and the Backup "
-                                   "copy holds %3.")
-                        .arg(t.table, locale.toString(t.recovered), locale.toString(t.backup));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered; the file could not tell how many it held, and the Backup copy holds %1.")
+                          .arg(locale.toString(t.backup));
         else
-            lost << QStringLiteral("%1: %2 rows recovered; the file could not tell how many it held.")
-                        .arg(t.table, locale.toString(t.recovered));
+            lost << countedSentenceStart(id, t.table, recovered, t.recovered)
+                    + QStringLiteral(" recovered; the file could not tell how many it held.");
     }
     if (lost.isEmpty())
-        lines << QStringLiteral("Every row was recovered.");
+        lines << QStringLiteral("Everything the file held was recovered.");
     else
-        lines << lost << QStringLiteral("Every row of the other tables was recovered.");
+        lines << lost << QStringLiteral("Everything else was recovered.");
     // Named, not read: their rows are nothing the program uses.
     if (!recovery.unknownTables.isEmpty())
         lines << QStringLiteral("Tables that are not Ombrelta's were left out: ") + namesForMessage(recovery.unknownTables)
@@ -444,9 +463,10 @@ std::vector<StoredCode> storedCodeOf(const QString& path)
 
 // Triggers and views are SQL that the database engine runs by itself, when a table is written
 // or the view is read: one from a copied-in, imported or restored file could make every write
-// hang, or worse. Each goes before the file is used. False, with the message shown, where they
-// cannot be removed; the file is then not to be opened.
-bool removeStoredCode(AppContext& ctx, const QString& path)
+// hang, or worse. Each goes before the file is used, and the error log names it (file, kind,
+// name), so that what went is on record though the user is not troubled with it. False, with
+// the message shown, where they cannot be removed; the file is then not to be opened.
+bool removeStoredCode(AppContext& ctx, const Database& handle, const QString& path)
 {
     const std::vector<StoredCode> found = storedCodeOf(path);
     if (found.empty())
@@ -465,8 +485,14 @@ bool removeStoredCode(AppContext& ctx, const QString& path)
             removed = removed ? db.commit() : (db.rollback(), false);
         }
     }
-    if (removed && storedCodeOf(path).empty())
+    if (removed && storedCodeOf(path).empty()) {
+        for (const StoredCode& code : found)
+            WriteErrorLogLine(ctx, QStringLiteral("0"),
+                              QStringLiteral("The %1 %2 was removed from %3: Ombrelta runs no SQL kept in a file.")
+                                  .arg(code.type, shownName(code.name), path),
+                              QStringLiteral("Ombrelta"), QStringLiteral("modMain"), openProcedure(handle, path));
         return true;
+    }
     QStringList names;
     for (const StoredCode& code : found)
         names << code.type + QLatin1Char(' ') + code.name;
@@ -519,13 +545,22 @@ QString soundBackupCopy(const AppContext& ctx, DbId id)
     return QFileInfo::exists(copy) && FileChecksOut(copy) ? copy : QString();
 }
 
-// The files of the user's whose delivered copy is a working start when the user's own is gone
-// and no Backup copy takes its place: the delivered name lists, no weather cities of the
-// user's own, the delivered duct schedules. A job or settings file that is gone stays an
-// error, as the user's jobs and settings cannot come from the delivered files.
-bool deliveredStandsIn(DbId id)
+// The files of the user's whose delivered rows stand in for tables emptied or lost when no
+// Backup copy takes their place: the delivered name lists, no weather cities of the user's
+// own, the delivered duct schedules.
+bool deliveredRowsStandIn(DbId id)
 {
     return id == DbId::Names || id == DbId::WeatherCust || id == DbId::Duct;
+}
+
+// The files of the user's that the delivered file replaces when they are gone and no Backup
+// copy takes their place: those above, and the settings, so that a job file brought alone to
+// a computer (or left alone by a loss) opens with the delivered company data, defaults and
+// options. A job file that is gone stays an error: the user's jobs cannot come from the
+// delivered files.
+bool deliveredFileStandsIn(DbId id)
+{
+    return deliveredRowsStandIn(id) || id == DbId::Settings;
 }
 
 // The delivered copy of a database, when the program knows where it was installed and that
@@ -554,7 +589,7 @@ bool putDeliveredCopy(const AppContext& ctx, DbId id, const QString& path)
 // rows put in.
 qint64 makeTablesAnew(const AppContext& ctx, const Database& db, const QStringList& tables)
 {
-    const QString delivered = deliveredStandsIn(db.id()) ? deliveredCopy(ctx, db.id()) : QString();
+    const QString delivered = deliveredRowsStandIn(db.id()) ? deliveredCopy(ctx, db.id()) : QString();
     std::unique_ptr<ScratchConnection> source;
     if (!delivered.isEmpty())
         source = std::make_unique<ScratchConnection>(delivered, true);
@@ -659,6 +694,62 @@ bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& p
     return true;
 }
 
+// The job number the rows of the job being edited carry in the job file.
+const QString kWorkingJob = QStringLiteral("working");
+
+// The jobs of which the Backup copy of a job file holds more rows, in any table of a job,
+// than the repaired file: the jobs to check for a user who keeps the repaired file. Only the
+// schema's table names go into the statements. Empty for any other file.
+QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy)
+{
+    if (id != DbId::LoadData)
+        return {};
+    const auto rowsPerJob = [id](const QString& path) {
+        std::map<std::pair<QString, QString>, qint64> rows;  // (table, job in lower case) -> rows
+        std::map<QString, QString> spelling;                 // job in lower case -> as stored
+        ScratchConnection conn(path, true);
+        for (const TableDef* table : tablesOf(id)) {
+            if (!table->column(QStringLiteral("job")) || countRows(conn.db(), table->name) < 0)
+                continue;
+            QSqlQuery q(conn.db());
+            if (!q.exec(QStringLiteral("SELECT job, count(*) FROM main.%1 GROUP BY job").arg(quoteId(table->name))))
+                continue;
+            while (q.next()) {
+                const QString job = q.value(0).toString();
+                rows[{table->name, job.toLower()}] = q.value(1).toLongLong();
+                spelling.emplace(job.toLower(), job);
+            }
+        }
+        return std::make_pair(rows, spelling);
+    };
+    const auto now = rowsPerJob(repaired).first;
+    const auto [before, spelling] = rowsPerJob(copy);
+    QStringList jobs;
+    for (const auto& [key, rows] : before) {
+        const auto found = now.find(key);
+        const QString& job = spelling.at(key.second);
+        if (rows > (found == now.end() ? 0 : found->second) && !jobs.contains(job, Qt::CaseInsensitive))
+            jobs << job;
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return jobs;
+}
+
+// ", in the saved jobs GT101, GT102 and in the job being edited": the jobs a sentence is about.
+QString inJobs(QStringList jobs)
+{
+    if (jobs.isEmpty())
+        return QString();
+    const bool working = jobs.removeIf([](const QString& job) { return job.compare(kWorkingJob, Qt::CaseInsensitive) == 0; }) > 0;
+    QStringList parts;
+    if (!jobs.isEmpty())
+        parts << (jobs.size() == 1 ? QStringLiteral("in the saved job ") : QStringLiteral("in the saved jobs "))
+                + namesForMessage(jobs);
+    if (working)
+        parts << QStringLiteral("in the job being edited");
+    return QStringLiteral(", ") + parts.join(QStringLiteral(" and "));
+}
+
 enum class Repair { Repaired, BackupTaken, Failed };
 
 // Repairs a damaged job, settings or names file from what can be read of it. When nothing
@@ -697,26 +788,33 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
     }
     if (!swapInCopy(repairPath, path, keptPath))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
-    const QString report = repairReport(path, keptPath, recovery);
+    const QString report = repairReport(id, path, keptPath, recovery);
     if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
         ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
         return Repair::Repaired;
     }
+    const QStringList jobs = backupHoldsMore ? jobsShortOf(id, path, copy) : QStringList();
     const QString why = backupHoldsMore
         ? QStringLiteral("The Backup copy ") + copy + QStringLiteral(", made on ") + madeOn(copy)
-            + QStringLiteral(", holds rows that were not recovered.")
+            + QStringLiteral(", holds more than was recovered") + inJobs(jobs) + QStringLiteral(".")
         : QStringLiteral("The start of the damaged file was lost, so the repaired file cannot be vouched for. The Backup "
                          "copy ")
             + copy + QStringLiteral(" was made on ") + madeOn(copy) + QStringLiteral(".");
     if (ctx.ui().message(report + QStringLiteral("\n\n") + why
                              + QStringLiteral(" Would you like to put the Backup copy in place of the repaired file? No "
-                                              "keeps the repaired file."),
+                                              "keeps the repaired file")
+                             + (jobs.isEmpty() ? QStringLiteral(".") : QStringLiteral("; check those jobs before you rely on them.")),
                          MsgIcon::Exclamation, MsgButtons::YesNo, programTitle())
         != MsgAnswer::Yes)
         return Repair::Repaired;
     if (!CopyFileWhole(copy, path))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
     return Repair::BackupTaken;
+}
+
+void logOpenError(AppContext& ctx, const Database& handle, const QString& path, const RuntimeError& error)
+{
+    LogError(ctx, error, QStringLiteral("modMain"), openProcedure(handle, path));
 }
 
 // The program's own reference files are never repaired: one that is missing, empty or
@@ -751,11 +849,127 @@ OpenResult openDeliveredFile(AppContext& ctx, Database& handle, const QString& p
     }
     QString error;
     if (!handle.open(path, dbInfo(id).readOnly, &error)) {
-        LogError(ctx, RuntimeError(3051, error, QStringLiteral("Database")), QStringLiteral("modMain"),
-                 QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        logOpenError(ctx, handle, path, RuntimeError(3051, error, QStringLiteral("Database")));
         return OpenResult::Failed;
     }
     return OpenResult::Opened;
+}
+
+// What opening a file of the user's found, and what is still to be done once its handle is
+// open.
+struct Opening {
+    OpenResult result = OpenResult::Opened;
+    // The Backup copy, or the delivered file, took the place of the file found.
+    bool replaced = false;
+    // Tables to make anew before anything reads the file, and what to tell of them then: the
+    // problem, and what the sentence on the tables made begins with. Nothing is told where
+    // the offer of the Backup copy said what declining it does.
+    QStringList anew;
+    QString anewProblem;
+    QString anewLead;
+};
+
+// A file of the user's that is missing: its Backup copy is offered; without one, or with it
+// declined, the delivered file takes its place where that is a working start. False, with the
+// message shown, when no file stands at path.
+bool putMissingFileBack(AppContext& ctx, const Database& handle, const QString& path)
+{
+    const DbId id = handle.id();
+    const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
+    const bool standIn = deliveredFileStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
+    bool taken = false;
+    try {
+        taken = offerBackup(ctx, id, path, problem, QString(),
+                            standIn ? QStringLiteral("No puts the file delivered with Ombrelta in its place.") : QString());
+    } catch (const RuntimeError& e) {
+        logOpenError(ctx, handle, path, e);
+    }
+    // The start tells it once, with any other file put back.
+    if (!taken && !QFileInfo::exists(path) && standIn && putDeliveredCopy(ctx, id, path)) {
+        ctx.PutBackFiles << path;
+        taken = true;
+    }
+    if (!taken && !QFileInfo::exists(path))
+        ctx.ui().message(problem, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return taken;
+}
+
+// A file of the user's that holds no tables: its Backup copy is offered; declined, or without
+// one, its tables are made anew once it is open.
+void mendEmptiedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
+    const QString ifDeclined = deliveredRowsStandIn(id) && !deliveredCopy(ctx, id).isEmpty()
+        ? QStringLiteral("No makes its tables anew as delivered with Ombrelta.")
+        : QStringLiteral("No makes its tables anew, empty.");
+    if (offerBackup(ctx, id, path, problem, QString(), ifDeclined)) {
+        opening.replaced = true;
+        return;
+    }
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    for (const TableDef* table : tablesOf(id))
+        opening.anew << table->name;
+    if (soundBackupCopy(ctx, id).isEmpty()) {
+        opening.anewProblem = problem;
+        opening.anewLead = QStringLiteral(" There is no Backup copy of it; its tables are");
+    }
+}
+
+// A damaged file of the user's: repaired, or replaced by its Backup copy. False, with the
+// message shown, when neither could be done.
+bool mendDamagedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    switch (repairFile(ctx, id, path)) {
+    case Repair::Repaired:
+        opening.result = OpenResult::Repaired;
+        return true;
+    case Repair::BackupTaken:
+        opening.replaced = true;
+        return true;
+    case Repair::Failed:
+        break;
+    }
+    return false;
+}
+
+// A whole file of the user's that has lost a table: the user hears of it first and may take
+// the Backup copy instead (the file as it stands is kept); otherwise the table is made anew.
+void mendLostTables(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+{
+    const QStringList missing = missingTables(id, path, false);
+    if (missing.isEmpty())
+        return;
+    const QString problem = QStringLiteral("Error: database ") + path
+        + (missing.size() == 1 ? QStringLiteral(" has lost its table ") : QStringLiteral(" has lost its tables "))
+        + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (offerBackup(ctx, id, path, problem, keptNameFor(ctx, path))) {
+        opening.replaced = true;
+        return;
+    }
+    ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
+    opening.anew = missing;
+    opening.anewProblem = problem;
+    opening.anewLead = missing.size() == 1 ? QStringLiteral(" It is") : QStringLiteral(" They are");
+}
+
+// Opens the handle on a file that has been put in order, and makes the tables it still lacks
+// before anything reads it.
+void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening, bool readOnly)
+{
+    QString error;
+    if (!handle.open(path, readOnly || dbInfo(handle.id()).readOnly, &error))
+        throw RuntimeError(3051, error, QStringLiteral("Database"));
+    // A file that opens but holds no database answers only when first read.
+    handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (opening.anew.isEmpty())
+        return;
+    const qint64 rows = makeTablesAnew(ctx, handle, opening.anew);
+    if (!opening.anewProblem.isEmpty())
+        ctx.ui().message(opening.anewProblem + opening.anewLead
+                             + (rows > 0 ? QStringLiteral(" made anew with the rows delivered with Ombrelta.")
+                                         : QStringLiteral(" made anew, empty.")),
+                         MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
 }
 
 }  // namespace
@@ -771,15 +985,20 @@ void TellPutBackFiles(AppContext& ctx)
     if (ctx.PutBackFiles.isEmpty())
         return;
     // The user's own files put back as delivered are told apart from the program's: what
-    // the user had added to them is gone.
+    // the user had added to them is gone. The settings are told on their own, by what they
+    // hold.
     QStringList yours;
+    QString settings;
     QStringList ours;
     for (const QString& path : std::as_const(ctx.PutBackFiles)) {
         const QString name = QFileInfo(path).fileName();
         const auto file = std::find_if(dbFiles().begin(), dbFiles().end(), [&](const DbFileInfo& info) {
             return name.compare(QString::fromLatin1(info.fileName), Qt::CaseInsensitive) == 0;
         });
-        (file != dbFiles().end() && HoldsUserData(file->id) ? yours : ours) << path;
+        if (file != dbFiles().end() && file->id == DbId::Settings)
+            settings = path;
+        else
+            (file != dbFiles().end() && HoldsUserData(file->id) ? yours : ours) << path;
     }
     ctx.PutBackFiles.clear();
     QStringList told;
@@ -790,19 +1009,31 @@ void TellPutBackFiles(AppContext& ctx)
                                    : QStringLiteral("Your databases ") + yours.join(QStringLiteral(", "))
                                          + QStringLiteral(" were missing. They have been put back as delivered with "
                                                           "Ombrelta; anything you had added to them is not in them."));
+    if (!settings.isEmpty())
+        told << QStringLiteral("Your settings database ") + settings
+                + QStringLiteral(" was missing. It has been put back as delivered with Ombrelta: the company data, the "
+                                 "job defaults and the options are the delivered ones.");
     if (!ours.isEmpty())
         told << (ours.size() == 1 ? QStringLiteral("The program's own database ") + ours.front()
                                         + QStringLiteral(" was missing or damaged. It has been copied again")
                                   : QStringLiteral("The program's own databases ") + ours.join(QStringLiteral(", "))
                                         + QStringLiteral(" were missing or damaged. They have been copied again"))
                         + QStringLiteral(" from the files delivered with Ombrelta; nothing of yours was in them.");
-    ctx.ui().message(told.join(QStringLiteral("\n\n")), yours.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation,
-                     MsgButtons::Ok, programTitle());
+    ctx.ui().message(told.join(QStringLiteral("\n\n")),
+                     yours.isEmpty() && settings.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation, MsgButtons::Ok,
+                     programTitle());
 }
 
 QString BackupCopyPath(const AppContext& ctx, DbId id)
 {
     return QDir(ctx.dataPath(QStringLiteral("Backup"))).filePath(dbFileName(id));
+}
+
+bool FileIsReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    const QFileDevice::Permissions permissions = info.permissions();
+    return !(permissions & QFileDevice::WriteOwner) || !(permissions & QFileDevice::WriteUser) || !info.isWritable();
 }
 
 QString InUseMessage(const QString& path)
@@ -811,124 +1042,47 @@ QString InUseMessage(const QString& path)
         + QStringLiteral(" is in use by another program. Close that program, then start Ombrelta again.");
 }
 
-OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& givenPath, const QString& password)
+OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password)
 {
     Q_UNUSED(password)  // SQLite files carry no password; the reference file is opened read-only.
     handle.close();
     const DbId id = handle.id();
     const auto slot = static_cast<std::size_t>(id);
     ctx.backupWorthy[slot] = false;
-    const QString path = givenPath;
     if (!HoldsUserData(id))
         return openDeliveredFile(ctx, handle, path);
-    bool restored = false;
+    Opening opening;
     if (!QFileInfo::exists(path)) {
-        const QString problem = QStringLiteral("Error: file ") + path + QStringLiteral(" not found!");
-        const bool standIn = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty();
-        bool taken = false;
-        try {
-            taken = offerBackup(ctx, id, path, problem, QString(),
-                                standIn ? QStringLiteral("No puts the file delivered with Ombrelta in its place.") : QString());
-        } catch (const RuntimeError& e) {
-            LogError(ctx, e, QStringLiteral("modMain"),
-                     QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
-        }
-        // Without a Backup copy, or with the copy declined, the delivered file takes the place
-        // of the missing one; the start tells it once, with any other file put back.
-        if (!taken && !QFileInfo::exists(path) && standIn && putDeliveredCopy(ctx, id, path)) {
-            ctx.PutBackFiles << path;
-            taken = true;
-        }
-        if (!taken) {
-            if (!QFileInfo::exists(path))
-                ctx.ui().message(problem, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        if (!putMissingFileBack(ctx, handle, path))
             return OpenResult::Failed;
-        }
-        restored = true;
+        opening.replaced = true;
     }
-    const bool readOnly = dbInfo(id).readOnly;
-    OpenResult result = OpenResult::Opened;
-    // Tables to make anew once the file is open, before anything reads it, and what to tell
-    // of them then: the problem, and what the sentence on the tables made begins with.
-    QStringList anew;
-    QString anewProblem;
-    QString anewLead;
     try {
-        FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
+        const FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
         if (state == FileState::InUse) {
             ctx.ui().message(InUseMessage(path), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             return OpenResult::Failed;
         }
-        const bool empty = state == FileState::Empty || (state == FileState::Whole && !hasTables(path));
-        if (empty) {
-            const QString problem = QStringLiteral("Error: database ") + path + QStringLiteral(" holds no tables.");
-            const QString ifDeclined = deliveredStandsIn(id) && !deliveredCopy(ctx, id).isEmpty()
-                ? QStringLiteral("No makes its tables anew as delivered with Ombrelta.")
-                : QStringLiteral("No makes its tables anew, empty.");
-            if (offerBackup(ctx, id, path, problem, QString(), ifDeclined)) {
-                restored = true;
-            } else {
-                ctx.failedCheckAtStart[slot] = true;
-                for (const TableDef* table : tablesOf(id))
-                    anew << table->name;
-                // The offer of the Backup copy said what declining it does.
-                if (soundBackupCopy(ctx, id).isEmpty()) {
-                    anewProblem = problem;
-                    anewLead = QStringLiteral(" There is no Backup copy of it; its tables are");
-                }
-            }
+        if (state == FileState::Empty || (state == FileState::Whole && !hasTables(path))) {
+            mendEmptiedFile(ctx, id, path, opening);
         } else if (state == FileState::Damaged) {
-            ctx.failedCheckAtStart[slot] = true;
-            switch (repairFile(ctx, id, path)) {
-            case Repair::Repaired:
-                result = OpenResult::Repaired;
-                break;
-            case Repair::BackupTaken:
-                restored = true;
-                break;
-            case Repair::Failed:
+            if (!mendDamagedFile(ctx, id, path, opening))
                 return OpenResult::Failed;
-            }
         } else {
-            // A table that has gone is made anew: the user hears of it first and may take the
-            // Backup copy instead.
-            const QStringList missing = missingTables(id, path, false);
-            if (!missing.isEmpty()) {
-                const QString problem = QStringLiteral("Error: database ") + path
-                    + (missing.size() == 1 ? QStringLiteral(" has lost its table ") : QStringLiteral(" has lost its tables "))
-                    + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
-                if (offerBackup(ctx, id, path, problem, keptNameFor(ctx, path))) {
-                    restored = true;
-                } else {
-                    ctx.failedCheckAtStart[slot] = true;
-                    anew = missing;
-                    anewProblem = problem;
-                    anewLead = missing.size() == 1 ? QStringLiteral(" It is") : QStringLiteral(" They are");
-                }
-            }
+            mendLostTables(ctx, id, path, opening);
         }
-        if (!removeStoredCode(ctx, path))
+        // A job file the user keeps read-only opens as it stands: nothing is removed from it,
+        // and as nothing is written to it, no trigger of it can run.
+        const bool keptReadOnly = id == DbId::LoadData && FileIsReadOnly(path);
+        if (!keptReadOnly && !removeStoredCode(ctx, handle, path))
             return OpenResult::Failed;
-        QString error;
-        if (!handle.open(path, readOnly, &error))
-            throw RuntimeError(3051, error, QStringLiteral("Database"));
-        // A file that opens but holds no database answers only when first read.
-        handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!anew.isEmpty()) {
-            const qint64 rows = makeTablesAnew(ctx, handle, anew);
-            if (!anewProblem.isEmpty())
-                ctx.ui().message(anewProblem + anewLead
-                                     + (rows > 0 ? QStringLiteral(" made anew with the rows delivered with Ombrelta.")
-                                                 : QStringLiteral(" made anew, empty.")),
-                                 MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-        }
-        ctx.backupWorthy[slot] = result == OpenResult::Opened && !restored && !ctx.failedCheckAtStart[slot]
+        openMended(ctx, handle, path, opening, keptReadOnly);
+        ctx.backupWorthy[slot] = opening.result == OpenResult::Opened && !opening.replaced && !ctx.failedCheckAtStart[slot]
             && !ctx.installedThisRun[slot];
-        return result;
+        return opening.result;
     } catch (const RuntimeError& e) {
         handle.close();
-        LogError(ctx, e, QStringLiteral("modMain"),
-                 QStringLiteral("OpenDB(") + handle.handleName() + QStringLiteral(", ") + path + QStringLiteral(")"));
+        logOpenError(ctx, handle, path, e);
         return OpenResult::Failed;
     }
 }

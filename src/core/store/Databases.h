@@ -18,10 +18,12 @@ enum class OpenResult {
 // user's, or one that lost a table, is repaired or replaced by its Backup copy when the user
 // agrees; otherwise an emptied file or a lost table is made anew before anything reads it
 // (the names, own weather cities and duct schedules with the delivered rows), and a missing
-// names, own weather cities or duct file is put back as delivered. A reference file is copied
-// again from the delivered files. A file that cannot be opened after that, or any other
-// failure, shows its message (the latter through LogError) and leaves the handle closed: the
-// caller must not go on with it.
+// settings, names, own weather cities or duct file is put back as delivered. The triggers
+// and views a file of the user's holds are removed, each named in the error log; a job file
+// the user keeps read-only is opened read-only as it stands instead. A reference file is
+// copied again from the delivered files. A file that cannot be opened after that, or any
+// other failure, shows its message (the latter through LogError) and leaves the handle
+// closed: the caller must not go on with it.
 OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password);
 
 // Where the exit leaves the last good copy of a database: the folder Backup of the data folder.
@@ -36,6 +38,10 @@ bool HoldsUserData(DbId id);
 // Tells, in one message, which files OpenDB has put back from the delivered files since it
 // was last told: the user's own apart from the program's reference files.
 void TellPutBackFiles(AppContext& ctx);
+
+// A file the user keeps read-only: its owner may not write it, or this program may not. The
+// start names a read-only job file, and opens it read-only, as it stands.
+bool FileIsReadOnly(const QString& path);
 
 // What the start says of a database that another program holds locked.
 QString InUseMessage(const QString& path);

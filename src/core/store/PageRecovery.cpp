@@ -614,6 +614,197 @@ FreeList freedPages(const Pages& pages)
     return list;
 }
 
+// The file's table list: its own tree from the first page and, where that tree is not whole
+// and the list of freed pages was read whole, every page no tree reaches that holds rows
+// shaped like its rows. Each name once, as it is first found.
+std::vector<SchemaRow> readTableList(Pages& pages, const FreeList& freed)
+{
+    std::vector<SchemaRow> schema;
+    QSet<QString> names;
+    const auto readPage = [&](qint64 n) {
+        bool any = false;
+        for (const Cell& cell : tableLeafCells(pages, n)) {
+            if (!cell.record)
+                continue;
+            const std::optional<SchemaRow> row = schemaRow(*cell.record, pages.count());
+            if (!row)
+                continue;
+            any = true;
+            if (!names.contains(row->name.toLower())) {
+                names.insert(row->name.toLower());
+                schema.push_back(*row);
+            }
+        }
+        return any;
+    };
+    Walk walk;
+    walkTree(pages, 1, true, walk);
+    for (qint64 n : walk.leaves)
+        readPage(n);
+    if (walk.complete || !freed.whole)
+        return schema;
+    for (qint64 n = 2; n <= pages.count(); ++n) {
+        if (!pages.isTreePage(n) && !pages.isOverflowPage(n) && !freed.pages.count(n) && pages.treePage(n) == kTableLeaf
+            && readPage(n))
+            pages.takeForTree(n);
+    }
+    return schema;
+}
+
+// The trees of one table of the program's schema: its own, and its indexes'.
+struct TableTrees {
+    Walk table;
+    std::vector<Walk> indexes;
+};
+
+// Takes the pages of every tree the table list names, so that no page of one is read as a
+// page of another: first each table of the program's schema and its indexes, then the
+// tables and indexes the program does not know, which still own their pages. Such a table is
+// not read, only named. Each known table takes its columns from the file's own definition
+// where that reads as a plain table definition.
+std::vector<TableTrees> takeTrees(DbId id, Pages& pages, const std::vector<SchemaRow>& schema, PageRead& read)
+{
+    const auto findSchema = [&](const QString& type, const QString& name) -> const SchemaRow* {
+        for (const SchemaRow& s : schema) {
+            if (s.type == type && s.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &s;
+        }
+        return nullptr;
+    };
+    std::vector<TableTrees> trees(read.tables.size());
+    for (std::size_t t = 0; t < read.tables.size(); ++t) {
+        PageTable& table = read.tables[t];
+        if (const SchemaRow* row = findSchema(QStringLiteral("table"), table.name)) {
+            table.inFile = true;
+            const QStringList own = fileColumns(row->sql, *findTable(id, table.name));
+            if (!own.isEmpty())
+                table.columns = own;
+            walkTree(pages, row->root, true, trees[t].table);
+        } else {
+            trees[t].table.complete = false;
+        }
+    }
+    for (const SchemaRow& s : schema) {
+        if (s.type != QLatin1String("index"))
+            continue;
+        for (std::size_t t = 0; t < read.tables.size(); ++t) {
+            if (read.tables[t].inFile && read.tables[t].name.compare(s.table, Qt::CaseInsensitive) == 0) {
+                Walk w;
+                walkTree(pages, s.root, false, w);
+                trees[t].indexes.push_back(w);
+            }
+        }
+    }
+    for (const SchemaRow& s : schema) {
+        if (s.type == QLatin1String("table") && !findTable(id, s.name)) {
+            if (!s.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                read.unknownTables << s.name;
+            Walk w;
+            walkTree(pages, s.root, true, w);
+        } else if (s.type == QLatin1String("index") && !pages.isTreePage(s.root)) {
+            Walk w;
+            walkTree(pages, s.root, false, w);
+        }
+    }
+    return trees;
+}
+
+// The first of a table's indexes whose tree was read whole; nullptr when there is none.
+const Walk* wholeIndex(const TableTrees& trees)
+{
+    for (const Walk& w : trees.indexes) {
+        if (w.complete)
+            return &w;
+    }
+    return nullptr;
+}
+
+// The rows of each table along its own tree. A table is whole when its tree is, and every
+// row of it was read complete. For a table that is not, the rowids its index holds, where
+// that index was read whole: the rows an unreached page may give it.
+std::vector<std::optional<std::set<qint64>>> readAlongTrees(Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
+{
+    std::vector<std::optional<std::set<qint64>>> placeable(read.tables.size());
+    for (std::size_t t = 0; t < read.tables.size(); ++t) {
+        PageTable& table = read.tables[t];
+        bool whole = trees[t].table.complete;
+        for (qint64 n : trees[t].table.leaves) {
+            for (const Cell& cell : tableLeafCells(pages, n)) {
+                if (cell.record && cell.record->complete)
+                    table.rows.push_back({cell.rowid, cell.record->values});
+                else
+                    whole = false;
+            }
+        }
+        table.whole = whole;
+        if (!whole) {
+            if (const Walk* index = wholeIndex(trees[t]))
+                placeable[t] = indexRowids(pages, *index);
+        }
+    }
+    return placeable;
+}
+
+// Pages that no tree reaches any more (the tree page above them was lost), read only when
+// the list of freed pages was read whole: only then can they be told from pages the file
+// freed, which keep rows deleted long ago. A page is taken for a table whose tree was not
+// read whole when its rows have exactly that table's number of columns and no other table
+// of the file has that number; a row comes back only where the table's index, read whole,
+// holds its rowid.
+void readUnreachedPages(Pages& pages, const FreeList& freed, const std::vector<TableTrees>& trees,
+                        const std::vector<std::optional<std::set<qint64>>>& placeable, PageRead& read)
+{
+    const bool anyLost =
+        std::any_of(trees.begin(), trees.end(), [](const TableTrees& tree) { return !tree.table.complete; });
+    if (!anyLost)
+        return;
+    std::map<qint64, std::vector<std::size_t>> byWidth;
+    std::map<std::size_t, std::set<qint64>> rowids;
+    for (std::size_t t = 0; t < read.tables.size(); ++t) {
+        byWidth[read.tables[t].columns.size()].push_back(t);
+        for (const PageRow& row : read.tables[t].rows)
+            rowids[t].insert(row.rowid);
+    }
+    for (qint64 n = 2; n <= pages.count(); ++n) {
+        if (pages.isTreePage(n) || pages.isOverflowPage(n) || freed.pages.count(n) || pages.treePage(n) != kTableLeaf)
+            continue;
+        pages.takeForTree(n);
+        const std::vector<Cell> cells = tableLeafCells(pages, n);
+        qint64 width = -1;
+        bool sound = !cells.empty();
+        for (const Cell& cell : cells) {
+            if (!cell.record || !cell.record->complete) {
+                sound = false;
+                break;
+            }
+            width = std::max<qint64>(width, cell.record->values.size());
+        }
+        const auto owner = byWidth.find(width);
+        if (!sound || owner == byWidth.end() || owner->second.size() != 1 || trees[owner->second.front()].table.complete)
+            continue;
+        const std::size_t t = owner->second.front();
+        for (const Cell& cell : cells) {
+            if (placeable[t] && !placeable[t]->count(cell.rowid))
+                continue;
+            if (rowids[t].insert(cell.rowid).second)
+                read.tables[t].rows.push_back({cell.rowid, cell.record->values});
+        }
+    }
+}
+
+// What the file can still tell of each table: a whole table held the rows read; another,
+// what its index read whole holds; else nothing (-1). A file whose pages claim more than it
+// holds is past repair, whatever was read.
+void judge(const Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
+{
+    for (std::size_t t = 0; t < read.tables.size(); ++t) {
+        PageTable& table = read.tables[t];
+        const Walk* index = wholeIndex(trees[t]);
+        table.held = table.whole ? qint64(table.rows.size()) : index ? index->entries : -1;
+    }
+    read.pastRepair = pages.overclaimed();
+}
+
 }  // namespace
 
 QStringList DeclaredColumns(const QString& createSql)
@@ -677,14 +868,13 @@ QStringList DeclaredColumns(const QString& createSql)
 PageRead ReadTablesFromPages(DbId id, const QString& path)
 {
     PageRead read;
-    std::vector<PageTable>& result = read.tables;
     const std::vector<const TableDef*> defs = tablesOf(id);
     for (const TableDef* def : defs) {
         PageTable table;
         table.name = def->name;
         for (const ColumnDef& c : def->columns)
             table.columns << c.name;
-        result.push_back(std::move(table));
+        read.tables.push_back(std::move(table));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -694,161 +884,13 @@ PageRead ReadTablesFromPages(DbId id, const QString& path)
     read.headerLost = !pages.headerSound();
     if (pages.count() == 0)
         return read;
-
-    // The table list: its own tree from the first page, and where that is lost, every page
-    // that holds rows shaped like its rows.
-    std::vector<SchemaRow> schema;
-    QSet<QString> schemaNames;
-    Walk schemaWalk;
-    walkTree(pages, 1, true, schemaWalk);
-    const auto readSchemaPage = [&](qint64 n) {
-        bool any = false;
-        for (const Cell& cell : tableLeafCells(pages, n)) {
-            if (!cell.record)
-                continue;
-            const std::optional<SchemaRow> row = schemaRow(*cell.record, pages.count());
-            if (!row)
-                continue;
-            any = true;
-            if (!schemaNames.contains(row->name.toLower())) {
-                schemaNames.insert(row->name.toLower());
-                schema.push_back(*row);
-            }
-        }
-        return any;
-    };
-    for (qint64 n : schemaWalk.leaves)
-        readSchemaPage(n);
     const FreeList freed = freedPages(pages);
-    if (!schemaWalk.complete) {
-        for (qint64 n = 2; n <= pages.count(); ++n) {
-            const bool free = freed.whole && freed.pages.count(n);
-            if (!pages.isTreePage(n) && !pages.isOverflowPage(n) && !free && pages.treePage(n) == kTableLeaf
-                && readSchemaPage(n))
-                pages.takeForTree(n);
-        }
-    }
-    const auto findSchema = [&](const QString& type, const QString& name) -> const SchemaRow* {
-        for (const SchemaRow& s : schema) {
-            if (s.type == type && s.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &s;
-        }
-        return nullptr;
-    };
-
-    // Each known table along its own tree. The trees of every table and index the list
-    // names are taken first, so no page of one is read as a page of another.
-    std::vector<Walk> walks(result.size());
-    for (std::size_t t = 0; t < result.size(); ++t) {
-        if (const SchemaRow* row = findSchema(QStringLiteral("table"), result[t].name)) {
-            result[t].inFile = true;
-            const QStringList own = fileColumns(row->sql, *defs[t]);
-            if (!own.isEmpty())
-                result[t].columns = own;
-            walkTree(pages, row->root, true, walks[t]);
-        } else {
-            walks[t].complete = false;
-        }
-    }
-    std::vector<Walk> indexWalks;
-    std::vector<std::size_t> indexOwner;
-    for (const SchemaRow& s : schema) {
-        if (s.type != QLatin1String("index"))
-            continue;
-        for (std::size_t t = 0; t < result.size(); ++t) {
-            if (result[t].name.compare(s.table, Qt::CaseInsensitive) == 0 && result[t].inFile) {
-                Walk w;
-                walkTree(pages, s.root, false, w);
-                indexWalks.push_back(w);
-                indexOwner.push_back(t);
-            }
-        }
-    }
-    for (const SchemaRow& s : schema) {
-        // Tables and indexes the program does not know still own their pages; such a table
-        // is not read, only named.
-        if (s.type == QLatin1String("table") && !findTable(id, s.name)) {
-            if (!s.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                read.unknownTables << s.name;
-            Walk w;
-            walkTree(pages, s.root, true, w);
-        } else if (s.type == QLatin1String("index") && !pages.isTreePage(s.root)) {
-            Walk w;
-            walkTree(pages, s.root, false, w);
-        }
-    }
-
-    std::vector<std::optional<std::set<qint64>>> placeable(result.size());
-    for (std::size_t t = 0; t < result.size(); ++t) {
-        PageTable& table = result[t];
-        bool whole = walks[t].complete;
-        for (qint64 n : walks[t].leaves) {
-            for (const Cell& cell : tableLeafCells(pages, n)) {
-                if (cell.record && cell.record->complete)
-                    table.rows.push_back({cell.rowid, cell.record->values});
-                else
-                    whole = false;
-            }
-        }
-        if (whole) {
-            table.held = qint64(table.rows.size());
-            table.whole = true;
-            continue;
-        }
-        for (std::size_t i = 0; i < indexWalks.size(); ++i) {
-            if (indexOwner[i] == t && indexWalks[i].complete) {
-                table.held = indexWalks[i].entries;
-                placeable[t] = indexRowids(pages, indexWalks[i]);
-                break;
-            }
-        }
-    }
-
-    // Pages that no tree reaches any more (the tree page above them was lost). Only a file
-    // whose freed pages are all known can tell them from pages it freed, which keep rows
-    // deleted long ago; then a page is taken for a table when its rows have exactly that
-    // table's number of columns and no other table of the file has that number, and a row
-    // comes back only where the table's index, read whole, holds its rowid.
-    bool anyLost = false;
-    for (const Walk& w : walks)
-        anyLost = anyLost || !w.complete;
-    read.pastRepair = pages.overclaimed();
-    if (!anyLost || !freed.whole || read.pastRepair)
-        return read;
-    std::map<qint64, std::vector<std::size_t>> byWidth;
-    for (std::size_t t = 0; t < result.size(); ++t)
-        byWidth[result[t].columns.size()].push_back(t);
-    std::map<std::size_t, std::set<qint64>> rowids;
-    for (std::size_t t = 0; t < result.size(); ++t) {
-        for (const PageRow& row : result[t].rows)
-            rowids[t].insert(row.rowid);
-    }
-    for (qint64 n = 2; n <= pages.count(); ++n) {
-        if (pages.isTreePage(n) || pages.isOverflowPage(n) || freed.pages.count(n) || pages.treePage(n) != kTableLeaf)
-            continue;
-        pages.takeForTree(n);
-        const std::vector<Cell> cells = tableLeafCells(pages, n);
-        qint64 width = -1;
-        bool sound = !cells.empty();
-        for (const Cell& cell : cells) {
-            if (!cell.record || !cell.record->complete) {
-                sound = false;
-                break;
-            }
-            width = std::max<qint64>(width, cell.record->values.size());
-        }
-        const auto owner = byWidth.find(width);
-        if (!sound || owner == byWidth.end() || owner->second.size() != 1 || walks[owner->second.front()].complete)
-            continue;
-        const std::size_t t = owner->second.front();
-        for (const Cell& cell : cells) {
-            if (placeable[t] && !placeable[t]->count(cell.rowid))
-                continue;
-            if (rowids[t].insert(cell.rowid).second)
-                result[t].rows.push_back({cell.rowid, cell.record->values});
-        }
-    }
-    read.pastRepair = pages.overclaimed();
+    const std::vector<SchemaRow> schema = readTableList(pages, freed);
+    const std::vector<TableTrees> trees = takeTrees(id, pages, schema, read);
+    const std::vector<std::optional<std::set<qint64>>> placeable = readAlongTrees(pages, trees, read);
+    if (!pages.overclaimed() && freed.whole)
+        readUnreachedPages(pages, freed, trees, placeable, read);
+    judge(pages, trees, read);
     return read;
 }
 

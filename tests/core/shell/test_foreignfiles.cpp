@@ -13,19 +13,25 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <functional>
+
 #include "shell/DatabaseImport.h"
 #include "shell/LaterStart.h"
 #include "store/Databases.h"
+#include "store/Schema.h"
 #include "support/RawFile.h"
 
 using namespace ombrelta::store;
 using namespace ombrelta::shell;
 using ombrelta::testing::bytesOf;
+using ombrelta::testing::TestDataFolder;
 using ombrelta::testing::EndlessQuery;
 using ombrelta::testing::LaterStart;
 using ombrelta::testing::RawConnection;
 using ombrelta::testing::ScramblePage;
 using ombrelta::testing::ScriptedUi;
+using ombrelta::testing::StepBound;
 using ombrelta::testing::WriteBytes;
 
 namespace {
@@ -99,10 +105,10 @@ TEST_P(StoredTableDefinition, IsNeverRunAndTheRowsComeBack)
     const QString told = ui.lastText();
     if (c.leafLost) {
         EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
-        EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered"))) << told.toStdString();
     } else {
         EXPECT_EQ(ui.shown[0].buttons, MsgButtons::Ok);
-        EXPECT_TRUE(told.contains(QStringLiteral("Every row was recovered."))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Everything the file held was recovered."))) << told.toStdString();
     }
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
     EXPECT_TRUE(ctx.DbLoadData.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Nodes'"))
@@ -124,48 +130,163 @@ INSTANTIATE_TEST_SUITE_P(
         return name.toStdString();
     });
 
-// A job file of 64 KiB pages whose table of items names one cell of about a megabyte over
-// and over in its pointer array: its pages claim thousands of times more than the file
-// holds. The repair reads that cell not once, calls the file damaged past repair and offers
-// the Backup copy, which is taken.
-TEST_F(LaterStart, ACellNamedThousandsOfTimesIsPastRepair)
+// Pages whose cells claim more than the file holds were made, or broken, past repair: the
+// repair reads none of it, calls the file damaged past repair and offers the Backup copy,
+// which is taken. Two ways: a job file of 64 KiB pages whose table of items names one cell
+// of about a megabyte over and over in its pointer array (its cells overlap, so none is read
+// at all); and the customer table's page holding two cells that share no byte, each claiming
+// two thirds of the file (their overflow pages are nowhere).
+TEST(PastRepair, PagesThatClaimMoreThanTheFileHoldsArePastRepair)
+{
+    const auto cellNamedThousandsOfTimes = [](const QString& path) {
+        qint64 root = 0;
+        {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA page_size = 65536")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("VACUUM")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
+                               {QString(1000000, QLatin1Char('x'))}),
+                      QString());
+            ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 65536);
+            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
+        }
+        QByteArray bytes = bytesOf(path);
+        char* page = bytes.data() + (root - 1) * 65536;
+        ASSERT_EQ(uchar(page[0]), 13);  // a leaf of a table, holding the one row
+        const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
+        const int copies = (cell - 8) / 2;
+        ASSERT_GT(copies, 20000);
+        page[3] = char(copies >> 8);
+        page[4] = char(copies & 0xff);
+        for (int i = 0; i < copies; ++i) {
+            page[8 + 2 * i] = char(cell >> 8);
+            page[9 + 2 * i] = char(cell & 0xff);
+        }
+        ASSERT_TRUE(WriteBytes(path, bytes));
+    };
+    const auto twoCellsOfTwoThirds = [](const QString& path) {
+        qint64 root = 0;
+        {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM Custdata")).toInt(), 0);
+            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Custdata'")).toLongLong();
+        }
+        QByteArray bytes = bytesOf(path);
+        // A payload whose part on its page is the least the format allows on a page of 4 KiB
+        // (489 bytes), the rest on overflow pages: 489 + 4092 n bytes in all.
+        const qint64 claim = 489 + 4092 * (bytes.size() * 2 / 3 / 4092);
+        ASSERT_LT(claim, bytes.size());
+        ASSERT_GT(2 * claim, bytes.size());
+        ASSERT_LT(claim, 1 << 21);  // a size of three bytes
+        QByteArray cell;
+        cell += char(0x80 | (claim >> 14));
+        cell += char(0x80 | ((claim >> 7) & 0x7f));
+        cell += char(claim & 0x7f);
+        cell += char(0);  // the rowid, set below
+        cell += QByteArray(489, '\x01');
+        cell += QByteArray(4, '\0');  // no overflow page
+        char* page = bytes.data() + (root - 1) * kPage;
+        ASSERT_EQ(uchar(page[0]), 13);
+        const int first = kPage - int(cell.size());
+        const int second = first - int(cell.size());
+        for (const int at : {first, second}) {
+            cell[3] = char(at == first ? 1 : 2);
+            std::memcpy(page + at, cell.constData(), std::size_t(cell.size()));
+        }
+        page[3] = 0;
+        page[4] = 2;
+        page[5] = char(second >> 8);
+        page[6] = char(second & 0xff);
+        page[8] = char(first >> 8);
+        page[9] = char(first & 0xff);
+        page[10] = char(second >> 8);
+        page[11] = char(second & 0xff);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> damage;
+    };
+    const Case cases[] = {
+        {"one cell named thousands of times", cellNamedThousandsOfTimes},
+        {"two cells of two thirds of the file", twoCellsOfTwoThirds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder data;
+        LaterStart::afterNormalExit(data);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        c.damage(path);
+        ASSERT_FALSE(FileChecksOut(path));
+
+        ScriptedUi script;
+        script.answer(MsgAnswer::Yes);
+        AppContext run(&script);
+        run.DataFolder = data.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(script.lastText().contains(path + QStringLiteral(" is damaged and could not be repaired.")))
+            << script.lastText().toStdString();
+        EXPECT_TRUE(script.lastText().contains(QStringLiteral("The Backup copy ") + data.file(QStringLiteral("Backup/loaddata.mdb"))));
+        EXPECT_EQ(countIn(run.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
+        EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}, QDir::Files).size(), 1);
+    }
+}
+
+// A job file whose list of freed pages is damaged and whose index on job and kind of item no
+// longer matches its rows (one room's kind was changed on its page). Its tables all read whole,
+// so the engine may copy it; but the copy keeps the index as it stands and fails the full
+// check, so the rows go by the pages instead: the repaired file passes the full check, and a
+// lookup by job and kind finds the changed room.
+TEST_F(LaterStart, AnIndexThatNoLongerMatchesItsRowsIsMadeAnew)
 {
     const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    qint64 root = 0;
-    {
-        RawConnection raw(path);
-        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA page_size = 65536")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("VACUUM")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
-                           {QString(1000000, QLatin1Char('x'))}),
-                  QString());
-        ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 65536);
-        root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
-    }
     QByteArray bytes = bytesOf(path);
-    char* page = bytes.data() + (root - 1) * 65536;
-    ASSERT_EQ(uchar(page[0]), 13);  // a leaf of a table, holding the one row
-    const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
-    const int copies = (cell - 8) / 2;
-    ASSERT_GT(copies, 20000);
-    page[3] = char(copies >> 8);
-    page[4] = char(copies & 0xff);
-    for (int i = 0; i < copies; ++i) {
-        page[8 + 2 * i] = char(cell >> 8);
-        page[9 + 2 * i] = char(cell & 0xff);
-    }
+    const qint64 row = bytes.indexOf("roomRoom 5");
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(bytes.indexOf("roomRoom 5", row + 1), -1);
+    bytes.replace(row, 4, "hall");
+    const quint32 freed = (quint32(uchar(bytes[36])) << 24) | (uchar(bytes[37]) << 16) | (uchar(bytes[38]) << 8) | uchar(bytes[39]);
+    bytes[39] = char(uchar(bytes[39]) + 1);
+    ASSERT_NE(freed, 0xffu);
     ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_FALSE(FileChecksOut(path));
 
-    ui.answer(MsgAnswer::Yes);
     ASSERT_TRUE(start());
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is damaged and could not be repaired.")))
-        << ui.lastText().toStdString();
-    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("The Backup copy ") + backupOf("loaddata.mdb")));
-    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
-    EXPECT_EQ(filesLike(QStringLiteral("loaddata.mdb-damaged-*")).size(), 1);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Everything the file held was recovered."))) << ui.lastText().toStdString();
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'hall'")), 1);
+    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'room'")), 39);
+}
+
+// A job file from elsewhere whose table of items has one index, holding only some of the
+// items, and a page of the table is lost: more rows come back than the file could tell it
+// held, and the report says so in as many words.
+TEST_F(LaterStart, MoreRowsThanTheFileCouldTellOfAreToldAsSuch)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    {
+        RawConnection raw(path);
+        for (const IndexDef& index : findTable(DbId::LoadData, QStringLiteral("Nodes"))->indexes)
+            ASSERT_EQ(raw.exec(QStringLiteral("DROP INDEX ") + quoteId(index.name)), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("CREATE INDEX first_rooms ON Nodes (job) WHERE Node < 10")), QString());
+    }
+    const QList<qint64> leaves = leavesOf(path, QStringLiteral("Nodes"));
+    ASSERT_GE(leaves.size(), 3);
+    ASSERT_TRUE(ScramblePage(path, leaves.back(), kPage));
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const qint64 back = countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'"));
+    EXPECT_GT(back, 10);
+    EXPECT_LT(back, 40);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.contains(QStringLiteral("%1 items of the job tree recovered, though the file held 10.").arg(back))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Everything the file held was recovered.")));
 }
 
 // A job file holds a table of its own besides the program's, and a page of the table of
@@ -193,7 +314,8 @@ TEST_F(LaterStart, ATableThatIsNotTheProgramsIsLeftOutAndNamed)
 // A trigger whose body never ends on the table of items, and a view that never ends, in a
 // job and a settings file the program did not write: copied into the data folder, or
 // imported from an earlier installation. Both are gone before the files are used, without a
-// word, and the table of items can be written.
+// word to the user, and the table of items can be written. The error log names each once,
+// with its file and kind: the next start has nothing to add.
 TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
 {
     QTemporaryDir elsewhere;
@@ -216,16 +338,35 @@ TEST_F(LaterStart, TriggersAndViewsOfFilesFromElsewhereAreRemoved)
                 ASSERT_TRUE(WriteBytes(folder.file(file), bytesOf(elsewhere.filePath(file))));
             }
         }
+        const QString log = folder.file(QStringLiteral("error.log"));
+        QFile::remove(log);
         ScriptedUi script;
         AppContext run(&script);
         run.DataFolder = folder.path();
         ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
         EXPECT_TRUE(script.shown.empty());
+        const QStringList logged = QString::fromLatin1(bytesOf(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(logged.size(), 2) << bytesOf(log).toStdString();
+        EXPECT_TRUE(logged[0].contains(QStringLiteral("The trigger endless was removed from ") + folder.file(QStringLiteral("loaddata.mdb"))))
+            << logged[0].toStdString();
+        EXPECT_TRUE(logged[1].contains(QStringLiteral("The view endless was removed from ") + folder.file(QStringLiteral("settings.mdb"))))
+            << logged[1].toStdString();
         for (const Database* db : {&run.DbLoadData, &run.DbSettings})
             EXPECT_EQ(countIn(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")), 0);
-        run.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')"));
+        {
+            StepBound bound(run.DbLoadData.connection());
+            ASSERT_TRUE(bound.installed());
+            EXPECT_NO_THROW(run.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')")))
+                << "the write ran a trigger of the file without end";
+        }
         EXPECT_EQ(countIn(run.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job IN ('1001', '1002')")), 41);
         CloseAndBackUp(run);
+        const QByteArray once = bytesOf(log);
+        AppContext again(&script);
+        again.DataFolder = folder.path();
+        ASSERT_TRUE(PrepareDataFolder(again, ombrelta::testing::deliveredDir()) && StartProgram(again, QString()));
+        EXPECT_EQ(bytesOf(log), once);
+        CloseAndBackUp(again);
     }
 }
 
@@ -292,8 +433,8 @@ TEST_P(FreedPagesLost, NoDeletedRowComesBack)
     EXPECT_EQ(back, countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job IN ('1001', 'kept')")));
     ASSERT_EQ(ui.shown.size(), 1u);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 of 1,540 rows recovered.").arg(back))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("Every row was recovered.")));
+    EXPECT_TRUE(told.contains(QStringLiteral("%L1 of 1,540 items of the job tree recovered.").arg(back))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Everything the file held was recovered.")));
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Custdata WHERE job = 'kept'")), 1);
     if (rootLost) {
         // Every leaf of the table is out of reach, and the Backup copy holds the 40 rows of 1001.
@@ -348,8 +489,8 @@ TEST_P(OverflowPageLost, CostsItsRowAndOffersTheBackupCopy)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("IVDSettings: 1 of 2 rows recovered."))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered")));
+    EXPECT_TRUE(told.contains(QStringLiteral("Infiltration, ventilation and duct settings of 1 of 2 systems recovered."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered")));
     const std::vector<QSqlRecord> rows =
         ctx.DbLoadData.records(QStringLiteral("SELECT Node, compleak FROM IVDSettings ORDER BY Node"));
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);

@@ -13,6 +13,7 @@
 #include "shell/CheckTables.h"
 #include "shell/LaterStart.h"
 #include "shell/Shutdown.h"
+#include "shell/SavedJobs.h"
 #include "shell/Startup.h"
 #include "job/AddItems.h"
 #include "store/AppContext.h"
@@ -21,12 +22,16 @@
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
+#include "support/RawFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
 
 using namespace ombrelta::store;
 using namespace ombrelta::shell;
+using ombrelta::testing::EndlessQuery;
+using ombrelta::testing::RawConnection;
 using ombrelta::testing::ScriptedUi;
+using ombrelta::testing::StepBound;
 using ombrelta::testing::TestDataFolder;
 using ombrelta::testing::bytesOf;
 using ombrelta::testing::LaterStart;
@@ -180,7 +185,7 @@ TEST_F(LaterStart, AScrambledPageCostsOnlyItsOwnRows)
     EXPECT_GT(b, 900);
     ASSERT_EQ(ui.shown.size(), 1u);
     const QString told = ui.lastText();
-    EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 of 1,909 rows recovered.").arg(a + b))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("%L1 of 1,909 items of the job tree recovered.").arg(a + b))) << told.toStdString();
     const QStringList kept = filesLike(QStringLiteral("loaddata.mdb-damaged-*"));
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(told.contains(folder.file(kept[0])));
@@ -503,16 +508,76 @@ TEST_F(LaterStart, AJobFileCutToHalfGivesUpEveryReadableRow)
         ASSERT_EQ(script.shown.size(), 1u);
         const QString told = script.lastText();
         EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
-        EXPECT_TRUE(told.contains(QStringLiteral("Nodes: %L1 rows recovered; the file could not tell how many it held, and "
+        EXPECT_TRUE(told.contains(QStringLiteral("%L1 items of the job tree recovered; the file could not tell how many it held, and "
                                                  "the Backup copy holds 3,000.")
                                       .arg(readable)))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("holds rows that were not recovered")));
+        EXPECT_TRUE(told.contains(QStringLiteral("holds more than was recovered")));
         const int rows = run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='A'")).toInt();
         EXPECT_EQ(rows, answer == MsgAnswer::Yes ? 3000 : readable);
         EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Custdata")).toInt(), 2);
         EXPECT_EQ(QDir(half.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}).size(), 1);
     }
+}
+
+// The pages holding the infiltration, ventilation and duct settings of two saved jobs are lost.
+// The report tells what was lost in the user's words, and the offer of the Backup copy names
+// the jobs whose rows the copy holds and the repaired file lacks (not the job whose rows all
+// came back), so that a user who keeps the repaired file knows which jobs to check.
+TEST_F(LaterStart, TheOfferOfTheBackupCopyNamesTheJobsThatLostRows)
+{
+    {
+        AppContext c;
+        ASSERT_TRUE(folder.open(c));
+        Transaction tx(c.DbLoadData);
+        for (const char* job : {"GT101", "GT102", "GT103"}) {
+            for (int i = 0; i < 30; ++i)
+                c.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, method, compleak) VALUES (?, ?, 'cl', ?)"),
+                                  {QString::fromLatin1(job), i, QString(120, QLatin1Char('c'))});
+        }
+        tx.commit();
+        CloseAndBackUp(c);
+    }
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    QList<qint64> lost;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='IVDSettings' AND pagetype='leaf'")));
+        while (q.next())
+            lost << q.value(0).toLongLong();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QByteArray bytes = bytesOf(path);
+    // Every leaf that holds none of GT103's rows.
+    lost.removeIf([&](qint64 page) { return bytes.mid((page - 1) * 4096, 4096).contains("GT103"); });
+    ASSERT_GE(lost.size(), 2);
+    for (const qint64 page : lost) {
+        for (qint64 i = (page - 1) * 4096; i < page * 4096; ++i)
+            bytes[i] = static_cast<char>((i * 131) & 0xff);
+    }
+    writeFile(path, bytes);
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
+    const QString told = ui.lastText();
+    const qint64 back = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings")).toLongLong();
+    EXPECT_LT(back, 60);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings WHERE job = 'GT103'")).toInt(), 30);
+    EXPECT_TRUE(told.contains(QStringLiteral("Infiltration, ventilation and duct settings of %1 of 90 systems recovered.").arg(back)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("IVDSettings")));
+    EXPECT_TRUE(told.contains(QStringLiteral("The Backup copy ") + backupOf("loaddata.mdb")
+                              + QStringLiteral(", made on ")));
+    EXPECT_TRUE(told.contains(QStringLiteral(", holds more than was recovered, in the saved jobs GT101, GT102. Would you like "
+                                             "to put the Backup copy in place of the repaired file? No keeps the repaired "
+                                             "file; check those jobs before you rely on them.")))
+        << told.toStdString();
 }
 
 // A scrambled first page takes the file's table list and its page size with it. With a whole
@@ -624,24 +689,59 @@ TEST_F(LaterStart, ARepairCutOffBeforeItsLastStepKeepsOneDamagedCopy)
     EXPECT_TRUE(FileChecksOut(path));
 }
 
-// A job file that cannot be written is named at the start, and Exit still ends the program.
-TEST_F(LaterStart, AReadOnlyJobFileIsNamedAndExitStillExits)
+// A job file that cannot be written is named at the start, once, and opened read-only as it
+// stands; Exit still ends the program. One that also holds a view and a trigger the program
+// did not write (each of which would run without end) opens all the same, with nothing
+// removed from it and nothing of it run: a write fails as a write to a read-only file, not by
+// running the trigger. The tests run as root, whom file modes do not stop; the start goes by
+// the file's mode, so a file without write permission takes the way it takes for any user.
+TEST(ReadOnlyJobFile, IsNamedOpenedAsItStandsAndExitStillExits)
 {
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    ASSERT_TRUE(start());
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is read-only")));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const bool storedCode : {false, true}) {
+        SCOPED_TRACE(storedCode ? "with a view and a trigger" : "plain");
+        TestDataFolder data;
+        LaterStart::afterNormalExit(data);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        if (storedCode) {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("CREATE VIEW endless AS ") + EndlessQuery()), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("CREATE TRIGGER endless_insert AFTER INSERT ON Nodes BEGIN SELECT (%1); END")
+                                   .arg(EndlessQuery())),
+                      QString());
+        }
+        const QByteArray held = bytesOf(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
 
-    // The handle as a read-only file gives it: the working rows cannot be deleted.
-    ctx.DbLoadData.open(path, true);
-    ui.shown.clear();
-    bool cancel = false;
-    bool ended = false;
-    CheckExit(ctx, cancel, [&] { ended = true; });
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(cancel);
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(startIn(ctx, data.path()));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is read-only"))) << ui.lastText().toStdString();
+        EXPECT_TRUE(ctx.DbLoadData.isReadOnly());
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")).toInt(), 40);
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')")).toInt(),
+                  storedCode ? 2 : 0);
+        {
+            StepBound bound(ctx.DbLoadData.connection());
+            ASSERT_TRUE(bound.installed());
+            try {
+                ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')"));
+                ADD_FAILURE() << "a read-only job file was written";
+            } catch (const RuntimeError& e) {
+                EXPECT_FALSE(bound.reached()) << "the write ran a trigger of the file";
+                EXPECT_TRUE(e.description().contains(QStringLiteral("readonly"))) << e.description().toStdString();
+            }
+        }
+        ui.shown.clear();
+        bool cancel = false;
+        bool ended = false;
+        CheckExit(ctx, cancel, [&] { ended = true; });
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(cancel);
+        ctx.DbLoadData.close();
+        EXPECT_EQ(bytesOf(path), held);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // A names file that lost tables after a normal exit: the user hears which, and may take the
@@ -792,10 +892,10 @@ TEST_F(LaterStart, AnEmptiedFileWithoutBackupCopyHasItsTablesMadeAnew)
     }
 }
 
-// A job file brought to a computer without the names, own-cities or duct file, and without
-// Backup copies: the start puts each one back as delivered and says so in one message. With a
-// Backup copy the user declines, the delivered file is put back too. The job file is not
-// touched, and the next start has nothing to say.
+// A job file brought to a computer without the names, own-cities, duct or settings file, and
+// without Backup copies: the start puts each one back as delivered and says so in one
+// message. With a Backup copy the user declines, the delivered file is put back too. The job
+// file is not touched, and the next start has nothing to say.
 TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
 {
     struct Case {
@@ -809,6 +909,8 @@ TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
         {"duct", {"duct.mdb"}, false},
         {"all three", {"names.mdb", "wbincust.mdb", "duct.mdb"}, false},
         {"names, Backup copy declined", {"names.mdb"}, true},
+        {"settings", {"settings.mdb"}, false},
+        {"settings, Backup copy declined", {"settings.mdb"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -846,6 +948,81 @@ TEST_F(LaterStart, AMissingNamesDuctOrCitiesFileIsPutBackAsDeliveredAndToldOnce)
         CloseAndBackUp(run);
         expectQuietStart(moved.path());
     }
+}
+
+// A job file copied alone into the data folder of another computer: nothing else there, no
+// Backup copies. The start puts every other file back as delivered, settings included, and
+// says so in one message, which names the settings file and what it holds; the job file is
+// not touched. The Open window then lists both saved jobs, and each opens; the next start has
+// nothing to say.
+TEST(AJobFileBroughtAlone, StartsAndItsJobsOpen)
+{
+    TestDataFolder made;
+    made.install();
+    {
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(made.open(ctx));
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            ASSERT_TRUE(MakeTree(ctx));
+        }
+        for (const char* job : {"GT101", "GT102"}) {
+            CopyJob(ctx, workingJob(), QString::fromLatin1(job));
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = ?"), {QString::fromLatin1(job)});
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES (?, ?)"),
+                                {QString::fromLatin1(job), QStringLiteral("Customer of ") + QString::fromLatin1(job)});
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES (?, 900, 0, 'system', ?)"),
+                                {QString::fromLatin1(job), QStringLiteral("System of ") + QString::fromLatin1(job)});
+        }
+        DeleteWorkingRows(ctx);
+    }
+    TestDataFolder alone;
+    const QString job = alone.file(QStringLiteral("loaddata.mdb"));
+    ASSERT_TRUE(QFile::copy(made.file(QStringLiteral("loaddata.mdb")), job));
+    const QByteArray jobBytes = bytesOf(job);
+
+    ScriptedUi ui;
+    AppContext ctx(&ui);
+    ASSERT_TRUE(startIn(ctx, alone.path()));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const QString told = ui.lastText();
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(told.contains(QStringLiteral("Your settings database ") + alone.file(QStringLiteral("settings.mdb"))
+                              + QStringLiteral(" was missing. It has been put back as delivered with Ombrelta: the company "
+                                               "data, the job defaults and the options are the delivered ones.")))
+        << told.toStdString();
+    for (const DbFileInfo& info : dbFiles()) {
+        const QString name = QString::fromLatin1(info.fileName);
+        if (info.id == DbId::LoadData)
+            continue;
+        EXPECT_TRUE(told.contains(alone.file(name))) << info.fileName;
+        EXPECT_EQ(bytesOf(alone.file(name)), bytesOf(QDir(ombrelta::testing::deliveredDir()).filePath(name))) << info.fileName;
+    }
+    EXPECT_FALSE(told.contains(job));
+    EXPECT_EQ(bytesOf(job), jobBytes);
+
+    // The main window's load, then the Open window: both jobs listed, each opens.
+    {
+        FlagGuard loading(ctx.LoadingFlag);
+        ASSERT_TRUE(MakeTree(ctx));
+    }
+    ui.shown.clear();
+    const std::vector<SavedJob> listed = SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString());
+    ASSERT_EQ(listed.size(), 2u);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const QString number = QStringLiteral("GT10%1").arg(i + 1);
+        SCOPED_TRACE(number.toStdString());
+        EXPECT_EQ(listed[i].job, number);
+        EXPECT_EQ(listed[i].customer, QStringLiteral("Customer of ") + number);
+        ASSERT_TRUE(OpenSavedJob(ctx, number));
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = ? AND Node = 900"), {workingJob()})
+                      .toString(),
+                  QStringLiteral("System of ") + number);
+    }
+    EXPECT_TRUE(ui.shown.empty());
+    CloseAndBackUp(ctx);
+    expectQuietStart(alone.path());
 }
 
 // The first day: a fresh data folder, a job saved, Exit. Backup then holds a whole copy of

@@ -2,6 +2,8 @@
 
 #include "support/QtGTest.h"
 
+#include <set>
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,10 +12,16 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "store/PageRecovery.h"
+#include "store/Schema.h"
+#include "support/RawFile.h"
 #include "support/TestDataFolder.h"
 
 using namespace ombrelta::store;
+using ombrelta::testing::bytesOf;
+using ombrelta::testing::RawConnection;
+using ombrelta::testing::ScramblePage;
 using ombrelta::testing::TestDataFolder;
+using ombrelta::testing::WriteBytes;
 
 namespace {
 
@@ -40,6 +48,59 @@ std::vector<QVariantList> engineRows(const QString& path, const QString& table)
     return rows;
 }
 
+constexpr int kPage = 4096;
+
+quint32 be32At(const QByteArray& bytes, qint64 at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+void putBe32(QByteArray& bytes, qint64 at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+}
+
+int be16At(const QByteArray& bytes, qint64 at)
+{
+    return (int(uchar(bytes[at])) << 8) | int(uchar(bytes[at + 1]));
+}
+
+qint64 rootOf(const QString& path, const QString& name)
+{
+    RawConnection raw(path);
+    return raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toLongLong();
+}
+
+// Where a cell of a table leaf keeps the number of its first overflow page: after its size,
+// its rowid and the part of its payload that lies on the page (the file format's rule for a
+// page of 4 KiB).
+qint64 overflowPointerAt(const QByteArray& bytes, qint64 cellAt)
+{
+    qint64 pos = cellAt;
+    const auto varint = [&] {
+        quint64 value = 0;
+        for (int i = 0; i < 9; ++i) {
+            const auto b = uchar(bytes[pos++]);
+            if (i == 8)
+                return (value << 8) | b;
+            value = (value << 7) | (b & 0x7f);
+            if (!(b & 0x80))
+                break;
+        }
+        return value;
+    };
+    const qint64 payload = qint64(varint());
+    varint();
+    const qint64 usable = kPage;
+    const qint64 maxLocal = usable - 35;
+    const qint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    EXPECT_GT(payload, maxLocal);
+    const qint64 k = minLocal + (payload - minLocal) % (usable - 4);
+    return pos + (k <= maxLocal ? k : minLocal);
+}
+
 const PageTable& tableOf(const PageRead& read, const QString& name)
 {
     for (const PageTable& t : read.tables) {
@@ -51,15 +112,21 @@ const PageTable& tableOf(const PageRead& read, const QString& name)
     return none;
 }
 
+// A job file of the delivered set, in a data folder of its own.
+class PageRecovery : public ::testing::Test {
+protected:
+    void SetUp() override { folder.install(); }
+    TestDataFolder folder;
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+};
+
 }  // namespace
 
 // A whole job file read page by page gives exactly the rows the engine gives: numbers of
 // every width, fractions, Nulls, text beyond one page, text in other scripts, and rows
 // written before a column was added (which read that column's default).
-TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
+TEST_F(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
 {
-    TestDataFolder folder;
-    folder.install();
     {
         AppContext ctx;
         ASSERT_TRUE(folder.open(ctx));
@@ -79,7 +146,6 @@ TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
         ctx.DbLoadData.exec(QStringLiteral("ALTER TABLE Custdata ADD COLUMN tempjob TEXT(50) DEFAULT 'none'"));
         ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob) VALUES ('new', 'T')"));
     }
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
     const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
     EXPECT_FALSE(read.headerLost);
     for (const char* name : {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"}) {
@@ -108,61 +174,222 @@ TEST(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
     EXPECT_EQ(tableOf(read, QStringLiteral("Nodes")).rows.size(), 400u);
 }
 
-// Pages whose tree page above them was lost are still read, but a page the file had freed
-// never is: the rows deleted before the damage stay deleted.
-TEST(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
+// The root page of the table of items is lost, so no tree reaches its leaves; the rows of a
+// deleted job lie on pages the file freed. Unreached pages are read only when the list of
+// freed pages was read whole, so a freed page is never taken for a lost one; and a row of an
+// unreached page comes back only where the table's index, read whole, holds its rowid, so a
+// freed page left off the list (a page the file no longer uses, as the engine's check calls
+// it) gives nothing back either.
+TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
 {
-    TestDataFolder folder;
-    folder.install();
-    {
-        AppContext ctx;
-        ASSERT_TRUE(folder.open(ctx));
-        Transaction tx(ctx.DbLoadData);
-        for (const char* job : {"gone", "kept"}) {
-            for (int i = 0; i < 2000; ++i)
-                ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES (?,?,'room',?)"),
-                                    {QString::fromLatin1(job), i, QStringLiteral("Room %1").arg(i)});
+    enum class FreeList { Whole, Lost, PagesLeftOff };
+    struct Case {
+        const char* name;
+        bool indexes;   // the table of items keeps its indexes
+        FreeList list;  // what becomes of the list of freed pages
+        int kept;       // rows of the job kept that come back
+        qint64 held;    // what the file can still tell it held
+    };
+    const Case cases[] = {
+        {"list whole", true, FreeList::Whole, 2000, 2000},
+        {"list lost, no index", false, FreeList::Lost, 0, -1},
+        {"freed pages left off the list", true, FreeList::PagesLeftOff, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder fresh;
+        fresh.install();
+        const QString job = fresh.file(QStringLiteral("loaddata.mdb"));
+        {
+            RawConnection raw(job);
+            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
+            if (!c.indexes) {
+                for (const IndexDef& index : findTable(DbId::LoadData, QStringLiteral("Nodes"))->indexes)
+                    ASSERT_EQ(raw.exec(QStringLiteral("DROP INDEX ") + quoteId(index.name)), QString());
+            }
+            ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+            for (const char* job : {"gone", "kept"}) {
+                for (int i = 0; i < 2000; ++i)
+                    ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES (?,?,'room',?)"),
+                                       {QString::fromLatin1(job), i, QStringLiteral("Room %1").arg(i)}),
+                              QString());
+            }
+            ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'gone'")), QString());
+            EXPECT_GT(raw.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 10);
         }
-        tx.commit();
-        ctx.DbLoadData.exec(QStringLiteral("PRAGMA secure_delete = OFF"));
-        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'gone'"));
+        const qint64 root = rootOf(job, QStringLiteral("Nodes"));
+        QByteArray bytes = bytesOf(job);
+        const qint64 trunk = be32At(bytes, 32);
+        ASSERT_GT(trunk, 1);
+        if (c.list == FreeList::PagesLeftOff) {
+            // Every trunk of the list keeps its place but lists no leaf.
+            qint64 trunks = 0;
+            for (qint64 t = trunk; t != 0; t = be32At(bytes, (t - 1) * kPage)) {
+                putBe32(bytes, (t - 1) * kPage + 4, 0);
+                ++trunks;
+            }
+            putBe32(bytes, 36, quint32(trunks));
+        }
+        ASSERT_TRUE(WriteBytes(job, bytes));
+        if (c.list == FreeList::Lost) {
+            ASSERT_TRUE(ScramblePage(job, trunk, kPage));
+        }
+        ASSERT_TRUE(ScramblePage(job, root, kPage));
+
+        const PageRead read = ReadTablesFromPages(DbId::LoadData, job);
+        const PageTable& nodes = tableOf(read, QStringLiteral("Nodes"));
+        int kept = 0;
+        for (const PageRow& row : nodes.rows) {
+            EXPECT_EQ(row.values[0].toString(), QStringLiteral("kept"));
+            ++kept;
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(nodes.held, c.held);  // from the index on (job, Node), whose pages are whole
+        EXPECT_FALSE(nodes.whole);
     }
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    qint64 root = 0;
+}
+
+// A job file's table list spans pages (it holds tables of its own besides the program's), one
+// page of it is lost, and so is its list of freed pages. A page it freed holds an older copy
+// of the lost page of its table list, naming as the customer table's root a page freed since,
+// which still holds the rows of customers deleted. Without the list of freed pages no page can
+// be told from a freed one, so no table list is read from a page outside the list's tree, and
+// nothing deleted comes back.
+TEST_F(PageRecovery, ATableListOnAFreedPageIsNotRead)
+{
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("root-page"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")) && q.next());
-        root = q.value(0).toLongLong();
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA freelist_count")) && q.next());
-        EXPECT_GT(q.value(0).toInt(), 10);
-        db.close();
+        RawConnection raw(path);
+        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
+        for (int t = 0; t < 8; ++t) {
+            QStringList columns;
+            for (int c = 0; c < 40; ++c)
+                columns << QStringLiteral("column_%1_of_a_table_of_their_own").arg(c);
+            ASSERT_EQ(raw.exec(QStringLiteral("CREATE TABLE notes_%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", ")))),
+                      QString());
+        }
+        ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+        for (int i = 0; i < 60; ++i)
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name, address1) VALUES (?, ?, ?)"),
+                               {QStringLiteral("gone%1").arg(i), QStringLiteral("Customer %1").arg(i), QString(150, QLatin1Char('a'))}),
+                      QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('kept', 'Kept')")), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Custdata WHERE job LIKE 'gone%'")), QString());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("root-page"));
+    QByteArray bytes = bytesOf(path);
+    ASSERT_EQ(uchar(bytes[100]), 5);  // the table list's tree has pages below the first
+    // The page of the table list that names the customer table.
+    qint64 listPage = 0;
+    for (int i = 0; i <= be16At(bytes, 103); ++i) {
+        const qint64 child = i < be16At(bytes, 103) ? be32At(bytes, be16At(bytes, 112 + 2 * i)) : be32At(bytes, 108);
+        if (bytes.mid((child - 1) * kPage, kPage).contains("tableCustdataCustdata"))
+            listPage = child;
+    }
+    ASSERT_GT(listPage, 1);
+    // Two pages of the list of freed pages: one that still reads as a page of customer rows,
+    // and another, to hold the older copy of the table list's page.
+    const qint64 trunk = be32At(bytes, 32);
+    ASSERT_GT(trunk, 1);
+    const qint64 leaves = be32At(bytes, (trunk - 1) * kPage + 4);
+    qint64 freedRows = 0;
+    qint64 holder = 0;
+    for (qint64 i = 0; i < leaves; ++i) {
+        const qint64 n = be32At(bytes, (trunk - 1) * kPage + 8 + 4 * i);
+        const QByteArray page = bytes.mid((n - 1) * kPage, kPage);
+        if (!freedRows && uchar(page[0]) == 13 && page.contains("Customer"))
+            freedRows = n;
+        else if (!holder)
+            holder = n;
+    }
+    ASSERT_GT(freedRows, 0);
+    ASSERT_GT(holder, 0);
+    // The older copy names freedRows as the customer table's root, in the one byte a page
+    // number below 128 takes.
+    QByteArray older = bytes.mid((listPage - 1) * kPage, kPage);
+    const qint64 name = older.indexOf("tableCustdataCustdata");
+    ASSERT_LT(freedRows, 128);
+    ASSERT_EQ(qint64(uchar(older[name + 21])), rootOf(path, QStringLiteral("Custdata")));
+    older[name + 21] = char(freedRows);
+    bytes.replace((holder - 1) * kPage, kPage, older);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_TRUE(ScramblePage(path, listPage, kPage));
+    ASSERT_TRUE(ScramblePage(path, trunk, kPage));
+
+    const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
+    EXPECT_FALSE(read.headerLost);
+    for (const PageRow& row : tableOf(read, QStringLiteral("Custdata")).rows)
+        EXPECT_FALSE(row.values[0].toString().startsWith(QStringLiteral("gone"))) << row.values[0].toString().toStdString();
+}
+
+// A page that two trees reach (the table list gives the room areas a leaf of the table of
+// items as their root) is read once, for the tree that reaches it first: the room areas get
+// none of the items, and every item comes back once.
+TEST_F(PageRecovery, APageThatJoinsTwoTreesIsReadOnce)
+{
     {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek((root - 1) * 4096);
-        f.write(QByteArray(4096, '\x7f'));
+        RawConnection raw(path);
+        ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+        for (int i = 0; i < 600; ++i)
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1001', ?, 'room', ?)"),
+                               {i, QStringLiteral("Room %1").arg(i)}),
+                      QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+        const qint64 leaf = raw.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Nodes' AND pagetype = 'leaf' "
+                                                      "ORDER BY pageno LIMIT 1"))
+                                .toLongLong();
+        ASSERT_GT(leaf, 1);
+        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA writable_schema = ON")), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = 'IVDAreas'"), {leaf}), QString());
     }
     const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
     const PageTable& nodes = tableOf(read, QStringLiteral("Nodes"));
-    int kept = 0;
-    for (const PageRow& row : nodes.rows) {
-        EXPECT_EQ(row.values[0].toString(), QStringLiteral("kept"));
-        ++kept;
+    std::set<qint64> rowids;
+    for (const PageRow& row : nodes.rows)
+        EXPECT_TRUE(rowids.insert(row.rowid).second) << row.rowid;
+    EXPECT_EQ(rowids.size(), 600u);
+    const PageTable& areas = tableOf(read, QStringLiteral("IVDAreas"));
+    EXPECT_TRUE(areas.rows.empty());
+    EXPECT_FALSE(areas.whole);
+}
+
+// Two rows of long texts whose cells both name the first row's overflow pages: the pages
+// belong to the first row alone. The second row does not come back with the first one's text
+// in it; it is lost, and its table is not whole.
+TEST_F(PageRecovery, OverflowPagesThatTwoCellsNameBelongToTheFirst)
+{
+    const QString first(6000, QLatin1Char('a'));
+    {
+        RawConnection raw(path);
+        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, compleak) VALUES ('1001', 2, ?), ('1001', 7, ?)"),
+                           {first, QString(6000, QLatin1Char('b'))}),
+                  QString());
     }
-    EXPECT_EQ(kept, 2000);
-    EXPECT_EQ(nodes.held, 2000);  // from the index on (job, Node), whose pages are whole
+    const qint64 root = rootOf(path, QStringLiteral("IVDSettings"));
+    QByteArray bytes = bytesOf(path);
+    const qint64 page = (root - 1) * kPage;
+    ASSERT_EQ(uchar(bytes[page]), 13);
+    ASSERT_EQ(be16At(bytes, page + 3), 2);
+    const qint64 firstPointer = overflowPointerAt(bytes, page + be16At(bytes, page + 8));
+    const qint64 secondPointer = overflowPointerAt(bytes, page + be16At(bytes, page + 10));
+    ASSERT_NE(be32At(bytes, firstPointer), be32At(bytes, secondPointer));
+    putBe32(bytes, secondPointer, be32At(bytes, firstPointer));
+    ASSERT_TRUE(WriteBytes(path, bytes));
+
+    const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
+    const PageTable& settings = tableOf(read, QStringLiteral("IVDSettings"));
+    const int compleak = int(settings.columns.indexOf(QStringLiteral("compleak")));
+    ASSERT_GE(compleak, 0);
+    ASSERT_EQ(settings.rows.size(), 1u);
+    EXPECT_EQ(settings.rows[0].values[compleak].toString(), first);
+    EXPECT_FALSE(settings.whole);
 }
 
 // A table's definition read from a damaged file gives its column names in order, read as
 // text: quoted names of every kind, the table's own constraints left out, commas inside
 // types, defaults and comments passed over. Any text that is no plain table definition
 // gives nothing, so the program's own column order stands.
-TEST(PageRecovery, ATableDefinitionIsReadAsTextAlone)
+TEST_F(PageRecovery, ATableDefinitionIsReadAsTextAlone)
 {
     struct Case {
         const char* sql;

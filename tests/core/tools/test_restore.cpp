@@ -838,6 +838,11 @@ TEST_F(RestoreTest, ATriggerOfARestoredJobFileIsRemoved)
     EXPECT_EQ(ui.lastText(), QStringLiteral("Restore completed!"));
     EXPECT_EQ(marker(), QStringLiteral("archived job"));
     EXPECT_TRUE(ctx.DbLoadData.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")).isNull());
-    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('after', 1, 'room', 'Room')"));
+    {
+        ombrelta::testing::StepBound bound(ctx.DbLoadData.connection());
+        ASSERT_TRUE(bound.installed());
+        EXPECT_NO_THROW(ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('after', 1, 'room', 'Room')")))
+            << "the write ran a trigger of the restored file without end";
+    }
     EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'after'")).toInt(), 1);
 }
