@@ -30,6 +30,7 @@ namespace {
 std::atomic<int> g_scratchCounter{0};
 FileStepHook g_fileStepHook = nullptr;
 SyncHook g_syncHook = nullptr;
+QuickCopyHook g_quickCopyHook = nullptr;
 bool g_hardLinks = true;
 
 // A short-lived connection of its own, for checks and repairs.
@@ -147,6 +148,8 @@ bool vacuumInto(const PageRead& read, const QString& damagedPath, const QString&
         if (!vacuum.exec())
             return false;
     }
+    if (g_quickCopyHook)
+        g_quickCopyHook(targetPath);
     if (!passesFullCheck(targetPath))
         return false;
     ScratchConnection copy(targetPath, true);
@@ -367,6 +370,11 @@ bool KeepAs(const QString& path, const QString& keptPath)
 void SetSyncHook(SyncHook hook)
 {
     g_syncHook = hook;
+}
+
+void SetQuickCopyHook(QuickCopyHook hook)
+{
+    g_quickCopyHook = hook;
 }
 
 void SetHardLinksAllowed(bool allowed)

@@ -93,6 +93,11 @@ bool SyncFile(const QString& path);
 // installs none.
 using SyncHook = bool (*)(const QString& path);
 void SetSyncHook(SyncHook hook);
+// Called with the engine's copy of a damaged file before the repair judges it. Tests stand in
+// with it for an engine whose copy differs from what the file's pages hold; the program
+// installs none.
+using QuickCopyHook = void (*)(const QString& copyPath);
+void SetQuickCopyHook(QuickCopyHook hook);
 
 // Called after each step that writes, renames, links or removes a database file during a
 // repair, a compaction or the exit copies. A crash test installs a hook that ends the

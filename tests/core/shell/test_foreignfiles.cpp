@@ -262,6 +262,35 @@ TEST_F(LaterStart, AnIndexThatNoLongerMatchesItsRowsIsMadeAnew)
     EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001' AND Tag = 'room'")), 39);
 }
 
+// A job file whose only damage is the count of its freed pages reads whole, so the engine
+// copies it; the copy must then hold just the rows the pages gave. A copy that comes out one
+// item short (the hook stands in for an engine that drops a row) is not taken: the rows go by
+// the pages, and every item comes back.
+TEST_F(LaterStart, AnEngineCopyThatLostARowIsNotTaken)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    QByteArray bytes = bytesOf(path);
+    ASSERT_NE(uchar(bytes[39]), 0xffu);
+    bytes[39] = char(uchar(bytes[39]) + 1);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_FALSE(FileChecksOut(path));
+
+    static int copies;
+    copies = 0;
+    SetQuickCopyHook([](const QString& copy) {
+        ++copies;
+        RawConnection raw(copy);
+        raw.exec(QStringLiteral("DELETE FROM Nodes WHERE rowid = (SELECT max(rowid) FROM Nodes)"));
+    });
+    const bool started = start();
+    SetQuickCopyHook(nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(copies, 1);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Everything the file held was recovered."))) << ui.lastText().toStdString();
+    EXPECT_EQ(countIn(ctx.DbLoadData, QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")), 40);
+}
+
 // A job file from elsewhere whose table of items has one index, holding only some of the
 // items, and a page of the table is lost: more rows come back than the file could tell it
 // held, and the report says so in as many words.
