@@ -25,9 +25,10 @@ void NewJob(AppContext& ctx);
 
 // Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes
 // the working job as it stands, and the job number box then shows the number its customer
-// row was saved with, or nothing (never the reserved name). A job number without rows is refused with a message and
-// changes nothing; so does a copy that fails (logged as "LoadJob()" unless DebugMode is on).
-// Rows whose parent is missing are reported and left out of the tree. True when loaded.
+// row was saved with, or nothing (never the reserved name). A job number without rows is
+// refused with a message and changes nothing; so does a copy that fails (logged as
+// "LoadJob()" unless DebugMode is on). Rows whose parent is missing are reported and left out
+// of the tree. True when loaded.
 bool LoadJob(AppContext& ctx, const QString& job);
 
 // The Save command: copies the working job under the number in the job number box, after

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "store/AppContext.h"
+#include "store/Schema.h"
 
 namespace ombrelta::store {
 
@@ -49,12 +50,5 @@ std::optional<int> WholeItemNumber(const QVariant& value);
 // the building root or at a missing row. parents maps each item to its parent (none for the
 // root).
 QSet<int> ItemsInLoops(const QHash<int, std::optional<int>>& parents);
-
-// The reserved job number of the job being edited.
-inline const QString& workingJob()
-{
-    static const QString job = QStringLiteral("working");
-    return job;
-}
 
 }  // namespace ombrelta::store

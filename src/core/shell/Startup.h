@@ -39,8 +39,8 @@ bool IsFirstStart(const QString& dataFolder);
 // installed, so that OpenDB reports a missing or emptied one and offers its Backup copy
 // first. The delivered folder is kept for OpenDB, which copies the program's reference files
 // again from it, and puts a missing settings, names, own weather cities or duct file back as
-// delivered when no Backup copy takes its place. False, with the reason, when the data folder cannot be
-// put in order.
+// delivered when no Backup copy takes its place. False, with the reason, when the data folder
+// cannot be put in order.
 bool PrepareDataFolder(store::AppContext& ctx, const QString& deliveredFolder, QString* error = nullptr);
 
 // What the start says of a restore it found cut off.

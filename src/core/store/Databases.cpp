@@ -702,9 +702,6 @@ bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& p
     return true;
 }
 
-// The job number the rows of the job being edited carry in the job file.
-const QString kWorkingJob = QStringLiteral("working");
-
 // The jobs of which the Backup copy of a job file holds more rows, in any table of a job,
 // than the repaired file: the jobs to check for a user who keeps the repaired file. Only the
 // schema's table names go into the statements. Empty for any other file.
@@ -748,7 +745,7 @@ QString inJobs(QStringList jobs)
 {
     if (jobs.isEmpty())
         return QString();
-    const bool working = jobs.removeIf([](const QString& job) { return job.compare(kWorkingJob, Qt::CaseInsensitive) == 0; }) > 0;
+    const bool working = jobs.removeIf([](const QString& job) { return job.compare(workingJob(), Qt::CaseInsensitive) == 0; }) > 0;
     QStringList parts;
     if (!jobs.isEmpty())
         parts << (jobs.size() == 1 ? QStringLiteral("in the saved job ") : QStringLiteral("in the saved jobs "))

@@ -52,4 +52,11 @@ QStringList createIndexSql(const TableDef& table);
 // Quotes an identifier for SQL ("group", "Depth #", "10L").
 QString quoteId(const QString& identifier);
 
+// The reserved job number under which the job file keeps the job being edited.
+inline const QString& workingJob()
+{
+    static const QString job = QStringLiteral("working");
+    return job;
+}
+
 }  // namespace ombrelta::store
