@@ -131,4 +131,93 @@ inline bool ScramblePage(const QString& path, qint64 page, int pageSize)
     return f.write(bytes) == pageSize;
 }
 
+// A job file whose pages claim many times the bytes it holds: 64 KiB pages, the table of items
+// down to one row of about a megabyte, and the pointer array of that row's page naming its one
+// cell over and over, more than 20,000 times. False when a step fails.
+inline bool NameOneBigCellOverAndOver(const QString& path)
+{
+    qint64 root = 0;
+    {
+        RawConnection raw(path);
+        if (!raw.exec(QStringLiteral("DELETE FROM Nodes")).isEmpty() || !raw.exec(QStringLiteral("PRAGMA page_size = 65536")).isEmpty()
+            || !raw.exec(QStringLiteral("VACUUM")).isEmpty()
+            || !raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
+                         {QString(1000000, QLatin1Char('x'))})
+                    .isEmpty()
+            || raw.scalar(QStringLiteral("PRAGMA page_size")).toInt() != 65536)
+            return false;
+        root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
+    }
+    QByteArray bytes;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        bytes = f.readAll();
+    }
+    if (root < 1 || root * 65536 > bytes.size())
+        return false;
+    char* page = bytes.data() + (root - 1) * 65536;
+    if (uchar(page[0]) != 13)  // a leaf of a table, holding the one row
+        return false;
+    const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
+    const int copies = (cell - 8) / 2;
+    if (copies <= 20000)
+        return false;
+    page[3] = char(copies >> 8);
+    page[4] = char(copies & 0xff);
+    for (int i = 0; i < copies; ++i) {
+        page[8 + 2 * i] = char(cell >> 8);
+        page[9 + 2 * i] = char(cell & 0xff);
+    }
+    return WriteBytes(path, bytes);
+}
+
+namespace detail {
+
+inline quint32 be32(const QByteArray& bytes, qint64 at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+inline void putBe32(QByteArray& bytes, qint64 at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+}
+
+}  // namespace detail
+
+// Leaves the pages a database file freed off its list of freed pages, as if the file still
+// used them: every trunk page of the list keeps its place but lists no leaf, and the header
+// counts the trunks alone, so the list still reads whole. False when the file cannot be read
+// or written, or has freed no page.
+inline bool LeaveFreedPagesOffTheList(const QString& path)
+{
+    QByteArray bytes;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        bytes = f.readAll();
+    }
+    if (bytes.size() < 100)
+        return false;
+    qint64 pageSize = (qint64(uchar(bytes[16])) << 8) | uchar(bytes[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const qint64 first = detail::be32(bytes, 32);
+    if (first == 0)
+        return false;
+    quint32 trunks = 0;
+    for (qint64 t = first; t != 0; t = detail::be32(bytes, (t - 1) * pageSize)) {
+        if ((t - 1) * pageSize + 8 > bytes.size() || ++trunks > bytes.size() / pageSize)
+            return false;
+        detail::putBe32(bytes, (t - 1) * pageSize + 4, 0);
+    }
+    detail::putBe32(bytes, 36, trunks);
+    return WriteBytes(path, bytes);
+}
+
 }  // namespace ombrelta::testing

@@ -90,6 +90,7 @@ struct TableRecovery {
     qint64 recovered = 0;
     qint64 held = -1;    // what the damaged file said it held; -1 when it could not tell
     qint64 backup = -1;  // what the Backup copy holds; -1 without a sound copy
+    qint64 unproven = 0; // rows found that nothing proved still in use: left out
 };
 
 // The rows of a table of the program's schema; -1 when the file holds no table of that name.
@@ -175,6 +176,7 @@ bool pagesInto(DbId id, const PageRead& read, const QString& targetPath, Recover
     QSqlDatabase out = target.db();
     out.transaction();
     bool anyRow = false;
+    bool anyUnproven = false;
     bool allKnownEmpty = true;
     for (const PageTable& table : read.tables) {
         const TableDef* def = findTable(id, table.name);
@@ -185,6 +187,7 @@ bool pagesInto(DbId id, const PageRead& read, const QString& targetPath, Recover
                 known.emplace_back(i, column->name);
         }
         TableRecovery recovery{table.name, 0, table.held};
+        recovery.unproven = table.unproven;
         // Rows written before a column was added hold fewer fields; the columns they lack
         // take their defaults, as they did in the damaged file.
         std::map<int, QSqlQuery> inserts;
@@ -216,11 +219,14 @@ bool pagesInto(DbId id, const PageRead& read, const QString& targetPath, Recover
                 ++recovery.recovered;
         }
         anyRow = anyRow || recovery.recovered > 0;
+        anyUnproven = anyUnproven || recovery.unproven > 0;
         allKnownEmpty = allKnownEmpty && table.held == 0;
         result.tables.push_back(recovery);
     }
     out.commit();
-    return anyRow || allKnownEmpty;
+    // Rows that were read but not proven still make a file worth a report: it tells how many,
+    // and offers the Backup copy where that holds more.
+    return anyRow || anyUnproven || allKnownEmpty;
 }
 
 // Copies what can be read of a damaged file into a new one. Fails when nothing at all could
@@ -309,6 +315,10 @@ QString repairReport(DbId id, const QString& path, const QString& keptPath, cons
         else
             lost << countedSentenceStart(id, t.table, recovered, t.recovered)
                     + QStringLiteral(" recovered; the file could not tell how many it held.");
+        if (t.unproven > 0)
+            lost << countedSentenceStart(id, t.table, locale.toString(t.unproven), t.unproven)
+                    + QStringLiteral(" could not be proven still in use (they lay on pages the file no longer links to) "
+                                     "and were left out.");
     }
     if (lost.isEmpty())
         lines << QStringLiteral("Everything the file held was recovered.");
@@ -330,10 +340,12 @@ void reportRepairFailed(AppContext& ctx, const QString& path)
 }
 
 // Puts a checked copy in the place of a database file by one rename, so the file's name
-// always holds a whole database. keepOriginalAs keeps the original under a second name.
+// always holds a whole database. keepOriginalAs keeps the original under a second name. A
+// copy the disk cannot flush is not put in place: the file stays as it was.
 bool swapInCopy(const QString& copyPath, const QString& path, const QString& keepOriginalAs = QString())
 {
-    SyncFile(copyPath);
+    if (!SyncFile(copyPath))
+        return false;
     if (!keepOriginalAs.isEmpty()) {
         if (!QFileInfo::exists(keepOriginalAs) && !KeepAs(path, keepOriginalAs))
             return false;
@@ -406,7 +418,11 @@ bool CopyFileWhole(const QString& source, const QString& target)
         QFile::remove(partial);
         return false;
     }
-    SyncFile(partial);
+    // A copy the disk cannot flush does not take the target's name: the target stays as it was.
+    if (!SyncFile(partial)) {
+        QFile::remove(partial);
+        return false;
+    }
     FileStep("copy written");
     if (!RenameOver(partial, target)) {
         QFile::remove(partial);
@@ -791,8 +807,10 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
             backupHoldsMore = backupHoldsMore || t.backup > t.recovered;
         }
     }
-    if (!swapInCopy(repairPath, path, keptPath))
+    if (!swapInCopy(repairPath, path, keptPath)) {
+        QFile::remove(repairPath);
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
+    }
     const QString report = repairReport(id, path, keptPath, recovery);
     if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
         ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
@@ -1194,8 +1212,10 @@ bool DBCompact(AppContext& ctx)
             // The original stays under a second name until the copy holds the database's name.
             const QString path = ctx.dbPath(id);
             const QString kept = path + QStringLiteral("-replaced");
-            if (!swapInCopy(copy, path, kept))
+            if (!swapInCopy(copy, path, kept)) {
+                QFile::remove(copy);
                 throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("DBCompact"));
+            }
             QFile::remove(kept);
             FileStep("original removed");
         }

@@ -25,6 +25,8 @@ constexpr quint8 kTableLeaf = 13;
 // Deeper than any tree a file of ours can hold; a loop of pages ends here.
 constexpr int kMaxDepth = 40;
 
+bool g_refuseOverlaps = true;
+
 quint32 be32(const uchar* p)
 {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
@@ -212,7 +214,7 @@ public:
         std::vector<std::size_t> cluster;
         qint64 clusterEnd = -1;
         const auto closeCluster = [&] {
-            if (cluster.size() > 1) {
+            if (cluster.size() > 1 && g_refuseOverlaps) {
                 for (std::size_t i : cluster)
                     cells[i].sound = false;
             }
@@ -226,7 +228,9 @@ public:
         }
         closeCluster();
         // What the page's cells claim, each time the array names one: a file whose pages
-        // claim more payload than the file has bytes was made, or broken, past repair.
+        // claim more payload than the file has bytes was made, or broken, past repair. The
+        // claims are counted before any payload of the page is handed out, and none is once
+        // they pass the file's size, so what is read never holds more bytes than the file.
         if (type != kTableInterior && m_claimsCounted.insert(n).second) {
             for (const CellRef& c : cells) {
                 if (c.payloadSize <= quint64(m_bytes.size()))
@@ -245,7 +249,7 @@ public:
     {
         complete = false;
         const qint64 total = qint64(std::min<quint64>(cell.payloadSize, quint64(m_bytes.size())));
-        if (!cell.sound || quint64(total) != cell.payloadSize)
+        if (!cell.sound || quint64(total) != cell.payloadSize || overclaimed())
             return {};
         const qint64 local = localSize(cell.payloadSize, tableLeaf);
         const uchar* p = page(n);
@@ -400,7 +404,10 @@ struct Cell {
 std::vector<Cell> tableLeafCells(Pages& pages, qint64 n)
 {
     std::vector<Cell> cells;
-    for (const CellRef& ref : pages.cells(n)) {
+    const std::vector<CellRef> refs = pages.cells(n);
+    if (pages.overclaimed())
+        return cells;
+    for (const CellRef& ref : refs) {
         Cell cell;
         cell.rowid = ref.key;
         cell.sound = ref.sound;
@@ -420,6 +427,7 @@ struct Walk {
     std::vector<qint64> leaves;
     qint64 entries = 0;  // sound cells of an index tree
     bool complete = true;
+    bool listed = true;  // named by the table list's own tree
 };
 
 // Every page of the tree under root that can be reached; complete stays true only when no
@@ -428,7 +436,7 @@ void walkTree(Pages& pages, qint64 root, bool table, Walk& walk, int depth = 0)
 {
     const quint8 type = pages.treePage(root);
     const bool fits = table ? (type == kTableInterior || type == kTableLeaf) : (type == kIndexInterior || type == kIndexLeaf);
-    if (!fits || depth > kMaxDepth || !pages.takeForTree(root)) {
+    if (!fits || depth > kMaxDepth || pages.overclaimed() || !pages.takeForTree(root)) {
         walk.complete = false;
         return;
     }
@@ -477,6 +485,7 @@ struct SchemaRow {
     QString table;
     qint64 root = 0;
     QString sql;
+    bool listed = true;  // read from the table list's own tree
 };
 
 std::optional<SchemaRow> schemaRow(const Record& r, qint64 pageCount)
@@ -616,20 +625,23 @@ FreeList freedPages(const Pages& pages)
 
 // The file's table list: its own tree from the first page and, where that tree is not whole
 // and the list of freed pages was read whole, every page no tree reaches that holds rows
-// shaped like its rows. Each name once, as it is first found.
+// shaped like its rows. Each name once, as it is first found, the rows of the list's own tree
+// first; a row found elsewhere (an older copy of a page of the list, it may be) is marked as
+// not listed, and never stands in for a row of the list's own tree.
 std::vector<SchemaRow> readTableList(Pages& pages, const FreeList& freed)
 {
     std::vector<SchemaRow> schema;
     QSet<QString> names;
-    const auto readPage = [&](qint64 n) {
+    const auto readPage = [&](qint64 n, bool listed) {
         bool any = false;
         for (const Cell& cell : tableLeafCells(pages, n)) {
             if (!cell.record)
                 continue;
-            const std::optional<SchemaRow> row = schemaRow(*cell.record, pages.count());
+            std::optional<SchemaRow> row = schemaRow(*cell.record, pages.count());
             if (!row)
                 continue;
             any = true;
+            row->listed = listed;
             if (!names.contains(row->name.toLower())) {
                 names.insert(row->name.toLower());
                 schema.push_back(*row);
@@ -640,12 +652,12 @@ std::vector<SchemaRow> readTableList(Pages& pages, const FreeList& freed)
     Walk walk;
     walkTree(pages, 1, true, walk);
     for (qint64 n : walk.leaves)
-        readPage(n);
+        readPage(n, true);
     if (walk.complete || !freed.whole)
         return schema;
-    for (qint64 n = 2; n <= pages.count(); ++n) {
+    for (qint64 n = 2; n <= pages.count() && !pages.overclaimed(); ++n) {
         if (!pages.isTreePage(n) && !pages.isOverflowPage(n) && !freed.pages.count(n) && pages.treePage(n) == kTableLeaf
-            && readPage(n))
+            && readPage(n, false))
             pages.takeForTree(n);
     }
     return schema;
@@ -655,13 +667,17 @@ std::vector<SchemaRow> readTableList(Pages& pages, const FreeList& freed)
 struct TableTrees {
     Walk table;
     std::vector<Walk> indexes;
+    // The table's own row is in the table list's tree. A table named only by a row found
+    // elsewhere may have been dropped long ago: the rows of its tree have to be proven.
+    bool listed = true;
 };
 
 // Takes the pages of every tree the table list names, so that no page of one is read as a
 // page of another: first each table of the program's schema and its indexes, then the
 // tables and indexes the program does not know, which still own their pages. Such a table is
 // not read, only named. Each known table takes its columns from the file's own definition
-// where that reads as a plain table definition.
+// where that reads as a plain table definition. The rows of the list's own tree go first:
+// a root that a row found elsewhere names is followed only where none of their trees reaches.
 std::vector<TableTrees> takeTrees(DbId id, Pages& pages, const std::vector<SchemaRow>& schema, PageRead& read)
 {
     const auto findSchema = [&](const QString& type, const QString& name) -> const SchemaRow* {
@@ -671,39 +687,52 @@ std::vector<TableTrees> takeTrees(DbId id, Pages& pages, const std::vector<Schem
         }
         return nullptr;
     };
+    const auto tableOf = [&](const QString& name) -> std::optional<std::size_t> {
+        for (std::size_t t = 0; t < read.tables.size(); ++t) {
+            if (read.tables[t].name.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
+        }
+        return std::nullopt;
+    };
     std::vector<TableTrees> trees(read.tables.size());
-    for (std::size_t t = 0; t < read.tables.size(); ++t) {
-        PageTable& table = read.tables[t];
-        if (const SchemaRow* row = findSchema(QStringLiteral("table"), table.name)) {
+    for (TableTrees& tree : trees)
+        tree.table.complete = false;  // until the table list names the table
+    for (const bool listed : {true, false}) {
+        for (std::size_t t = 0; t < read.tables.size(); ++t) {
+            PageTable& table = read.tables[t];
+            const SchemaRow* row = findSchema(QStringLiteral("table"), table.name);
+            if (!row || row->listed != listed)
+                continue;
             table.inFile = true;
             const QStringList own = fileColumns(row->sql, *findTable(id, table.name));
             if (!own.isEmpty())
                 table.columns = own;
+            trees[t].listed = listed;
+            trees[t].table = Walk{};
             walkTree(pages, row->root, true, trees[t].table);
-        } else {
-            trees[t].table.complete = false;
         }
-    }
-    for (const SchemaRow& s : schema) {
-        if (s.type != QLatin1String("index"))
-            continue;
-        for (std::size_t t = 0; t < read.tables.size(); ++t) {
-            if (read.tables[t].inFile && read.tables[t].name.compare(s.table, Qt::CaseInsensitive) == 0) {
+        for (const SchemaRow& s : schema) {
+            if (s.listed != listed || s.type != QLatin1String("index"))
+                continue;
+            if (const std::optional<std::size_t> t = tableOf(s.table)) {
                 Walk w;
+                w.listed = listed;
                 walkTree(pages, s.root, false, w);
-                trees[t].indexes.push_back(w);
+                trees[*t].indexes.push_back(w);
             }
         }
-    }
-    for (const SchemaRow& s : schema) {
-        if (s.type == QLatin1String("table") && !findTable(id, s.name)) {
-            if (!s.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                read.unknownTables << s.name;
-            Walk w;
-            walkTree(pages, s.root, true, w);
-        } else if (s.type == QLatin1String("index") && !pages.isTreePage(s.root)) {
-            Walk w;
-            walkTree(pages, s.root, false, w);
+        for (const SchemaRow& s : schema) {
+            if (s.listed != listed)
+                continue;
+            if (s.type == QLatin1String("table") && !findTable(id, s.name)) {
+                if (!s.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                    read.unknownTables << s.name;
+                Walk w;
+                walkTree(pages, s.root, true, w);
+            } else if (s.type == QLatin1String("index") && !pages.isTreePage(s.root)) {
+                Walk w;
+                walkTree(pages, s.root, false, w);
+            }
         }
     }
     return trees;
@@ -719,53 +748,80 @@ const Walk* wholeIndex(const TableTrees& trees)
     return nullptr;
 }
 
+// A table's own tree, named by the table list's own tree and read whole.
+bool ownTreeWhole(const TableTrees& trees)
+{
+    return trees.listed && trees.table.complete;
+}
+
+// The rows of one table as they are gathered, and what proves a row that its own tree does
+// not vouch for.
+struct Gathering {
+    // The rowids an index of the table holds, where one was read whole; nullopt otherwise.
+    std::optional<std::set<qint64>> proof;
+    std::set<qint64> rowids;    // of the rows taken
+    std::set<qint64> unproven;  // of the rows that nothing proves
+
+    // A row found off the table's own tree (on a page no tree reaches, or along a tree only a
+    // row from outside the table list names) comes back only where the table's index holds
+    // its rowid. Without an index nothing proves it still in use: it stays out, counted.
+    void offer(PageTable& table, const Cell& cell)
+    {
+        if (!proof) {
+            if (!rowids.count(cell.rowid))
+                unproven.insert(cell.rowid);
+            return;
+        }
+        if (proof->count(cell.rowid) && rowids.insert(cell.rowid).second)
+            table.rows.push_back({cell.rowid, cell.record->values});
+    }
+};
+
 // The rows of each table along its own tree. A table is whole when its tree is, and every
 // row of it was read complete. For a table that is not, the rowids its index holds, where
-// that index was read whole: the rows an unreached page may give it.
-std::vector<std::optional<std::set<qint64>>> readAlongTrees(Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
+// that index was read whole: the rows a page off its tree may give it.
+std::vector<Gathering> readAlongTrees(Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
 {
-    std::vector<std::optional<std::set<qint64>>> placeable(read.tables.size());
+    std::vector<Gathering> gathered(read.tables.size());
     for (std::size_t t = 0; t < read.tables.size(); ++t) {
         PageTable& table = read.tables[t];
-        bool whole = trees[t].table.complete;
+        Gathering& gathering = gathered[t];
+        if (!ownTreeWhole(trees[t])) {
+            if (const Walk* index = wholeIndex(trees[t]))
+                gathering.proof = indexRowids(pages, *index);
+        }
+        bool whole = ownTreeWhole(trees[t]);
         for (qint64 n : trees[t].table.leaves) {
             for (const Cell& cell : tableLeafCells(pages, n)) {
-                if (cell.record && cell.record->complete)
-                    table.rows.push_back({cell.rowid, cell.record->values});
-                else
+                if (!cell.record || !cell.record->complete) {
                     whole = false;
+                } else if (trees[t].listed) {
+                    gathering.rowids.insert(cell.rowid);
+                    table.rows.push_back({cell.rowid, cell.record->values});
+                } else {
+                    gathering.offer(table, cell);
+                }
             }
         }
         table.whole = whole;
-        if (!whole) {
-            if (const Walk* index = wholeIndex(trees[t]))
-                placeable[t] = indexRowids(pages, *index);
-        }
     }
-    return placeable;
+    return gathered;
 }
 
 // Pages that no tree reaches any more (the tree page above them was lost), read only when
 // the list of freed pages was read whole: only then can they be told from pages the file
-// freed, which keep rows deleted long ago. A page is taken for a table whose tree was not
+// freed, which keep rows deleted long ago. A page is offered to a table whose own tree was not
 // read whole when its rows have exactly that table's number of columns and no other table
-// of the file has that number; a row comes back only where the table's index, read whole,
-// holds its rowid.
+// of the file has that number; its rows come back only as the table's index proves them.
 void readUnreachedPages(Pages& pages, const FreeList& freed, const std::vector<TableTrees>& trees,
-                        const std::vector<std::optional<std::set<qint64>>>& placeable, PageRead& read)
+                        std::vector<Gathering>& gathered, PageRead& read)
 {
-    const bool anyLost =
-        std::any_of(trees.begin(), trees.end(), [](const TableTrees& tree) { return !tree.table.complete; });
-    if (!anyLost)
+    if (std::all_of(trees.begin(), trees.end(), ownTreeWhole))
         return;
     std::map<qint64, std::vector<std::size_t>> byWidth;
-    std::map<std::size_t, std::set<qint64>> rowids;
-    for (std::size_t t = 0; t < read.tables.size(); ++t) {
+    for (std::size_t t = 0; t < read.tables.size(); ++t)
         byWidth[read.tables[t].columns.size()].push_back(t);
-        for (const PageRow& row : read.tables[t].rows)
-            rowids[t].insert(row.rowid);
-    }
-    for (qint64 n = 2; n <= pages.count(); ++n) {
+    for (qint64 n = 2; n <= pages.count() && !pages.overclaimed(); ++n) {
         if (pages.isTreePage(n) || pages.isOverflowPage(n) || freed.pages.count(n) || pages.treePage(n) != kTableLeaf)
             continue;
         pages.takeForTree(n);
@@ -780,29 +836,28 @@ void readUnreachedPages(Pages& pages, const FreeList& freed, const std::vector<T
             width = std::max<qint64>(width, cell.record->values.size());
         }
         const auto owner = byWidth.find(width);
-        if (!sound || owner == byWidth.end() || owner->second.size() != 1 || trees[owner->second.front()].table.complete)
+        if (!sound || owner == byWidth.end() || owner->second.size() != 1 || ownTreeWhole(trees[owner->second.front()]))
             continue;
         const std::size_t t = owner->second.front();
-        for (const Cell& cell : cells) {
-            if (placeable[t] && !placeable[t]->count(cell.rowid))
-                continue;
-            if (rowids[t].insert(cell.rowid).second)
-                read.tables[t].rows.push_back({cell.rowid, cell.record->values});
-        }
+        for (const Cell& cell : cells)
+            gathered[t].offer(read.tables[t], cell);
     }
 }
 
 // What the file can still tell of each table: a whole table held the rows read; another,
-// what its index read whole holds; else nothing (-1). A file whose pages claim more than it
-// holds is past repair, whatever was read.
-void judge(const Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
+// what its index read whole holds, where the table list's own tree names both; else nothing
+// (-1). And how many rows found off each table's tree nothing proved.
+void judge(const std::vector<TableTrees>& trees, const std::vector<Gathering>& gathered, PageRead& read)
 {
     for (std::size_t t = 0; t < read.tables.size(); ++t) {
         PageTable& table = read.tables[t];
         const Walk* index = wholeIndex(trees[t]);
-        table.held = table.whole ? qint64(table.rows.size()) : index ? index->entries : -1;
+        if (table.whole)
+            table.held = qint64(table.rows.size());
+        else
+            table.held = index && index->listed && trees[t].listed ? index->entries : -1;
+        table.unproven = qint64(gathered[t].unproven.size());
     }
-    read.pastRepair = pages.overclaimed();
 }
 
 }  // namespace
@@ -865,6 +920,11 @@ QStringList DeclaredColumns(const QString& createSql)
     return {};
 }
 
+void SetOverlappingCellsRefused(bool refused)
+{
+    g_refuseOverlaps = refused;
+}
+
 PageRead ReadTablesFromPages(DbId id, const QString& path)
 {
     PageRead read;
@@ -884,13 +944,31 @@ PageRead ReadTablesFromPages(DbId id, const QString& path)
     read.headerLost = !pages.headerSound();
     if (pages.count() == 0)
         return read;
+    // A file whose pages claim more than it holds is past repair, judged as soon as the
+    // claims are counted: nothing more is read of it.
+    const auto pastRepair = [&] {
+        if (!pages.overclaimed())
+            return false;
+        read.pastRepair = true;
+        for (PageTable& table : read.tables)
+            table.rows.clear();
+        return true;
+    };
     const FreeList freed = freedPages(pages);
     const std::vector<SchemaRow> schema = readTableList(pages, freed);
+    if (pastRepair())
+        return read;
     const std::vector<TableTrees> trees = takeTrees(id, pages, schema, read);
-    const std::vector<std::optional<std::set<qint64>>> placeable = readAlongTrees(pages, trees, read);
-    if (!pages.overclaimed() && freed.whole)
-        readUnreachedPages(pages, freed, trees, placeable, read);
-    judge(pages, trees, read);
+    if (pastRepair())
+        return read;
+    std::vector<Gathering> gathered = readAlongTrees(pages, trees, read);
+    if (pastRepair())
+        return read;
+    if (freed.whole)
+        readUnreachedPages(pages, freed, trees, gathered, read);
+    if (pastRepair())
+        return read;
+    judge(trees, gathered, read);
     return read;
 }
 

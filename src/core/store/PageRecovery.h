@@ -28,6 +28,9 @@ struct PageTable {
     qint64 held = -1;
     bool inFile = false;  // the file's table list names the table
     bool whole = false;   // every row of the table's tree was read, complete
+    // Rows found off the table's own tree that nothing in the file proves still in use (the
+    // table has no index read whole): left out of rows.
+    qint64 unproven = 0;
 };
 
 struct PageRead {
@@ -50,8 +53,18 @@ struct PageRead {
 // definition. Every page, cell and overflow page is read at most once, so what comes back
 // never holds more bytes than the file. A page that no tree of the file reaches any more is
 // read only when the file's list of freed pages was read whole, so rows deleted long ago
-// never come back. Tables the file does not hold come back with no rows and held -1.
+// never come back; a row of such a page, or of a tree that only a table-list row found off
+// the list's own tree names, comes back only where the table's index holds it. A file whose
+// pages claim more bytes than it holds is judged past repair as soon as the claims are
+// counted, before their payloads are read. Tables the file does not hold come back with no
+// rows and held -1.
 PageRead ReadTablesFromPages(DbId id, const QString& path);
+
+// On by default: cells of a page that share a byte are none of them read. Off, each is read
+// as if alone; tests switch it off to show that a file whose cells claim more than it holds
+// is judged past repair while it is read, whatever this check lets through. The program never
+// switches it.
+void SetOverlappingCellsRefused(bool refused);
 
 // The column names of a CREATE TABLE text in their order, read as text (the text came from a
 // damaged file and is never run); empty when it is no plain table definition.

@@ -33,6 +33,22 @@ const QString& disabledText()
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Set where a default password had to leave the settings without a secret store to take it:
+// protection stays on and the password boxes open empty, for the password to be typed.
+const QString& askPasswordOption()
+{
+    static const QString name = QStringLiteral("askpassword");
+    return name;
+}
+
+// Deletes the plain-text password row with its bytes: a row deleted the ordinary way stays
+// legible in the file's free space.
+void deletePasswordRow(const store::Database& settings)
+{
+    settings.exec(QStringLiteral("PRAGMA secure_delete = ON"));
+    DeleteOption(settings, form(), QStringLiteral("password"));
+}
+
 }  // namespace
 
 QString BackupPasswordKey()
@@ -55,9 +71,22 @@ void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets)
     if (!row)
         return;
     const QString password = store::TextOf(row->value1);
-    if (!password.isEmpty() && secrets.write(BackupPasswordKey(), password) != SecretStatus::Ok)
-        return;
-    DeleteOption(ctx.DbSettings, form(), QStringLiteral("password"));
+    const bool kept = password.isEmpty() || secrets.write(BackupPasswordKey(), password) == SecretStatus::Ok;
+    // The row goes whether or not the store took the password: the settings travel
+    // unencrypted in archives of the setup files. Where it was not kept, protection stays the
+    // saved default and the Backup window asks for the password.
+    {
+        store::Transaction tx(ctx.DbSettings);
+        deletePasswordRow(ctx.DbSettings);
+        if (!kept)
+            WriteOption(ctx.DbSettings, form(), askPasswordOption(), QStringLiteral("1"));
+        tx.commit();
+    }
+    if (!kept)
+        ctx.ui().message(QStringLiteral("The default backup password was kept in the settings as plain text, and this "
+                                        "desktop offers no secret store (keyring) to keep it in safely. It has been removed "
+                                        "from the settings: the Backup window will ask for it at the next backup."),
+                         MsgIcon::Exclamation);
 }
 
 BackupWindow::BackupWindow(store::AppContext& ctx, BackupServices services)
@@ -94,11 +123,17 @@ void BackupWindow::Form_Load()
             chkPW = false;
             chkPW_Click();
         } else {
+            const auto ask = setup::FindOption(m_ctx.DbSettings, form(), askPasswordOption());
             if (!password.isEmpty()) {
                 txtPW = {password, password};
                 txtPWMasked = {true, true};
                 chkPW = true;
                 passwordEnabled = true;
+            } else if (ask && store::TextOf(ask->value1) == QLatin1String("1")) {
+                chkPW = true;
+                passwordEnabled = true;
+                txtPW = {QString(), QString()};
+                txtPWMasked = {true, true};
             } else {
                 chkPW = false;
                 chkPW_Click();
@@ -222,8 +257,10 @@ void BackupWindow::saveDefault()
         passwordKept = false;
     {
         store::Transaction tx(m_ctx.DbSettings);
-        // A plain-text row of an earlier version goes in either case.
-        DeleteOption(m_ctx.DbSettings, form(), QStringLiteral("password"));
+        // A plain-text row of an earlier version goes in either case, and the saved choice
+        // settles a password that was to be asked for.
+        deletePasswordRow(m_ctx.DbSettings);
+        DeleteOption(m_ctx.DbSettings, form(), askPasswordOption());
         WriteOption(m_ctx.DbSettings, form(), QStringLiteral("span"), chkSpan ? QStringLiteral("1") : QStringLiteral("0"));
         WriteOption(m_ctx.DbSettings, form(), QStringLiteral("verify"),
                     chkVerify ? QStringLiteral("1") : QStringLiteral("0"));

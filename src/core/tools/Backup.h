@@ -21,8 +21,8 @@ QString BackupPasswordKey();
 QString ProposedArchiveName(const QString& companyName, const QDateTime& now);
 
 // Moves a default password that earlier versions kept as plain text in the settings into the
-// secret store, and deletes the row once the store holds it. Where no store runs the row
-// stays, so no default is lost.
+// secret store, and deletes the row. Where no store takes it the row goes all the same, the
+// user is told, and the Backup window opens with protection on and the password to be typed.
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets);
 
 struct BackupServices {

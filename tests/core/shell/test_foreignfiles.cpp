@@ -139,31 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PastRepair, PagesThatClaimMoreThanTheFileHoldsArePastRepair)
 {
     const auto cellNamedThousandsOfTimes = [](const QString& path) {
-        qint64 root = 0;
-        {
-            RawConnection raw(path);
-            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes")), QString());
-            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA page_size = 65536")), QString());
-            ASSERT_EQ(raw.exec(QStringLiteral("VACUUM")), QString());
-            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', 1, 'room', 'Big', ?)"),
-                               {QString(1000000, QLatin1Char('x'))}),
-                      QString());
-            ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 65536);
-            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
-        }
-        QByteArray bytes = bytesOf(path);
-        char* page = bytes.data() + (root - 1) * 65536;
-        ASSERT_EQ(uchar(page[0]), 13);  // a leaf of a table, holding the one row
-        const int cell = (uchar(page[8]) << 8) | uchar(page[9]);
-        const int copies = (cell - 8) / 2;
-        ASSERT_GT(copies, 20000);
-        page[3] = char(copies >> 8);
-        page[4] = char(copies & 0xff);
-        for (int i = 0; i < copies; ++i) {
-            page[8 + 2 * i] = char(cell >> 8);
-            page[9 + 2 * i] = char(cell & 0xff);
-        }
-        ASSERT_TRUE(WriteBytes(path, bytes));
+        ASSERT_TRUE(ombrelta::testing::NameOneBigCellOverAndOver(path));
     };
     const auto twoCellsOfTwoThirds = [](const QString& path) {
         qint64 root = 0;
@@ -478,6 +454,69 @@ TEST_P(FreedPagesLost, NoDeletedRowComesBack)
 
 INSTANTIATE_TEST_SUITE_P(RootOrLeaf, FreedPagesLost, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "RootLost" : "LeafLost"; });
+
+// The user's own weather cities, a table without an index: 1,500 kept and 1,500 more added and
+// deleted. The pages the file freed are left off its list of freed pages (the list still
+// reads whole) and the table's root is lost. Nothing in the file proves a city of a page no
+// tree reaches still in use, so none comes back, deleted or kept: the report says how many
+// could not be proven and offers the Backup copy, which holds the 1,500. Yes puts it in place;
+// No keeps the table empty. No deleted city is back either way.
+TEST(UnprovenRows, CitiesNoTreeReachesAreCountedAndTheBackupCopyOffered)
+{
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Backup copy taken" : "Backup copy declined");
+        TestDataFolder data;
+        data.install();
+        const QString path = data.file(QStringLiteral("wbincust.mdb"));
+        qint64 root = 0;
+        {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+            for (const char* kind : {"Kept", "Gone"}) {
+                for (int i = 0; i < 1500; ++i)
+                    ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, winter, summer) "
+                                                      "VALUES ('WY', ?, ?, -5, 90)"),
+                                       {QStringLiteral("%1 %2").arg(QString::fromLatin1(kind)).arg(i), 5000 + i}),
+                              QString());
+            }
+            ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM bindata_cust WHERE City LIKE 'Gone %'")), QString());
+            ASSERT_EQ(raw.scalar(QStringLiteral("PRAGMA page_size")).toInt(), kPage);
+            root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'bindata_cust'")).toLongLong();
+        }
+        {
+            AppContext first;
+            ASSERT_TRUE(data.open(first));
+            CloseAndBackUp(first);
+        }
+        ASSERT_TRUE(ombrelta::testing::LeaveFreedPagesOffTheList(path));
+        ASSERT_TRUE(ScramblePage(path, root, kPage));
+        ASSERT_FALSE(FileChecksOut(path));
+
+        ScriptedUi script;
+        script.answer(answer);
+        AppContext run(&script);
+        run.DataFolder = data.path();
+        ASSERT_TRUE(PrepareDataFolder(run, ombrelta::testing::deliveredDir()) && StartProgram(run, QString()));
+        ASSERT_EQ(script.shown.size(), 1u);
+        const QString told = script.lastText();
+        EXPECT_EQ(script.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(told.contains(QStringLiteral("0 weather cities of your own recovered; the file could not tell how many it "
+                                                 "held, and the Backup copy holds 1,500.")))
+            << told.toStdString();
+        const QRegularExpressionMatch unproven =
+            QRegularExpression(QStringLiteral("([0-9,]+) weather cities of your own could not be proven still in use")).match(told);
+        ASSERT_TRUE(unproven.hasMatch()) << told.toStdString();
+        const qint64 count = QString(unproven.captured(1)).remove(QLatin1Char(',')).toLongLong();
+        EXPECT_GE(count, 1500);
+        EXPECT_LE(count, 3000);
+        EXPECT_FALSE(told.contains(QStringLiteral("Everything the file held was recovered.")));
+        EXPECT_EQ(countIn(run.DbWeatherCust, QStringLiteral("SELECT count(*) FROM bindata_cust WHERE City LIKE 'Gone %'")), 0);
+        EXPECT_EQ(countIn(run.DbWeatherCust, QStringLiteral("SELECT count(*) FROM bindata_cust WHERE City LIKE 'Kept %'")),
+                  answer == MsgAnswer::Yes ? 1500 : 0);
+    }
+}
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "support/QtGTest.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,4 +199,115 @@ TEST_F(DbFixture, NoConnectionRewritesItsTableListOrLetsAStoredViewLookOutside)
                  RuntimeError);
     EXPECT_TRUE(ctx.DbNames.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'room'")).toString().contains(
         QStringLiteral("roworder")));
+}
+
+namespace {
+
+// A disk that fails to flush the one file whose name ends so; every other flush goes through.
+QString g_unflushable;
+
+bool failFlushOf(const QString& path)
+{
+    return !path.endsWith(g_unflushable);
+}
+
+QByteArray bytesIn(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's identity: a copy put in its place is another file.
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// A whole-file copy whose bytes the disk cannot flush never takes the target's name: the
+// target keeps its bytes and no part-written copy is left beside it. A disk that flushes
+// gets the copy.
+TEST_F(DbFixture, AWholeFileCopyTheDiskCannotFlushLeavesTheTargetAsItWas)
+{
+    const QString source = folder.file(QStringLiteral("names.mdb"));
+    const QString target = folder.file(QStringLiteral("Backup/names.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Backup"))));
+    for (const bool flushes : {false, true}) {
+        SCOPED_TRACE(flushes);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the copy made before");
+        }
+        g_unflushable = flushes ? QStringLiteral("no such file") : QStringLiteral(".part");
+        SetSyncHook(failFlushOf);
+        const bool copied = CopyFileWhole(source, target);
+        SetSyncHook(nullptr);
+        EXPECT_EQ(copied, flushes);
+        EXPECT_EQ(bytesIn(target), flushes ? bytesIn(source) : QByteArray("the copy made before"));
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    }
+}
+
+// The repair of a damaged job file and the compaction (here of its last file) each put a
+// checked copy in the file's place. Where the disk cannot flush that copy, neither goes on:
+// the file keeps its bytes, the failure is told, no copy is left beside it, and the handle
+// opens again on the file as it was (the damaged one stays shut).
+TEST_F(DbFixture, ACopyTheDiskCannotFlushNeverTakesTheFilesPlace)
+{
+    struct Case {
+        const char* name;
+        bool damaged;             // the job file is damaged and opened, else all are compacted
+        const char* file;         // the file whose copy cannot be flushed
+        const char* unflushable;  // the end of that copy's name
+    };
+    const Case cases[] = {
+        {"repair", true, "loaddata.mdb", "-newcompacteddb20261214"},
+        {"compaction", false, "internaloads.mdb", "internaloads-compacted.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder data;
+        data.install();
+        ScriptedUi script;
+        AppContext run(&script);
+        run.now = ctx.now;
+        ASSERT_TRUE(data.open(run));
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        Transaction tx(run.DbLoadData);
+        for (int i = 0; i < 300; ++i)
+            run.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('J', ?, 'room', ?, ?)"),
+                                {i, QStringLiteral("Room %1").arg(i), QString(200, QLatin1Char('x'))});
+        tx.commit();
+        if (c.damaged) {
+            run.DbLoadData.close();
+            corrupt(path, QFileInfo(path).size() / 2, 4096);
+            ASSERT_FALSE(FileChecksOut(path));
+        }
+        const QString file = data.file(QString::fromLatin1(c.file));
+        const QByteArray before = bytesIn(file);
+        const ino_t identity = inodeOf(file);
+
+        g_unflushable = QString::fromLatin1(c.unflushable);
+        SetSyncHook(failFlushOf);
+        const bool done = c.damaged ? OpenDB(run, run.DbLoadData, path, QString()) != OpenResult::Failed : DBCompact(run);
+        SetSyncHook(nullptr);
+
+        EXPECT_FALSE(done);
+        EXPECT_EQ(bytesIn(file), before);
+        EXPECT_EQ(inodeOf(file), identity);
+        ASSERT_FALSE(script.shown.empty());
+        EXPECT_TRUE(script.lastText().contains(QStringLiteral("Path/File access error"))) << script.lastText().toStdString();
+        EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("*-newcompacteddb*"), QStringLiteral("*-compacted.mdb"),
+                                                 QStringLiteral("*-replaced"), QStringLiteral("*-damaged-*")},
+                                                QDir::Files)
+                        .isEmpty());
+        EXPECT_EQ(run.DbLoadData.isOpen(), !c.damaged);
+        if (!c.damaged) {
+            EXPECT_TRUE(run.DbInternalLoads.isOpen());
+            EXPECT_EQ(run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'J'")).toInt(), 300);
+        }
+    }
 }

@@ -2,9 +2,15 @@
 
 #include "support/QtGTest.h"
 
+#include <map>
+#include <new>
 #include <set>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -179,7 +185,9 @@ TEST_F(PageRecovery, AWholeFileReadsAsTheEngineReadsIt)
 // freed pages was read whole, so a freed page is never taken for a lost one; and a row of an
 // unreached page comes back only where the table's index, read whole, holds its rowid, so a
 // freed page left off the list (a page the file no longer uses, as the engine's check calls
-// it) gives nothing back either.
+// it) gives nothing back either. Without an index nothing proves a row of an unreached page
+// still in use: none comes back, and the rows of the pages the file did not free are counted
+// as unproven (a freed page is not even counted).
 TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
 {
     enum class FreeList { Whole, Lost, PagesLeftOff };
@@ -189,11 +197,13 @@ TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
         FreeList list;  // what becomes of the list of freed pages
         int kept;       // rows of the job kept that come back
         qint64 held;    // what the file can still tell it held
+        qint64 unproven;
     };
     const Case cases[] = {
-        {"list whole", true, FreeList::Whole, 2000, 2000},
-        {"list lost, no index", false, FreeList::Lost, 0, -1},
-        {"freed pages left off the list", true, FreeList::PagesLeftOff, 2000, 2000},
+        {"list whole", true, FreeList::Whole, 2000, 2000, 0},
+        {"list whole, no index", false, FreeList::Whole, 0, -1, 2000},
+        {"list lost, no index", false, FreeList::Lost, 0, -1, 0},
+        {"freed pages left off the list", true, FreeList::PagesLeftOff, 2000, 2000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,19 +229,11 @@ TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
             EXPECT_GT(raw.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 10);
         }
         const qint64 root = rootOf(job, QStringLiteral("Nodes"));
-        QByteArray bytes = bytesOf(job);
-        const qint64 trunk = be32At(bytes, 32);
+        const qint64 trunk = be32At(bytesOf(job), 32);
         ASSERT_GT(trunk, 1);
         if (c.list == FreeList::PagesLeftOff) {
-            // Every trunk of the list keeps its place but lists no leaf.
-            qint64 trunks = 0;
-            for (qint64 t = trunk; t != 0; t = be32At(bytes, (t - 1) * kPage)) {
-                putBe32(bytes, (t - 1) * kPage + 4, 0);
-                ++trunks;
-            }
-            putBe32(bytes, 36, quint32(trunks));
+            ASSERT_TRUE(ombrelta::testing::LeaveFreedPagesOffTheList(job));
         }
-        ASSERT_TRUE(WriteBytes(job, bytes));
         if (c.list == FreeList::Lost) {
             ASSERT_TRUE(ScramblePage(job, trunk, kPage));
         }
@@ -246,80 +248,144 @@ TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
         }
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(nodes.held, c.held);  // from the index on (job, Node), whose pages are whole
+        EXPECT_EQ(nodes.unproven, c.unproven);
         EXPECT_FALSE(nodes.whole);
     }
 }
 
-// A job file's table list spans pages (it holds tables of its own besides the program's), one
-// page of it is lost, and so is its list of freed pages. A page it freed holds an older copy
-// of the lost page of its table list, naming as the customer table's root a page freed since,
-// which still holds the rows of customers deleted. Without the list of freed pages no page can
-// be told from a freed one, so no table list is read from a page outside the list's tree, and
-// nothing deleted comes back.
+// A job file's table list spans pages (it holds tables of its own besides the program's), and
+// the page of it that names the customer table is lost. A page the file freed holds an older
+// copy of that page of the list, naming as the customer table's root another freed page that
+// holds an older copy of a page of customers deleted since; in one case it names an older copy
+// of the customer index too, which still holds those customers.
+// - Without the list of freed pages no page can be told from a freed one: nothing is read off
+//   the trees, and nothing deleted comes back.
+// - With the freed pages left off the list (the list reads whole, but names none of them) the
+//   older copy is read; what its roots bring back must be proven by the index, which holds
+//   only the live customer: that one comes back from the page that holds it, no deleted one
+//   does, and the file cannot tell how many customers it held.
+// - With the list whole, a table-list page the file freed is never read: the live customer
+//   cannot be proven without the index and is counted as unproven, and nothing deleted comes
+//   back through the older index.
 TEST_F(PageRecovery, ATableListOnAFreedPageIsNotRead)
 {
-    {
-        RawConnection raw(path);
-        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
-        for (int t = 0; t < 8; ++t) {
-            QStringList columns;
-            for (int c = 0; c < 40; ++c)
-                columns << QStringLiteral("column_%1_of_a_table_of_their_own").arg(c);
-            ASSERT_EQ(raw.exec(QStringLiteral("CREATE TABLE notes_%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", ")))),
-                      QString());
+    enum class FreeList { Lost, PagesLeftOff, Whole };
+    struct Case {
+        const char* name;
+        FreeList list;
+        bool olderIndex;  // the older copy of the list names an older copy of the index
+        bool keptBack;    // the live customer comes back
+        qint64 unproven;  // customers found that nothing proves
+    };
+    const Case cases[] = {
+        {"list of freed pages lost", FreeList::Lost, false, false, 0},
+        {"freed pages left off the list", FreeList::PagesLeftOff, false, true, 0},
+        {"list whole, an older index named", FreeList::Whole, true, false, 1},
+    };
+    const QString indexName = findTable(DbId::LoadData, QStringLiteral("Custdata"))->indexes.at(0).name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder fresh;
+        fresh.install();
+        const QString job = fresh.file(QStringLiteral("loaddata.mdb"));
+        QByteArray before;  // the file while the deleted customers were still in it
+        qint64 oldLeaf = 0;
+        {
+            RawConnection raw(job);
+            ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
+            for (int t = 0; t < 8; ++t) {
+                QStringList columns;
+                for (int i = 0; i < 40; ++i)
+                    columns << QStringLiteral("column_%1_of_a_table_of_their_own").arg(i);
+                ASSERT_EQ(raw.exec(QStringLiteral("CREATE TABLE notes_%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", ")))),
+                          QString());
+            }
+            ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name, address1) VALUES (?, ?, ?)"),
+                                   {QStringLiteral("gone%1").arg(i), QStringLiteral("Customer %1").arg(i),
+                                    QString(150, QLatin1Char('a'))}),
+                          QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('kept', 'Kept')")), QString());
+            ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+            oldLeaf = raw.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Custdata' AND pagetype = 'leaf' "
+                                                "ORDER BY pageno LIMIT 1"))
+                          .toLongLong();
+            ASSERT_EQ(raw.scalar(QStringLiteral("SELECT pagetype FROM dbstat WHERE name = ?"), {indexName}).toString(),
+                      QStringLiteral("leaf"));
+            before = bytesOf(job);
+            ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Custdata WHERE job LIKE 'gone%'")), QString());
         }
-        ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
-        for (int i = 0; i < 60; ++i)
-            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name, address1) VALUES (?, ?, ?)"),
-                               {QStringLiteral("gone%1").arg(i), QStringLiteral("Customer %1").arg(i), QString(150, QLatin1Char('a'))}),
-                      QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('kept', 'Kept')")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
-        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Custdata WHERE job LIKE 'gone%'")), QString());
-    }
-    QByteArray bytes = bytesOf(path);
-    ASSERT_EQ(uchar(bytes[100]), 5);  // the table list's tree has pages below the first
-    // The page of the table list that names the customer table.
-    qint64 listPage = 0;
-    for (int i = 0; i <= be16At(bytes, 103); ++i) {
-        const qint64 child = i < be16At(bytes, 103) ? be32At(bytes, be16At(bytes, 112 + 2 * i)) : be32At(bytes, 108);
-        if (bytes.mid((child - 1) * kPage, kPage).contains("tableCustdataCustdata"))
-            listPage = child;
-    }
-    ASSERT_GT(listPage, 1);
-    // Two pages of the list of freed pages: one that still reads as a page of customer rows,
-    // and another, to hold the older copy of the table list's page.
-    const qint64 trunk = be32At(bytes, 32);
-    ASSERT_GT(trunk, 1);
-    const qint64 leaves = be32At(bytes, (trunk - 1) * kPage + 4);
-    qint64 freedRows = 0;
-    qint64 holder = 0;
-    for (qint64 i = 0; i < leaves; ++i) {
-        const qint64 n = be32At(bytes, (trunk - 1) * kPage + 8 + 4 * i);
-        const QByteArray page = bytes.mid((n - 1) * kPage, kPage);
-        if (!freedRows && uchar(page[0]) == 13 && page.contains("Customer"))
-            freedRows = n;
-        else if (!holder)
-            holder = n;
-    }
-    ASSERT_GT(freedRows, 0);
-    ASSERT_GT(holder, 0);
-    // The older copy names freedRows as the customer table's root, in the one byte a page
-    // number below 128 takes.
-    QByteArray older = bytes.mid((listPage - 1) * kPage, kPage);
-    const qint64 name = older.indexOf("tableCustdataCustdata");
-    ASSERT_LT(freedRows, 128);
-    ASSERT_EQ(qint64(uchar(older[name + 21])), rootOf(path, QStringLiteral("Custdata")));
-    older[name + 21] = char(freedRows);
-    bytes.replace((holder - 1) * kPage, kPage, older);
-    ASSERT_TRUE(WriteBytes(path, bytes));
-    ASSERT_TRUE(ScramblePage(path, listPage, kPage));
-    ASSERT_TRUE(ScramblePage(path, trunk, kPage));
+        QByteArray bytes = bytesOf(job);
+        ASSERT_EQ(uchar(bytes[100]), 5);  // the table list's tree has pages below the first
+        // The pages of the table list that name the customer table and its index.
+        const QByteArray tableRow = "tableCustdataCustdata";
+        const QByteArray indexRow = "index" + indexName.toUtf8() + "Custdata";
+        const auto listPageOf = [&](const QByteArray& row) {
+            for (int i = 0; i <= be16At(bytes, 103); ++i) {
+                const qint64 child = i < be16At(bytes, 103) ? be32At(bytes, be16At(bytes, 112 + 2 * i)) : be32At(bytes, 108);
+                if (bytes.mid((child - 1) * kPage, kPage).contains(row))
+                    return child;
+            }
+            return qint64(0);
+        };
+        const qint64 tablePage = listPageOf(tableRow);
+        const qint64 indexPage = listPageOf(indexRow);
+        ASSERT_GT(tablePage, 1);
+        ASSERT_GT(indexPage, 1);
+        // Pages of the list of freed pages hold the older copies: of the list's pages, of a page
+        // of customers, of the index.
+        const qint64 trunk = be32At(bytes, 32);
+        ASSERT_GT(trunk, 1);
+        ASSERT_GE(be32At(bytes, (trunk - 1) * kPage + 4), 4u);
+        const auto freedLeaf = [&](int i) { return qint64(be32At(bytes, (trunk - 1) * kPage + 8 + 4 * i)); };
+        const qint64 freedRows = freedLeaf(0);
+        const qint64 freedIndex = freedLeaf(1);
+        ASSERT_LT(std::max(freedRows, freedIndex), 128);
+        bytes.replace((freedRows - 1) * kPage, kPage, before.mid((oldLeaf - 1) * kPage, kPage));
+        ASSERT_TRUE(bytes.mid((freedRows - 1) * kPage, kPage).contains("gone0"));
+        const qint64 indexRoot = rootOf(job, indexName);
+        bytes.replace((freedIndex - 1) * kPage, kPage, before.mid((indexRoot - 1) * kPage, kPage));
+        // The older copies name freedRows as the customer table's root (and freedIndex as its
+        // index's), in the one byte a page number below 128 takes.
+        std::map<qint64, QByteArray> older;
+        for (const qint64 page : {tablePage, indexPage})
+            older[page] = bytes.mid((page - 1) * kPage, kPage);
+        const auto rename = [&](qint64 page, const QByteArray& row, qint64 now, qint64 then) {
+            QByteArray& copy = older[page];
+            const qint64 at = copy.indexOf(row) + row.size();
+            ASSERT_GT(at, row.size() - 1);
+            ASSERT_EQ(qint64(uchar(copy[at])), now);
+            copy[at] = char(then);
+        };
+        rename(tablePage, tableRow, rootOf(job, QStringLiteral("Custdata")), freedRows);
+        if (c.olderIndex)
+            rename(indexPage, indexRow, indexRoot, freedIndex);
+        int holder = 2;
+        for (const auto& [page, copy] : older)
+            bytes.replace((freedLeaf(holder++) - 1) * kPage, kPage, copy);
+        ASSERT_TRUE(WriteBytes(job, bytes));
+        for (const auto& entry : older)
+            ASSERT_TRUE(ScramblePage(job, entry.first, kPage));
+        if (c.list == FreeList::Lost) {
+            ASSERT_TRUE(ScramblePage(job, trunk, kPage));
+        } else if (c.list == FreeList::PagesLeftOff) {
+            ASSERT_TRUE(ombrelta::testing::LeaveFreedPagesOffTheList(job));
+        }
 
-    const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
-    EXPECT_FALSE(read.headerLost);
-    for (const PageRow& row : tableOf(read, QStringLiteral("Custdata")).rows)
-        EXPECT_FALSE(row.values[0].toString().startsWith(QStringLiteral("gone"))) << row.values[0].toString().toStdString();
+        const PageRead read = ReadTablesFromPages(DbId::LoadData, job);
+        EXPECT_FALSE(read.headerLost);
+        const PageTable& customers = tableOf(read, QStringLiteral("Custdata"));
+        bool kept = false;
+        for (const PageRow& row : customers.rows) {
+            EXPECT_FALSE(row.values[0].toString().startsWith(QStringLiteral("gone"))) << row.values[0].toString().toStdString();
+            kept = kept || row.values[0].toString() == QLatin1String("kept");
+        }
+        EXPECT_EQ(kept, c.keptBack);
+        EXPECT_EQ(customers.unproven, c.unproven);
+        EXPECT_FALSE(customers.whole);
+        EXPECT_EQ(customers.held, -1);
+    }
 }
 
 // A page that two trees reach (the table list gives the room areas a leaf of the table of
@@ -419,4 +485,50 @@ TEST_F(PageRecovery, ATableDefinitionIsReadAsTextAlone)
             columns << QString::fromUtf8(column);
         EXPECT_EQ(DeclaredColumns(QString::fromUtf8(c.sql)), columns);
     }
+}
+
+namespace {
+
+// The address space the process holds now, in bytes.
+qint64 addressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
+
+// A job file of about 2 MB whose pointer array names one cell of about a megabyte over 20,000
+// times claims far more than it holds, and is past repair. That is judged while it is read,
+// before the payloads are: with the check that refuses overlapping cells switched off, so that
+// every copy of the cell would read whole, the reading stays within 64 MB more than the
+// process held before. A limit on the address space turns any more into a failed allocation.
+TEST_F(PageRecovery, AFileThatClaimsMoreThanItHoldsIsPastRepairWithinBoundedMemory)
+{
+    ASSERT_TRUE(ombrelta::testing::NameOneBigCellOverAndOver(path));
+    ASSERT_LT(QFileInfo(path).size(), 3 << 20);
+    const qint64 held = addressSpace();
+    ASSERT_GT(held, 0);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    rlimit bounded = before;
+    bounded.rlim_cur = rlim_t(held + (qint64(64) << 20));
+    ASSERT_TRUE(before.rlim_cur == RLIM_INFINITY || bounded.rlim_cur < before.rlim_cur);
+    SetOverlappingCellsRefused(false);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &bounded), 0);
+    PageRead read;
+    bool ranOut = false;
+    try {
+        read = ReadTablesFromPages(DbId::LoadData, path);
+    } catch (const std::bad_alloc&) {
+        ranOut = true;
+    }
+    ::setrlimit(RLIMIT_AS, &before);
+    SetOverlappingCellsRefused(true);
+    EXPECT_FALSE(ranOut);
+    EXPECT_TRUE(read.pastRepair);
+    for (const PageTable& table : read.tables)
+        EXPECT_TRUE(table.rows.empty()) << table.name.toStdString();
 }

@@ -258,21 +258,43 @@ TEST_F(BackupTest, WithoutASecretStoreSaveDefaultKeepsAllButThePasswordAndSaysSo
     EXPECT_FALSE(window()->chkPW);
 }
 
-TEST_F(BackupTest, APlainTextPasswordOfAnEarlierVersionMovesToTheSecretStore)
+// A default password that an earlier version kept in the settings in plain text leaves the
+// settings file, bytes and all, whether or not a secret store takes it. With a store the
+// window shows it as the saved default; without one the user is told once, and the window
+// opens with protection on and empty boxes, asking for it.
+TEST_F(BackupTest, APlainTextPasswordOfAnEarlierVersionLeavesTheSettings)
 {
+    const QString password = QStringLiteral("Sekrit-7f3q");
     for (const bool available : {true, false}) {
         SCOPED_TRACE(available);
         secrets.available = available;
         secrets.values.clear();
+        ui.shown.clear();
         ctx.DbSettings.exec(QStringLiteral("DELETE FROM settings WHERE Form='backup'"));
-        setup::AddOption(ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("password"), QStringLiteral("old"));
+        setup::AddOption(ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("password"), password);
+        ASSERT_TRUE(ombrelta::testing::bytesOf(folder.file(QStringLiteral("settings.mdb"))).contains(password.toUtf8()));
         auto w = window();
+        EXPECT_EQ(optionRows(QStringLiteral("password")), 0);
+        EXPECT_FALSE(ombrelta::testing::bytesOf(folder.file(QStringLiteral("settings.mdb"))).contains(password.toUtf8()));
         EXPECT_TRUE(w->chkPW);
-        EXPECT_EQ(w->txtPW[0], QStringLiteral("old"));
-        // Without a store the row stays: the default is not lost.
-        EXPECT_EQ(optionRows(QStringLiteral("password")), available ? 0 : 1);
+        EXPECT_TRUE(w->passwordEnabled);
+        EXPECT_TRUE(w->txtPWMasked[0]);
         if (available) {
-            EXPECT_EQ(secrets.values[BackupPasswordKey()], QStringLiteral("old"));
+            EXPECT_EQ(secrets.values[BackupPasswordKey()], password);
+            EXPECT_EQ(w->txtPW[0], password);
+            EXPECT_TRUE(ui.shown.empty());
+        } else {
+            EXPECT_EQ(w->txtPW[0], QString());
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_TRUE(ui.lastText().contains(QStringLiteral("the Backup window will ask for it at the next backup")))
+                << ui.lastText().toStdString();
+            // Asked again at each opening, and told no more, until the defaults are saved.
+            EXPECT_TRUE(window()->chkPW);
+            EXPECT_EQ(ui.shown.size(), 1u);
+            w->chkPW = false;
+            w->chkPW_Click();
+            w->vbtexport_Click(6);
+            EXPECT_FALSE(window()->chkPW);
         }
     }
 }
