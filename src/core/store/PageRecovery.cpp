@@ -428,6 +428,9 @@ struct Walk {
     qint64 entries = 0;  // sound cells of an index tree
     bool complete = true;
     bool listed = true;  // named by the table list's own tree
+    // The columns of an index tree's key, as the program's schema names them; empty for an
+    // index the schema does not know.
+    QStringList key;
 };
 
 // Every page of the tree under root that can be reached; complete stays true only when no
@@ -460,11 +463,12 @@ void walkTree(Pages& pages, qint64 root, bool table, Walk& walk, int depth = 0)
         walkTree(pages, pages.rightChild(root), table, walk, depth + 1);
 }
 
-// The rowids an index tree holds (the last field of each of its entries); nullopt when an
-// entry cannot be read.
-std::optional<std::set<qint64>> indexRowids(Pages& pages, const Walk& walk)
+// The entries of an index tree by the rowid each names (its last field), with the fields of
+// its key; nullopt when an entry cannot be read.
+using IndexEntries = std::map<qint64, QVariantList>;
+std::optional<IndexEntries> indexEntries(Pages& pages, const Walk& walk)
 {
-    std::set<qint64> rowids;
+    IndexEntries entries;
     for (qint64 n : walk.pages) {
         for (const CellRef& ref : pages.cells(n)) {
             bool complete = false;
@@ -473,10 +477,25 @@ std::optional<std::set<qint64>> indexRowids(Pages& pages, const Walk& walk)
             if (!record || !record->complete || record->values.isEmpty()
                 || record->values.last().typeId() != QMetaType::LongLong)
                 return std::nullopt;
-            rowids.insert(record->values.last().toLongLong());
+            QVariantList key = record->values;
+            key.removeLast();
+            entries[record->values.constLast().toLongLong()] = key;
         }
     }
-    return rowids;
+    return entries;
+}
+
+// Whether a field of a row and the same field in an index entry hold one value: the index
+// keeps it as the row does, but an integral number may be kept as a whole number in one and
+// a fraction in the other.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    const auto numeric = [](const QVariant& v) { return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double; };
+    if (numeric(a) || numeric(b))
+        return numeric(a) && numeric(b) && a.toDouble() == b.toDouble();
+    return a == b;
 }
 
 struct SchemaRow {
@@ -717,6 +736,10 @@ std::vector<TableTrees> takeTrees(DbId id, Pages& pages, const std::vector<Schem
             if (const std::optional<std::size_t> t = tableOf(s.table)) {
                 Walk w;
                 w.listed = listed;
+                for (const IndexDef& index : findTable(id, read.tables[*t].name)->indexes) {
+                    if (index.name.compare(s.name, Qt::CaseInsensitive) == 0)
+                        w.key = index.columns;
+                }
                 walkTree(pages, s.root, false, w);
                 trees[*t].indexes.push_back(w);
             }
@@ -757,28 +780,40 @@ bool ownTreeWhole(const TableTrees& trees)
 // The rows of one table as they are gathered, and what proves a row that its own tree does
 // not vouch for.
 struct Gathering {
-    // The rowids an index of the table holds, where one was read whole; nullopt otherwise.
-    std::optional<std::set<qint64>> proof;
+    // The entries of an index of the table, where one was read whole; nullopt otherwise.
+    std::optional<IndexEntries> proof;
+    // Where each field of the index's key lies in the table's rows; -1 where it does not.
+    std::vector<int> keyAt;
     std::set<qint64> rowids;    // of the rows taken
     std::set<qint64> unproven;  // of the rows that nothing proves
 
     // A row found off the table's own tree (on a page no tree reaches, or along a tree only a
     // row from outside the table list names) comes back only where the table's index holds
-    // its rowid. Without an index nothing proves it still in use: it stays out, counted.
+    // its rowid with the row's own key: a deleted row whose rowid a later row took is not
+    // proven by that row's entry. Without an index nothing proves it still in use: it stays
+    // out, counted.
     void offer(PageTable& table, const Cell& cell)
     {
+        const QVariantList& values = cell.record->values;
         if (!proof) {
             if (!rowids.count(cell.rowid))
                 unproven.insert(cell.rowid);
             return;
         }
-        if (proof->count(cell.rowid) && rowids.insert(cell.rowid).second)
-            table.rows.push_back({cell.rowid, cell.record->values});
+        const auto entry = proof->find(cell.rowid);
+        if (entry == proof->end() || rowids.count(cell.rowid))
+            return;
+        for (std::size_t i = 0; i < keyAt.size() && int(i) < entry->second.size(); ++i) {
+            if (keyAt[i] >= 0 && keyAt[i] < values.size() && !sameValue(values[keyAt[i]], entry->second[int(i)]))
+                return;
+        }
+        rowids.insert(cell.rowid);
+        table.rows.push_back({cell.rowid, values});
     }
 };
 
 // The rows of each table along its own tree. A table is whole when its tree is, and every
-// row of it was read complete. For a table that is not, the rowids its index holds, where
+// row of it was read complete. For a table that is not, the entries its index holds, where
 // that index was read whole: the rows a page off its tree may give it.
 std::vector<Gathering> readAlongTrees(Pages& pages, const std::vector<TableTrees>& trees, PageRead& read)
 {
@@ -787,8 +822,15 @@ std::vector<Gathering> readAlongTrees(Pages& pages, const std::vector<TableTrees
         PageTable& table = read.tables[t];
         Gathering& gathering = gathered[t];
         if (!ownTreeWhole(trees[t])) {
-            if (const Walk* index = wholeIndex(trees[t]))
-                gathering.proof = indexRowids(pages, *index);
+            if (const Walk* index = wholeIndex(trees[t])) {
+                gathering.proof = indexEntries(pages, *index);
+                for (const QString& column : index->key) {
+                    const auto at = std::find_if(table.columns.begin(), table.columns.end(), [&](const QString& c) {
+                        return c.compare(column, Qt::CaseInsensitive) == 0;
+                    });
+                    gathering.keyAt.push_back(at == table.columns.end() ? -1 : int(at - table.columns.begin()));
+                }
+            }
         }
         bool whole = ownTreeWhole(trees[t]);
         for (qint64 n : trees[t].table.leaves) {

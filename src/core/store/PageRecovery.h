@@ -54,7 +54,8 @@ struct PageRead {
 // never holds more bytes than the file. A page that no tree of the file reaches any more is
 // read only when the file's list of freed pages was read whole, so rows deleted long ago
 // never come back; a row of such a page, or of a tree that only a table-list row found off
-// the list's own tree names, comes back only where the table's index holds it. A file whose
+// the list's own tree names, comes back only where the table's index holds its rowid with its
+// own key; such rows that no index can prove are counted in unproven. A file whose
 // pages claim more bytes than it holds is judged past repair as soon as the claims are
 // counted, before their payloads are read. Tables the file does not hold come back with no
 // rows and held -1.

@@ -118,6 +118,24 @@ const PageTable& tableOf(const PageRead& read, const QString& name)
     return none;
 }
 
+// The first leaf page of the table of items whose bytes, as given, hold text and not without
+// (where given); 0 when there is none.
+qint64 firstLeafOfItems(const QString& path, const QByteArray& bytes, const QByteArray& text, const QByteArray& without)
+{
+    RawConnection raw(path);
+    const int leaves = raw.scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 'Nodes' AND pagetype = 'leaf'")).toInt();
+    for (int i = 0; i < leaves; ++i) {
+        const qint64 n = raw.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Nodes' AND pagetype = 'leaf' "
+                                                   "ORDER BY pageno LIMIT 1 OFFSET ?"),
+                                    {i})
+                             .toLongLong();
+        const QByteArray page = bytes.mid((n - 1) * kPage, kPage);
+        if (page.contains(text) && (without.isEmpty() || !page.contains(without)))
+            return n;
+    }
+    return 0;
+}
+
 // A job file of the delivered set, in a data folder of its own.
 class PageRecovery : public ::testing::Test {
 protected:
@@ -251,6 +269,68 @@ TEST_F(PageRecovery, LostTreePagesLeaveTheirRowsButFreedPagesStayFreed)
         EXPECT_EQ(nodes.unproven, c.unproven);
         EXPECT_FALSE(nodes.whole);
     }
+}
+
+// Rows of a deleted job whose rowids a job saved later took: an older copy of a page of the
+// deleted rows lies on a page the file freed, below every page of the table, and the freed
+// pages are left off their list; the table's root is lost. The index holds each of those
+// rowids, but with the later job's key: the deleted rows are not proven by it, and every row
+// of the later job comes back in their place.
+TEST_F(PageRecovery, ADeletedRowWhoseRowidALaterRowTookStaysDeleted)
+{
+    const auto insert = [](RawConnection& raw, const char* job, int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES (?, ?, 'room', ?)"),
+                               {QString::fromLatin1(job), i, QStringLiteral("%1 room %2").arg(QString::fromLatin1(job)).arg(i)}),
+                      QString());
+    };
+    QByteArray before;  // the file while the deleted job was still in it
+    qint64 goneLeaf = 0;
+    {
+        RawConnection raw(path);
+        ASSERT_EQ(raw.exec(QStringLiteral("PRAGMA secure_delete = OFF")), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+        insert(raw, "extra", 600);
+        insert(raw, "kept", 1000);
+        insert(raw, "gone", 1000);
+        ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+        before = bytesOf(path);
+        goneLeaf = firstLeafOfItems(path, before, "gone room", "kept room");
+        ASSERT_GT(goneLeaf, 0);
+        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'gone'")), QString());
+        ASSERT_EQ(raw.exec(QStringLiteral("BEGIN")), QString());
+        insert(raw, "new", 1000);
+        ASSERT_EQ(raw.exec(QStringLiteral("COMMIT")), QString());
+        ASSERT_EQ(raw.scalar(QStringLiteral("SELECT min(rowid) FROM Nodes WHERE job = 'new'")).toLongLong(),
+                  raw.scalar(QStringLiteral("SELECT max(rowid) FROM Nodes WHERE job = 'kept'")).toLongLong() + 1);
+        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'extra'")), QString());
+    }
+    // The first page of the later job's rows: the older copy goes below it, to be read first.
+    const qint64 firstOfNew = firstLeafOfItems(path, bytesOf(path), "new room", QByteArray());
+    ASSERT_GT(firstOfNew, 0);
+    QByteArray bytes = bytesOf(path);
+    const qint64 trunk = be32At(bytes, 32);
+    ASSERT_GT(trunk, 1);
+    qint64 lowestFreed = 0;
+    for (qint64 i = 0; i < be32At(bytes, (trunk - 1) * kPage + 4); ++i) {
+        const qint64 n = be32At(bytes, (trunk - 1) * kPage + 8 + 4 * i);
+        lowestFreed = lowestFreed == 0 ? n : std::min(lowestFreed, n);
+    }
+    ASSERT_GT(lowestFreed, 1);
+    ASSERT_LT(lowestFreed, firstOfNew);
+    bytes.replace((lowestFreed - 1) * kPage, kPage, before.mid((goneLeaf - 1) * kPage, kPage));
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_TRUE(ombrelta::testing::LeaveFreedPagesOffTheList(path));
+    ASSERT_TRUE(ScramblePage(path, rootOf(path, QStringLiteral("Nodes")), kPage));
+
+    const PageRead read = ReadTablesFromPages(DbId::LoadData, path);
+    std::map<QString, int> rows;
+    for (const PageRow& row : tableOf(read, QStringLiteral("Nodes")).rows)
+        ++rows[row.values[0].toString()];
+    EXPECT_EQ(rows[QStringLiteral("gone")], 0);
+    EXPECT_EQ(rows[QStringLiteral("extra")], 0);
+    EXPECT_EQ(rows[QStringLiteral("kept")], 1000);
+    EXPECT_EQ(rows[QStringLiteral("new")], 1000);
 }
 
 // A job file's table list spans pages (it holds tables of its own besides the program's), and
