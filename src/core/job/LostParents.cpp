@@ -123,9 +123,11 @@ private:
     // The numbers the recovery gives start above every number the job holds or refers to.
     void firstFreeNumber(const std::vector<int>& orphans)
     {
+        // A number past the range items may have (a damaged row) takes no number from them.
         const QVariant top = m_ctx.DbLoadData.scalar(
-            QStringLiteral("SELECT Max(CASE WHEN typeof(Node) IN ('integer', 'real') THEN Node END) FROM Nodes WHERE job=?"),
-            {workingJob()});
+            QStringLiteral("SELECT Max(CASE WHEN typeof(Node) IN ('integer', 'real') AND Node <= ? THEN Node END) "
+                           "FROM Nodes WHERE job=?"),
+            {static_cast<int>(kMaxNodeId), workingJob()});
         double highest = std::floor(NumberOf(top));
         for (int node : orphans) {
             if (issuable(*m_parents.value(node)))

@@ -138,22 +138,26 @@ TEST_F(MalformedJob, ItemsWhoseParentWasLostAreKeptUnderItemsOfTheirKind)
     const std::vector<Case> cases = {
         {"the building item",
          with({{5, 1, "room"}, {6, 5, "wall"}}, false),
-         "among them its building item that held other items. The 1 item left without its parent is kept",
+         ", among them its building item that held other items. The 1 item left without its parent is kept",
          {QStringLiteral("2. Ombrelta")}},
         {"a system",
          {{0, std::nullopt, "load"}, {2, 1, "inf"}, {3, 1, "vent"}, {4, 1, "duct"}, {5, 1, "room"}, {6, 5, "wall"}},
-         "among them 1 system that held other items. The 4 items left without their parent are kept",
+         ", among them 1 system that held other items. The 4 items left without their parent are kept",
          {QStringLiteral("Recovered system 1")}},
         {"a room and a ceiling",
          with({{6, 5, "wall"}, {7, 6, "window"}, {9, 8, "skylight"}}),
-         "among them 1 room and 1 ceiling that held other items",
+         ", among them 1 room and 1 ceiling that held other items",
          {QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1"), QStringLiteral("Recovered room 2"),
           QStringLiteral("Recovered ceiling 1")}},
-        {"a wall", with({{5, 1, "room"}, {7, 6, "window"}, {8, 6, "door"}}), "among them 1 wall that held other items",
+        {"a wall", with({{5, 1, "room"}, {7, 6, "window"}, {8, 6, "door"}}), ", among them 1 wall that held other items",
          {QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1"), QStringLiteral("Recovered wall 1")}},
-        {"a zone", with({{6, 5, "room"}, {7, 5, "room"}, {8, 6, "floor"}}), "among them 1 system that held other items",
+        {"a zone", with({{6, 5, "room"}, {7, 5, "room"}, {8, 6, "floor"}}), ", among them 1 system that held other items",
          {QStringLiteral("Recovered system 1")}},
-        {"everything above a window", {{7, 6, "window"}}, "among them its building item and 1 wall that held other items",
+        {"a parent number no item may have", with({{5, 1, "room"}, {6, 40000, "wall"}, {7, 6, "window"}}),
+         ". The 1 item left without its parent is kept, in the items made for it: \"Recovered system 1\" and "
+         "\"Recovered room 1\".",
+         {QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1")}},
+        {"everything above a window", {{7, 6, "window"}}, ", among them its building item and 1 wall that held other items",
          {QStringLiteral("2. Ombrelta"), QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1"),
           QStringLiteral("Recovered wall 1")}},
     };
@@ -173,7 +177,7 @@ TEST_F(MalformedJob, ItemsWhoseParentWasLostAreKeptUnderItemsOfTheirKind)
         ASSERT_TRUE(LoadJob(ctx, QStringLiteral("L")));
         ASSERT_EQ(ui.shown.size(), 1u) << ui.lastText().toStdString();
         const QString told = ui.lastText();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("Job L lost items in a repair of the job file, ") + QString::fromLatin1(c.told)))
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Job L lost items in a repair of the job file") + QString::fromLatin1(c.told)))
             << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("technical support")));
         EXPECT_TRUE(told.endsWith(QStringLiteral("Check these items and fill in what they lack, then save the job.")));
