@@ -35,6 +35,7 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "job/ItemTree.h"
+#include "job/AddItems.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
@@ -1035,6 +1036,80 @@ private slots:
         press(wall);
         QCOMPARE(frontTxtID(), wall);
         QVERIFY(!rowValue(later, QStringLiteral("Tag")).isValid());
+    }
+
+    // A job file kept read-only, holding the saved job GT1 and a job in progress: the window
+    // resumes the job, every item's editor shows it, an item can be added for the session, the
+    // System Report shows, Save says once why it cannot, and Exit asks nothing. The file is as
+    // it was.
+    void aReadOnlyJobFileIsViewedNotBroken()
+    {
+        {
+            ombrelta::store::FlagGuard loading(ctx().LoadingFlag);
+            QVERIFY(ombrelta::store::MakeTree(ctx()));
+        }
+        for (bool (*command)(ombrelta::store::AppContext&) :
+             {ombrelta::store::AddWall, ombrelta::store::AddCeiling, ombrelta::store::AddFloor}) {
+            items().select(QStringLiteral("n5"));
+            QVERIFY(command(ctx()));
+            ctx().RequiredEntryFlag = false;
+        }
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 "
+                                             "WHERE Tag = 'room'"));
+        ctx().Customer.jobNumber = QStringLiteral("GT1");
+        QVERIFY(ombrelta::store::SaveJob(ctx()));
+        const QString path = m_data->folder.file(QStringLiteral("loaddata.mdb"));
+        for (const ombrelta::store::DbFileInfo& info : ombrelta::store::dbFiles())
+            ctx().db(info.id).close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray held = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(ombrelta::store::OpenAllDatabases(ctx()));
+        ombrelta::store::RebuildBindata(ctx());
+        ui().shown.clear();
+
+        start();
+        QCOMPARE(ui().shown.size(), std::size_t(1));  // the job in progress is resumed
+        QStringList keys;
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : items().childKeys(key)) {
+                keys << child;
+                walk(child);
+            }
+        };
+        walk(QString());
+        QCOMPARE(keys.size(), workingRows() + 2);
+        for (const QString& key : std::as_const(keys)) {
+            press(key);
+            QVERIFY2(!front().isEmpty(), qPrintable(key));
+        }
+        const QString room = add(QStringLiteral("n1"), "ItemRoom");
+        QCOMPARE(tagOf(room), QStringLiteral("room"));
+        press(QStringLiteral("custinfo"));
+        items().select(QStringLiteral("n5"));
+        QMenu* reports = openMenu(QStringLiteral("&Reports"));
+        QVERIFY(reports);
+        QVERIFY(choose(reports, QStringLiteral("System Report")));
+        auto* sheet = m_window->findChild<ombrelta::gui::ReportPreview*>(QStringLiteral("arSystemReport"));
+        QVERIFY(sheet && sheet->isVisible());
+        sheet->close();
+        QVERIFY2(!shownTexts().contains(QStringLiteral("Error in procedure")), qPrintable(shownTexts()));
+
+        ui().shown.clear();
+        trigger("mnuFileSave");
+        QCOMPARE(shownTexts(), QStringLiteral("The job cannot be saved: the job database ") + path
+                                   + QStringLiteral(" is read-only. Make the file writable, then start Ombrelta again."));
+        ui().shown.clear();
+        trigger("mnuFileExit");
+        QVERIFY(m_ended);
+        QCOMPARE(shownTexts(), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), held);
+        QVERIFY(!(QFile::permissions(path) & QFileDevice::WriteOwner));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void rotationLeavesNoEditorHoldingAnItem()

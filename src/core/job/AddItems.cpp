@@ -144,7 +144,9 @@ std::optional<double> blowerHeat(double coolLoadSens, const QSqlRecord& defaults
     return RoundTo(coolLoadSens + *heat, 0);
 }
 
-void writeSystemDefaults(AppContext& ctx, const QString& system)
+}  // namespace
+
+void WriteNewSystemDefaults(AppContext& ctx, const QString& system)
 {
     const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
         QStringLiteral("SELECT CoolLoadSens FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)});
@@ -166,8 +168,6 @@ void writeSystemDefaults(AppContext& ctx, const QString& system)
     }
     updateNodeRow(ctx, system, columns, values);
 }
-
-}  // namespace
 
 bool AddWall(AppContext& ctx)
 {
@@ -223,7 +223,7 @@ bool AddSystem(AppContext& ctx)
             system = addChild(ctx, rootKey(), QStringLiteral("system"), QStringLiteral("System "),
                               firstListedName(ctx, QStringLiteral("system")));
             tree.setExpanded(rootKey(), true);
-            writeSystemDefaults(ctx, system);
+            WriteNewSystemDefaults(ctx, system);
             // Consecutive numbers after the system's, in this order.
             addChild(ctx, system, QStringLiteral("inf"), QString(), QStringLiteral("Infiltration"));
             addChild(ctx, system, QStringLiteral("vent"), QString(), QStringLiteral("Ventilation"));

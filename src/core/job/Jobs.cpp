@@ -1,11 +1,16 @@
 #include "job/Jobs.h"
 
+#include <algorithm>
+
+#include <QHash>
 #include <QSqlRecord>
 
 #include "job/AddItems.h"
+#include "store/Databases.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/LostParents.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
@@ -60,9 +65,9 @@ void addFixedItems(ItemTree& tree)
     tree.setSorted(QString(), true);
 }
 
-// Builds the job's items from its rows in item-number order, so every parent comes before
-// its children. A row whose parent is not in the tree is reported and left out, and so,
-// one by one, is everything below it.
+// Builds the job's items from its rows, each parent before its children and the children of
+// an item in item-number order. A row without a whole item number, or whose chain of parents
+// never reaches the top (a loop), is reported and left out, one by one.
 void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
 {
     ItemTree& tree = ctx.jobTree();
@@ -81,32 +86,50 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
             throw error;
         LogError(ctx, error, QStringLiteral("modMain"), QStringLiteral("LoadJob()"));
     };
+    const auto captionOf = [](const QSqlRecord& row) {
+        return captionOfRow(row.value(QStringLiteral("nameprefix")), row.value(QStringLiteral("Name")));
+    };
+    std::vector<const QSqlRecord*> tops;
+    QHash<QString, std::vector<const QSqlRecord*>> childrenOf;
     for (const QSqlRecord& row : rows) {
-        const QString key = keyOfNode(row.value(QStringLiteral("Node")));
-        const QString tag = TextOf(row.value(QStringLiteral("Tag")));
         const QVariant parent = row.value(QStringLiteral("Parent"));
         const bool topLevel = parent.isNull() || TextOf(parent).isEmpty();
         // Text, Null or a fraction would read as 0, the building root's number, and clash
         // with it: such a row is reported and left out like a row without its parent.
         if (!WholeItemNumber(row.value(QStringLiteral("Node"))) || (!topLevel && !WholeItemNumber(parent))) {
-            malformed(QStringLiteral("n") + TextOf(row.value(QStringLiteral("Node"))),
-                      captionOfRow(row.value(QStringLiteral("nameprefix")), row.value(QStringLiteral("Name"))),
+            malformed(QStringLiteral("n") + TextOf(row.value(QStringLiteral("Node"))), captionOf(row),
                       QStringLiteral(" has no valid item number."));
             continue;
         }
-        if (topLevel) {
-            tree.add(QString(), itemOfTag(key, TextOf(row.value(QStringLiteral("Name"))), tag));
-        } else {
-            const QString caption = captionOfRow(row.value(QStringLiteral("nameprefix")), row.value(QStringLiteral("Name")));
-            const QString parentKey = keyOfNode(parent);
-            if (!tree.contains(parentKey)) {
-                malformed(key, caption, QStringLiteral(" has no parent."));
-                continue;
-            }
-            tree.add(parentKey, itemOfTag(key, caption, tag));
-        }
-        tree.setExpanded(key, NumberOf(row.value(QStringLiteral("Expanded"))) == 1);
+        if (topLevel)
+            tops.push_back(&row);
+        else
+            childrenOf[keyOfNode(parent)].push_back(&row);
     }
+    std::vector<const QSqlRecord*> placing = tops;
+    for (std::size_t i = 0; i < placing.size(); ++i) {
+        const QSqlRecord& row = *placing[i];
+        const QString key = keyOfNode(row.value(QStringLiteral("Node")));
+        const QString tag = TextOf(row.value(QStringLiteral("Tag")));
+        if (i < tops.size())
+            tree.add(QString(), itemOfTag(key, TextOf(row.value(QStringLiteral("Name"))), tag));
+        else
+            tree.add(keyOfNode(row.value(QStringLiteral("Parent"))), itemOfTag(key, captionOf(row), tag));
+        tree.setExpanded(key, NumberOf(row.value(QStringLiteral("Expanded"))) == 1);
+        const auto children = childrenOf.find(key);
+        if (children != childrenOf.end()) {
+            placing.insert(placing.end(), children->begin(), children->end());
+            childrenOf.erase(children);
+        }
+    }
+    // What is left hangs below no row the tree reached.
+    std::vector<const QSqlRecord*> unplaced;
+    for (const auto& waiting : std::as_const(childrenOf))
+        unplaced.insert(unplaced.end(), waiting.begin(), waiting.end());
+    // The rows lie in item-number order: so are the reports.
+    std::sort(unplaced.begin(), unplaced.end());
+    for (const QSqlRecord* row : unplaced)
+        malformed(keyOfNode(row->value(QStringLiteral("Node"))), captionOf(*row), QStringLiteral(" has no parent."));
     for (const QSqlRecord& row : rows) {
         const QString key = keyOfNode(row.value(QStringLiteral("Node")));
         if (TextOf(row.value(QStringLiteral("Tag"))).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0
@@ -256,6 +279,7 @@ bool LoadJob(AppContext& ctx, const QString& job)
     const bool resuming = isWorking(job);
     bool loaded = false;
     bool found = true;
+    LostParents lostParents;
     runCommand(ctx, QStringLiteral("LoadJob()"), [&] {
         ctx.RequiredEntryFlag = false;
         ItemTree& tree = ctx.jobTree();
@@ -265,11 +289,15 @@ bool LoadJob(AppContext& ctx, const QString& job)
                 deleteJobRows(ctx, workingJob());
                 CopyJob(ctx, job, workingJob());
             }
-            const std::vector<QSqlRecord> rows = ctx.DbLoadData.records(
-                QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"), {workingJob()});
+            const QString byNumber = QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent");
+            std::vector<QSqlRecord> rows = ctx.DbLoadData.records(byNumber, {workingJob()});
             found = !rows.empty();
             if (!found)
                 return;
+            // Items whose parent was lost in a repair of the job file get one back.
+            lostParents = GiveLostParentsBack(ctx, rows);
+            if (lostParents.any())
+                rows = ctx.DbLoadData.records(byNumber, {workingJob()});
             buildTree(ctx, rows);
             tree.select(customerKey());
             command.commit();
@@ -287,13 +315,16 @@ bool LoadJob(AppContext& ctx, const QString& job)
         ctx.shell().SelectJobTreeTab();
         loaded = true;
     });
-    // A job resumed after an abnormal end holds what was never saved.
-    if (loaded && !resuming)
+    // A job resumed after an abnormal end holds what was never saved; so does one whose
+    // items were given parents back.
+    if (loaded && !resuming && !lostParents.any())
         TakeWorkingJobBaseline(ctx, job);
     else if (loaded)
         ctx.WorkingJobBaseline.reset();
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
+    if (loaded && lostParents.any())
+        tell(ctx, LostParentsMessage(job, lostParents), MsgIcon::Exclamation);
     if (resuming) {
         // A resumed job gets back the number its customer row was saved with. The reserved
         // name is no job number: a row holding it gives none, so Save asks for a number
@@ -309,8 +340,21 @@ bool LoadJob(AppContext& ctx, const QString& job)
     return loaded;
 }
 
+bool JobFileWritable(AppContext& ctx, const QString& refused)
+{
+    if (!HoldsCopyInMemory(ctx.DbLoadData))
+        return true;
+    tell(ctx,
+         refused + QStringLiteral(": the job database ") + ctx.dbPath(DbId::LoadData)
+             + QStringLiteral(" is read-only. Make the file writable, then start Ombrelta again."),
+         MsgIcon::Exclamation);
+    return false;
+}
+
 bool SaveJob(AppContext& ctx)
 {
+    if (!JobFileWritable(ctx, QStringLiteral("The job cannot be saved")))
+        return false;
     bool saved = false;
     runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
         const QString job = ctx.Customer.jobNumber;

@@ -27,13 +27,21 @@ void NewJob(AppContext& ctx);
 // the working job as it stands, and the job number box then shows the number its customer
 // row was saved with, or nothing (never the reserved name). A job number without rows is
 // refused with a message and changes nothing; so does a copy that fails (logged as
-// "LoadJob()" unless DebugMode is on). Rows whose parent is missing are reported and left out
-// of the tree. True when loaded.
+// "LoadJob()" unless DebugMode is on). Items whose parent row is missing (lost in a repair of
+// the job file) are given one back (GiveLostParentsBack) and told in one message; such a job
+// counts as changed. Rows without a whole item number or on a loop of parents are reported
+// and left out of the tree. True when loaded.
 bool LoadJob(AppContext& ctx, const QString& job);
 
+// Whether saved jobs may be written. A job file kept read-only is worked on in a copy in
+// memory, and nothing of it is to look saved, deleted or copied: false then, after one
+// message that says what cannot be done (`refused`, as "The job cannot be saved") and why.
+bool JobFileWritable(AppContext& ctx, const QString& refused);
+
 // The Save command: copies the working job under the number in the job number box, after
-// asking before it replaces a saved job. Refuses an empty number and "working". The earlier
-// rows of that number are replaced only when the whole copy succeeds. True when saved.
+// asking before it replaces a saved job. Refuses an empty number and "working", and anything
+// while the job file is read-only (JobFileWritable). The earlier rows of that number are
+// replaced only when the whole copy succeeds. True when saved.
 bool SaveJob(AppContext& ctx);
 
 // Copies every row of job `from` in the five tables to job `to`, every column included, in one

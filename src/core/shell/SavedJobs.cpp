@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "shell/Shutdown.h"
+#include "store/Databases.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/Jobs.h"
@@ -65,7 +66,7 @@ std::vector<SavedJob> SearchJobs(const store::Database& loadData, JobSearchField
 
 bool DeleteJob(const store::Database& loadData, const QString& job)
 {
-    if (job.isEmpty() || job.compare(store::workingJob(), Qt::CaseInsensitive) == 0)
+    if (job.isEmpty() || job.compare(store::workingJob(), Qt::CaseInsensitive) == 0 || store::HoldsCopyInMemory(loadData))
         return false;
     store::Transaction transaction(loadData);
     for (const char* table : {"Custdata", "IVDAreas", "IVDSettings", "Nodes", "IntLoads"})

@@ -25,7 +25,8 @@ struct SavedJob {
 std::vector<SavedJob> SearchJobs(const store::Database& loadData, JobSearchField field, const QString& text);
 
 // Deletes one saved job from the five job tables in one transaction. The working job is never
-// deleted this way: false, and nothing done, for "working" or an empty number.
+// deleted this way: false, and nothing done, for "working" or an empty number, and while the
+// job file is read-only (its copy in memory is not to look deleted from).
 bool DeleteJob(const store::Database& loadData, const QString& job);
 
 // The dialog's Open: replaces the working job with the saved job, after the exit's question

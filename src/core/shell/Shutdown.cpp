@@ -1,6 +1,7 @@
 #include "shell/Shutdown.h"
 
 #include "shell/Startup.h"
+#include "store/Databases.h"
 #include "store/ErrorLog.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
@@ -13,7 +14,9 @@ bool MayReplaceWorkingJob(AppContext& ctx)
 {
     const bool hasCustomer =
         !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
-    if (!hasCustomer || !WorkingJobChanged(ctx))
+    // A job file kept read-only can keep nothing: the start said so, and a question whose
+    // Yes could not be honoured is not asked.
+    if (!hasCustomer || HoldsCopyInMemory(ctx.DbLoadData) || !WorkingJobChanged(ctx))
         return true;
     switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
                              MsgButtons::YesNoCancel, programTitle())) {

@@ -11,7 +11,8 @@ namespace ombrelta::shell {
 // (store::WorkingJobChanged), goes without a question; otherwise "Would you like to save the current job?": Yes saves it
 // under the job number (refused without one: the customer editor comes forward with the focus
 // in its job number box) and goes on only when the save succeeded, No goes on, Cancel stays.
-// Database errors reach the caller.
+// While the job file is read-only nothing can be saved, and nothing is asked. Database errors
+// reach the caller.
 bool MayReplaceWorkingJob(store::AppContext& ctx);
 
 // The exit check of the close box and the Exit command: when the working job may be given up

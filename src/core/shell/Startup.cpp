@@ -312,15 +312,11 @@ bool StartProgram(AppContext& ctx, const QString& commandLine)
         ctx.DataFolder = ResolveDataFolder();
     if (!OpenAllDatabases(ctx))
         return false;
-    {
-        // Without this word a read-only job file shows only when the work of the session is lost.
-        const QString job = ctx.dbPath(DbId::LoadData);
-        if (FileIsReadOnly(job))
-            ctx.ui().message(QStringLiteral("The job database ") + job
-                                 + QStringLiteral(" is read-only: jobs cannot be saved and changes will be lost. Make the "
-                                                  "file writable, then start again."),
-                             MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-    }
+    // A job file kept read-only is worked on in a copy in memory: the user hears once what
+    // that allows and what not.
+    if (HoldsCopyInMemory(ctx.DbLoadData))
+        ctx.ui().message(ReadOnlyJobFileMessage(ctx.dbPath(DbId::LoadData)), MsgIcon::Exclamation, MsgButtons::Ok,
+                         programTitle());
     try {
         // A settings file that has lost its tables gets them before anything is read from it.
         if (!ctx.DbSettings.tableExists(QStringLiteral("settings")))
@@ -374,10 +370,27 @@ void CloseAndBackUp(AppContext& ctx)
             continue;
         // The copy it replaces stays one generation back; every name holds a whole file at
         // every step.
-        if (QFileInfo::exists(target) && !CopyFileWhole(target, previous.filePath(dbFileName(id))))
+        const QString older = previous.filePath(dbFileName(id));
+        if (QFileInfo::exists(target) && !CopyFileWhole(target, older))
             continue;
-        CopyFileWhole(source, target);
+        if (CopyFileWhole(source, target)) {
+            // A copy takes the mode of its file: copies of a file kept read-only stay the
+            // program's own to replace, and to put back in the file's place.
+            for (const QString& copy : {target, older}) {
+                if (QFileInfo::exists(copy))
+                    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        }
     }
+}
+
+QString ReadOnlyJobFileMessage(const QString& path)
+{
+    return QStringLiteral("The job database ") + path
+        + QStringLiteral(" is read-only. You can open, view, report, print and export every saved job, and change the job "
+                         "you work on for this session; but nothing reaches the file: jobs cannot be saved, deleted or "
+                         "copied, and what you change is gone when you exit. To work as usual, make the file writable, "
+                         "then start again.");
 }
 
 

@@ -79,7 +79,10 @@ void DeleteWorkingRows(store::AppContext& ctx);
 // keeping the copy it replaces in Backup/previous. A file that failed its check when it was
 // opened this run, or was installed, put back or repaired in it, is not copied over the last
 // good copy; where there is no copy yet, every whole file is copied. Every failure is passed
-// over.
+// over. The copies are left writable by their owner, whatever the mode of their file.
 void CloseAndBackUp(store::AppContext& ctx);
+
+// What the start tells of a job file kept read-only: what the user can do with it, and what not.
+QString ReadOnlyJobFileMessage(const QString& path);
 
 }  // namespace ombrelta::shell

@@ -7,12 +7,15 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -976,13 +979,117 @@ void mendLostTables(AppContext& ctx, DbId id, const QString& path, Opening& open
     opening.anewLead = missing.size() == 1 ? QStringLiteral(" It is") : QStringLiteral(" They are");
 }
 
+// What identifies a file: its device, inode, size and time of last change. A file written or
+// put in its place since gives another text; empty when the file cannot be looked at.
+QString fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(info.st_dev)
+        .arg(info.st_ino)
+        .arg(info.st_size)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec);
+}
+
+// The name under which a copy in memory stands: a handle on a copy names no file.
+const QString& kInMemory()
+{
+    static const QString name = QStringLiteral(":memory:");
+    return name;
+}
+
+// The file each copy in memory was read from, by handle, with that file's identity then.
+std::map<DbId, std::pair<QString, QString>>& copiedFiles()
+{
+    static std::map<DbId, std::pair<QString, QString>> copied;
+    return copied;
+}
+
+// Copies every page of the file, opened for reading only, into the connection's database.
+bool copyFileInto(const QSqlDatabase& db, const QString& path, QString* error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3* engine = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.constData())
+        : nullptr;
+    if (!engine) {
+        *error = QStringLiteral("No database engine for the copy of ") + path;
+        return false;
+    }
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(source, 5000);
+        // A copy in memory must have the page size of the file it copies.
+        sqlite3_stmt* pageSize = nullptr;
+        if (sqlite3_prepare_v2(source, "PRAGMA main.page_size", -1, &pageSize, nullptr) == SQLITE_OK
+            && sqlite3_step(pageSize) == SQLITE_ROW) {
+            const QByteArray setSize = "PRAGMA main.page_size = " + QByteArray::number(sqlite3_column_int(pageSize, 0));
+            sqlite3_exec(engine, setSize.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(pageSize);
+        sqlite3_backup* backup = sqlite3_backup_init(engine, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(engine) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(engine);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+    }
+    sqlite3_close(source);
+    if (rc != SQLITE_OK)
+        *error = QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + path;
+    return rc == SQLITE_OK;
+}
+
+// Opens the handle on a copy in memory of the whole file: it reads and writes like the file,
+// and nothing written reaches the file.
+bool openCopyInMemory(Database& handle, const QString& path, QString* error)
+{
+    const QString identity = fileIdentity(path);
+    if (!handle.open(kInMemory(), false, error))
+        return false;
+    if (!copyFileInto(handle.connection(), path, error) || identity.isEmpty() || identity != fileIdentity(path)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("The file changed while it was read: ") + path;
+        handle.close();
+        return false;
+    }
+    copiedFiles()[handle.id()] = {path, identity};
+    return true;
+}
+
+// The copy in memory of a file kept read-only holds the file's triggers and views as well:
+// they go from the copy (the file keeps them), each named in the error log.
+void leaveOutStoredCode(AppContext& ctx, const Database& copy, const QString& path)
+{
+    for (const QSqlRecord& code :
+         copy.records(QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('trigger', 'view')"))) {
+        const QString type = code.value(0).toString();
+        const QString name = code.value(1).toString();
+        copy.exec(QStringLiteral("DROP %1 IF EXISTS main.%2")
+                      .arg(type == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TRIGGER"), quoteId(name)));
+        WriteErrorLogLine(ctx, QStringLiteral("0"),
+                          QStringLiteral("The %1 %2 of the read-only file %3 is not used: Ombrelta runs no SQL kept in a file.")
+                              .arg(type, shownName(name), path),
+                          QStringLiteral("Ombrelta"), QStringLiteral("modMain"), openProcedure(copy, path));
+    }
+}
+
 // Opens the handle on a file that has been put in order, and makes the tables it still lacks
-// before anything reads it.
+// before anything reads it. A file kept read-only is worked on in a copy in memory.
 void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening, bool readOnly)
 {
     QString error;
-    if (!handle.open(path, readOnly || dbInfo(handle.id()).readOnly, &error))
+    if (!(readOnly ? openCopyInMemory(handle, path, &error) : handle.open(path, dbInfo(handle.id()).readOnly, &error)))
         throw RuntimeError(3051, error, QStringLiteral("Database"));
+    if (readOnly)
+        leaveOutStoredCode(ctx, handle, path);
     // A file that opens but holds no database answers only when first read.
     handle.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (opening.anew.isEmpty())
@@ -1052,6 +1159,11 @@ QString BackupCopyPath(const AppContext& ctx, DbId id)
     return QDir(ctx.dataPath(QStringLiteral("Backup"))).filePath(dbFileName(id));
 }
 
+bool HoldsCopyInMemory(const Database& handle)
+{
+    return handle.isOpen() && handle.path() == kInMemory();
+}
+
 bool FileIsReadOnly(const QString& path)
 {
     const QFileInfo info(path);
@@ -1068,6 +1180,11 @@ QString InUseMessage(const QString& path)
 OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password)
 {
     Q_UNUSED(password)  // SQLite files carry no password; the reference file is opened read-only.
+    // A job file kept read-only, opened again as it stood (after a compaction or a backup):
+    // the copy in memory stays, with the work of the session.
+    if (HoldsCopyInMemory(handle) && copiedFiles()[handle.id()] == std::make_pair(path, fileIdentity(path))
+        && FileIsReadOnly(path))
+        return OpenResult::Opened;
     handle.close();
     const DbId id = handle.id();
     const auto slot = static_cast<std::size_t>(id);
@@ -1094,8 +1211,8 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
         } else {
             mendLostTables(ctx, id, path, opening);
         }
-        // A job file the user keeps read-only opens as it stands: nothing is removed from it,
-        // and as nothing is written to it, no trigger of it can run.
+        // A job file the user keeps read-only opens as it stands: nothing is removed from it
+        // or written to it. The program works on a copy of it in memory.
         const bool keptReadOnly = id == DbId::LoadData && FileIsReadOnly(path);
         if (!keptReadOnly && !removeStoredCode(ctx, handle, path))
             return OpenResult::Failed;
@@ -1180,11 +1297,18 @@ bool DBCompact(AppContext& ctx)
     const bool debugMode = ctx.DebugMode;
     bool ok = true;
     std::optional<RuntimeError> failure;
+    // A job file kept read-only is not rewritten, and its copy in memory, which holds the
+    // work of the session, stays open.
+    const auto keptAsItIs = [&](DbId id) { return HoldsCopyInMemory(ctx.db(id)); };
     try {
-        for (DbId id : kCompactOrder)
-            clearCompactionLeftovers(ctx, id);
+        for (DbId id : kCompactOrder) {
+            if (!keptAsItIs(id))
+                clearCompactionLeftovers(ctx, id);
+        }
         // Every copy is made, and checked, before any database is closed.
         for (DbId id : kCompactOrder) {
+            if (keptAsItIs(id))
+                continue;
             const QString copy = compactionCopyPath(ctx, id);
             Database& db = ctx.db(id);
             if (id == DbId::Weather && db.isOpen()) {
@@ -1195,10 +1319,14 @@ bool DBCompact(AppContext& ctx)
             db.exec(QStringLiteral("VACUUM main INTO ?"), {copy});
             FileStep("copy written");
         }
-        for (DbId id : kReopenOrder)
-            ctx.db(id).close();
+        for (DbId id : kReopenOrder) {
+            if (!keptAsItIs(id))
+                ctx.db(id).close();
+        }
         ctx.ui().processEvents();
         for (DbId id : kCompactOrder) {
+            if (keptAsItIs(id))
+                continue;
             const QString copy = compactionCopyPath(ctx, id);
             const QFileInfo info(copy);
             // A copy of 0 bytes stays where it is and its database stays unchanged.

@@ -20,10 +20,10 @@ enum class OpenResult {
 // (the names, own weather cities and duct schedules with the delivered rows), and a missing
 // settings, names, own weather cities or duct file is put back as delivered. The triggers
 // and views a file of the user's holds are removed, each named in the error log; a job file
-// the user keeps read-only is opened read-only as it stands instead. A reference file is
-// copied again from the delivered files. A file that cannot be opened after that, or any
-// other failure, shows its message (the latter through LogError) and leaves the handle
-// closed: the caller must not go on with it.
+// the user keeps read-only is read as it stands into a copy in memory (HoldsCopyInMemory),
+// which leaves them out, instead. A reference file is copied again from the delivered files.
+// A file that cannot be opened after that, or any other failure, shows its message (the
+// latter through LogError) and leaves the handle closed: the caller must not go on with it.
 OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const QString& password);
 
 // Where the exit leaves the last good copy of a database: the folder Backup of the data folder.
@@ -42,6 +42,12 @@ void TellPutBackFiles(AppContext& ctx);
 // A file the user keeps read-only: its owner may not write it, or this program may not. The
 // start names a read-only job file, and opens it read-only, as it stands.
 bool FileIsReadOnly(const QString& path);
+
+// Whether the handle works on a copy in memory of its file: a job file kept read-only is
+// read whole into memory when it is opened, and nothing written through the handle reaches
+// the file. Opened again while the file stands as it was, the copy stays, with what was
+// written to it. The handle then names no file: its file is the context's dbPath.
+bool HoldsCopyInMemory(const Database& handle);
 
 // What the start says of a database that another program holds locked.
 QString InUseMessage(const QString& path);

@@ -56,8 +56,13 @@ std::optional<DbId> ArchivedDatabase(const QString& normalisedName)
 
 void CloseArchivedDatabases(store::AppContext& ctx)
 {
-    for (DbId id : kCloseOrder)
-        ctx.db(id).close();
+    // A job file kept read-only is worked on in a copy in memory, which holds no file open
+    // and the work of the session: it stays, and opening the file again keeps it while the
+    // file stands as it was.
+    for (DbId id : kCloseOrder) {
+        if (!store::HoldsCopyInMemory(ctx.db(id)))
+            ctx.db(id).close();
+    }
 }
 
 bool ReopenArchivedDatabases(store::AppContext& ctx)

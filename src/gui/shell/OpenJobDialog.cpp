@@ -12,6 +12,7 @@
 
 #include "shell/WindowConventions.h"
 #include "shell/SavedJobs.h"
+#include "job/Jobs.h"
 #include "store/ErrorLog.h"
 
 namespace ombrelta::gui {
@@ -149,6 +150,8 @@ void OpenJobDialog::deleteCurrent()
     if (row < 0)
         return;
     const QString job = currentJob();
+    if (!store::JobFileWritable(m_ctx, QStringLiteral("Job ") + job + QStringLiteral(" cannot be deleted")))
+        return;
     if (m_ctx.ui().message(QStringLiteral("Are you sure you want to delete job ") + job + QStringLiteral("?"),
                            store::MsgIcon::Question, store::MsgButtons::YesNo) != store::MsgAnswer::Yes)
         return;

@@ -2,10 +2,13 @@
 
 #include "support/QtGTest.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "job/LostParents.h"
+#include "shell/Startup.h"
 #include "support/TestDataFolder.h"
 
 using ombrelta::testing::bytesOf;
@@ -81,4 +84,27 @@ TEST_F(Manual, ContentsNameTheFirstPageOfEveryChapter)
 TEST_F(Manual, CarriesTheVersionItWasBuiltWith)
 {
     EXPECT_FALSE(pdfText().contains(QStringLiteral("@VERSION@")));
+}
+
+// Where the manual quotes what the program says of a read-only job file and of a job that lost
+// items in a repair, it quotes the program's own words (a path stands as "...").
+TEST(ManualSource, QuotesWhatAReadOnlyJobFileAndAJobThatLostItemsShow)
+{
+    QFile file(QStringLiteral(OMBRELTA_DATA_SOURCE_DIR "/manual/Ombrelta_Manual.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString manual = QString::fromUtf8(file.readAll()).simplified();
+    const QString start = ombrelta::shell::ReadOnlyJobFileMessage(QStringLiteral("..."));
+    const QString quoted = start.left(start.indexOf(QStringLiteral(" To work as usual")));
+    EXPECT_TRUE(manual.contains(QLatin1Char('"') + quoted + QLatin1Char('"'))) << quoted.toStdString();
+    EXPECT_TRUE(manual.contains(QStringLiteral("\"The job cannot be saved: the job database ... is read-only. Make the file "
+                                               "writable, then start Ombrelta again.\"")));
+
+    ombrelta::store::LostParents found;
+    found.kept = 9;
+    found.lostKinds = {{ombrelta::store::LostSystem, 1}, {ombrelta::store::LostWall, 1}};
+    found.made = QStringList{QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1"),
+                             QStringLiteral("Recovered wall 1")};
+    found.systemsCompleted = true;
+    const QString lost = ombrelta::store::LostParentsMessage(QStringLiteral("GT101"), found);
+    EXPECT_TRUE(manual.contains(QLatin1Char('"') + lost + QLatin1Char('"'))) << lost.toStdString();
 }

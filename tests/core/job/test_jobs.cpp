@@ -274,12 +274,23 @@ TEST_F(JobFixture, LoadingShowsTheTreeAsStored)
     clearRecords();
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J2")));
 
-    // Rows whose parent is not there are reported one by one and left out.
-    ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("Invalid node - possible malformed job.\r\nNode n8 - Lost has no parent.")));
-    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("Error Number: 513")));
-    EXPECT_TRUE(ui.shown[1].text.contains(QStringLiteral("Node n9 - Lost wall has no parent.")));
-    EXPECT_FALSE(tree().contains(QStringLiteral("n8")));
+    // A room whose system was lost goes, with its wall, into a system made again under the
+    // lost number, which gets the infiltration, ventilation and duct items of a system; the
+    // user is told once.
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Job J2 lost items in a repair of the job file, among them 1 system that held "
+                                            "other items. The 1 item left without its parent is kept, in the items made "
+                                            "for it: \"Recovered system 1\". A system made again has new infiltration, "
+                                            "ventilation and duct items. Check these items and fill in what they lack, "
+                                            "then save the job."));
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(children(QStringLiteral("n0")), texts({"n1", "n40"}));
+    EXPECT_EQ(tree().item(QStringLiteral("n40")).caption, QStringLiteral("Recovered system 1"));
+    EXPECT_EQ(children(QStringLiteral("n40")), texts({"n8", "n41", "n42", "n43"}));
+    EXPECT_EQ(children(QStringLiteral("n8")), texts({"n9"}));
+    EXPECT_EQ(rowCount(QStringLiteral("Nodes")), 14);
+    // It holds more than the saved job: leaving it asks to save.
+    EXPECT_TRUE(WorkingJobChanged(ctx));
 
     EXPECT_EQ(children(QStringLiteral("n1")), texts({"n5", "n2", "n3", "n4"}));
     EXPECT_EQ(tree().item(QStringLiteral("n7")).caption, QStringLiteral("N Front"));

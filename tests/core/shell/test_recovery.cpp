@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include "calc/rollup/Rollup.h"
 #include "shell/CheckTables.h"
 #include "shell/LaterStart.h"
 #include "shell/Shutdown.h"
@@ -689,20 +690,97 @@ TEST_F(LaterStart, ARepairCutOffBeforeItsLastStepKeepsOneDamagedCopy)
     EXPECT_TRUE(FileChecksOut(path));
 }
 
-// A job file that cannot be written is named at the start, once, and opened read-only as it
-// stands; Exit still ends the program. One that also holds a view and a trigger the program
-// did not write (each of which would run without end) opens all the same, with nothing
-// removed from it and nothing of it run: a write fails as a write to a read-only file, not by
-// running the trigger. The tests run as root, whom file modes do not stop; the start goes by
-// the file's mode, so a file without write permission takes the way it takes for any user.
-TEST(ReadOnlyJobFile, IsNamedOpenedAsItStandsAndExitStillExits)
+namespace {
+
+// A data folder after a normal exit whose job file holds the saved jobs GT101 and GT102 and,
+// when asked, a job in progress: a customer, and a system with a room that holds a wall with
+// a window, a ceiling with a skylight and a floor; GT102 and the job in progress have a second
+// room.
+void jobFileWithSavedJobs(TestDataFolder& data, bool inProgress)
 {
-    for (const bool storedCode : {false, true}) {
-        SCOPED_TRACE(storedCode ? "with a view and a trigger" : "plain");
+    data.install();
+    ScriptedUi quiet;
+    AppContext c(&quiet);
+    ASSERT_TRUE(data.open(c));
+    {
+        FlagGuard loading(c.LoadingFlag);
+        ASSERT_TRUE(MakeTree(c));
+    }
+    const auto addUnder = [&](const QString& key, bool (*add)(AppContext&)) {
+        c.jobTree().select(key);
+        EXPECT_TRUE(add(c));
+        c.RequiredEntryFlag = false;
+        return c.jobTree().selectedKey();
+    };
+    addUnder(addUnder(QStringLiteral("n5"), AddWall), AddWindow);
+    addUnder(addUnder(QStringLiteral("n5"), AddCeiling), AddSkylight);
+    addUnder(QStringLiteral("n5"), AddFloor);
+    c.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('working', 'Acme Foods')"));
+    // A value shown only, long enough that the items take several pages of the file.
+    c.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Q15 = ? WHERE job = 'working'"), {QString(400, QLatin1Char('q'))});
+    c.Customer.jobNumber = QStringLiteral("GT101");
+    ASSERT_TRUE(SaveJob(c));
+    addUnder(QStringLiteral("n1"), AddRoom);
+    c.Customer.jobNumber = QStringLiteral("GT102");
+    ASSERT_TRUE(SaveJob(c));
+    if (!inProgress)
+        DeleteWorkingRows(c);
+    CloseAndBackUp(c);
+}
+
+// Every row of the working job is an item of the tree.
+void expectEveryWorkingRowInTheTree(AppContext& ctx)
+{
+    const std::vector<QSqlRecord> rows =
+        ctx.DbLoadData.records(QStringLiteral("SELECT Node FROM Nodes WHERE job = 'working'"));
+    EXPECT_FALSE(rows.empty());
+    for (const QSqlRecord& row : rows)
+        EXPECT_TRUE(ctx.jobTree().contains(QStringLiteral("n") + row.value(0).toString())) << row.value(0).toString().toStdString();
+}
+
+// No message shown since the first `from` is an internal error or sends the user to
+// technical support.
+void expectNoInternalError(const ScriptedUi& ui, std::size_t from = 0)
+{
+    for (std::size_t i = 0; i < ui.shown.size(); ++i) {
+        const QString& text = ui.shown[i].text;
+        EXPECT_FALSE(text.contains(QStringLiteral("Error in procedure"))) << text.toStdString();
+        EXPECT_FALSE(i >= from && text.contains(QStringLiteral("technical support"))) << text.toStdString();
+    }
+}
+
+const QFileDevice::Permissions kReadOnly =
+    QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+}  // namespace
+
+// A job file kept read-only (mode 0444), with and without a job in progress, with and without
+// a view and a trigger the program did not write (each of which would run without end): the
+// start says once what the user can do; the tree shows, every saved job opens whole, an item
+// can be added for the session and the job rolled up. Save and Delete say once why they
+// cannot; a compaction leaves the file and the session's work alone; Exit asks nothing. The
+// file's bytes and mode are unchanged, and its Backup copy stays writable by its owner, so
+// the next session's exit copy is made as well. The tests run as root, whom file modes do not
+// stop: the start goes by the file's mode, as it does for any user.
+TEST(ReadOnlyJobFile, IsAReadOnlyJobNotABrokenOne)
+{
+    struct Case {
+        const char* name;
+        bool inProgress;
+        bool storedCode;
+    };
+    const Case cases[] = {
+        {"saved jobs only", false, false},
+        {"a job in progress", true, false},
+        {"saved jobs only, a view and a trigger", false, true},
+        {"a job in progress, a view and a trigger", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestDataFolder data;
-        LaterStart::afterNormalExit(data);
+        jobFileWithSavedJobs(data, c.inProgress);
         const QString path = data.file(QStringLiteral("loaddata.mdb"));
-        if (storedCode) {
+        if (c.storedCode) {
             RawConnection raw(path);
             ASSERT_EQ(raw.exec(QStringLiteral("CREATE VIEW endless AS ") + EndlessQuery()), QString());
             ASSERT_EQ(raw.exec(QStringLiteral("CREATE TRIGGER endless_insert AFTER INSERT ON Nodes BEGIN SELECT (%1); END")
@@ -710,38 +788,147 @@ TEST(ReadOnlyJobFile, IsNamedOpenedAsItStandsAndExitStillExits)
                       QString());
         }
         const QByteArray held = bytesOf(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        ASSERT_TRUE(QFile::setPermissions(path, kReadOnly));
+        const QFileDevice::Permissions mode = QFile::permissions(path);
+        const QString backup = data.file(QStringLiteral("Backup/loaddata.mdb"));
 
-        ScriptedUi ui;
-        AppContext ctx(&ui);
-        ASSERT_TRUE(startIn(ctx, data.path()));
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_TRUE(ui.lastText().contains(path + QStringLiteral(" is read-only"))) << ui.lastText().toStdString();
-        EXPECT_TRUE(ctx.DbLoadData.isReadOnly());
-        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = '1001'")).toInt(), 40);
-        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')")).toInt(),
-                  storedCode ? 2 : 0);
-        {
+        for (const int session : {1, 2}) {
+            SCOPED_TRACE(session);
+            ScriptedUi ui;
+            AppContext ctx(&ui);
+            ASSERT_TRUE(startIn(ctx, data.path()));
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.lastText(), ReadOnlyJobFileMessage(path));
+            EXPECT_TRUE(ui.lastText().contains(QStringLiteral("open, view, report, print and export every saved job")));
+            EXPECT_TRUE(ui.lastText().contains(QStringLiteral("jobs cannot be saved, deleted or copied")));
             StepBound bound(ctx.DbLoadData.connection());
             ASSERT_TRUE(bound.installed());
-            try {
-                ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('1002', 1, 'room', 'Room')"));
-                ADD_FAILURE() << "a read-only job file was written";
-            } catch (const RuntimeError& e) {
-                EXPECT_FALSE(bound.reached()) << "the write ran a trigger of the file";
-                EXPECT_TRUE(e.description().contains(QStringLiteral("readonly"))) << e.description().toStdString();
+            {
+                FlagGuard loading(ctx.LoadingFlag);
+                ASSERT_TRUE(MakeTree(ctx));  // resumes the job in progress
             }
+            EXPECT_EQ(ui.shown.size(), c.inProgress ? 2u : 1u);
+            expectEveryWorkingRowInTheTree(ctx);
+            for (const char* job : {"GT101", "GT102"}) {
+                SCOPED_TRACE(job);
+                ASSERT_TRUE(OpenSavedJob(ctx, QString::fromLatin1(job)));
+                expectEveryWorkingRowInTheTree(ctx);
+                EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt(),
+                          ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {QString::fromLatin1(job)})
+                              .toInt());
+            }
+            // Changes are kept for the session.
+            ctx.jobTree().select(QStringLiteral("n1"));
+            ASSERT_TRUE(AddRoom(ctx));
+            const int rows = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
+            EXPECT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+            EXPECT_FALSE(bound.reached()) << "a trigger or view of the file ran";
+
+            // Save and Delete say why they cannot, once, and change nothing.
+            const std::size_t before = ui.shown.size();
+            EXPECT_FALSE(SaveJob(ctx));
+            ASSERT_EQ(ui.shown.size(), before + 1);
+            EXPECT_EQ(ui.lastText(), QStringLiteral("The job cannot be saved: the job database ") + path
+                                         + QStringLiteral(" is read-only. Make the file writable, then start Ombrelta again."));
+            EXPECT_FALSE(DeleteJob(ctx.DbLoadData, QStringLiteral("GT101")));
+            EXPECT_EQ(SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString()).size(), 2u);
+            // A compaction (as before a backup) rewrites the other files and keeps the session's work.
+            EXPECT_TRUE(DBCompact(ctx));
+            EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt(), rows);
+
+            // Exit asks nothing and ends.
+            const std::size_t beforeExit = ui.shown.size();
+            bool cancel = false;
+            bool ended = false;
+            CheckExit(ctx, cancel, [&] {
+                ended = true;
+                CloseAndBackUp(ctx);
+            });
+            EXPECT_TRUE(ended);
+            EXPECT_FALSE(cancel);
+            EXPECT_EQ(ui.shown.size(), beforeExit);
+            expectNoInternalError(ui);
+
+            EXPECT_EQ(bytesOf(path), held);
+            EXPECT_EQ(QFile::permissions(path), mode);
+            EXPECT_EQ(bytesOf(backup), held);
+            EXPECT_TRUE(QFile::permissions(backup) & QFileDevice::WriteOwner);
+            // A Backup copy left read-only, as an earlier version left it, is replaced all the same.
+            QFile::setPermissions(backup, QFile::permissions(backup) & ~QFileDevice::WriteOwner & ~QFileDevice::WriteUser);
         }
-        ui.shown.clear();
-        bool cancel = false;
-        bool ended = false;
-        CheckExit(ctx, cancel, [&] { ended = true; });
-        EXPECT_TRUE(ended);
-        EXPECT_FALSE(cancel);
-        ctx.DbLoadData.close();
-        EXPECT_EQ(bytesOf(path), held);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// A small job file of two saved jobs and a job in progress, each of its pages damaged in turn,
+// with the Backup copy declined: at the next start the job in progress resumes and every saved
+// job opens without an internal error, every row of the job an item of the tree, and what
+// lost its parent told in at most one message per job.
+TEST(AJobThatLostItemsInARepair, OpensWhole)
+{
+    // Declines the Backup copy, answers every other question Yes.
+    struct DecliningUi : ScriptedUi {
+        MsgAnswer message(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) override
+        {
+            const MsgAnswer answer = ScriptedUi::message(text, icon, buttons, title);
+            return buttons == MsgButtons::YesNo && text.contains(QStringLiteral("Backup copy")) ? MsgAnswer::No : answer;
+        }
+    };
+    TestDataFolder data;
+    jobFileWithSavedJobs(data, true);
+    const QString path = data.file(QStringLiteral("loaddata.mdb"));
+    const QByteArray whole = bytesOf(path);
+    const int pageSize = 4096;
+    ASSERT_EQ(whole.size() % pageSize, 0);
+    const qint64 pages = whole.size() / pageSize;
+    ASSERT_GT(pages, 8);
+    int lostItems = 0;
+    for (qint64 page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        for (const QString& left : QDir(data.path()).entryList({QStringLiteral("loaddata.mdb*")}, QDir::Files))
+            QFile::remove(data.file(left));
+        writeFile(path, whole);
+        ASSERT_TRUE(ombrelta::testing::ScramblePage(path, page, pageSize));
+
+        DecliningUi ui;
+        AppContext ctx(&ui);
+        const bool started = startIn(ctx, data.path());
+        // A file that nothing could be read of, with its Backup copy declined, cannot open.
+        const std::size_t atStart = ui.shown.size();
+        expectNoInternalError(ui, atStart);
+        if (!started || !ctx.DbLoadData.isOpen())
+            continue;
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            EXPECT_TRUE(MakeTree(ctx));
+        }
+        const bool resumed = ui.shown.size() > atStart;
+        if (resumed)
+            expectEveryWorkingRowInTheTree(ctx);
+        EXPECT_LE(ui.shown.size(), atStart + 2);  // the question, and what was lost
+        if (ui.shown.size() == atStart + 2) {
+            EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("The job in progress lost items"))) << ui.lastText().toStdString();
+            ++lostItems;
+        }
+        QStringList jobs;
+        for (const QSqlRecord& row :
+             ctx.DbLoadData.records(QStringLiteral("SELECT DISTINCT job FROM Nodes WHERE job <> 'working' ORDER BY job")))
+            jobs << row.value(0).toString();
+        for (const QString& job : std::as_const(jobs)) {
+            SCOPED_TRACE(job.toStdString());
+            const std::size_t before = ui.shown.size();
+            ASSERT_TRUE(LoadJob(ctx, job));
+            EXPECT_LE(ui.shown.size(), before + 1);
+            if (ui.shown.size() > before) {
+                EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Job ") + job + QStringLiteral(" lost items"))) << ui.lastText().toStdString();
+                ++lostItems;
+            }
+            expectEveryWorkingRowInTheTree(ctx);
+        }
+        expectNoInternalError(ui, atStart);
+    }
+    // Some pages held items that others lie in.
+    EXPECT_GT(lostItems, 0);
 }
 
 // A names file that lost tables after a normal exit: the user hears which, and may take the
