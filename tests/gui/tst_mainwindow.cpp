@@ -1,5 +1,7 @@
 #include <QtTest>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <tuple>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -7,8 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QStackedWidget>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -260,26 +261,57 @@ class TstMainWindow : public QObject {
         }
         return stops;
     }
-    // The frame a control stands in: the nearest group box or tab page inside the editor.
-    static QWidget* frameOf(QWidget* editor, QWidget* w)
+    // A control by its own name, a numeric box's text by the box's.
+    static QString controlName(QWidget* w)
     {
-        for (QWidget* p = w->parentWidget(); p && p != editor; p = p->parentWidget()) {
-            if (qobject_cast<QGroupBox*>(p) || qobject_cast<QStackedWidget*>(p->parentWidget()))
-                return p;
-        }
-        return editor;
+        if (auto* box = qobject_cast<ombrelta::gui::NumericBox*>(w->parentWidget()))
+            return box->objectName();
+        return w->objectName();
     }
-    // Whether b stands before a as a person reads the editor: in the same frame, higher up, or
-    // on the same line further left.
+    // The layout items that hold a control, innermost first, up to the editor: each with the
+    // layout it stands in.
+    static QList<QPair<QLayout*, QLayoutItem*>> holders(QWidget* editor, QWidget* w)
+    {
+        QList<QPair<QLayout*, QLayoutItem*>> chain;
+        // The path from a layout down to the item holding the widget, outermost first.
+        std::function<bool(QLayout*, QList<QPair<QLayout*, QLayoutItem*>>&)> find =
+            [&](QLayout* layout, QList<QPair<QLayout*, QLayoutItem*>>& path) {
+                for (int i = 0; i < layout->count(); ++i) {
+                    QLayoutItem* item = layout->itemAt(i);
+                    path.append({layout, item});
+                    if (item->widget() == w || (item->layout() && find(item->layout(), path)))
+                        return true;
+                    path.removeLast();
+                }
+                return false;
+            };
+        for (; w && w != editor; w = w->parentWidget()) {
+            QList<QPair<QLayout*, QLayoutItem*>> path;
+            if (w->parentWidget() && w->parentWidget()->layout() && find(w->parentWidget()->layout(), path)) {
+                std::reverse(path.begin(), path.end());
+                chain.append(path);
+            }
+        }
+        return chain;
+    }
+    // Whether b is shown before a as a person reads the editor: in the innermost layout holding
+    // both, the part holding b starts higher up, or on the same line further left.
     static bool shownBefore(QWidget* editor, QWidget* b, QWidget* a)
     {
-        if (frameOf(editor, a) != frameOf(editor, b))
-            return false;
-        const QRect ra(a->mapTo(editor, QPoint(0, 0)), a->size());
-        const QRect rb(b->mapTo(editor, QPoint(0, 0)), b->size());
-        if (rb.center().y() < ra.top())
-            return true;
-        return rb.center().y() <= ra.bottom() && rb.center().x() < ra.left();
+        const auto ofA = holders(editor, a);
+        const auto ofB = holders(editor, b);
+        for (const auto& [layout, itemA] : ofA) {
+            for (const auto& [other, itemB] : ofB) {
+                if (other != layout)
+                    continue;
+                const QRect ra = itemA->geometry();
+                const QRect rb = itemB->geometry();
+                if (std::abs(rb.top() - ra.top()) > 2)
+                    return rb.top() < ra.top();
+                return rb.left() < ra.left();
+            }
+        }
+        return false;
     }
 
     void reopenJobDatabase()
@@ -408,12 +440,12 @@ private slots:
             const QList<QWidget*> stops = tabWalk(editor);
             QVERIFY2(stops.size() > 1, qPrintable(key));
             for (qsizetype i = 1; i < stops.size(); ++i) {
-                const QString pair = QStringLiteral("%1: %2 then %3").arg(front(), stops[i - 1]->objectName(), stops[i]->objectName());
+                const QString pair = QStringLiteral("%1: %2 then %3").arg(front(), controlName(stops[i - 1]), controlName(stops[i]));
                 QVERIFY2(!shownBefore(editor, stops[i], stops[i - 1]), qPrintable(pair));
             }
             for (QWidget* stop : stops) {
                 auto* box = qobject_cast<QLineEdit*>(stop);
-                QVERIFY2(!box || !box->isReadOnly(), qPrintable(front() + QStringLiteral(": ") + stop->objectName()));
+                QVERIFY2(!box || !box->isReadOnly(), qPrintable(front() + QStringLiteral(": ") + controlName(stop)));
             }
         }
     }

@@ -124,6 +124,8 @@ void InfVentDuct::build()
 {
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
+    // The controls it holds take the focus, and it scrolls to them: no Tab stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
