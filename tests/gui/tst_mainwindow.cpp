@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <tuple>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -6,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,6 +150,19 @@ class TstMainWindow : public QObject {
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 "
                                              "WHERE job = 'working' AND Tag = 'room'"));
     }
+    // A wall with a window and a door, a ceiling with a skylight and a floor in room n5, the
+    // rooms given their sizes; their keys in that order.
+    std::array<QString, 6> addOneOfEachElement()
+    {
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        const QString window = add(wall, "ItemWindow");
+        const QString door = add(wall, "ItemDoor");
+        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
+        const QString skylight = add(ceiling, "ItemSkylight");
+        const QString floor = add(QStringLiteral("n5"), "ItemFloor");
+        giveRoomsSizes();
+        return {wall, window, door, ceiling, skylight, floor};
+    }
     int workingRows()
     {
         return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
@@ -220,6 +237,84 @@ class TstMainWindow : public QObject {
         }
         return QStringLiteral("(no %1)").arg(name);
     }
+    // The controls Tab reaches in an editor, from its first, until Tab leaves the editor, comes
+    // back to a control it reached, or is kept by a control (a grid moving between its cells).
+    static QList<QWidget*> tabWalk(QWidget* editor)
+    {
+        QWidget* first = nullptr;
+        for (QWidget* w = editor->nextInFocusChain(); w != editor; w = w->nextInFocusChain()) {
+            if (editor->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                first = w;
+                break;
+            }
+        }
+        QList<QWidget*> stops;
+        if (!first)
+            return stops;
+        first->setFocus(Qt::TabFocusReason);
+        QWidget* at = QApplication::focusWidget();
+        while (at && editor->isAncestorOf(at) && !stops.contains(at)) {
+            stops << at;
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (QApplication::focusWidget() == at)
+                break;
+            at = QApplication::focusWidget();
+        }
+        return stops;
+    }
+    // A control by its own name, a numeric box's text by the box's.
+    static QString controlName(QWidget* w)
+    {
+        if (auto* box = qobject_cast<ombrelta::gui::NumericBox*>(w->parentWidget()))
+            return box->objectName();
+        return w->objectName();
+    }
+    // The layout items that hold a control, innermost first, up to the editor: each with the
+    // layout it stands in.
+    static QList<QPair<QLayout*, QLayoutItem*>> holders(QWidget* editor, QWidget* w)
+    {
+        QList<QPair<QLayout*, QLayoutItem*>> chain;
+        // The path from a layout down to the item holding the widget, outermost first.
+        std::function<bool(QLayout*, QList<QPair<QLayout*, QLayoutItem*>>&)> find =
+            [&](QLayout* layout, QList<QPair<QLayout*, QLayoutItem*>>& path) {
+                for (int i = 0; i < layout->count(); ++i) {
+                    QLayoutItem* item = layout->itemAt(i);
+                    path.append({layout, item});
+                    if (item->widget() == w || (item->layout() && find(item->layout(), path)))
+                        return true;
+                    path.removeLast();
+                }
+                return false;
+            };
+        for (; w && w != editor; w = w->parentWidget()) {
+            QList<QPair<QLayout*, QLayoutItem*>> path;
+            if (w->parentWidget() && w->parentWidget()->layout() && find(w->parentWidget()->layout(), path)) {
+                std::reverse(path.begin(), path.end());
+                chain.append(path);
+            }
+        }
+        return chain;
+    }
+    // Whether b is shown before a as a person reads the editor: in the innermost layout holding
+    // both, the part holding b starts higher up, or on the same line further left.
+    static bool shownBefore(QWidget* editor, QWidget* b, QWidget* a)
+    {
+        const auto ofA = holders(editor, a);
+        const auto ofB = holders(editor, b);
+        for (const auto& [layout, itemA] : ofA) {
+            for (const auto& [other, itemB] : ofB) {
+                if (other != layout)
+                    continue;
+                const QRect ra = itemA->geometry();
+                const QRect rb = itemB->geometry();
+                if (std::abs(rb.top() - ra.top()) > 2)
+                    return rb.top() < ra.top();
+                return rb.left() < ra.left();
+            }
+        }
+        return false;
+    }
+
     void reopenJobDatabase()
     {
         ctx().DbLoadData.open(m_data->folder.file(QStringLiteral("loaddata.mdb")), false);
@@ -274,13 +369,7 @@ private slots:
     void opensTheEditorOfEachKind()
     {
         start();
-        const QString wall = add(QStringLiteral("n5"), "ItemWall");
-        const QString window = add(wall, "ItemWindow");
-        const QString door = add(wall, "ItemDoor");
-        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
-        const QString skylight = add(ceiling, "ItemSkylight");
-        const QString floor = add(QStringLiteral("n5"), "ItemFloor");
-        giveRoomsSizes();
+        const auto [wall, window, door, ceiling, skylight, floor] = addOneOfEachElement();
         const struct {
             QString key;
             QString window;
@@ -335,6 +424,83 @@ private slots:
         QCOMPARE(items().selectedKey(), QStringLiteral("n5"));
         QCOMPARE(shownTexts(), QStringLiteral("You must set the wall direction."));
         ctx().RequiredEntryFlag = false;
+    }
+
+    // Tab follows the boxes as each editor shows them: within one frame a Tab never goes back
+    // up, nor left along the same line, and it passes result boxes by.
+    void tabFollowsTheBoxesAsShown()
+    {
+        start();
+        const auto [wall, window, door, ceiling, skylight, floor] = addOneOfEachElement();
+        for (const QString& key : {QStringLiteral("custinfo"), QStringLiteral("n1"), QStringLiteral("n5"), wall, window, door,
+                                   ceiling, skylight, floor, QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("n4"),
+                                   QStringLiteral("setup")}) {
+            press(key);
+            QWidget* editor = m_window->activeEditor();
+            QVERIFY(editor);
+            const QList<QWidget*> stops = tabWalk(editor);
+            QVERIFY2(stops.size() > 1, qPrintable(key));
+            for (qsizetype i = 1; i < stops.size(); ++i) {
+                const QString pair = QStringLiteral("%1: %2 then %3").arg(front(), controlName(stops[i - 1]), controlName(stops[i]));
+                QVERIFY2(!shownBefore(editor, stops[i], stops[i - 1]), qPrintable(pair));
+            }
+            for (QWidget* stop : stops) {
+                auto* box = qobject_cast<QLineEdit*>(stop);
+                QVERIFY2(!box || !box->isReadOnly(), qPrintable(front() + QStringLiteral(": ") + controlName(stop)));
+            }
+        }
+    }
+
+    // The room's dimensions show Width, Length, Height: a length typed after Width and Tab is
+    // the length.
+    void roomDimensionsTabFromWidthToLengthToHeight()
+    {
+        start();
+        giveRoomsSizes();
+        press(QStringLiteral("n5"));
+        QWidget* editor = m_window->activeEditor();
+        auto box = [&](int index) { return editor->findChild<ombrelta::gui::NumericBox*>(ArrayName(QStringLiteral("cD1"), index)); };
+        box(6)->editor()->setFocus();
+        QTRY_VERIFY(box(6)->editor()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(box(5)->editor()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(box(7)->editor()->hasFocus());
+    }
+
+    // After an add, what one types is the new item's name, whichever editor was in front.
+    void anAddPutsTheFocusInTheNewItemsName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("wall with a window selected") << "wall after window";
+        QTest::newRow("a second ceiling") << "second ceiling";
+        QTest::newRow("room") << "room";
+    }
+    void anAddPutsTheFocusInTheNewItemsName()
+    {
+        QFETCH(QString, kind);
+        start();
+        giveRoomsSizes();
+        const char* tool = "ItemRoom";
+        if (kind == QLatin1String("wall after window")) {
+            const QString window = add(add(QStringLiteral("n5"), "ItemWall"), "ItemWindow");
+            press(window);
+            tool = "ItemWall";
+        } else if (kind == QLatin1String("second ceiling")) {
+            add(QStringLiteral("n5"), "ItemCeiling");
+            tool = "ItemCeiling";
+        } else {
+            press(QStringLiteral("n5"));
+        }
+        m_window->tree()->setFocus();
+        trigger(tool);
+        const QString added = items().selectedKey();
+        auto* name = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(name);
+        QTRY_VERIFY(name->hasFocus() || name->lineEdit()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Reception"));
+        QCOMPARE(name->currentText(), QStringLiteral("Reception"));
+        QVERIFY(items().item(added).caption.endsWith(QStringLiteral("Reception")));
     }
 
     void standardKeysReachTheCommandsAndTheTitleNamesTheJob()

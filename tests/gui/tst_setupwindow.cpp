@@ -181,14 +181,13 @@ private slots:
         QCOMPARE(box("cD1", 4)->text(), QStringLiteral("2"));
     }
 
-    // The delivered defaults store the 500 W assumed without motor data: the disabled rating
-    // box and its unit show them.
-    void motorRatingShowsTheStoredRatingWhileDisabled()
+    // Without motor data the disabled rating box loads empty, its unit in Watts.
+    void motorRatingLoadsEmptyInWattsWhileDisabled()
     {
         showTab(5);
         QVERIFY(find<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 1))->isChecked());
         QVERIFY(!box("cD1", 4)->isEnabled());
-        QCOMPARE(box("cD1", 4)->text(), QStringLiteral("500"));
+        QCOMPARE(box("cD1", 4)->text(), QString());
         QCOMPARE(find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("Watts"));
         QVERIFY(!find<QComboBox>(QStringLiteral("Combo2"))->isEnabled());
     }

@@ -1,5 +1,7 @@
 #include "editors/EditorFrame.h"
 
+#include "calc/elements/ElementLoad.h"
+#include "calc/elements/ElementLoadServices.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
@@ -19,6 +21,26 @@ QString NumberText(double value)
 QString ResultText(double value, int decimals)
 {
     return NumberText(RoundTo(value, decimals));
+}
+
+ElementHtmTexts ElementHtms(AppContext& ctx, int node, int decimals)
+{
+    ElementHtmTexts texts;
+    calc::elements::CalcState* state = calc::elements::InstalledCalcState(ctx);
+    const std::optional<QSqlRecord> row = ReadNodeRow(ctx, node);
+    if (!row || !state)
+        return texts;
+    const std::optional<calc::elements::ElementFactors> factors =
+        calc::elements::LoadFactors(ctx, *state, QString::number(node), NumberOf(row->value(QStringLiteral("netarea"))));
+    if (!factors || factors->quantity <= 0)
+        return texts;
+    const double heat = NumberOf(row->value(QStringLiteral("HeatLoad")));
+    const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
+    texts.heating = NumberText(calc::elements::ShownMultiplier(factors->heating, factors->quantity, heat, decimals));
+    if (sens > 0)
+        texts.cooling =
+            NumberText(calc::elements::ShownMultiplier(sens / factors->quantity, factors->quantity, sens, decimals));
+    return texts;
 }
 
 QString StoredText(const QVariant& value)

@@ -104,6 +104,16 @@ QString NumberText(double value);
 // A computed result (a cooling or heating HTM) as its box shows it: rounded half up to the
 // decimals of its kind, two where the kind names none.
 QString ResultText(double value, int decimals = 2);
+// The multipliers an element's loads were last computed with, as its "Htg HTM" and "Clg HTM"
+// boxes show them: each to `decimals`, or to as many more as it takes for the multiplier times
+// the element's area to give its load to whole Btuh. Cooling is the sensible load per unit of
+// area, empty without a positive load; both are empty without a positive area, and heating
+// also without the element calculation installed.
+struct ElementHtmTexts {
+    QString heating;
+    QString cooling;
+};
+ElementHtmTexts ElementHtms(store::AppContext& ctx, int node, int decimals);
 // A stored value as a box shows it: Null empty, text as it stands, numbers by NumberText.
 QString StoredText(const QVariant& value);
 

@@ -326,9 +326,8 @@ bool LoadJob(AppContext& ctx, const QString& job)
     if (loaded && lostParents.any())
         tell(ctx, LostParentsMessage(job, lostParents), MsgIcon::Exclamation);
     if (resuming) {
-        // A resumed job gets back the number its customer row was saved with. The reserved
-        // name is no job number: a row holding it gives none, so Save asks for a number
-        // instead of refusing the one shown.
+        // A resumed job gets back the number its customer row was saved with. A row holding
+        // the reserved name gives no number, and the box stays empty as the load left it.
         trap(ctx, QStringLiteral("modMain"), QStringLiteral("LoadJob()"), [&] {
             const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
                 QStringLiteral("SELECT tempjob FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include <QSqlRecord>
 
 #include "calc/elements/DesignConditions.h"
+#include "calc/elements/ElementLoad.h"
 #include "calc/jobrows/AreaSums.h"
 #include "calc/rollup/Rollup.h"
 #include "editors/opaque/CeilingEditor.h"
@@ -639,30 +641,33 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     if (element)
         uvalue = BoolOf(rows.row(node)->value(QStringLiteral("isNFRC"))) ? storedText(rows, node, "NFRCuvalue")
                                                                           : storedText(rows, node, "UValue");
+    // An element's line shows the quantity and multipliers its loads were taken over, so that
+    // each multiplier times the area gives the load beside it.
+    std::optional<calc::elements::ElementFactors> factors;
+    if (element)
+        factors = calc::elements::LoadFactors(run.ctx, run.calcState(), QString::number(node), n("netarea"));
+    const double quantity = factors ? factors->quantity : n("netarea");
     QString area;
-    if (isOpening(tag))
-        area = area2(width * height);
-    else if (tag == QLatin1String("floor"))
-        area = area2(slab ? length : width * length);
-    else if (n("netarea") > 0)
-        area = area2(n("netarea"));
+    if (isOpening(tag) || tag == QLatin1String("floor") || quantity > 0)
+        area = area2(quantity);
     QString heatingHtm;
-    if (n("HTGuValue") > 0)
-        heatingHtm = GeneralText(RoundHalfEven(
-            n("HTGuValue") * calc::elements::GetHTD(run.ctx, run.calcState(), QString::number(node)), 3));
+    if (n("HTGuValue") > 0 && factors)
+        heatingHtm = GeneralText(calc::elements::ShownMultiplier(factors->heating, quantity, n("HeatLoad"), 3, true));
     QString coolingHtm;
-    auto htm = [](double load, double divisor) { return GeneralText(RoundTo(load / divisor, 2)); };
+    auto htm = [&](double load, double divisor) {
+        return GeneralText(calc::elements::ShownMultiplier(load / divisor, divisor, load, 2));
+    };
     if (isOpening(tag)) {
         if (sens > 0 && width > 0 && height > 0)
-            coolingHtm = htm(sens, width * height);
+            coolingHtm = htm(sens, quantity);
     } else if (tag == QLatin1String("wall") || tag == QLatin1String("ceiling")) {
-        if (sens > 0 && n("netarea") > 0)
-            coolingHtm = htm(sens, n("netarea"));
+        if (sens > 0 && quantity > 0)
+            coolingHtm = htm(sens, quantity);
     } else if (tag == QLatin1String("floor")) {
         if (slab)
-            coolingHtm = sens > 0 && length > 0 ? htm(sens, length) : QStringLiteral("0");
+            coolingHtm = sens > 0 && length > 0 ? htm(sens, quantity) : QStringLiteral("0");
         else if (sens > 0 && width > 0 && length > 0)
-            coolingHtm = htm(sens, width * length);
+            coolingHtm = htm(sens, quantity);
     }
     const QString total = GeneralText(sens + n("CoolLoadLat"));
 

@@ -84,14 +84,19 @@ void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c)
     if (!month.isNull() && (NumberOf(month) == 0 || NumberOf(month) == 1))
         c.loadMonth = static_cast<int>(NumberOf(month));
 
-    // The rating and its unit show as stored in every mode, as in the system editor: the
-    // boxes are only disabled while the rating does not count.
+    // Without motor data (the first two modes) the row holds no rating: the box shows empty
+    // in Watts, ready for the third mode. The third shows the stored rating and unit.
     const QVariant type = row.value(QStringLiteral("blowertype"));
     const double mode = type.isNull() ? -1 : NumberOf(type);
     if (mode == 0 || mode == 1 || mode == 2) {
         ApplyBlowerOption(c, static_cast<int>(mode));
-        c.motorRating = TextOf(row.value(QStringLiteral("blowersize")));
-        c.motorUnits = TextOf(row.value(QStringLiteral("blowerunits")));
+        if (mode == 2) {
+            c.motorRating = TextOf(row.value(QStringLiteral("blowersize")));
+            c.motorUnits = TextOf(row.value(QStringLiteral("blowerunits")));
+        } else {
+            c.motorRating.clear();
+            c.motorUnits = QStringLiteral("Watts");
+        }
     }
 
     const QVariant gain = row.value(QStringLiteral("internalgain"));

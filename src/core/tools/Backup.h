@@ -51,14 +51,9 @@ public:
     bool optSave1Enabled = false;
     bool optionsDown = false;  // vbtexport(4); the options panel and the Save Default frame show
     void Form_Load();
-    // vbtexport_Click: for 4 (Options) set optionsDown to the button's new state first; it
-    // may be put down again.
     // After the user changed chkPW.
     void chkPW_Click();
     void optSave_Click(int index);
-    // Cancel (cmdCancel_Click, Escape or the close box while the panel shows) stops the write,
-    // which then leaves nothing under the chosen name but the file that was there, or the
-    // verification of an archive already written whole; the closing message says which.
 
     // The archive written or tested last, for the caller to inspect.
     QString archivePath() const { return m_archivePath; }
@@ -66,7 +61,12 @@ public:
 private:
     void button(int index) override;
     void saveDefault();
+    // Options (button 4): the caller sets optionsDown to the button's new state first; a
+    // password that does not match its confirmation puts it down again.
     void options();
+    // Cancel (cmdCancel_Click, Escape or the close box while the panel shows) stops the write,
+    // which then leaves nothing under the chosen name but the file that was there, or the
+    // verification of an archive already written whole; the closing message says which.
     void backUp();
     void writeAndReport(CdBurner* burner, const QString& driveLetter, const QString& fileTitle);
     void setStep(const QString& text);

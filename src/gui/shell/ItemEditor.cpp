@@ -1,6 +1,16 @@
 #include "shell/ItemEditor.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "editors/airflow/InfVentDuct.h"
 #include "editors/job/CustomerEditor.h"
@@ -21,6 +31,110 @@ ItemEditor::ItemEditor(const QString& windowName, store::AppContext& ctx, Editor
     : QWidget(parent), m_ctx(ctx), m_host(host)
 {
     setObjectName(windowName);
+}
+
+void ItemEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    OrderTabsAsShown(this);
+}
+
+namespace {
+
+// The controls that take the focus by Tab, in the order the window shows them.
+class TabStops {
+public:
+    explicit TabStops(QWidget* window) : m_window(window) { widget(window); }
+    const QList<QWidget*>& stops() const { return m_stops; }
+
+private:
+    void widget(QWidget* w)
+    {
+        if (m_seen.contains(w) || (w != m_window && w->isWindow()))
+            return;
+        m_seen.insert(w);
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            widget(tabs->tabBar());
+            for (int i = 0; i < tabs->count(); ++i)
+                widget(tabs->widget(i));
+            return;
+        }
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            if (scroll->widget())
+                widget(scroll->widget());
+            return;
+        }
+        if ((w->focusPolicy() & Qt::TabFocus) && w != m_window) {
+            m_stops << w;
+            // A control's own parts (a list's text box, a table's editors) are its business;
+            // a frame that takes the focus (a checkable one) still holds controls.
+            if (!qobject_cast<QGroupBox*>(w))
+                return;
+        }
+        if (w->layout())
+            layout(w->layout());
+        for (QObject* child : w->children()) {
+            if (auto* c = qobject_cast<QWidget*>(child))
+                widget(c);
+        }
+    }
+
+    void item(QLayoutItem* item)
+    {
+        if (!item)
+            return;
+        if (item->widget())
+            widget(item->widget());
+        else if (item->layout())
+            layout(item->layout());
+    }
+
+    void layout(QLayout* l)
+    {
+        if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+            struct Cell {
+                int row;
+                int column;
+                int index;
+            };
+            std::vector<Cell> cells;
+            for (int i = 0; i < grid->count(); ++i) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+                cells.push_back({row, column, i});
+            }
+            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+                return a.row != b.row ? a.row < b.row : a.column < b.column;
+            });
+            for (const Cell& cell : cells)
+                item(grid->itemAt(cell.index));
+            return;
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(l)) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                    item(form->itemAt(row, role));
+            }
+            return;
+        }
+        const auto* box = qobject_cast<QBoxLayout*>(l);
+        const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+        for (int i = 0; i < l->count(); ++i)
+            item(l->itemAt(reversed ? l->count() - 1 - i : i));
+    }
+
+    QWidget* m_window;
+    QList<QWidget*> m_stops;
+    QSet<QWidget*> m_seen;
+};
+
+}  // namespace
+
+void OrderTabsAsShown(QWidget* window)
+{
+    const QList<QWidget*> stops = TabStops(window).stops();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 QString ItemEditor::txtID() const

@@ -50,6 +50,8 @@ public:
     void clearTxtID();
 
 protected:
+    // Each time the editor comes to the front, Tab is set to follow its boxes as shown.
+    void showEvent(QShowEvent* event) override;
     // Adds the hidden txtID box; editors of items call it once when they are built.
     QLineEdit* addTxtID();
     void setTxtID(const QString& key);
@@ -68,6 +70,12 @@ public:
     virtual void PressWallDirection(int direction) = 0;
     virtual void SetWallLength(const QString& text) = 0;
 };
+
+// Sets the Tab order of a window's controls to the order its layouts show them: a grid row by
+// row, each row left to right; a form row by row; a box layout in its direction; the contents
+// of a frame, a tab page or a scroll area where the frame stands. Controls outside any layout
+// follow in the order they were made.
+void OrderTabsAsShown(QWidget* window);
 
 // The window names of the item editors, in the order the main window loads the ten it loads
 // at start-up (the information panel among them); the system, zone and room editors are

@@ -1,6 +1,8 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,8 +187,8 @@ void MainWindow::buildCommands()
 {
     auto add = [this](AddCommand command) {
         return [this, command] {
-            if (!store::CheckRequiredEntry(m_ctx))
-                command(m_ctx);
+            if (!store::CheckRequiredEntry(m_ctx) && command(m_ctx))
+                focusNewItemName();
         };
     };
     auto core = [this](void (*command)(store::AppContext&)) { return [this, command] { command(m_ctx); }; };
@@ -309,9 +311,22 @@ void MainWindow::vaBtn1_Click(int index)
         }
         if (index == kRemoveButton)
             store::RemoveItem(m_ctx);
-        else
-            kButtonCommands[index](m_ctx);
+        else if (kButtonCommands[index](m_ctx))
+            focusNewItemName();
     });
+}
+
+void MainWindow::focusNewItemName()
+{
+    // Whichever editor was in front before, and whatever had the focus, the new item's name is
+    // what one types first: it replaces the name the list gave.
+    QWidget* editor = activeEditor();
+    auto* box = editor ? editor->findChild<QComboBox*>(QStringLiteral("cmbName")) : nullptr;
+    if (!box || !box->isVisible() || !box->isEnabled())
+        return;
+    box->setFocus(Qt::OtherFocusReason);
+    if (box->lineEdit())
+        box->lineEdit()->selectAll();
 }
 
 void MainWindow::ExpandSubs()

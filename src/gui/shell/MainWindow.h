@@ -110,6 +110,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // After an add command: the name box of the editor in front takes the focus, its text
+    // selected.
+    void focusNewItemName();
     class Ui;
 
     // Tree events.

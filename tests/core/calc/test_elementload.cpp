@@ -211,6 +211,55 @@ TEST_F(ElementLoadTest, FloorsSlabsAndRadiantFloors)
     EXPECT_EQ(errorBoxes(), 1);
 }
 
+// The quantity and heating multiplier an element's load was taken with multiply out to that
+// load, whatever rounds the area (a door's to 1 decimal) or sets the multiplier (a floor's
+// looked-up HTGHTM, a radiant floor's 25 degrees more).
+TEST_F(ElementLoadTest, LoadFactorsAreThoseTheHeatingLoadWasTakenWith)
+{
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;Floor Type\n20;20;Radiant"));
+    node(8, 2, QStringLiteral("wall"));
+    node(4, 8, QStringLiteral("door"), {{"Width", 3}, {"Height", 6.75}, {"HTGuValue", 0.4}, {"CLGHTM", 1}});
+    node(5, 2, QStringLiteral("floor"), {{"Width", 10}, {"Length", 12.5}, {"HTGuValue", 0.1}, {"HTGHTM", 5.9}});
+    node(6, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("20")}, {"Width", 10}, {"Length", 10}, {"HTGuValue", 0.1}});
+    const struct {
+        int item;
+        double quantity, heating;
+    } cases[] = {{3, 160, 3}, {4, 20.3, 24}, {5, 125, 5.9}, {6, 100, 8.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        calc(QString::number(c.item));
+        const std::optional<ElementFactors> factors =
+            LoadFactors(ctx, state, QString::number(c.item), number(c.item, QStringLiteral("NetArea")));
+        ASSERT_TRUE(factors);
+        EXPECT_DOUBLE_EQ(factors->quantity, c.quantity);
+        EXPECT_NEAR(factors->heating, c.heating, 1e-9);
+        EXPECT_NEAR(factors->quantity * factors->heating, heat(c.item), 0.5);
+    }
+    EXPECT_FALSE(LoadFactors(ctx, state, QStringLiteral("2"), 0));  // the room
+}
+
+TEST(ShownMultiplier, FewestDecimalsThatGiveTheLoad)
+{
+    const struct {
+        double factor, quantity, load;
+        int decimals;
+        bool halfEven;
+        double shown;
+    } cases[] = {
+        {18.96, 12, 228, 2, false, 18.96},
+        {0.0833 * 63.2, 400, 2106, 3, true, 5.265},
+        {1234.0 / 400, 400, 1234, 2, false, 3.085},       // 3.09 would give 1236
+        {2106.0 / 4000, 4000, 2106, 2, false, 0.5265},    // two more decimals
+        {25.28, 20.25, 513, 2, false, 25.33},             // the load was taken over 20.3 sq ft
+        {0.125, 1, 0, 2, false, 0.13},                    // half up
+        {38.5, 0, 0, 2, false, 38.5},                     // no quantity: the factor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        EXPECT_DOUBLE_EQ(ShownMultiplier(c.factor, c.quantity, c.load, c.decimals, c.halfEven), c.shown);
+    }
+}
+
 TEST_F(ElementLoadTest, SkylightRecalculatesItsCeilingFirst)
 {
     node(5, 2, QStringLiteral("ceiling"), {{"Width", 10}, {"Length", 20}, {"HTGuValue", 0.05}, {"CLGHTM", 40}});

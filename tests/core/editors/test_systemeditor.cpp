@@ -102,7 +102,8 @@ TEST_F(SystemFixture, BlowerHeatOfEachMode)
 }
 
 // A saved system opens with its motor as stored, whatever the blower mode, and the opening's
-// save keeps it; only a unit off the list becomes 500 Watts where the rating counts.
+// save keeps it; a unit off the list becomes 500 Watts where the rating counts, and an empty
+// box in Watts where it does not (the defaults of the first two modes store no motor).
 TEST_F(SystemFixture, ASavedSystemShowsItsStoredMotorInEveryMode)
 {
     open();
@@ -112,11 +113,14 @@ TEST_F(SystemFixture, ASavedSystemShowsItsStoredMotorInEveryMode)
         const char* units;
         const char* ratingShown;
         const char* unitsShown;
+        const char* sizeStored;
     } cases[] = {
-        {0, "750", "Watts", "750", "Watts"},
-        {1, "0.5", "HP", "0.5", "HP"},
-        {2, "1.5", "Kilowatts", "1.5", "Kilowatts"},
-        {2, "3", "watts", "500", "Watts"},
+        {0, "750", "Watts", "750", "Watts", "750"},
+        {1, "0.5", "HP", "0.5", "HP", "0.5"},
+        {2, "1.5", "Kilowatts", "1.5", "Kilowatts", "1.5"},
+        {2, "3", "watts", "500", "Watts", "500"},
+        {0, "0", "", "", "Watts", "0"},
+        {1, "0", "", "", "Watts", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -127,7 +131,7 @@ TEST_F(SystemFixture, ASavedSystemShowsItsStoredMotorInEveryMode)
         EXPECT_EQ(in().rating, QString::fromLatin1(c.ratingShown));
         EXPECT_EQ(in().units, QString::fromLatin1(c.unitsShown));
         EXPECT_EQ(editor->ratingEnabled(), c.mode == 2);
-        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("blowersize")).toString(), QString::fromLatin1(c.ratingShown));
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("blowersize")).toString(), QString::fromLatin1(c.sizeStored));
         EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QString::fromLatin1(c.unitsShown));
     }
 }

@@ -21,9 +21,9 @@ struct BreakdownFixture : ReportFixture {
             1;    0;      system;  Main;         \N;         \N;    \N;     \N;     \N;   \N;      \N;        \N;     \N;     \N;         700;      1707;         \N;          \N
             2;    1;      inf;     Infiltration; \N;         \N;    \N;     \N;     \N;   \N;      \N;        \N;     \N;     \N;         \N;       \N;           \N;          \N
             10;   1;      room;    Office;       \N;         20;    10;     30;     \N;   \N;      \N;        \N;     \N;     \N;         \N;       300;          100;         \N
-            11;   10;     floor;   C slab;       \N;         \N;    \N;     80;     1;    \N;      0.5;       \N;     \N;     \N;         1200;     0;            \N;          Slab|R-10
-            12;   10;     wall;    A wall;       N;          \N;    \N;     \N;     \N;   88;      0.0833;    0.09;   \N;     \N;         400.5;    176;          \N;          Frame|R-13
-            13;   12;     window;  Front;        \N;         3;     4;      \N;     \N;   \N;      0.35;      0.4;    1;      0.3;        720;      500;          \N;          Double|Clear
+            11;   10;     floor;   C slab;       \N;         \N;    \N;     80;     1;    \N;      0.5;       \N;     \N;     \N;         2400;     0;            \N;          Slab|R-10
+            12;   10;     wall;    A wall;       N;          \N;    \N;     \N;     \N;   88;      0.0833;    0.09;   \N;     \N;         440;      176;          \N;          Frame|R-13
+            13;   12;     window;  Front;        \N;         3;     4;      \N;     \N;   \N;      0.35;      0.4;    1;      0.3;        252;      500;          \N;          Double|Clear
             14;   10;     ceiling; b roof;       \N;         \N;    \N;     \N;     \N;   0;       \N;        0.03;   \N;     \N;         \N;       \N;           \N;          \N
             20;   1;      room;    Store;        \N;         10;    10;     10;     \N;   \N;      \N;        \N;     \N;     \N;         \N;       \N;           \N;          \N
         )");
@@ -48,10 +48,10 @@ TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
     // name, U-value, area, heating HTM, cooling HTM, heat, sens, lat, total; construction
     const std::vector<QStringList> expected = {
         texts({"Office", "", "", "", "", "", "300", "100", "400", ""}),
-        texts({"    N A wall", "0.09", "88", "4.998", "2", "400.5", "176", "", "176", "Frame|R-13"}),
-        texts({"        Front", "0.3", "12", "21", "41.67", "720", "500", "", "500", "Double|Clear"}),
+        texts({"    N A wall", "0.09", "88", "4.998", "2", "440", "176", "", "176", "Frame|R-13"}),
+        texts({"        Front", "0.3", "12", "21", "41.67", "252", "500", "", "500", "Double|Clear"}),
         texts({"    b roof", "0.03", "", "", "", "", "", "", "0", ""}),
-        texts({"    C slab", "", "80", "30", "0", "1200", "0", "", "0", "Slab|R-10"}),
+        texts({"    C slab", "", "80", "30", "0", "2400", "0", "", "0", "Slab|R-10"}),
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -60,6 +60,43 @@ TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
     }
     EXPECT_EQ(rowTops(s), (std::vector<int>{1140, 1680, 2220, 2760, 3300}));
     EXPECT_EQ(s.detail.height, 3840 + 270 + 30);
+}
+
+// A designer checks a line by hand: the heating and cooling HTM shown times the area shown give
+// the loads shown, to whole Btuh. At an HTD of 63.2 degrees F: a window whose lookup stored the
+// whole-degree figure (0.30 x 63), a door whose load is taken over its area to 1 decimal, a
+// slab whose load follows its looked-up multiplier (0.857 x 63), a wall whose cooling HTM needs
+// a third decimal.
+TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
+{
+    ctx.Customer.outdoorWinter = 6.8;
+    addNodes(R"(
+        Node; Parent; Tag;    Name;      Width; Height; Length; slab; netarea; HTGuValue; UValue; HTGHTM; HeatLoad; CoolLoadSens
+        30;   20;     wall;   Long wall; \N;    \N;     40;     \N;   400;     0.0833;    0.0833; \N;     2106;     1234
+        31;   30;     window; Glass;     3;     4;      \N;     \N;   \N;      0.3;       0.3;    18.9;   228;      500
+        32;   30;     door;   Entry;     3;     6.75;   \N;     \N;   \N;      0.4;       0.4;    \N;     513;      70
+        33;   20;     floor;  Slab;      \N;    \N;     70;     1;    \N;      0.857;     0.857;  53.991; 3779;     0
+    )");
+    const Sheet s = arBreakDowns(*newRun(), QStringLiteral("20"));
+    std::map<QString, QStringList> line;
+    for (const QStringList& row : rowCaptions(s))
+        line[row[0].trimmed()] = row;
+    // area, heating HTM, cooling HTM
+    const std::map<QString, QStringList> shown = {
+        {QStringLiteral("Long wall"), texts({"400", "5.265", "3.085"})},
+        {QStringLiteral("Glass"), texts({"12", "18.96", "41.67"})},
+        {QStringLiteral("Entry"), texts({"20.3", "25.28", "3.45"})},
+        {QStringLiteral("Slab"), texts({"70", "53.991", "0"})},
+    };
+    for (const auto& [name, cells] : shown) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList& row = line[name];
+        ASSERT_GE(row.size(), 7);
+        EXPECT_EQ(row.mid(2, 3), cells);
+        const double area = row[2].toDouble();
+        EXPECT_NEAR(row[3].toDouble() * area, row[5].toDouble(), 0.5);
+        EXPECT_NEAR(row[4].toDouble() * area, row[6].toDouble(), 0.5);
+    }
 }
 
 TEST_F(BreakdownFixture, ConstructionIsNamedAsItsEditorNamesIt)

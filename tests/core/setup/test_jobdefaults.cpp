@@ -129,20 +129,22 @@ TEST_F(Defaults, LoadShowsTheRowAndSaveWritesItBack)
     EXPECT_EQ(ctx.DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
 }
 
-// The motor rating and its unit show as stored in every blower mode, disabled where the rating
-// does not count, as the system editor shows them.
-TEST_F(Defaults, MotorRatingShowsAsStoredInEveryBlowerMode)
+// The first two blower modes load with the rating box empty in Watts, whatever the row holds
+// (their save stores 0 and no unit); the third shows the stored rating and unit.
+TEST_F(Defaults, MotorRatingLoadsByBlowerMode)
 {
     const struct {
         int mode;
         QVariant size;
         const char* units;
         const char* rating;
+        const char* unitsShown;
         bool enabled;
-    } cases[] = {{0, 750, "HP", "750", false},
-                 {1, 500, "Watts", "500", false},
-                 {1, 0, "", "0", false},
-                 {2, 2.5, "Kilowatts", "2.5", true}};
+    } cases[] = {{0, 750, "HP", "", "Watts", false},
+                 {1, 500, "Watts", "", "Watts", false},
+                 {1, 0, "", "", "Watts", false},
+                 {0, 0, "", "", "Watts", false},
+                 {2, 2.5, "Kilowatts", "2.5", "Kilowatts", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET blowertype = ?, blowersize = ?, blowerunits = ?"),
@@ -151,8 +153,26 @@ TEST_F(Defaults, MotorRatingShowsAsStoredInEveryBlowerMode)
         editor.Form_Load();
         EXPECT_EQ(editor.defaults.blower, c.mode);
         EXPECT_EQ(editor.defaults.motorRating, QString::fromLatin1(c.rating));
-        EXPECT_EQ(editor.defaults.motorUnits, QString::fromLatin1(c.units));
+        EXPECT_EQ(editor.defaults.motorUnits, QString::fromLatin1(c.unitsShown));
         EXPECT_EQ(editor.defaults.motorEnabled, c.enabled);
+    }
+}
+
+// Saved in either mode without motor data, the defaults come back at the next start with the
+// box empty in Watts, not as the stored 0 with no unit.
+TEST_F(Defaults, SavedWithoutMotorDataTheNextLoadShowsAnEmptyBoxInWatts)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        SetupEditor first(ctx);
+        first.Form_Load();
+        first.optBlower_Click(mode);
+        ASSERT_TRUE(first.saveDefaults());
+        SetupEditor next(ctx);
+        next.Form_Load();
+        EXPECT_EQ(next.defaults.blower, mode);
+        EXPECT_EQ(next.defaults.motorRating, QString());
+        EXPECT_EQ(next.defaults.motorUnits, QStringLiteral("Watts"));
     }
 }
 

@@ -87,6 +87,34 @@ bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
     return (number == 20 || number == 22) && TextOf(floor->value(1)) == QLatin1String("Radiant");
 }
 
+// The heating multiplier of an element per unit of its quantity (Btuh per sq ft, per ft of a
+// slab's edge): U x HTD; a floor's looked-up HTGHTM where it has one; a radiant floor U x
+// (HTD + 25), as it loses heat at 25 degrees F above the room's heating TD.
+double heatingMultiplier(AppContext& ctx, CalcState& state, const NodeRow& row, const QString& tag, double htd)
+{
+    const double u = num(row, "HTGuValue");
+    if (tag != QLatin1String("floor"))
+        return u * htd;
+    double hm = num(row, "HTGHTM");
+    if (hm == 0)
+        hm = u * htd;
+    const QString type = TextOf(row.value(QStringLiteral("Type")));
+    if (!type.isEmpty() && isRadiantFloor(ctx, state, type))
+        hm = u * (htd + 25);
+    return hm;
+}
+
+// The area of an opening or floor its loads are taken over (sq ft; a slab's exposed edge in
+// ft): a door's to 1 decimal, the others' to 2.
+double elementArea(const NodeRow& row, const QString& tag)
+{
+    if (tag == QLatin1String("door"))
+        return RoundTo(num(row, "Width") * num(row, "Height"), 1);
+    if (tag == QLatin1String("floor"))
+        return num(row, "slab") == 1 ? num(row, "Length") : RoundTo(num(row, "Width") * num(row, "Length"), 2);
+    return RoundTo(num(row, "Width") * num(row, "Height"), 2);
+}
+
 void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const int node = NodeNumber(keyOrNumber);
@@ -118,7 +146,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     const double u = num(row, "HTGuValue");
     double c = num(row, "CLGHTM");
     const double cNorth = num(row, "CLGHTMNorth");
-    double hm = tag == QLatin1String("floor") ? num(row, "HTGHTM") : u * htd;
+    const double hm = heatingMultiplier(ctx, state, row, tag, htd);
     double area = 0;
     double slm = 0;
     OverhangShade shade;
@@ -141,23 +169,17 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         c = wallCoolingFactor(row, u);
         update.set(QStringLiteral("NetArea"), area);
     } else if (tag == QLatin1String("door")) {
-        area = RoundTo(num(row, "Width") * num(row, "Height"), 1);
+        area = elementArea(row, tag);
         c = RoundTo(c * u, 1);
         CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
     } else if (tag == QLatin1String("skylight")) {
-        area = RoundTo(num(row, "Width") * num(row, "Height"), 2);
+        area = elementArea(row, tag);
         calcOne(ctx, state, row.value(QStringLiteral("Parent")).toString());
         update.set(QStringLiteral("SesWindowArea"), area);
     } else if (tag == QLatin1String("floor")) {
-        area = num(row, "slab") == 1 ? num(row, "Length") : RoundTo(num(row, "Width") * num(row, "Length"), 2);
-        if (hm == 0)
-            hm = u * htd;
-        const QString type = TextOf(row.value(QStringLiteral("Type")));
-        // A radiant floor loses heat at 25 degrees F above the room's heating TD.
-        if (!type.isEmpty() && isRadiantFloor(ctx, state, type))
-            hm = u * (htd + 25);
+        area = elementArea(row, tag);
     } else if (tag == QLatin1String("window")) {
-        area = RoundTo(num(row, "Width") * num(row, "Height"), 2);
+        area = elementArea(row, tag);
         CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
         slm = GetSLMHourly(ctx, state, GetLoadMonth(ctx, key), GetExposure(ctx, key), ctx.CurrentDesignHour);
         shade = overhangShade(row, slm);
@@ -221,6 +243,41 @@ void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     update.set(QStringLiteral("NetArea"), net);
     wall.reset();
     update.write(ctx, node);
+}
+
+std::optional<ElementFactors> LoadFactors(AppContext& ctx, CalcState& state, const QString& keyOrNumber, double netArea)
+{
+    const std::optional<NodeRow> row = ReadNode(ctx, NodeNumber(keyOrNumber));
+    if (!row)
+        return std::nullopt;
+    const QString tag = row->value(QStringLiteral("Tag")).toString();
+    const bool surface = tag == QLatin1String("wall") || tag == QLatin1String("ceiling");
+    if (!surface && tag != QLatin1String("floor") && tag != QLatin1String("window") && tag != QLatin1String("door") &&
+        tag != QLatin1String("skylight"))
+        return std::nullopt;
+    ElementFactors factors;
+    factors.quantity = surface ? netArea : elementArea(*row, tag);
+    factors.heating = heatingMultiplier(ctx, state, *row, tag, GetHTD(ctx, state, QString::number(NodeNumber(keyOrNumber))));
+    return factors;
+}
+
+double ShownMultiplier(double factor, double quantity, double load, int decimals, bool halfEven)
+{
+    constexpr int kMostDecimals = 8;
+    auto rounded = [&](double x, int d) { return halfEven ? RoundHalfEven(x, d) : RoundTo(x, d); };
+    auto gives = [&](double shown) { return std::abs(shown * quantity - load) <= 0.5 + 1e-9; };
+    if (quantity <= 0)
+        return rounded(factor, decimals);
+    for (int d = decimals; d <= kMostDecimals; ++d) {
+        if (gives(rounded(factor, d)))
+            return rounded(factor, d);
+    }
+    // The quantity shown is not the one the load was taken over: the load per unit shown.
+    for (int d = decimals; d < kMostDecimals; ++d) {
+        if (gives(rounded(load / quantity, d)))
+            return rounded(load / quantity, d);
+    }
+    return rounded(load / quantity, kMostDecimals);
 }
 
 int GetWallDirection(AppContext& ctx, const QString& keyOrNumber)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "calc/elements/CalcState.h"
@@ -21,6 +23,24 @@ void CalcElementLoad(store::AppContext& ctx, CalcState& state, const QString& ke
 // its windows and doors, exactly as the wall's own calculation does. A wall without a row or
 // without area is left alone.
 void CalcWallLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+
+// What an element's own loads were taken over and by: the quantity (sq ft; a slab floor's
+// exposed edge in ft; for a wall or ceiling the stored net area the caller gives) and the
+// heating multiplier per unit of it (Btuh): U x HTD, a floor's looked-up HTGHTM where it has
+// one, a radiant floor's U x (HTD + 25). Nothing for an item that is not a wall, window, door,
+// ceiling, skylight or floor, or has no row.
+struct ElementFactors {
+    double quantity = 0;
+    double heating = 0;
+};
+std::optional<ElementFactors> LoadFactors(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber,
+                                          double netArea);
+
+// A multiplier as a line or box shows it beside its quantity and load: the factor rounded to
+// `decimals` (half up, or halves to even), or to as many more as it takes (up to 8) for the
+// multiplier shown times the quantity to give the load to whole Btuh. Where the factor cannot
+// (the quantity shown is not the one the load was taken over), the load per unit shown.
+double ShownMultiplier(double factor, double quantity, double load, int decimals, bool halfEven = false);
 
 // The compass direction (0 N to 7 NW) of the wall that holds the item (the item itself when it
 // is a wall); 0 when no wall holds it.

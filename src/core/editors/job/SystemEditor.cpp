@@ -138,12 +138,17 @@ void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
         return value.value_or(fallback);
     };
     // The rating and its unit show as stored in every mode: the boxes are only disabled while
-    // the rating does not count, so a save keeps the motor the user gave.
+    // the rating does not count, so a save keeps the motor the user gave. Where no motor was
+    // ever given (the defaults of the first two modes store no unit) the box shows empty in
+    // Watts, as the defaults tab does.
     auto blower = [&] {
         in.blower = choice(row, "blowertype", 0, 2, 1);
         const QString units = TextOf(row.value(QStringLiteral("blowerunits")));
         if (in.blower == 2 && !BlowerUnits().contains(units)) {
             in.rating = QStringLiteral("500");
+            in.units = QStringLiteral("Watts");
+        } else if (!BlowerUnits().contains(units)) {
+            in.rating.clear();
             in.units = QStringLiteral("Watts");
         } else {
             in.rating = StoredText(row.value(QStringLiteral("blowersize")));

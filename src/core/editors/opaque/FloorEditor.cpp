@@ -106,7 +106,11 @@ void FloorEditor::writeInputs(RowValues& values)
 QString FloorEditor::clgHtmShown() const
 {
     const QString& multiplier = m_in.shown.clgMult;
-    return multiplier.trimmed().isEmpty() ? QString() : ResultText(Val(multiplier));
+    if (multiplier.trimmed().isEmpty())
+        return QString();
+    // Once computed, the multiplier the load was taken with, to as many decimals as give it.
+    const QString computed = hasItem() ? ElementHtms(m_ctx, itemNumber(), 2).cooling : QString();
+    return computed.isEmpty() ? ResultText(Val(multiplier)) : computed;
 }
 
 void FloorEditor::dd_Selected(const QString& key)

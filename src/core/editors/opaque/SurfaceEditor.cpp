@@ -3,6 +3,7 @@
 #include "calc/elements/CalcState.h"
 #include "calc/elements/ConstructionData.h"
 #include "calc/elements/DesignConditions.h"
+#include "calc/elements/ElementLoad.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/ItemQueries.h"
 #include "calc/elements/PanelTables.h"
@@ -140,7 +141,7 @@ std::optional<double> SurfaceEditor::coolingPerArea(int decimals)
     const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
     const double area = NumberOf(row->value(QStringLiteral("netarea")));
     if (sens > 0 && area > 0)
-        return RoundTo(sens / area, decimals);
+        return calc::ShownMultiplier(sens / area, area, sens, decimals);
     return std::nullopt;
 }
 

@@ -113,13 +113,10 @@ void DoorEditor::afterLoad(const QSqlRecord& row, bool saved)
 
 void DoorEditor::showResults()
 {
-    const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber());
-    if (!row)
+    if (!ReadNodeRow(m_ctx, itemNumber()))
         return;
-    const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
-    const double w = NumberOf(row->value(QStringLiteral("Width")));
-    const double h = NumberOf(row->value(QStringLiteral("Height")));
-    m_in.shown.clgHtm = sens > 0 && w > 0 && h > 0 ? ResultText(sens / (w * h)) : QString();
+    // Per sq ft of the door's area as its load was taken over it (to 1 decimal).
+    m_in.shown.clgHtm = ElementHtms(m_ctx, itemNumber(), 2).cooling;
     notify();
 }
 

@@ -134,6 +134,7 @@ void SkylightEditor::stageInputs(const QSqlRecord& row, bool saved)
         in.direction = direction;
     in.fpdsinput[0] = number("HTGuValue");
     in.fpdsinput[1] = number("CLGHTM");
+    m_clgHtmShown.clear();
 }
 
 void SkylightEditor::afterLoad(const QSqlRecord& row, bool saved)
@@ -211,6 +212,7 @@ void SkylightEditor::dd_Selected(const QString& key, const QString& selPath, int
         in.fpdsinput[0].clear();
         in.fpdsinput[1].clear();
         in.fpdsinput[3].clear();
+        m_clgHtmShown.clear();
         CheckValid();
         in.lblType = QStringLiteral("Nothing selected.");
         notify();
@@ -241,8 +243,10 @@ void SkylightEditor::dd_Selected(const QString& key, const QString& selPath, int
     if (const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber())) {
         const double u = NumberOf(row->value(QStringLiteral("HTGuValue")));
         in.fpdsinput[0] = NumberText(u);
-        in.fpdsinput[3] = HtgHtmText(u, htd);
+        const ElementHtmTexts htms = ElementHtms(m_ctx, itemNumber(), 2);
+        in.fpdsinput[3] = htms.heating.isEmpty() ? HtgHtmText(u, htd) : htms.heating;
         in.fpdsinput[1] = NumberText(NumberOf(row->value(QStringLiteral("CLGHTM"))));
+        m_clgHtmShown = htms.cooling;
     }
     notify();
 }
@@ -295,7 +299,10 @@ QString SkylightEditor::fpdsinputShown(int index) const
         return QString();
     const QString& held = m_in.shown.fpdsinput[static_cast<std::size_t>(index)];
     // The looked-up U-value and cooling HTM are kept whole for the save; their boxes show them
-    // to two decimals (the heating HTM is rounded so already).
+    // to two decimals (the heating HTM is rounded so already), the cooling HTM to more where
+    // the load needs them.
+    if (index == 1 && !held.trimmed().isEmpty() && !m_clgHtmShown.isEmpty())
+        return m_clgHtmShown;
     if ((index == 0 || index == 1) && !held.trimmed().isEmpty())
         return ResultText(Val(held));
     return held;

@@ -91,6 +91,8 @@ private:
     QStringList m_shafts;
     QString m_constWeight = QStringLiteral("medium");
     bool m_sizeChanged = false;
+    // "Clg HTM" as computed with the loads, until the next load or incomplete selection.
+    QString m_clgHtmShown;
 };
 
 }  // namespace ombrelta::editors::openings

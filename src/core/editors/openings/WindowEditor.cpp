@@ -243,17 +243,18 @@ void WindowEditor::showResults()
     if (!row)
         return;
     Inputs& in = m_in.shown;
-    const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
-    const double w = NumberOf(row->value(QStringLiteral("Width")));
-    const double h = NumberOf(row->value(QStringLiteral("Height")));
     const QVariant clghtm = row->value(QStringLiteral("CLGHTM"));
     const QVariant htghtm = row->value(QStringLiteral("HTGHTM"));
-    // The cooling load per sq ft of glass as just computed, or the lookup's HTM without one.
-    if (sens > 0 && w > 0 && h > 0)
-        in.clgHtm = ResultText(sens / (w * h));
+    // The multipliers the loads were just computed with, or the lookup's without a load.
+    const ElementHtmTexts htms = ElementHtms(m_ctx, itemNumber(), 2);
+    if (!htms.cooling.isEmpty())
+        in.clgHtm = htms.cooling;
     else
         in.clgHtm = TextOf(clghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(clghtm));
-    in.htgHtm = TextOf(htghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(htghtm));
+    if (!htms.heating.isEmpty())
+        in.htgHtm = htms.heating;
+    else
+        in.htgHtm = TextOf(htghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(htghtm));
     notify();
 }
 

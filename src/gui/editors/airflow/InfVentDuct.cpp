@@ -112,6 +112,8 @@ QLineEdit* InfVentDuct::display(int index)
     auto* box = new QLineEdit(this);
     box->setObjectName(ArrayName(QStringLiteral("fpdsinput"), index));
     box->setReadOnly(true);
+    // A result, as the other editors' result boxes: Tab passes it by.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(90);
     m_ds[static_cast<std::size_t>(index)] = box;
@@ -122,6 +124,8 @@ void InfVentDuct::build()
 {
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
+    // The controls it holds take the focus, and it scrolls to them: no Tab stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -279,6 +283,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
         auto* box = new QLineEdit(m_frameBlowDoor);
         box->setObjectName(ArrayName(QStringLiteral("fpBDO"), index));
         box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
         box->setAlignment(Qt::AlignRight);
         m_bdo[static_cast<std::size_t>(index)] = box;
         bd->addWidget(caption(QString::fromLatin1(text), m_frameBlowDoor), 5 + index, 0, Qt::AlignRight);
@@ -307,6 +312,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
         auto* box = new QLineEdit(m_frameCompLeak);
         box->setObjectName(ArrayName(QStringLiteral("fpBDO"), index));
         box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
         box->setAlignment(Qt::AlignRight);
         m_bdo[static_cast<std::size_t>(index)] = box;
         cl->addWidget(caption(QString::fromLatin1(text), m_frameCompLeak), clRow, clColumn++, Qt::AlignRight);

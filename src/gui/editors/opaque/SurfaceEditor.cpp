@@ -64,6 +64,8 @@ SurfaceEditor::Columns SurfaceEditor::frameLayout(const QString& title, QWidget*
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollArea"));
+    // The controls it holds take the focus, and it scrolls to them: no Tab stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     // Tall enough for the whole editor on a usual screen; smaller screens scroll.

@@ -3,7 +3,11 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include "calc/elements/ElementLoadServices.h"
 #include "editors/EditorFixture.h"
+#include "editors/EditorFrame.h"
+#include "store/Databases.h"
+#include "store/Helpers.h"
 #include "editors/openings/WindowEditor.h"
 #include "job/AddItems.h"
 
@@ -169,6 +173,41 @@ TEST_F(WindowFrame, ACompleteSelectionRecalculatesAndAnIncompleteOneEmptiesTheRe
     EXPECT_TRUE(window->inputs().lblType.isEmpty());
     EXPECT_EQ(cleared, before + 2);
     EXPECT_FALSE(window->loadsValid());
+}
+
+// "Htg HTM" is the multiplier the window's heating load was taken with (U x the window's HTD,
+// 63.2 degrees F here), not the lookup's whole-degree figure: times the glass area it gives the
+// load the current item box shows. "Clg HTM" does the same for the sensible load.
+TEST_F(WindowFrame, TheHtmsShownGiveTheLoadsShown)
+{
+    // Denver: 6.8 degrees F outdoors in winter, 91.8 in summer.
+    ctx.Customer.indoorWinter = 70;
+    ctx.Customer.outdoorWinter = 6.8;
+    ctx.Customer.indoorSummer = 75;
+    ctx.Customer.outdoorSummer = 91.8;
+    ctx.Customer.humidityClass = QStringLiteral("50%");
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES ('working', 'Denver', 'Colorado')"));
+    store::RebuildBindata(ctx);
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 4 WHERE job = 'working' AND Node = ?"), {wall.mid(1).toInt()});
+    ombrelta::calc::elements::ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    window->fpDS3_Change(0, QStringLiteral("3"));
+    window->fpDS3_Change(1, QStringLiteral("4"));
+    window->dd_Selected(typeKey, typePath, 0);
+    ctx.setLoadServices(&loads);
+
+    const double u = value(key, QStringLiteral("HTGuValue")).toDouble();
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+    ASSERT_GT(u, 0);
+    EXPECT_EQ(window->inputs().htgHtm, ombrelta::editors::NumberText(store::RoundTo(u * 63.2, 2)));
+    const double heat = value(key, QStringLiteral("HeatLoad")).toDouble();
+    EXPECT_EQ(ui.currentLoads.back().heat, heat);
+    EXPECT_NEAR(window->inputs().htgHtm.toDouble() * 12, heat, 0.5);
+    const double sens = value(key, QStringLiteral("CoolLoadSens")).toDouble();
+    if (sens > 0)
+        EXPECT_NEAR(window->inputs().clgHtm.toDouble() * 12, sens, 0.5);
 }
 
 // The caption under the picker names the window as the reports do, whichever way the row was

@@ -1,0 +1,2 @@
+// Angle brackets.
+#include <job/ItemTree.h>

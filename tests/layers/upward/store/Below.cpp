@@ -1,0 +1,2 @@
+// A file that includes only from its own folder.
+#include "store/Below.h"

@@ -1,0 +1,2 @@
+// A comment between the directive and the name.
+#include /* the tree */ "job/ItemTree.h"

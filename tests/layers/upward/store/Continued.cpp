@@ -1,0 +1,3 @@
+// The name on a continued line.
+#include \
+    "job/ItemTree.h"

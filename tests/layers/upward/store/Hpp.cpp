@@ -1,0 +1,2 @@
+// Through a .hpp file of its own folder.
+#include "store/Hpp.hpp"

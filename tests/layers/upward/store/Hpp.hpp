@@ -1,0 +1,2 @@
+// Included by store/Hpp.cpp.
+#include "job/ItemTree.h"

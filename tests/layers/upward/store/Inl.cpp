@@ -1,0 +1,2 @@
+// Through a .inl file of its own folder.
+#include "store/Inl.inl"

@@ -1,0 +1,2 @@
+// Included by store/Inl.cpp.
+#include "job/ItemTree.h"

@@ -1,0 +1,2 @@
+// Through a .ipp file of its own folder.
+#include "store/Ipp.ipp"

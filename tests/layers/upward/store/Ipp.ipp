@@ -1,0 +1,2 @@
+// Included by store/Ipp.cpp.
+#include "job/ItemTree.h"

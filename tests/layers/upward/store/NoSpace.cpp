@@ -1,0 +1,2 @@
+// No space after the directive.
+#include"job/ItemTree.h"
