@@ -1,5 +1,7 @@
 #include "editors/EditorFrame.h"
 
+#include <cmath>
+
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
@@ -41,6 +43,21 @@ const QString& NegativeEntryMessage()
     static const QString text =
         QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
     return text;
+}
+
+const QString& BeyondBuildingMessage()
+{
+    static const QString text = QStringLiteral("No building is that large: lengths, widths and heights cannot be more than "
+                                               "10,000 ft. Please enter a smaller size.");
+    return text;
+}
+
+bool RefuseBeyondBuilding(AppContext& ctx, double feet)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(std::fabs(feet) > kLargestSizeFeet))
+        return false;
+    ctx.ui().message(BeyondBuildingMessage(), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
 }
 
 void EditorCore::refuse(const QString& message)
