@@ -68,7 +68,12 @@ void BM_Report(benchmark::State& state)
         calc::rollup::MarkAllRecalc(job.ctx);
         tx.commit();
     }
-    ReportChoices choices = OpenReportGenerator(job.ctx, nullptr);
+    std::optional<ReportChoices> opened = OpenReportGenerator(job.ctx, nullptr);
+    if (!opened) {
+        state.SkipWithError("the generator's start did not complete");
+        return;
+    }
+    ReportChoices choices = std::move(*opened);
     SetAllKinds(choices, true);
 
     double sheets = 0;

@@ -379,10 +379,12 @@ private slots:
     void anErrorWithDebugModeOnIsLoggedNotThrown()
     {
         addJob();
-        // No design hour anywhere: the summary sheet cannot read one.
-        m_ctx->DbSettings.exec(QStringLiteral("UPDATE defaults SET DesignTime = NULL"));
         ReportDocument previewed;
         auto w = open(&previewed);
+        // Then no design hour anywhere: the summary sheet cannot read one. (Before the
+        // generator's start its roll-up could not run either, and the generator would not open
+        // on totals it could not bring up to date.)
+        m_ctx->DbSettings.exec(QStringLiteral("UPDATE defaults SET DesignTime = NULL"));
         m_ctx->DebugMode = true;
         w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
         QVERIFY(!m_data->ui.shown.empty());
@@ -393,6 +395,13 @@ private slots:
         m_ctx->DebugMode = false;
         w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
         QCOMPARE(previewed.pages.size(), std::size_t(4));  // summary, breakdown of two pages, CFM
+
+        // A start whose roll-up cannot bring the totals up to date tells why and does not load.
+        m_data->ui.shown.clear();
+        ReportGenerator again(*m_ctx);
+        QVERIFY(!again.Form_Load());
+        QVERIFY(!m_data->ui.shown.empty());
+        QCOMPARE(m_data->ui.shown.back().title, QStringLiteral("Error"));
     }
 
     // A job as a designer's first report shows it: no company entered, a wall chosen by its

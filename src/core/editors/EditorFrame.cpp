@@ -1,5 +1,7 @@
 #include "editors/EditorFrame.h"
 
+#include <cmath>
+
 #include "calc/elements/ElementLoad.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "store/ErrorLog.h"
@@ -63,6 +65,21 @@ const QString& NegativeEntryMessage()
     static const QString text =
         QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
     return text;
+}
+
+const QString& BeyondBuildingMessage()
+{
+    static const QString text = QStringLiteral("No building is that large: lengths, widths and heights cannot be more than "
+                                               "10,000 ft. Please enter a smaller size.");
+    return text;
+}
+
+bool RefuseBeyondBuilding(AppContext& ctx, double feet)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(std::fabs(feet) > kLargestSizeFeet))
+        return false;
+    ctx.ui().message(BeyondBuildingMessage(), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
 }
 
 void EditorCore::refuse(const QString& message)

@@ -24,6 +24,16 @@ const QString& NegativeEntryMessage();
 bool RefuseNegative(store::AppContext& ctx, const QString& text);
 bool RefuseNegative(store::AppContext& ctx, double value);
 
+// No building has a length, width or height beyond this many feet: a whole campus is smaller,
+// and within it every area, volume and load the calculations form stays far inside the
+// digits they round in.
+inline constexpr double kLargestSizeFeet = 10000;
+const QString& BeyondBuildingMessage();
+// Tells BeyondBuildingMessage (exclamation icon) when the user gave a size (in feet) beyond
+// kLargestSizeFeet; true when it is refused. What code fills in while LoadingFlag or
+// EditorBusyFlag is set passes.
+bool RefuseBeyondBuilding(store::AppContext& ctx, double feet);
+
 // How an editor is split. Every editor window comes in two halves at the same path on both
 // sides (src/core/editors/job/ZoneEditor.* and src/gui/editors/job/ZoneEditor.*; the window
 // includes its core half as "core/editors/job/ZoneEditor.h"):
@@ -81,6 +91,9 @@ protected:
     // the caller keeps what it showed.
     bool refusedNegative(const QString& text) { return counted(RefuseNegative(m_ctx, text)); }
     bool refusedNegative(double value) { return counted(RefuseNegative(m_ctx, value)); }
+    // A length, width or height (in feet) beyond any building: RefuseBeyondBuilding, counted
+    // as refused.
+    bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
     // Tells a refused entry with the exclamation icon and counts it.
     void refuse(const QString& message);
 

@@ -191,15 +191,19 @@ std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportCont
 {
     if (!itemKey.isEmpty() && calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey))) {
         BusyPointer busy(ctx.ui());
-        calc::rollup::RollUpAllSystems(ctx);
+        if (!calc::rollup::RollUpAllSystems(ctx))
+            return std::nullopt;
     }
     return BuildSystemReport(ctx, context, itemKey);
 }
 
-ReportChoices OpenReportGenerator(AppContext& ctx, QStringList* octoberLines)
+std::optional<ReportChoices> OpenReportGenerator(AppContext& ctx, QStringList* octoberLines)
 {
     BusyPointer busy(ctx.ui());
-    calc::rollup::RollUpAllSystems(ctx);
+    if (octoberLines)
+        octoberLines->clear();
+    if (!calc::rollup::RollUpAllSystems(ctx))
+        return std::nullopt;
     ReportChoices choices = ListReportItems(ctx);
     if (octoberLines) {
         octoberLines->clear();

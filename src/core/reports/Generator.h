@@ -94,14 +94,17 @@ std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const Re
 
 // The System Report command on the core side: recalculates flagged items and rolls up every
 // system, as the report generator's start does, then builds the report of BuildSystemReport.
-// Without an item in a system only the sheet's message, nothing rolled up.
+// Without an item in a system only the sheet's message, nothing rolled up. None, and no sheet,
+// when the roll-up did not complete (an item could not be computed): what stopped it has been
+// told, and totals without that item are not printed.
 std::optional<ReportDocument> OpenSystemReport(store::AppContext& ctx, const ReportContext& context,
                                                const QString& itemKey);
 
 // The whole report generator's start on the core side: recalculates flagged items, rolls up
 // every system and lists the items. The October lines (empty when the check is off or found
-// nothing) come back in octoberLines.
-ReportChoices OpenReportGenerator(store::AppContext& ctx, QStringList* octoberLines);
+// nothing) come back in octoberLines. None when the roll-up did not complete (an item could not
+// be computed, or an error): what stopped it has been told, and the generator does not open.
+std::optional<ReportChoices> OpenReportGenerator(store::AppContext& ctx, QStringList* octoberLines);
 
 // A file name for the PDF of a report: the job title with the characters file names cannot
 // hold removed, and ".pdf".

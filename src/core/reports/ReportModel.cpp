@@ -1,6 +1,7 @@
 #include "reports/ReportModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "store/Helpers.h"
@@ -193,7 +194,23 @@ QString GeneralText(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
+    const QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0 || !std::isfinite(value))
+        return text;
+    // The digits of the mantissa with the point moved by the exponent.
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.remove(QLatin1Char('.'));
+    const int point = 1 + text.mid(e + 1).toInt();
+    QString out;
+    if (point <= 0)
+        out = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        out = digits + QString(point - digits.size(), QLatin1Char('0'));
+    else
+        out = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+    return negative ? QLatin1Char('-') + out : out;
 }
 
 QString JoinPresent(const QString& first, std::initializer_list<std::pair<QString, QString>> parts)

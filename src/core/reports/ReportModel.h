@@ -111,7 +111,8 @@ struct ReportDocument {
 ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets);
 
 // The general text form of a number: up to 15 significant digits, no grouping, no trailing
-// zeros, a point only for a fraction ("0.3", "1200", "-35").
+// zeros, a point only for a fraction ("0.3", "1200", "-35"), and never an exponent: a
+// figure past 15 digits is written out in full ("300000000000000000000000000").
 QString GeneralText(double value);
 
 // The first part followed by each further part that is not empty, each with its separator in

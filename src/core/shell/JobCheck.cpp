@@ -1,10 +1,13 @@
 #include "shell/JobCheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
 #include <QHash>
 
+#include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
 #include "job/NodeIds.h"
@@ -20,6 +23,16 @@ using store::TextOf;
 namespace {
 
 const QString kSpecifyRValue = QStringLiteral("Specify R-Value");
+
+// Whether the roll-up's rounding takes x to that many decimals with every step told apart: x
+// is finite and, once scaled, below 10^15, the 15 significant digits the rounding keeps. Past
+// it a whole number of Btuh is no longer exact, and a report would print its figure in full
+// with digits that mean nothing.
+bool withinRoundingDigits(double x, int decimals)
+{
+    const double t = std::pow(10.0, decimals) * x;
+    return std::isfinite(t) && std::fabs(t) < 1e15;
+}
 
 bool isEmptyValue(const QVariant& v)
 {
@@ -114,12 +127,87 @@ void rangeCheck(const QSqlRecord& row, QStringList& out)
         if (v.isNull())
             continue;
         const std::optional<int> decimals = numberRounding(row.fieldName(i));
-        if (decimals && !store::Roundable(NumberOf(v), *decimals))
+        if (decimals && !withinRoundingDigits(NumberOf(v), *decimals))
             columns << row.fieldName(i);
     }
     if (!columns.isEmpty())
         out << (columns.size() == 1 ? QStringLiteral("number out of range (") : QStringLiteral("numbers out of range ("))
                 + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// One figure the roll-up forms from stored numbers: its factors by column (a factor may be
+// a figure named before it, such as "area"), and the decimals it is rounded to.
+struct Product {
+    QString name;  // how the checker names it: the factors joined with " x "
+    double value;
+    int decimals;
+};
+
+// The areas, volumes and loads (U x area x TD) the calculations form from an item's sizes and
+// multipliers. Each number alone can be in range while their product is not: a wall of
+// 1e14 by 1e14 ft. heatingTD is the job's design difference; a partition's own stands in
+// for it, and a floor may be radiant (25 F more).
+std::vector<Product> productsOf(const QSqlRecord& row, const QString& tag, double heatingTD)
+{
+    const auto n = [&](const char* column) { return NumberOf(row.value(QString::fromLatin1(column))); };
+    const bool partition = (tag == QLatin1String("wall") || tag == QLatin1String("ceiling"))
+        && calc::elements::IsPartition(row);
+    double td = partition ? std::fabs(n("partwtd")) : heatingTD;
+    if (tag == QLatin1String("floor"))
+        td += 25;
+    std::vector<Product> out;
+    const auto envelope = [&](const QString& areaName, double area, int decimals, bool coolingTimesU) {
+        out.push_back({areaName, area, decimals});
+        out.push_back({QStringLiteral("HTGuValue x area x TD"), n("HTGuValue") * area * td, 0});
+        if (coolingTimesU && !partition)
+            out.push_back({QStringLiteral("CLGHTM x HTGuValue x area"), n("CLGHTM") * n("HTGuValue") * area, 0});
+        else
+            out.push_back({QStringLiteral("CLGHTM x area"), n("CLGHTM") * area, 0});
+    };
+    if (tag == QLatin1String("room")) {
+        out.push_back({QStringLiteral("Length x Width"), n("Length") * n("Width"), 2});
+        out.push_back({QStringLiteral("Length x Width x Height"), n("Length") * n("Width") * n("Height"), 2});
+    } else if (tag == QLatin1String("wall")) {
+        envelope(QStringLiteral("Length x Height"), n("Length") * n("Height"), 2, true);
+    } else if (tag == QLatin1String("door")) {
+        envelope(QStringLiteral("Width x Height"), n("Width") * n("Height"), 1, true);
+    } else if (tag == QLatin1String("window") || tag == QLatin1String("skylight")) {
+        const double area = n("Width") * n("Height");
+        envelope(QStringLiteral("Width x Height"), area, 2, false);
+        if (tag == QLatin1String("window"))
+            out.push_back({QStringLiteral("CLGHTMNorth x area"), n("CLGHTMNorth") * area, 0});
+    } else if (tag == QLatin1String("ceiling")) {
+        double area = n("Width") * n("Length");
+        const double rise = n("rise");
+        const double run = n("Run");
+        QString name = QStringLiteral("Width x Length");
+        if (rise != 0 && run != 0) {
+            // A pitched ceiling: the plan area turned into the sloped area.
+            area /= std::cos(std::atan(rise / run));
+            name += QStringLiteral(" sloped by rise / Run");
+        }
+        envelope(name, area, 2, true);
+    } else if (tag == QLatin1String("floor")) {
+        const bool slab = n("slab") == 1;
+        const double area = slab ? n("Length") : n("Width") * n("Length");
+        envelope(slab ? QStringLiteral("Length") : QStringLiteral("Width x Length"), area, 2, false);
+        out.push_back({QStringLiteral("HTGHTM x area"), n("HTGHTM") * area, 0});
+    }
+    return out;
+}
+
+// The figures of productsOf that leave the range the roll-up rounds in; checked only when
+// every number of the row is within it, so a number out of range is told once, by itself.
+void productCheck(const QSqlRecord& row, const QString& tag, double heatingTD, QStringList& out)
+{
+    QStringList names;
+    for (const Product& p : productsOf(row, tag, heatingTD)) {
+        if (!withinRoundingDigits(p.value, p.decimals) && !names.contains(p.name))
+            names << p.name;
+    }
+    if (!names.isEmpty())
+        out << (names.size() == 1 ? QStringLiteral("size out of range (") : QStringLiteral("sizes out of range ("))
+                + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // The kinds the checker lists; rows of any other tag never are.
@@ -150,7 +238,7 @@ QString GenNodeTitle(const TreeLookup& tree, const QString& key)
     return title;
 }
 
-QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm)
+QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double heatingTD)
 {
     QStringList out;
     const QString tag = TextOf(row.value(QStringLiteral("Tag")));
@@ -215,8 +303,12 @@ QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm)
         }
         sizeChecks(row, out, {kWidth, kHeight});
     }
-    if (kCheckedKinds.contains(tag))
+    if (kCheckedKinds.contains(tag)) {
+        const qsizetype before = out.size();
         rangeCheck(row, out);
+        if (out.size() == before)
+            productCheck(row, tag, heatingTD, out);
+    }
     return out;
 }
 
@@ -238,8 +330,9 @@ std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSyste
             openings[static_cast<qint64>(NumberOf(parent))] +=
                 NumberOf(row.value(QStringLiteral("Width"))) * NumberOf(row.value(QStringLiteral("Height")));
     }
+    const double heatingTD = std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter);
     for (const QSqlRecord& row : rows) {
-        QStringList missingInputs = MissingInputs(row, checkSystemCfm);
+        QStringList missingInputs = MissingInputs(row, checkSystemCfm, heatingTD);
         const auto held = openings.find(static_cast<qint64>(NumberOf(row.value(QStringLiteral("Node")))));
         if (held != openings.end() && store::OpeningsExceedHost(held->second, store::OpeningHostArea(row)))
             missingInputs << (TextOf(row.value(QStringLiteral("Tag"))) == QLatin1String("wall")

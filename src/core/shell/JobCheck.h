@@ -27,10 +27,12 @@ using TreeLookup = std::function<std::optional<TreeItemInfo>(const QString& key)
 QString GenNodeTitle(const TreeLookup& tree, const QString& key);
 
 // The missing inputs of one Nodes row in the order they are checked, in the checker's words,
-// then the columns holding a number out of range: not finite, or past the decimal range once
-// rounded as the roll-up rounds it, whether stored as a number or as text. The system's air
-// flow is checked only when asked for.
-QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm);
+// then the columns holding a number out of range: not finite, or past the 15 digits the
+// roll-up rounds in (below 10^15 once scaled) once rounded as it rounds that column, whether
+// stored as a number or as text; then, with every number in range, the areas, volumes and
+// loads (U x area x TD, heatingTD the job's design difference) the calculations form from
+// them that leave that range. The system's air flow is checked only when asked for.
+QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double heatingTD = 0);
 
 // One item that still lacks inputs.
 struct CheckedItem {
@@ -43,7 +45,8 @@ struct CheckedItem {
 };
 
 // Every item of the working job that lacks an input, has a negative size, holds a number out
-// of range, or (a wall or a ceiling) holds openings larger than itself, in item-number order.
+// of range or sizes whose products are, or (a wall or a ceiling) holds openings larger than
+// itself, in item-number order.
 // Reads Nodes once and writes nothing.
 std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree);
 

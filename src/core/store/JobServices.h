@@ -33,8 +33,9 @@ public:
     // Computes a wall's loads from its own area and its openings.
     virtual void CalcWallLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
     // Recomputes every flagged item below the systems (rooms and systems excepted), as the
-    // roll-up does before it sums.
-    virtual void RecalcAllSystems() {}
+    // roll-up does before it sums. False when an item could not be computed (it stays
+    // flagged and has been told): totals summed now would not hold.
+    virtual bool RecalcAllSystems() { return true; }
 };
 
 }  // namespace ombrelta::store

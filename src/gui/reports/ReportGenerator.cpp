@@ -151,13 +151,13 @@ void ReportGenerator::resizeEvent(QResizeEvent* event)
     }
 }
 
-void ReportGenerator::Form_Load()
+bool ReportGenerator::Form_Load()
 {
     QStringList flags;
-    ReportChoices loaded;
-    if (!handled(QStringLiteral("Form_Load()"), [&] { loaded = OpenReportGenerator(m_ctx, &flags); }))
-        loaded = ListReportItems(m_ctx);
-    showChoices(loaded);
+    std::optional<ReportChoices> loaded;
+    if (!handled(QStringLiteral("Form_Load()"), [&] { loaded = OpenReportGenerator(m_ctx, &flags); }) || !loaded)
+        return false;
+    showChoices(*loaded);
     m_vf1->setRowCount(0);
     if (!flags.isEmpty()) {
         m_vf1->setRowCount(static_cast<int>(flags.size()));
@@ -168,6 +168,7 @@ void ReportGenerator::Form_Load()
         m_frame1->raise();
         m_vf1->show();
     }
+    return true;
 }
 
 void ReportGenerator::fillList(QListWidget* list, const ItemList& items)

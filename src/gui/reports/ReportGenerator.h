@@ -27,8 +27,10 @@ public:
     ReportGenerator(store::AppContext& ctx, QWidget* parent = nullptr);
     ~ReportGenerator() override;
 
-    // Brings the stored loads up to date, fills the lists and runs the October check.
-    void Form_Load();
+    // Brings the stored loads up to date, fills the lists and runs the October check. False,
+    // with the lists left empty, when the loads could not all be brought up to date (what
+    // stopped them has been told): the generator is then not to be shown.
+    bool Form_Load();
 
     // 0 Preview Reports, 1 Print Reports, 2 Close.
     void vaBtn1_Click(int index);

@@ -367,9 +367,10 @@ void MainWindow::showReports()
     SaveActiveEditor();
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
-    generator.Form_Load();
+    const bool loaded = generator.Form_Load();
     rolledUp();
-    generator.exec();
+    if (loaded)
+        generator.exec();
 }
 
 void MainWindow::rolledUp()

@@ -62,10 +62,11 @@ struct HumidFixture : RollupFixture {
 // Runs every flagged infiltration item's humidification step, as the element code does.
 struct HumidifyingRecalc : ombrelta::store::LoadServices {
     explicit HumidifyingRecalc(ombrelta::store::AppContext& c) : ctx(c) {}
-    void RecalcAllSystems() override
+    bool RecalcAllSystems() override
     {
         for (const QString& key : {QStringLiteral("2"), QStringLiteral("12")})
             CalcHumidification(ctx, key);
+        return true;
     }
     ombrelta::store::AppContext& ctx;
 };

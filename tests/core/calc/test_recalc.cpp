@@ -66,27 +66,43 @@ TEST_F(RecalcTest, AllSystemsLeaveTheBoxesAlone)
     EXPECT_EQ(ui.shown.size(), 0u);
 }
 
-TEST_F(RecalcTest, MessagesAndMissingRowsAreToldOncePerRecalculation)
+// A message is shown once per recalculation; a reference row missing for two walls keeps
+// both from being computed, and both are told in the one message that ends it.
+TEST_F(RecalcTest, MessagesOnceAndItemsMissingRowsInOneMessage)
 {
     design(70, 95, 60, 75);
     ctx.DbCommTables.exec(QStringLiteral("DELETE FROM WallCLTD"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'N Wall' WHERE Node = 3"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Main' WHERE Node = 1"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Office' WHERE Node = 2"));
     set(13, {{"reCalculate", 1}});
-    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
     EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 1);
-    EXPECT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(errorLog().count(QStringLiteral("WallCLTD")), 1);
+    EXPECT_EQ(errorBoxes(), 0);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.contains(QStringLiteral("Main > Office > N Wall: the reference tables hold no row for WallCLTD"))) << told.toStdString();
+    EXPECT_EQ(told.count(QStringLiteral("WallCLTD")), 2) << told.toStdString();
+    EXPECT_EQ(errorLog().count(QStringLiteral("WallCLTD")), 2);
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 3 4 6 10 12 13"));
 }
 
-TEST_F(RecalcTest, AFailureRollsTheWholeRecalculationBack)
+// One item that fails is left flagged with no load of its own; every other flagged item is
+// still computed, and the run does not call itself complete.
+TEST_F(RecalcTest, AnItemThatFailsIsLeftFlaggedAndTheOthersAreComputed)
 {
     state.CalcHumidification = [](AppContext&, const QString&) {
-        throw RuntimeError(3021, QStringLiteral("No current record."), QStringLiteral("Ombrelta"));
+        throw RuntimeError(3021, QStringLiteral("No current record: humidity row"), QStringLiteral("Ombrelta"));
     };
     EXPECT_FALSE(RecalcAllSystems(ctx, state));
     EXPECT_FALSE(ctx.RecalcAllFlag);
-    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 9);
-    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 3 4 5 6 10 11 12"));
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
+    EXPECT_EQ(number(5, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 4 5 6 10 12"));
+    EXPECT_EQ(errorBoxes(), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("the reference tables hold no row for humidity row")))
+        << ui.lastText().toStdString();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: RecalcAllSystems()")));
 }
 

@@ -65,6 +65,11 @@ TEST_F(RoomFixture, NewRoomIsSavedAtOnceAndLockedUntilItsDimensionsAreGiven)
     EXPECT_TRUE(in().cD1[5].isEmpty());
     EXPECT_TRUE(ctx.RequiredEntryFlag);
     EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("Length")).toDouble(), 0);
+    // So is a size beyond any building.
+    editor->cD1_Change(5, QStringLiteral("20000"));
+    EXPECT_EQ(ui.lastText(), ombrelta::editors::BeyondBuildingMessage());
+    EXPECT_TRUE(in().cD1[5].isEmpty());
+    EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("Length")).toDouble(), 0);
     editor->cD1_Change(5, QStringLiteral("10"));
     EXPECT_FALSE(ctx.RequiredEntryFlag);
     EXPECT_EQ(value(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), 120);

@@ -81,23 +81,35 @@ TEST_F(WallFixture, CoolingPerSquareFootFollowsEveryCalculation)
     EXPECT_EQ(in().clgHtm, QStringLiteral("5"));
 }
 
-// A wall's length and height are never negative: refused with a message, nothing saved.
+// A wall's length and height are never negative, nor beyond any building: refused with a
+// message, nothing saved.
 TEST_F(WallFixture, NegativeSizesAreRefused)
 {
     const QString key = wall(2, "20", "10");
+    const std::pair<const char*, const QString&> entries[] = {
+        {"-1", ombrelta::editors::NegativeEntryMessage()},
+        {"-", ombrelta::editors::NegativeEntryMessage()},
+        {"10000.01", ombrelta::editors::BeyondBuildingMessage()},
+        {"1e14", ombrelta::editors::BeyondBuildingMessage()},
+    };
     for (int box : {0, 1}) {
-        for (const char* typed : {"-1", "-"}) {
+        for (const auto& [typed, message] : entries) {
             SCOPED_TRACE(typed);
             ui.shown.clear();
             editor->fpDS3_Change(box, QString::fromLatin1(typed));
             ASSERT_EQ(ui.shown.size(), 1U);
-            EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+            EXPECT_EQ(ui.lastText(), message);
             EXPECT_EQ(in().length, QStringLiteral("20"));
             EXPECT_EQ(in().height, QStringLiteral("10"));
             EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 20);
             EXPECT_EQ(value(key, QStringLiteral("Height")).toDouble(), 10);
         }
     }
+    // The largest size any building has is taken.
+    ui.shown.clear();
+    editor->fpDS3_Change(0, QStringLiteral("10000"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 10000);
     // A partition's temperature differences may be below 0.
     ui.shown.clear();
     editor->chkPart_Click(true);

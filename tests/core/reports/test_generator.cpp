@@ -1,8 +1,12 @@
 #include "reports/ReportFixture.h"
 
+#include "calc/elements/ElementLoadServices.h"
 #include "editors/job/CustomerEditor.h"
 #include "reports/Generator.h"
 #include "setup/CompanyData.h"
+#include "shell/JobCheck.h"
+
+#include <QRegularExpression>
 
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
@@ -294,4 +298,144 @@ TEST_F(GeneratorFixture, SavedRowsFillTheContextUntilTheEditorsDo)
     EXPECT_EQ(edited.companyCity, QStringLiteral("Bend"));
     EXPECT_EQ(edited.companyName, QStringLiteral("Acme"));
     EXPECT_EQ(ProposedPdfName(QStringLiteral("Ombrelta Report - Job: 77")), QStringLiteral("Ombrelta Report - Job 77.pdf"));
+}
+
+namespace {
+
+// A job whose flagged items the report commands recalculate before they sum: a stale wall
+// (999 Btuh stored) beside whatever the case adds.
+struct RecalcBeforeReports : ReportFixture {
+    ombrelta::calc::elements::ElementLoadServices services{ctx};
+
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        services.LoadTables();
+        ctx.setLoadServices(&services);
+        addNodes(R"(
+            Node; Parent; Tag;    Name;   Type;             Length; Width; Height; HeatLoad; reCalculate; unsaved
+            1;    0;      system; Main;   \N;               \N;     \N;    \N;     0;        0;           0
+            2;    1;      inf;    Inf;    \N;               \N;     \N;    \N;     0;        0;           0
+            3;    1;      room;   Office; Conditioned Area; 20;     30;    8;      0;        0;           0
+        )");
+        addWall(5, 3, "Stale", 10, 8);
+        setValue(5, "HeatLoad", 999);
+        setValue(5, "reCalculate", 1);
+    }
+    void TearDown() override { ctx.setLoadServices(nullptr); }
+
+    void addWall(int node, int parent, const char* name, double length, double height)
+    {
+        ctx.DbLoadData.exec(
+            QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Construction, Direction, Length, Height, "
+                           "partstd, partwtd, unsaved, reCalculate) VALUES ('working', ?, ?, 'wall', ?, '1', ?, 2, ?, ?, "
+                           "-999, -999, 0, 1)"),
+            {node, parent, QString::fromLatin1(name),
+             QStringLiteral("Wood Frame|NA|NA|2x4 Studs 16 in. o.c.|None|None|NA|Wood Siding|NA"), length, height});
+    }
+    QStringList exclamations() const
+    {
+        QStringList out;
+        for (const auto& shown : ui.shown) {
+            if (shown.icon == ombrelta::store::MsgIcon::Exclamation)
+                out << shown.text;
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// Each flagged item is computed on its own: one that cannot be is told by its place in the
+// tree, keeps no load and stays flagged, the others get their loads, and neither report
+// prints totals that would leave it out.
+TEST_F(RecalcBeforeReports, AnItemThatCannotBeComputedStopsTheReportsButNotTheOthers)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+        int failing;             // 0: none
+        const char* title;       // how the message names it
+        const char* problem;     // what the message says is wrong
+    };
+    const std::vector<Case> cases = {
+        {"a wall whose area overflows", [&] { addWall(4, 3, "Big", 1e14, 1e14); }, 4, "Main > Office > Big",
+         "too large to compute"},
+        {"a window with a missing reference row",
+         [&] {
+             addWall(6, 3, "West", 10, 8);
+             setValue(6, "reCalculate", 0);
+             addNodes(R"(
+                 Node; Parent; Tag;    Name; Type; Construction;   shadedd;                         Width; Height; NFRCuvalue; SHGC; unsaved; reCalculate
+                 7;    6;      window; Pane; 1;    Clear|2|Wood;   No Such Screen|Grass|None|a|b;   3;     4;      0.5;        0.6;  0;       1
+             )");
+         },
+         7, "Main > Office > West > Pane", "WindowScreens screen \"No Such Screen\""},
+        {"a control job", [] {}, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node > 5"));
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node = 4"));
+        setValue(5, "HeatLoad", 999);
+        setValue(5, "reCalculate", 1);
+        c.add();
+        ui.shown.clear();
+
+        const std::optional<ReportChoices> generator = OpenReportGenerator(ctx, nullptr);
+        // 10 x 8 sq ft x 0.236 x (70 - 10) F
+        EXPECT_EQ(number(5, "HeatLoad"), 1133);
+        EXPECT_EQ(number(5, "reCalculate"), 0);
+        const std::optional<ReportDocument> systemReport = OpenSystemReport(ctx, context, QStringLiteral("n3"));
+        if (c.failing == 0) {
+            EXPECT_TRUE(generator);
+            EXPECT_TRUE(systemReport);
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(generator);
+        EXPECT_FALSE(systemReport);
+        EXPECT_EQ(number(c.failing, "HeatLoad"), 0);
+        EXPECT_EQ(number(c.failing, "CoolLoadSens"), 0);
+        EXPECT_EQ(number(c.failing, "reCalculate"), 1);
+        // One message per command, naming the item and what is wrong with it; nothing else.
+        const QStringList told = exclamations();
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_EQ(ui.shown.size(), 2u);
+        for (const QString& text : told) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.title) + QStringLiteral(": "))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.problem))) << text.toStdString();
+        }
+    }
+}
+
+// The largest wall the job checker lets through reaches the reports, which print every figure
+// of it as whole digits; a little larger, and the checker lists it.
+TEST_F(RecalcBeforeReports, TheLargestJobTheCheckerPassesPrintsWithoutExponents)
+{
+    addWall(4, 3, "Big", 3162000, 3162000);  // 9.998e12 sq ft, just within
+    EXPECT_TRUE(ombrelta::shell::CheckWorkingJob(ctx, false, {}).empty());
+    setValue(4, "Height", 3170000);
+    const std::vector<ombrelta::shell::CheckedItem> listed = ombrelta::shell::CheckWorkingJob(ctx, false, {});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].key, QStringLiteral("n4"));
+    setValue(4, "Height", 3162000);
+
+    std::optional<ReportChoices> choices = OpenReportGenerator(ctx, nullptr);
+    ASSERT_TRUE(choices) << ui.lastText().toStdString();
+    EXPECT_EQ(number(5, "HeatLoad"), 1133);
+    SetAllKinds(*choices, true);
+    const BuiltReport built = BuildReport(ctx, context, BuildStack(*choices));
+    const QRegularExpression exponent(QStringLiteral("\\d[eE][-+]?\\d"));
+    int captions = 0;
+    for (const PlacedPage& page : built.document.pages) {
+        for (const ReportLabel& l : page.labels) {
+            ++captions;
+            EXPECT_FALSE(exponent.match(l.caption).hasMatch()) << l.caption.toStdString();
+        }
+    }
+    EXPECT_GT(captions, 100);
+    // The system's heating total: the wall's 1.4e14 Btuh and more, in whole digits.
+    const QString heating = cell(built.sheets.at(0), "Label28");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(heating).hasMatch()) << heating.toStdString();
 }

@@ -68,6 +68,9 @@ TEST(ReportModel, GeneralTextIsShortestDecimal)
     const std::pair<double, const char*> cases[] = {
         {0.1 + 0.2, "0.3"}, {1200, "1200"}, {-35, "-35"}, {0.08, "0.08"}, {120.50, "120.5"},
         {-0.0, "0"},        {40000, "40000"}, {1234567.25, "1234567.25"}, {41.67, "41.67"},
+        // Never an exponent: the same 15 digits written out in full.
+        {999999999999999, "999999999999999"}, {1e15, "1000000000000000"}, {3e26, "300000000000000000000000000"},
+        {-2.5e17, "-250000000000000000"},      {0.000015, "0.000015"},      {-1.25e-7, "-0.000000125"},
     };
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(text);

@@ -170,9 +170,9 @@ TEST_F(JobCheckTest, NumbersOutOfRangeAreListedAndNeverStopTheCheck)
     addRow(m_ctx, 5, 0, QStringLiteral("room"), QStringLiteral("Length=-1e300;Width=12;Height=8"));
     addRow(m_ctx, 6, 0, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8"));
     m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = ? WHERE Node = 6"), {std::numeric_limits<double>::infinity()});
-    // Just past the decimal range of the calculations, and just within it.
-    addRow(m_ctx, 7, 0, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8;HeatLoad=8e28"));
-    addRow(m_ctx, 8, 0, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8;HeatLoad=7e28"));
+    // Just past the 15 digits the roll-up rounds in, and just within them.
+    addRow(m_ctx, 7, 0, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8;HeatLoad=1e15"));
+    addRow(m_ctx, 8, 0, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8;HeatLoad=999999999999999"));
     // Kinds the checker never lists stay unlisted.
     addRow(m_ctx, 9, 0, QStringLiteral("inf"), QStringLiteral("HeatLoad=1e300"));
 
@@ -206,13 +206,16 @@ TEST_F(JobCheckTest, NumbersAreWeighedAsTheRollUpRoundsThemWhateverTheirStorage)
         bool listed;
     } cases[] = {
         {"wall", kWallDone, "Length", 1e28, "real", true},
-        {"wall", kWallDone, "Length", 7e26, "real", false},
+        {"wall", kWallDone, "Length", 7e26, "real", true},
+        {"wall", kWallDone, "Length", 1e12, "real", false},
         {"wall", kWallDone, "Length", QStringLiteral("8e26 ft"), "text", true},
         {"wall", kWallDone, "Height", QStringLiteral("1e300"), "real", true},
         {"wall", kWallDone, "CLGHTM", 1e26, "real", true},
-        {"wall", kWallDone, "CLGHTM", 7e25, "real", false},
+        {"wall", kWallDone, "CLGHTM", 7e25, "real", true},
+        {"wall", kWallDone, "CLGHTM", 9e11, "real", false},
         {"wall", kWallDone, "Type", QStringLiteral("1e300"), "text", false},
-        {"room", room, "HeatLoad", 1e28, "real", false},
+        {"room", room, "HeatLoad", 1e28, "real", true},
+        {"room", room, "HeatLoad", 9e14, "real", false},
         {"room", room, "HeatLoad", QStringLiteral("1e300 Btuh"), "text", true},
         {"room", room, "Name", QStringLiteral("1e300"), "text", false},
         {"window", window, "NFRCuvalue", QStringLiteral("1e300"), "text", true},
@@ -242,6 +245,63 @@ TEST_F(JobCheckTest, NumbersAreWeighedAsTheRollUpRoundsThemWhateverTheirStorage)
             EXPECT_EQ(QString(lines[key]), QStringLiteral("number out of range (") + QString::fromLatin1(c.column) + QLatin1Char(')'));
         else
             EXPECT_EQ(lines.count(key), 0u) << lines[key].toStdString();
+    }
+}
+
+// Each size alone can be within range while the area, volume or load the calculations form
+// from them is not: every such figure is listed under the item, by the factors that form it.
+TEST_F(JobCheckTest, ProductsOfSizesOutOfRangeAreListed)
+{
+    m_ctx.Customer.indoorWinter = 70;
+    m_ctx.Customer.outdoorWinter = 10;
+    const QString wall = QStringLiteral("Type=12;Construction=Frame|R-13;Direction=0;partstd=-999;partwtd=-999;");
+    const QString window = QStringLiteral("Type=5;Construction=a|b;isNFRC=0;shadedd=x|y|z;");
+    const QString door = QStringLiteral("Type=9;Construction=a;");
+    const QString ceiling = QStringLiteral("Type=3;Construction=a|b;partstd=-999;partwtd=-999;");
+    const QString floor = QStringLiteral("Type=2;Construction=a;");
+    const struct {
+        const char* tag;
+        QString values;
+        const char* listed;  // nullptr: not listed
+    } cases[] = {
+        {"wall", wall + QStringLiteral("Length=1e14;Height=1e14"), "numbers out of range (Length, Height)"},
+        {"wall", wall + QStringLiteral("Length=7e26;Height=8"), "number out of range (Length)"},
+        {"wall", wall + QStringLiteral("Length=1e13;Height=1e13"), "numbers out of range (Length, Height)"},
+        {"wall", wall + QStringLiteral("Length=4e6;Height=3e6"), "size out of range (Length x Height)"},
+        {"wall", wall + QStringLiteral("Length=3e6;Height=3e6;HTGuValue=0.5;CLGHTM=30"), nullptr},
+        {"wall", wall + QStringLiteral("Length=3e6;Height=3e6;HTGuValue=2"), "size out of range (HTGuValue x area x TD)"},
+        {"wall", wall + QStringLiteral("Length=3e6;Height=3e6;HTGuValue=0.5;CLGHTM=300"),
+         "size out of range (CLGHTM x HTGuValue x area)"},
+        // A partition's own temperature difference stands in for the job's.
+        {"wall", QStringLiteral("Type=12;Construction=Frame|R-13;Direction=0;partstd=20;partwtd=9e12;Length=10;Height=10;HTGuValue=20"),
+         "size out of range (HTGuValue x area x TD)"},
+        {"room", QStringLiteral("Length=1e5;Width=1e5;Height=1e5"), "size out of range (Length x Width x Height)"},
+        {"room", QStringLiteral("Length=1e5;Width=1e5;Height=10"), nullptr},
+        {"window", window + QStringLiteral("Width=1e7;Height=2e6;CLGHTMNorth=1"),
+         "size out of range (Width x Height)"},
+        {"window", window + QStringLiteral("Width=1e6;Height=1e6;CLGHTMNorth=2000"), "size out of range (CLGHTMNorth x area)"},
+        {"door", door + QStringLiteral("Width=1e7;Height=1e7"), "size out of range (Width x Height)"},
+        {"ceiling", ceiling + QStringLiteral("Width=1e6;Length=1e6;rise=1e9;Run=1"),
+         "size out of range (Width x Length sloped by rise / Run)"},
+        {"ceiling", ceiling + QStringLiteral("Width=1e6;Length=1e6;rise=4;Run=12"), nullptr},
+        {"floor", floor + QStringLiteral("slab=1;Length=1e12;HTGHTM=2000"), "size out of range (HTGHTM x area)"},
+        {"floor", floor + QStringLiteral("Width=1e6;Length=1e6;HTGuValue=20"), "size out of range (HTGuValue x area x TD)"},
+    };
+    int node = 0;
+    for (const auto& c : cases)
+        addRow(m_ctx, ++node, 0, QString::fromLatin1(c.tag), c.values);
+    const std::map<QString, QString> lines = check(false);
+    node = 0;
+    for (const auto& c : cases) {
+        const QString key = QStringLiteral("n%1").arg(++node);
+        SCOPED_TRACE((key + QLatin1Char(' ') + c.values).toStdString());
+        const auto found = lines.find(key);
+        if (!c.listed)
+            EXPECT_TRUE(found == lines.end()) << found->second.toStdString();
+        else if (found == lines.end())
+            ADD_FAILURE() << "not listed";
+        else
+            EXPECT_EQ(found->second, QString::fromLatin1(c.listed));
     }
 }
 

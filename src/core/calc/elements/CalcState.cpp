@@ -16,8 +16,19 @@ bool CommandNotices::firstInCommand(const QString& key)
     return true;
 }
 
+bool CommandNotices::itemProblem(const QString& problem)
+{
+    if (!m_itemProblems)
+        return false;
+    if (!m_itemProblems->contains(problem))
+        m_itemProblems->append(problem);
+    return true;
+}
+
 void CommandNotices::missingRow(AppContext& ctx, const QString& what, const QString& procedure)
 {
+    if (itemProblem(QStringLiteral("the reference tables hold no row for ") + what))
+        return;
     if (m_procedure.isEmpty())
         m_procedure = procedure;
     if (!m_missing.contains(what))
@@ -77,9 +88,33 @@ void ReportOnce(AppContext& ctx, CalcState& state, const QString& procedure, con
 {
     if (ctx.DebugMode)
         throw error;
+    if (state.notices.itemProblem(PlainProblem(error)))
+        return;
     const QString key = QStringLiteral("err:%1|%2|%3").arg(error.number()).arg(error.description(), procedure);
     if (state.notices.firstInCommand(key))
         LogError(ctx, error, QStringLiteral("modMain"), procedure);
+}
+
+QString PlainProblem(const RuntimeError& error)
+{
+    // The detail after the error's own name, as the calculations word it.
+    const qsizetype colon = error.description().indexOf(QStringLiteral(": "));
+    const QString detail = colon < 0 ? QString() : error.description().mid(colon + 2);
+    switch (error.number()) {
+    case kErrOverflow:
+        return QStringLiteral("its sizes or values give a figure too large to compute");
+    case kErrNoCurrentRecord:
+        return detail.isEmpty() ? QStringLiteral("a row it needs is missing")
+                                : QStringLiteral("the reference tables hold no row for ") + detail;
+    case 9:
+        return QStringLiteral("its construction is not chosen to the end (") + detail + QLatin1Char(')');
+    case 13:
+        return QStringLiteral("a value it needs is not a number (") + detail + QLatin1Char(')');
+    case 3265:
+        return QStringLiteral("a reference table lacks the column ") + detail;
+    default:
+        return error.description();
+    }
 }
 
 RuntimeError NoCurrentRecord(const QString& what)

@@ -23,6 +23,14 @@ public:
     // Notes a reference row that a lookup did not find; its factor counts as 0.
     void missingRow(store::AppContext& ctx, const QString& what, const QString& procedure);
 
+    // While one item of the recalculation of flagged items is computed, what keeps its loads
+    // from being computed gathers in problems, in plain words, instead of being told at once:
+    // the recalculation tells every such item in one message when it ends. Nothing: told as
+    // before.
+    void gatherItemProblems(QStringList* problems) { m_itemProblems = problems; }
+    // Adds the problem to the item being gathered for; false when none is.
+    bool itemProblem(const QString& problem);
+
     void enter() { ++m_depth; }
     void leave(store::AppContext& ctx);
     bool inCommand() const { return m_depth > 0; }
@@ -34,6 +42,7 @@ private:
     QSet<QString> m_seen;
     QStringList m_missing;
     QString m_procedure;
+    QStringList* m_itemProblems = nullptr;
 };
 
 // The calculation state the element loads carry from call to call: the information panel's
@@ -79,6 +88,9 @@ bool TrapOnce(store::AppContext& ctx, CalcState& state, const QString& procedure
 // What TrapOnce does with an error the procedure raises, for a procedure that ends itself
 // after it: logged and shown once per command, raised when DebugMode is on.
 void ReportOnce(store::AppContext& ctx, CalcState& state, const QString& procedure, const store::RuntimeError& error);
+
+// What a run-time error met while computing an item means for it, in the user's words.
+QString PlainProblem(const store::RuntimeError& error);
 
 // The run-time errors these calculations raise themselves.
 store::RuntimeError NoCurrentRecord(const QString& what);

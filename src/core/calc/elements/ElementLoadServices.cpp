@@ -34,9 +34,9 @@ void ElementLoadServices::CalcWallLoad(const QString& keyOrNumber)
     elements::CalcWallLoad(m_ctx, m_state, keyOrNumber);
 }
 
-void ElementLoadServices::RecalcAllSystems()
+bool ElementLoadServices::RecalcAllSystems()
 {
-    elements::RecalcAllSystems(m_ctx, m_state);
+    return elements::RecalcAllSystems(m_ctx, m_state);
 }
 
 CalcState* InstalledCalcState(store::AppContext& ctx)

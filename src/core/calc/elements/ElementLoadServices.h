@@ -29,7 +29,7 @@ public:
     void CalcWallLoad(const QString& keyOrNumber) override;
     // Recomputes every flagged item below the systems in one transaction; a failure is
     // logged and leaves the rows as they were.
-    void RecalcAllSystems() override;
+    bool RecalcAllSystems() override;
 
 private:
     store::AppContext& m_ctx;

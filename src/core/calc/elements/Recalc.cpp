@@ -8,7 +8,9 @@
 #include "calc/elements/ItemQueries.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "job/TreeCommand.h"
 
 namespace ombrelta::calc::elements {
 
@@ -65,30 +67,69 @@ private:
 
 double sumExposedWallArea(AppContext& ctx, int node);
 
+QString ItemPathTitle(AppContext& ctx, int node)
+{
+    QStringList names;
+    QSet<int> seen;
+    for (std::optional<int> at = node; at && !seen.contains(*at); ) {
+        seen.insert(*at);
+        const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT Parent, Tag, nameprefix, Name FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), *at});
+        if (!row || row->value(0).isNull())
+            break;  // the building root is never named
+        const QString key = QStringLiteral("n") + QString::number(*at);
+        const ItemTree& tree = ctx.jobTree();
+        names.prepend(tree.contains(key) ? tree.item(key).caption : captionOfRow(row->value(2), row->value(3)));
+        if (row->value(1).toString() == QLatin1String("system"))
+            break;
+        at = WholeItemNumber(row->value(0));
+    }
+    return names.join(QStringLiteral(" > "));
+}
+
 bool RecalcAllSystems(AppContext& ctx, CalcState& state)
 {
     // What the recalculation noted is told once it is over, with the pointer restored.
     CommandScope command(ctx, state);
     BusyPointer busy(ctx.ui());
     FlagGuard recalculating(ctx.RecalcAllFlag);
-    return trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
+    std::vector<FailedItem> failed;
+    const bool ran = trap(ctx, QStringLiteral("modMain"), QStringLiteral("RecalcAllSystems()"), [&] {
         CachedRun run(ctx, ElementColumns());
         const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
             QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
         for (const QSqlRecord& system : systems)
-            RecalcFlagged(ctx, state, system.value(0).toInt());
+            RecalcFlagged(ctx, state, system.value(0).toInt(), &failed);
         run.commit();
     });
+    if (!ran || failed.empty())
+        return ran;
+    QStringList lines;
+    for (const FailedItem& item : failed) {
+        const QString line = ItemPathTitle(ctx, item.node) + QStringLiteral(": ") + item.problems.join(QStringLiteral("; "));
+        WriteErrorLogLine(ctx, QString::number(item.error), line, QStringLiteral("Ombrelta"), QStringLiteral("modMain"),
+                          QStringLiteral("RecalcAllSystems()"));
+        lines << line;
+    }
+    const bool one = failed.size() == 1;
+    ctx.ui().message((one ? QStringLiteral("The loads of this item could not be computed:\n\n")
+                          : QStringLiteral("The loads of these items could not be computed:\n\n"))
+                         + lines.join(QLatin1Char('\n'))
+                         + (one ? QStringLiteral("\n\nIts loads are left at 0 until it is corrected")
+                                : QStringLiteral("\n\nTheir loads are left at 0 until they are corrected"))
+                         + QStringLiteral(", and no totals are printed meanwhile."),
+                     MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return false;
 }
 
-void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
+void RecalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<FailedItem>* failed)
 {
     static thread_local int depth = 0;
     const WalkDepth level(depth);
     if (level.tooDeep())
         return;
     for (int child : WorkingChildren(ctx, node))
-        RecalcFlagged(ctx, state, child);
+        RecalcFlagged(ctx, state, child, failed);
     {
         const std::optional<NodeRow> row = ReadNode(ctx, node);
         if (!row)
@@ -99,8 +140,35 @@ void RecalcFlagged(AppContext& ctx, CalcState& state, int node)
             || tag == QLatin1String("room"))
             return;
     }
-    recalcOne(ctx, state, node);
-    QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
+    if (!failed || ctx.DebugMode) {
+        recalcOne(ctx, state, node);
+        QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
+        return;
+    }
+    // Each item on its own: one that cannot be computed keeps no load of its own and stays
+    // flagged, and the walk goes on with the others.
+    QStringList problems;
+    long error = kErrNoCurrentRecord;  // what the lookups that go on past a missing row met
+    state.notices.gatherItemProblems(&problems);
+    try {
+        recalcOne(ctx, state, node);
+    } catch (const RuntimeError& e) {
+        problems.append(PlainProblem(e));
+        error = e.number();
+    } catch (const std::exception& e) {
+        problems.append(QString::fromLocal8Bit(e.what()));
+        error = kErrInvalidUse;
+    }
+    state.notices.gatherItemProblems(nullptr);
+    if (problems.isEmpty()) {
+        QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
+        return;
+    }
+    QueueWorkingRow(ctx, node,
+                    {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat"),
+                     QStringLiteral("reCalculate")},
+                    {0, 0, 0, 1});
+    failed->push_back({node, problems, error});
 }
 
 void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber)

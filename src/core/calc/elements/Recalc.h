@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
+#include <QStringList>
 
 #include "calc/elements/CalcState.h"
 #include "store/AppContext.h"
@@ -10,12 +13,29 @@ namespace ombrelta::calc::elements {
 // Recalculates, below every system of the working job, each item flagged for recalculation
 // (GetDBData, then CalcElementLoad), children before their parents. Rooms, systems, the
 // building root and items whose editor has not saved them yet are skipped. RecalcAllFlag is
-// set meanwhile, so the current item boxes are left alone. All or nothing: an error is logged,
-// everything is rolled back and false comes back.
+// set meanwhile, so the current item boxes are left alone. Each item is computed on its own:
+// one whose loads cannot be computed (a figure too large, a reference row missing, a value
+// that is no number) gets loads of 0 and stays flagged while the others are computed, and
+// every such item is told in one message naming it by its place in the tree, and logged.
+// True only when every flagged item was computed; an error outside the items is logged and
+// rolls everything back.
 bool RecalcAllSystems(store::AppContext& ctx, CalcState& state);
 
-// The walk RecalcAllSystems runs for one system (or any item). Errors reach the caller.
-void RecalcFlagged(store::AppContext& ctx, CalcState& state, int node);
+// A flagged item that could not be computed, with what kept it from it in plain words.
+struct FailedItem {
+    int node = 0;
+    QStringList problems;
+    long error = 0;  // the run-time error number the error log records
+};
+
+// The walk RecalcAllSystems runs for one system (or any item). Without failed (and with
+// DebugMode on) errors reach the caller; with it, each item that cannot be computed is kept
+// there as RecalcAllSystems says and the walk goes on.
+void RecalcFlagged(store::AppContext& ctx, CalcState& state, int node, std::vector<FailedItem>* failed = nullptr);
+
+// An item as the job tree shows its place: its system, zone, room and its own caption,
+// joined with " > ".
+QString ItemPathTitle(store::AppContext& ctx, int node);
 
 // Recalculates every item below the item (key "n12" or "12"), flagged or not, each parent
 // before its children. Errors reach the caller; nothing of the walk is then stored.

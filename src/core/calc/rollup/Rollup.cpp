@@ -309,7 +309,8 @@ std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bo
 
 bool RollUpAllSystems(AppContext& ctx)
 {
-    return trap(ctx, modMain(), QStringLiteral("RollUpAllSystems()"), [&] {
+    bool complete = true;
+    const bool ran = trap(ctx, modMain(), QStringLiteral("RollUpAllSystems()"), [&] {
         NoticeRun run(ctx, modMain(), QStringLiteral("RollUpAllSystems()"));
         // The recalculation of flagged items joins this run: the rows are read once, with what
         // both read, and each row is stored once with its own loads and its rolled-up values.
@@ -327,7 +328,11 @@ bool RollUpAllSystems(AppContext& ctx)
             return names;
         }());
         CachedRun cached(ctx, columns);
-        ctx.loads().RecalcAllSystems();
+        if (!ctx.loads().RecalcAllSystems()) {
+            complete = false;
+            cached.commit();
+            return;
+        }
         // The systems the tree reaches from the building root, in stored order: a system on a
         // loop of parents, or under a malformed row, is no part of the job the walks see.
         std::vector<int> systems;
@@ -358,6 +363,7 @@ bool RollUpAllSystems(AppContext& ctx)
         rows.queue(ctx);
         cached.commit();
     });
+    return ran && complete;
 }
 
 bool GetNodeTotals(AppContext& ctx, const QString& number, LoadTriple& totals)

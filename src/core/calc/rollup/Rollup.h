@@ -17,7 +17,9 @@ namespace ombrelta::calc::rollup {
 
 // The report generator's start: recalculates every flagged item (ctx.loads()) and rolls up
 // every system in full, in one transaction. False after an error, which is logged and told
-// (with DebugMode on it reaches the caller); the job is then left as it was.
+// (with DebugMode on it reaches the caller); the job is then left as it was. False too when a
+// flagged item could not be computed: the items that were are stored, nothing is rolled up
+// (totals with that item in them would not hold) and the recalculation has told which.
 bool RollUpAllSystems(store::AppContext& ctx);
 
 // The roll-up of one system (key "n3" or "3"), without the recalculation of flagged items.

@@ -252,8 +252,9 @@ void RoomEditor::cD1_Change(int index, const QString& text)
 {
     if (index < 0 || index > 7)
         return;
-    // Counts of people and the room's sizes are never negative.
-    if (refusedNegative(text)) {
+    // Counts of people and the room's sizes are never negative, and its length, width and
+    // height never beyond any building.
+    if (refusedNegative(text) || (index >= 5 && refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

@@ -185,7 +185,7 @@ void CeilingEditor::fpDS4_Change(int index, const QString& text)
     QString* boxes[] = {&in.width, &in.length, &in.rise, &in.run};
     if (index < 0 || index > 3)
         return;
-    if (refusedNegative(text)) {
+    if (refusedNegative(text) || (index <= 1 && refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

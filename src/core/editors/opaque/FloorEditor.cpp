@@ -169,7 +169,7 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
-    if (index <= 1 && refusedNegative(text)) {
+    if (index <= 1 && (refusedNegative(text) || refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

@@ -238,7 +238,7 @@ void WallEditor::chkShade_Click(bool checked)
 void WallEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
-    if (index <= 1 && refusedNegative(text)) {
+    if (index <= 1 && (refusedNegative(text) || refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

@@ -196,7 +196,7 @@ void DoorEditor::fpDS3_Change(int index, const QString& text)
     Inputs& in = m_in.shown;
     if (index == 0 || index == 1) {
         // Sizes are never negative, and a wall's doors and windows never outgrow it.
-        if (refusedNegative(text)
+        if (refusedNegative(text) || refusedBeyondBuilding(feetOf(text))
             || refusedOversize(feetOf(index == 0 ? text : in.width), feetOf(index == 0 ? in.height : text))) {
             notify();
             return;

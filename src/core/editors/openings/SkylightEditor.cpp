@@ -284,7 +284,7 @@ void SkylightEditor::fpDS3_Change(int index, const QString& text)
     Inputs& in = m_in.shown;
     // Sizes, the curb's area, the shaft's height and R-values are never negative, and the
     // skylights of a ceiling never outgrow it.
-    if (refusedNegative(text)
+    if (refusedNegative(text) || (index <= 1 && refusedBeyondBuilding(feetOf(text)))
         || (index <= 1 && refusedOversize(feetOf(index == 0 ? text : in.fpDS3[0]), feetOf(index == 0 ? in.fpDS3[1] : text)))) {
         notify();
         return;

@@ -293,7 +293,7 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
     // Sizes and overhang distances are never negative; the glass never outgrows its wall.
-    if (index >= 0 && index <= 4 && refusedNegative(text)) {
+    if (index >= 0 && index <= 4 && (refusedNegative(text) || refusedBeyondBuilding(feetOf(text)))) {
         notify();
         return;
     }

@@ -291,6 +291,8 @@ TEST_F(WindowFrame, NegativeSizesAndGlassLargerThanItsWallAreRefused)
     for (int box : {0, 1, 2, 3, 4})
         refused(box, "-1", ombrelta::editors::NegativeEntryMessage());
     refused(0, "-", ombrelta::editors::NegativeEntryMessage());
+    for (int box : {0, 1, 4})
+        refused(box, "10001", ombrelta::editors::BeyondBuildingMessage());
     // 99 x 5 on a 30 x 9 wall; then 99 x 99.
     refused(0, "99",
             QStringLiteral("The windows and doors of this wall would add up to 495 sq ft, more than the wall's gross area of 270 sq ft."));
