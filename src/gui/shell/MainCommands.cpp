@@ -1,14 +1,18 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "editors/job/CustomerEditor.h"
+#include "exchange/GbxmlImport.h"
+#include "exchange/ImportSummaryWindow.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPreview.h"
 #include "shell/ItemIcons.h"
@@ -75,6 +79,7 @@ void MainWindow::buildMenus()
     popFile->addAction(fileNew);
     popFile->addAction(fileOpen);
     popFile->addAction(fileSave);
+    popFile->addAction(tool("mnuFileImportGbxml", QStringLiteral("&Import gbXML...")));
     popFile->addAction(tool("mnuFileBackup", QStringLiteral("&Backup...")));
     popFile->addAction(tool("mnuFileRestore", QStringLiteral("&Restore...")));
     popFile->addAction(tool("mnuFileCRDB", QStringLiteral("Compact/&Repair DBs")));
@@ -211,6 +216,7 @@ void MainWindow::buildCommands()
              if (store::SaveJob(m_ctx))
                  setWindowTitle(shell::MainWindowTitle(m_ctx));
          }},
+        {QStringLiteral("mnuFileImportGbxml"), [this] { importGbxml(); }},
         {QStringLiteral("mnuFileBackup"),
          [this] {
              QtFileDialogs dialogs(this);
@@ -312,6 +318,35 @@ void MainWindow::vaBtn1_Click(int index)
         else
             kButtonCommands[index](m_ctx);
     });
+}
+
+void MainWindow::importGbxml()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Import gbXML"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("gbXML files (*.xml *.gbxml)"));
+    if (path.isEmpty())
+        return;
+    // What the editor in front holds belongs to the job the question offers to save.
+    savePendingEdits();
+    const exchange::ImportOutcome outcome = exchange::ImportGbxml(m_ctx, path);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.imported) {
+        if (!outcome.message.isEmpty())
+            m_ctx.ui().message(outcome.message, store::MsgIcon::Exclamation);
+        return;
+    }
+    setWindowTitle(shell::MainWindowTitle(m_ctx));
+    // One summary at a time: the last import's.
+    for (ImportSummaryWindow* earlier : findChildren<ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        earlier->close();
+    auto* summary = new ImportSummaryWindow(outcome.summary, m_ctx.ui(), this);
+    summary->setAttribute(Qt::WA_DeleteOnClose);
+    summary->setModal(false);
+    summary->show();
+    summary->raise();
+    summary->activateWindow();
 }
 
 void MainWindow::ExpandSubs()
