@@ -12,7 +12,8 @@ set(layers
   setup
   editors
   reports
-  tools)
+  tools
+  exchange)
 
 function(layer_of path out)
   set(found -1)
