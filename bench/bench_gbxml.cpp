@@ -299,7 +299,7 @@ void BM_Import(benchmark::State& state)
     for (auto _ : state) {
         const exchange::ImportOutcome outcome = exchange::ImportGbxml(model.ctx, model.path);
         if (!outcome.imported) {
-            state.SkipWithError(("the import failed: " + outcome.message).toStdString().c_str());
+            state.SkipWithError((QStringLiteral("the import failed: ") + outcome.message).toStdString().c_str());
             break;
         }
     }

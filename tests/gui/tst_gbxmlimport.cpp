@@ -30,7 +30,7 @@ namespace {
 // (4 x 5 and 3 x 4 ft), a 3 x 7 ft door in the north wall, a roof with a 4 x 2 ft skylight and
 // a slab.
 const char* const kShoebox = R"(<?xml version="1.0" encoding="UTF-8"?>
-<gbXML xmlns="http://www.gbxml.org/schema" version="6.01" lengthUnit="Feet" areaUnit="SquareFeet" volumeUnit="CubicFeet">
+<gbXML xmlns="@NS@" version="6.01" lengthUnit="Feet" areaUnit="SquareFeet" volumeUnit="CubicFeet">
  <Campus id="campus">
   <Location><Name>Atlanta, GA</Name><Latitude>33.64</Latitude><Longitude>-84.43</Longitude></Location>
   <Building id="bldg" buildingType="Office">
@@ -125,12 +125,19 @@ const char* const kShoebox = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // A gbXML file whose only space is unconditioned: nothing in it becomes a room.
 const char* const kGarageOnly = R"(<?xml version="1.0" encoding="UTF-8"?>
-<gbXML xmlns="http://www.gbxml.org/schema" version="6.01">
+<gbXML xmlns="@NS@" version="6.01">
  <Campus id="campus"><Building id="b" buildingType="Office">
   <Space id="g" conditionType="Unconditioned"><Name>Garage</Name><Area>400</Area><Volume>3600</Volume></Space>
  </Building></Campus>
 </gbXML>
 )";
+
+// The text of a fixture with the schema's namespace in place of @NS@ (a literal "//" inside a
+// raw string would end the meta-object compiler's reading of this file).
+QByteArray fixture(const char* text)
+{
+    return QByteArray(text).replace("@NS@", "http://www.gbxml.org/schema");
+}
 
 }  // namespace
 
@@ -173,7 +180,7 @@ class TstGbxmlImport : public QObject {
             poll.stop();
             chosen = dialog->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.xml *.gbxml"));
             dialog->selectFile(path);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         poll.start(20);
         auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popFile"));
@@ -233,7 +240,7 @@ private slots:
     void importsTheShoeboxAndShowsItsSummary()
     {
         start();
-        const QString path = writeFile(QStringLiteral("shoebox.xml"), kShoebox);
+        const QString path = writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox));
         importThroughTheMenu(path);
 
         const std::pair<const char*, int> expected[] = {{"system", 1}, {"room", 1},    {"wall", 4},  {"window", 2},
@@ -263,32 +270,101 @@ private slots:
         QCOMPARE(directions->item(8, 1)->text(), QStringLiteral("32"));
         QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblFloorArea"))->text().contains(QStringLiteral("600 sq ft")));
 
-        // Every tab shows whole, its controls apart.
-        auto* tabs = summary->findChild<QTabWidget*>(QStringLiteral("tabSummary"));
+        ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdClose")));
+        QTRY_VERIFY(!summaryWindow());
+    }
+
+    // The window alone, over summaries with and without a location, a building area, warnings
+    // and constructions: it shows each as it stands, whole, and saves its text.
+    void summaryWindowShowsTheSummary_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("everything given") << true;
+        QTest::newRow("nothing given") << false;
+    }
+    void summaryWindowShowsTheSummary()
+    {
+        QFETCH(bool, full);
+        ombrelta::exchange::ImportSummary given;
+        given.fileName = QStringLiteral("tower.gbxml");
+        if (full) {
+            given.kinds = QStringList{QStringLiteral("Spaces: 12 read, 11 imported as rooms, 1 left out (unconditioned)"),
+                                      QStringLiteral("Shades: 4 read, none imported (a shade becomes no item)")};
+            given.floorArea = 12345.4;
+            given.buildingArea = 12400;
+            given.wallArea[0] = 1500;
+            given.wallArea[4] = 1500.6;
+            given.wallArea[5] = 200;
+            given.windowArea[4] = 400;
+            given.constructions = QStringList{QStringLiteral("Stud wall (c-wall): U = 0.064 Btuh/ft\u00b2\u00b7\u00b0F, carried by 40 walls")};
+            given.warnings = QStringList{QStringLiteral("Surface s-9 names no space; left out."),
+                                         QStringLiteral("Opening w-3 is larger than its surface s-4; left out.")};
+            given.locationName = QStringLiteral("Atlanta, GA");
+            given.latitude = QStringLiteral("33.64");
+            given.longitude = QStringLiteral("-84.43");
+            given.weatherCity = QStringLiteral("Atlanta, Georgia");
+        }
+        ImportSummaryWindow window(given, ui());
+        ombrelta::testing::showActive(&window);
+
+        const auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        QVERIFY(label("lblFile").contains(QStringLiteral("tower.gbxml")));
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, GA (latitude 33.64, longitude -84.43)")), full);
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, Georgia")), full);
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("choose it in Customer Information")), !full);
+        QCOMPARE(label("lblFloorArea").contains(QStringLiteral("12,345 sq ft; the file gives the building 12,400 sq ft")), full);
+        QCOMPARE(label("lblFloorArea").contains(QStringLiteral("gives no area")), !full);
+        // Each direction's areas and their totals, in whole square feet.
+        auto* directions = window.findChild<QTableWidget*>(QStringLiteral("grdDirections"));
+        QCOMPARE(directions->verticalHeaderItem(5)->text(), QStringLiteral("SW"));
+        QCOMPARE(directions->item(4, 0)->text(), full ? QStringLiteral("1,501") : QStringLiteral("0"));
+        QCOMPARE(directions->item(5, 0)->text(), full ? QStringLiteral("200") : QStringLiteral("0"));
+        QCOMPARE(directions->item(8, 0)->text(), full ? QStringLiteral("3,201") : QStringLiteral("0"));
+        QCOMPARE(directions->item(8, 1)->text(), full ? QStringLiteral("400") : QStringLiteral("0"));
+        const std::pair<const char*, QStringList> lists[] = {
+            {"lstKinds", full ? given.kinds : QStringList{QStringLiteral("Nothing was read.")}},
+            {"lstConstructions", full ? given.constructions : QStringList{QStringLiteral("The file lists no constructions.")}},
+            {"lstWarnings", full ? given.warnings : QStringList{QStringLiteral("No warnings.")}}};
+        for (const auto& [name, lines] : lists) {
+            auto* list = window.findChild<QListWidget*>(QString::fromLatin1(name));
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            QCOMPARE(shown, lines);
+        }
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabSummary"));
+        QCOMPARE(tabs->tabText(3), full ? QStringLiteral("Warnings (2)") : QStringLiteral("Warnings (0)"));
+
+        // Every tab shows whole, its controls apart, at the size the window opens with.
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
-            const QStringList faults = ombrelta::testing::LayoutFaults(summary);
+            const QStringList faults = ombrelta::testing::LayoutFaults(&window);
             QVERIFY2(faults.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ") + faults.join(QLatin1Char('\n'))));
         }
 
-        // Save as Text writes the summary's text to the file chosen; no file chosen, no file.
+        // Save as Text: the summary's text in the file chosen, a name offered after the model's;
+        // no file chosen, no file; a file that cannot be written is told and nothing else happens.
+        QPushButton* save = window.findChild<QPushButton*>(QStringLiteral("cmdSaveText"));
         const QString text = m_files.filePath(QStringLiteral("summary.txt"));
-        summary->setTextPathChooser([](const QString&) { return QString(); });
-        ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdSaveText")));
+        QFile::remove(text);
+        window.setTextPathChooser([](const QString&) { return QString(); });
+        ombrelta::testing::clickButton(save);
         QVERIFY(!QFile::exists(text));
         QString proposed;
-        summary->setTextPathChooser([&](const QString& name) {
+        window.setTextPathChooser([&](const QString& name) {
             proposed = name;
             return text;
         });
-        ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdSaveText")));
-        QVERIFY(proposed.endsWith(QStringLiteral(".txt")));
+        ombrelta::testing::clickButton(save);
+        QCOMPARE(proposed, QStringLiteral("tower import summary.txt"));
         QFile saved(text);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(saved.readAll()), summary->summary().Text());
-
-        ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdClose")));
-        QTRY_VERIFY(!summaryWindow());
+        QCOMPARE(QString::fromUtf8(saved.readAll()), given.Text());
+        const std::size_t shown = ui().shown.size();
+        window.setTextPathChooser([&](const QString&) { return m_files.filePath(QStringLiteral("no such folder/summary.txt")); });
+        ombrelta::testing::clickButton(save);
+        QCOMPARE(ui().shown.size(), shown + 1);
+        QVERIFY(ui().lastText().contains(QStringLiteral("could not be written")));
     }
 
     // A file that cannot be imported, or a cancelled question, leaves the job as it was and opens
@@ -299,9 +375,9 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("told");
         QTest::newRow("not XML") << QByteArray("This is a plain note, not a model.\n") << false << true;
-        QTest::newRow("no room to import") << QByteArray(kGarageOnly) << false << true;
-        QTest::newRow("truncated") << QByteArray(kShoebox).left(QByteArray(kShoebox).indexOf("<Surface id=\"s-roof\"")) << false << true;
-        QTest::newRow("question cancelled") << QByteArray(kShoebox) << true << false;
+        QTest::newRow("no room to import") << fixture(kGarageOnly) << false << true;
+        QTest::newRow("truncated") << fixture(kShoebox).left(fixture(kShoebox).indexOf("<Surface id=\"s-roof\"")) << false << true;
+        QTest::newRow("question cancelled") << fixture(kShoebox) << true << false;
     }
     void leavesTheJobAsItWas()
     {
@@ -323,10 +399,12 @@ private slots:
         QCOMPARE(workingJob(), before);
         QCOMPARE(m_window->windowTitle(), title);
         QVERIFY(!summaryWindow());
-        if (told) {
-            QVERIFY(ui().shown.size() > shownBefore);
+        // The fault told, naming the file; or the question, and nothing after it.
+        QVERIFY(ui().shown.size() > shownBefore);
+        if (told)
             QVERIFY2(ui().lastText().contains(QStringLiteral("model.gbxml")), qPrintable(ui().lastText()));
-        }
+        else
+            QCOMPARE(ui().shown.size(), shownBefore + 1);
     }
 };
 

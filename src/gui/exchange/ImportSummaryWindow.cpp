@@ -63,7 +63,6 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
 {
     setObjectName(QStringLiteral("frmImportSummary"));
     setWindowTitle(QStringLiteral("Ombrelta - gbXML Import Summary"));
-    setSizeGripEnabled(true);
 
     m_lblFile = new QLabel(this);
     m_lblFile->setObjectName(QStringLiteral("lblFile"));
@@ -159,6 +158,11 @@ void ImportSummaryWindow::fill()
         for (int column = 0; column < 2; ++column) {
             auto* cell = new QTableWidgetItem(squareFeet(column == 0 ? wall : window));
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (direction == 8) {
+                QFont bold = cell->font();
+                bold.setBold(true);
+                cell->setFont(bold);
+            }
             m_grdDirections->setItem(direction, column, cell);
         }
     }
