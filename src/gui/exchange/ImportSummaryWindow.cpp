@@ -122,7 +122,8 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     m_chooseText = [this](const QString& proposed) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder = QDir(documents).exists() ? documents : QDir::homePath();
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save Summary as Text"), folder + QLatin1Char('/') + proposed,
                                             QStringLiteral("Text files (*.txt)"));
     };

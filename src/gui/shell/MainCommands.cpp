@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -322,9 +323,11 @@ void MainWindow::vaBtn1_Click(int index)
 
 void MainWindow::importGbxml()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Import gbXML"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("gbXML files (*.xml *.gbxml)"));
+    // A folder that does not exist would stand in the chooser's name box as a file name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import gbXML"),
+                                                      QDir(documents).exists() ? documents : QDir::homePath(),
+                                                      QStringLiteral("gbXML files (*.xml *.gbxml)"));
     if (path.isEmpty())
         return;
     // What the editor in front holds belongs to the job the question offers to save.
