@@ -229,16 +229,34 @@ bool MakeTree(AppContext& ctx)
 
 void NewJob(AppContext& ctx)
 {
-    if (ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) != MsgAnswer::Yes)
-        return;
+    if (ConfirmNewJob(ctx))
+        StartNewJob(ctx);
+}
+
+bool ConfirmNewJob(AppContext& ctx)
+{
+    return ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) == MsgAnswer::Yes;
+}
+
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
+{
     BusyPointer busy(ctx.ui());
     ctx.RequiredEntryFlag = false;
-    FlagGuard loading(ctx.LoadingFlag);
+    const std::optional<JobBaseline> before = ctx.WorkingJobBaseline;
     {
+        FlagGuard loading(ctx.LoadingFlag);
         TreeCommand command(ctx);
         deleteJobRows(ctx, workingJob());
         if (!MakeTree(ctx))
-            return;
+            return false;
+        if (fill) {
+            try {
+                fill();
+            } catch (...) {
+                ctx.WorkingJobBaseline = before;
+                throw;
+            }
+        }
         command.commit();
     }
     ctx.Customer = CustomerBoxes();
@@ -249,6 +267,7 @@ void NewJob(AppContext& ctx)
         ctx.jobTree().select(customerKey());
         ctx.shell().NodeClick(customerKey());
     });
+    return true;
 }
 
 bool LoadJob(AppContext& ctx, const QString& job)

@@ -1,0 +1,515 @@
+#include "job/TreeFixture.h"
+
+#include <cmath>
+
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "calc/elements/ElementLoadServices.h"
+#include "exchange/GbxmlImport.h"
+#include "exchange/GbxmlModel.h"
+#include "exchange/Geometry.h"
+#include "exchange/GbxmlFiles.h"
+#include "job/TreeCommand.h"
+#include "store/Databases.h"
+
+namespace ombrelta::testing {
+namespace {
+
+using exchange::ImportGbxml;
+using exchange::ImportOutcome;
+
+// The delivered reference tables and weather cities, a defaults row with a design city, the
+// element loads installed and a fresh job.
+struct GbxmlImport : TreeFixture {
+    calc::elements::ElementLoadServices* services = nullptr;
+    std::unique_ptr<calc::elements::ElementLoadServices> owned;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        store::RebuildBindata(ctx);
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = -1.5, "
+                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%'"));
+        owned = std::make_unique<calc::elements::ElementLoadServices>(ctx);
+        owned->LoadTables();
+        services = owned.get();
+        ctx.setLoadServices(services);
+        ctx.CurrentDesignHour = 15;
+    }
+    void TearDown() override { ctx.setLoadServices(nullptr); }
+
+    ImportOutcome import(const QString& text, bool utf16 = false, const QString& name = QStringLiteral("model.xml"))
+    {
+        return ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+    }
+
+    // The working rows with a tag, in item order.
+    std::vector<QSqlRecord> rows(const QString& tag, std::optional<int> parent = std::nullopt)
+    {
+        if (parent)
+            return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? AND Parent = ? ORDER BY Node"),
+                                          {tag, *parent});
+        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"), {tag});
+    }
+    static double num(const QSqlRecord& row, const char* column) { return row.value(QString::fromLatin1(column)).toDouble(); }
+    static int node(const QSqlRecord& row) { return row.value(QStringLiteral("Node")).toInt(); }
+
+    // Every working row, every column, as text: the job as it stands.
+    QStringList jobText()
+    {
+        QStringList lines;
+        for (const QString& table : {QStringLiteral("Nodes"), QStringLiteral("Custdata")}) {
+            for (const QSqlRecord& row : ctx.DbLoadData.records(QStringLiteral("SELECT * FROM ") + table +
+                                                                QStringLiteral(" WHERE job = 'working' ORDER BY 1, 2, 3"))) {
+                QStringList cells;
+                for (int i = 0; i < row.count(); ++i)
+                    cells << row.value(i).toString();
+                lines << cells.join(QLatin1Char('|'));
+            }
+        }
+        return lines;
+    }
+    QStringList treeText()
+    {
+        QStringList lines;
+        std::function<void(const QString&, int)> walk = [&](const QString& key, int depth) {
+            for (const QString& child : tree().childKeys(key)) {
+                lines << QString(depth, QLatin1Char(' ')) + child + QLatin1Char(' ') + tree().item(child).caption;
+                walk(child, depth + 1);
+            }
+        };
+        walk(QString(), 0);
+        return lines;
+    }
+};
+
+// The shoebox in every form a real export gives it: the same room, walls, openings and slab.
+TEST_F(GbxmlImport, ShoeboxInEveryFormGivesTheFiguresWorkedByHand)
+{
+    const double m = 0.3048;
+    struct Case {
+        const char* name;
+        ShoeboxOptions options;
+        bool utf16;
+        std::array<int, 4> directions;  // of the south, east, north and west walls
+        double perimeter;
+        int twice;
+    };
+    ShoeboxOptions meters;
+    meters.scale = m;
+    meters.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicMeters\"");
+    meters.volume = QString::number(5400 * m * m * m, 'g', 17);
+    ShoeboxOptions allMeters = meters;
+    allMeters.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareMeters\" volumeUnit=\"CubicMeters\"");
+    allMeters.area = QString::number(600 * m * m, 'g', 17);
+    ShoeboxOptions inches;
+    inches.scale = 12;
+    inches.units = QStringLiteral("lengthUnit=\"Inches\" areaUnit=\"SquareInches\" volumeUnit=\"CubicInches\"");
+    inches.area = QStringLiteral("86400");
+    inches.volume = QStringLiteral("9331200");
+    ShoeboxOptions noUnits;
+    noUnits.units.clear();
+    ShoeboxOptions turned;
+    turned.location += QStringLiteral("<CADModelAzimuth>30</CADModelAzimuth>");
+    ShoeboxOptions twice;
+    twice.twice = true;
+    ShoeboxOptions inset;
+    inset.slabInset = 0.25;  // the slab's edge three inches inside its walls
+    const Case cases[] = {
+        {"feet", {}, false, {4, 2, 0, 6}, 100, 0},
+        {"meters, areas in square feet", meters, false, {4, 2, 0, 6}, 100, 0},
+        {"meters throughout", allMeters, false, {4, 2, 0, 6}, 100, 0},
+        {"inches", inches, false, {4, 2, 0, 6}, 100, 0},
+        {"no units given: feet", noUnits, false, {4, 2, 0, 6}, 100, 0},
+        {"UTF-16 with a byte-order mark and CR LF", {}, true, {4, 2, 0, 6}, 100, 0},
+        {"turned 30 degrees", turned, false, {5, 3, 1, 7}, 100, 0},
+        {"walls listed twice", twice, false, {4, 2, 0, 6}, 100, 4},
+        {"slab edge inside its walls", inset, false, {4, 2, 0, 6}, 2 * (19.5 + 29.5), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(shoebox(c.options), c.utf16);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto roomRows = rows(QStringLiteral("room"));
+        ASSERT_EQ(roomRows.size(), 1u);
+        const QSqlRecord& room = roomRows[0];
+        EXPECT_EQ(room.value(QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+        EXPECT_NEAR(num(room, "Width"), 20, 1e-9);
+        EXPECT_NEAR(num(room, "Length"), 30, 1e-9);
+        EXPECT_NEAR(num(room, "Height"), 9, 1e-9);
+        EXPECT_EQ(room.value(QStringLiteral("Type")).toString(), QStringLiteral("Conditioned Area"));
+        const auto walls = rows(QStringLiteral("wall"), node(room));
+        ASSERT_EQ(walls.size(), 4u);
+        // Length, height, net area after the openings, direction.
+        const double expected[4][3] = {{20, 9, 180 - 24}, {30, 9, 270 - 20}, {20, 9, 180 - 21}, {30, 9, 270}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(num(walls[i], "Length"), expected[i][0], 1e-9);
+            EXPECT_NEAR(num(walls[i], "Height"), expected[i][1], 1e-9);
+            EXPECT_NEAR(num(walls[i], "netarea"), expected[i][2], 1e-9);
+            EXPECT_EQ(walls[i].value(QStringLiteral("Direction")).toInt(), c.directions[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(num(walls[i], "partstd"), -999);
+            EXPECT_FALSE(walls[i].value(QStringLiteral("Type")).toString().isEmpty());
+            // The construction's multipliers were looked up and the wall computed at once.
+            EXPECT_GT(num(walls[i], "HTGuValue"), 0);
+            EXPECT_GT(num(walls[i], "HeatLoad"), 0);
+        }
+        const auto windows = rows(QStringLiteral("window"));
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_NEAR(num(windows[0], "Width"), 6, 1e-9);
+        EXPECT_NEAR(num(windows[0], "Height"), 4, 1e-9);
+        EXPECT_EQ(windows[0].value(QStringLiteral("Parent")).toInt(), node(walls[0]));
+        EXPECT_NEAR(num(windows[1], "Width"), 5, 1e-9);
+        EXPECT_EQ(windows[1].value(QStringLiteral("Parent")).toInt(), node(walls[1]));
+        const auto doors = rows(QStringLiteral("door"));
+        ASSERT_EQ(doors.size(), 1u);
+        EXPECT_NEAR(num(doors[0], "Width"), 3, 1e-9);
+        EXPECT_NEAR(num(doors[0], "Height"), 7, 1e-9);
+        const auto ceilings = rows(QStringLiteral("ceiling"), node(room));
+        ASSERT_EQ(ceilings.size(), 1u);
+        EXPECT_NEAR(num(ceilings[0], "Length") * num(ceilings[0], "Width"), 600, 1e-9);
+        const auto skylights = rows(QStringLiteral("skylight"), node(ceilings[0]));
+        ASSERT_EQ(skylights.size(), 1u);
+        EXPECT_NEAR(num(skylights[0], "Width") * num(skylights[0], "Height"), 16, 1e-9);
+        const auto floors = rows(QStringLiteral("floor"), node(room));
+        ASSERT_EQ(floors.size(), 1u);
+        EXPECT_EQ(num(floors[0], "slab"), 1);
+        EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 1e-6);
+        EXPECT_GT(num(floors[0], "HeatLoad"), 0);
+        // The summary: floor area against the building's, areas per direction.
+        EXPECT_NEAR(out.summary.floorArea, 600, 1e-9);
+        EXPECT_NEAR(out.summary.buildingArea, 600, 1e-9);
+        EXPECT_NEAR(out.summary.wallArea[c.directions[0]], 180, 1e-9);
+        EXPECT_NEAR(out.summary.windowArea[c.directions[0]], 24, 1e-9);
+        EXPECT_NEAR(out.summary.windowArea[c.directions[1]], 20, 1e-9);
+        EXPECT_NEAR(out.summary.wallArea[c.directions[3]], 270, 1e-9);
+        EXPECT_EQ(out.summary.weatherCity, QStringLiteral("Atlanta, Georgia"));
+        EXPECT_EQ(out.summary.Text().contains(QStringLiteral("ExteriorWall: 4 imported, %1 left out").arg(c.twice)), true)
+            << out.summary.Text().toStdString();
+    }
+}
+
+TEST_F(GbxmlImport, TheRoomTakesPeopleLightingAndEquipmentAsInternalLoads)
+{
+    ShoeboxOptions o;
+    const ImportOutcome out = import(shoebox(o).replace(QStringLiteral(">4</PeopleNumber>"), QStringLiteral(">21.9</PeopleNumber>")));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    // 21.9 people at 250 / 200 Btuh; 600 W of lighting and 300 W of equipment at 3.412 Btuh/W.
+    EXPECT_TRUE(room.value(QStringLiteral("roomloads5")).toString().contains(QStringLiteral("Moderately active office work\t21.9\t")));
+    EXPECT_EQ(num(room, "CoolLoadSens"), std::round(21.9 * 250) + std::round(600 * 3.412) + std::round(300 * 3.412));
+    EXPECT_EQ(num(room, "CoolLoadLat"), std::round(21.9 * 200));
+}
+
+TEST_F(GbxmlImport, TheJobTakesTheWeatherCityTheLocationNames)
+{
+    struct Case {
+        const char* location;
+        const char* city;  // empty: none taken, the defaults' city stays
+    };
+    const Case cases[] = {
+        {"<Name>Atlanta, GA</Name>", "Atlanta"},
+        {"<Name>springfield, Missouri</Name>", "Springfield"},
+        {"<Name>Springfield</Name>", ""},  // two cities of that name
+        {"<Name>Nowhere Town</Name>", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        ShoeboxOptions o;
+        o.location = QString::fromLatin1(c.location);
+        const ImportOutcome out = import(shoebox(o));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const QVariant city = ctx.DbLoadData.scalar(QStringLiteral("SELECT BinCity FROM Custdata WHERE job = 'working'"));
+        EXPECT_EQ(city.toString(), QString::fromLatin1(*c.city ? c.city : "Chicago"));
+        EXPECT_EQ(out.summary.weatherCity.isEmpty(), !*c.city);
+    }
+}
+
+TEST_F(GbxmlImport, TwoRoomsShareAnInteriorWallThatBecomesNothing)
+{
+    const Box a{0, 0, 20, 30, 9};
+    const Box b{20, 0, 40, 30, 9};
+    QString surfaces;
+    for (const auto& [box, id] : {std::pair{a, QStringLiteral("A")}, std::pair{b, QStringLiteral("B")}}) {
+        surfaces += surface(id + QStringLiteral("-s"), QStringLiteral("ExteriorWall"), {id}, loop(southWall(box)));
+        surfaces += surface(id + QStringLiteral("-n"), QStringLiteral("ExteriorWall"), {id}, loop(northWall(box)));
+        surfaces += surface(id + QStringLiteral("-r"), QStringLiteral("Roof"), {id}, loop(roofOf(box)));
+    }
+    surfaces += surface(QStringLiteral("A-w"), QStringLiteral("ExteriorWall"), {QStringLiteral("A")}, loop(westWall(a)));
+    surfaces += surface(QStringLiteral("B-e"), QStringLiteral("ExteriorWall"), {QStringLiteral("B")}, loop(eastWall(b)));
+    surfaces += surface(QStringLiteral("AB"), QStringLiteral("InteriorWall"), {QStringLiteral("A"), QStringLiteral("B")}, loop(eastWall(a)));
+    const QString spaces = space(QStringLiteral("A"), QStringLiteral("West office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("B"), QStringLiteral("East office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[0])).size(), 3u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 3u);
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("InteriorWall: 0 imported, 1 left out (between two rooms: 1)")))
+        << out.summary.Text().toStdString();
+    EXPECT_NEAR(out.summary.floorArea, 1200, 1e-9);
+}
+
+TEST_F(GbxmlImport, AWallToAnUnconditionedGarageIsAPartitionAndTheGarageNoRoom)
+{
+    const Box room{0, 0, 20, 30, 9};
+    const Box garage{20, 0, 40, 30, 9};
+    QString surfaces = surface(QStringLiteral("r-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("R")}, loop(southWall(room)));
+    surfaces += surface(QStringLiteral("g-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("G")}, loop(southWall(garage)));
+    // Listed from the garage's side: the room is its second space.
+    surfaces += surface(QStringLiteral("rg"), QStringLiteral("InteriorWall"), {QStringLiteral("G"), QStringLiteral("R")}, loop(westWall(garage)));
+    const QString spaces = space(QStringLiteral("R"), QStringLiteral("Shop"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("G"), QStringLiteral("Garage"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"),
+                QStringLiteral(" conditionType=\"Unconditioned\""));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 1u);
+    const auto walls = rows(QStringLiteral("wall"), node(rooms[0]));
+    ASSERT_EQ(walls.size(), 2u);
+    const QSqlRecord& partition = walls[1];
+    // The partition box's defaults: the wall's own design differences (indoor 70 less -1.5).
+    EXPECT_NE(num(partition, "partstd"), -999);
+    EXPECT_NEAR(num(partition, "partwtd"), 71.5, 1e-9);
+    EXPECT_NEAR(num(partition, "Length"), 30, 1e-9);
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Spaces: 1 imported, 1 left out (not conditioned (Unconditioned): 1)")))
+        << out.summary.Text().toStdString();
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("no conditioned space beside it: 1")));
+}
+
+TEST_F(GbxmlImport, AnLShapedRoomGivenOnlyByPolygons)
+{
+    // 20 x 30 ft less a 10 x 15 ft corner: 450 ft², 10 ft high, every slab edge under a wall.
+    const Pts plan{{0, 0, 0}, {20, 0, 0}, {20, 15, 0}, {10, 15, 0}, {10, 30, 0}, {0, 30, 0}};
+    QString surfaces;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const auto& a = plan[i];
+        const auto& b = plan[(i + 1) % plan.size()];
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("L")},
+                            loop({{a[0], a[1], 0}, {b[0], b[1], 0}, {b[0], b[1], 10}, {a[0], a[1], 10}}));
+    }
+    Pts slab(plan.rbegin(), plan.rend());
+    Pts roof;
+    for (const auto& p : plan)
+        roof.push_back({p[0], p[1], 10});
+    surfaces += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), {QStringLiteral("L")}, loop(slab));
+    surfaces += surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("L")}, loop(roof));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("L"), QString(), QString()), surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    EXPECT_EQ(room.value(QStringLiteral("Name")).toString(), QStringLiteral("L"));  // no name: its id
+    EXPECT_NEAR(num(room, "Width") * num(room, "Length"), 450, 1e-9);
+    EXPECT_NEAR(num(room, "Length"), 30, 1e-9);
+    EXPECT_NEAR(num(room, "Height"), 10, 1e-9);
+    const auto walls = rows(QStringLiteral("wall"), node(room));
+    ASSERT_EQ(walls.size(), 6u);
+    const double lengths[6] = {20, 15, 10, 15, 10, 30};
+    const int directions[6] = {4, 2, 0, 2, 0, 6};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(num(walls[static_cast<std::size_t>(i)], "Length"), lengths[i], 1e-9) << i;
+        EXPECT_EQ(walls[static_cast<std::size_t>(i)].value(QStringLiteral("Direction")).toInt(), directions[i]) << i;
+    }
+    EXPECT_NEAR(num(rows(QStringLiteral("floor"))[0], "Length"), 100, 1e-9);
+    EXPECT_NEAR(num(rows(QStringLiteral("ceiling"))[0], "Length") * num(rows(QStringLiteral("ceiling"))[0], "Width"), 450, 1e-9);
+}
+
+TEST_F(GbxmlImport, ZonesHoldTheirRoomsAndAMissingReferenceLeavesItsItemOut)
+{
+    const Box b;
+    QString surfaces = surface(QStringLiteral("s1"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop(southWall(b)));
+    surfaces += surface(QStringLiteral("s2"), QStringLiteral("ExteriorWall"), {QStringLiteral("nowhere")}, loop(northWall(b)));
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    QString spaces = space(QStringLiteral("a"), QStringLiteral("Zoned"), area, QStringLiteral(" zoneIdRef=\"z1\""));
+    spaces += space(QStringLiteral("b"), QStringLiteral("Free"), area);
+    spaces += space(QStringLiteral("c"), QStringLiteral("Lost"), area, QStringLiteral(" zoneIdRef=\"z9\""));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, QStringLiteral("<Zone id=\"z1\"><Name>East zone</Name></Zone>\n")));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto zones = rows(QStringLiteral("zone"));
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].value(QStringLiteral("Name")).toString(), QStringLiteral("East zone"));
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].value(QStringLiteral("Parent")).toInt(), node(zones[0]));
+    EXPECT_EQ(rooms[1].value(QStringLiteral("Parent")).toInt(), zones[0].value(QStringLiteral("Parent")).toInt());
+    const QString text = out.summary.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("its zone is not in the file: 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The surface \"s2\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ExteriorWall: 1 imported, 1 left out (no space: 1)"))) << text.toStdString();
+    // The file's constructions with their U-values and what carries them.
+    EXPECT_TRUE(text.contains(QStringLiteral("Model wall (c1): U = 0.080 Btuh/ft²·°F, carried by 1 wall"))) << text.toStdString();
+}
+
+TEST_F(GbxmlImport, GeometryFromThePolygonTheRectangleOnlyWithoutOne)
+{
+    const Box b;
+    // A 30 ft wall whose export also gives a stand-in rectangle of the same area, and a wall
+    // given by its rectangle alone.
+    const QString rect30 = QStringLiteral("<RectangularGeometry><Azimuth>90</Azimuth><Tilt>90</Tilt><Width>17.17</Width><Height>6.30</Height></RectangularGeometry>");
+    const QString rectOnly = QStringLiteral("<RectangularGeometry><Azimuth>270</Azimuth><Tilt>90</Tilt><Width>12</Width><Height>8</Height></RectangularGeometry>");
+    QString surfaces = surface(QStringLiteral("e"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, rect30 + loop(eastWall(b)));
+    surfaces += surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, rectOnly);
+    // A wall that is not planar: one corner 1 ft out.
+    surfaces += surface(QStringLiteral("bent"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")},
+                        loop({{0, 0, 0}, {20, 0, 0}, {20, -1, 9}, {0, 0, 9}}));
+    // A window larger than its wall.
+    surfaces += surface(QStringLiteral("small"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop({{0, 30, 0}, {0, 29, 0}, {0, 29, 1}, {0, 30, 1}}),
+                        opening(QStringLiteral("big"), QStringLiteral("FixedWindow"), {{0, 31, 0}, {0, 27, 0}, {0, 27, 2}, {0, 31, 2}}));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto walls = rows(QStringLiteral("wall"));
+    ASSERT_EQ(walls.size(), 4u);
+    EXPECT_NEAR(num(walls[0], "Length"), 30, 1e-9);
+    EXPECT_NEAR(num(walls[0], "Height"), 9, 1e-9);
+    EXPECT_EQ(walls[0].value(QStringLiteral("Direction")).toInt(), 2);
+    EXPECT_NEAR(num(walls[1], "Length"), 12, 1e-9);
+    EXPECT_NEAR(num(walls[1], "Height"), 8, 1e-9);
+    EXPECT_EQ(walls[1].value(QStringLiteral("Direction")).toInt(), 6);
+    EXPECT_EQ(num(walls[3], "netarea"), 0);
+    const QString warnings = out.summary.warnings.join(QLatin1Char('\n'));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("\"bent\"")) && warnings.contains(QStringLiteral("not planar"))) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("larger than the surface"))) << warnings.toStdString();
+}
+
+TEST(GbxmlGeometry, AreaTiltAzimuthAndDirectionOfAnyPlanarPolygon)
+{
+    using exchange::DirectionOf;
+    using exchange::Polygon;
+    using exchange::ShapeOf;
+    // A trapezoid wall facing south: 10 ft at the foot, 6 ft at the top, 4 ft high: 32 ft².
+    const exchange::Shape trapezoid = ShapeOf(Polygon{{0, 0, 0}, {10, 0, 0}, {8, 0, 4}, {2, 0, 4}});
+    EXPECT_NEAR(trapezoid.area, 32, 1e-12);
+    EXPECT_NEAR(trapezoid.tilt, 90, 1e-12);
+    EXPECT_NEAR(trapezoid.azimuth, 180, 1e-12);
+    EXPECT_NEAR(trapezoid.width, 10, 1e-12);
+    EXPECT_NEAR(trapezoid.height, 3.2, 1e-12);
+    // A roof sloping 45 degrees to the east.
+    const exchange::Shape slope = ShapeOf(Polygon{{0, 0, 10}, {10, 0, 0}, {10, 10, 0}, {0, 10, 10}});
+    EXPECT_NEAR(slope.area, 100 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(slope.tilt, 45, 1e-9);
+    EXPECT_NEAR(slope.azimuth, 90, 1e-9);
+    // Directions from the unrounded angle.
+    const struct {
+        double azimuth, turn;
+        int direction;
+    } cases[] = {{0, 0, 0},       {22.4999, 0, 0}, {22.5, 0, 1},     {247.4999, 0, 5}, {247.5, 0, 6},
+                 {359, 0, 0},     {180, 30, 5},    {350, 30, 0},     {90, -100, 0},    {337.4999, 0, 7}, {337.5, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectionOf(c.azimuth, c.turn), c.direction) << c.azimuth << " turned " << c.turn;
+}
+
+TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
+{
+    const double a = 247.4999 * 3.14159265358979323846 / 180;
+    const double dx = -std::cos(a) * 20;
+    const double dy = std::sin(a) * 20;
+    const QString wall = surface(QStringLiteral("sw"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")},
+                                 loop({{0, 0, 0}, {dx, dy, 0}, {dx, dy, 9}, {0, 0, 9}}));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>100</Area><Volume>900</Volume>")), wall));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord w = rows(QStringLiteral("wall"))[0];
+    EXPECT_EQ(w.value(QStringLiteral("Direction")).toInt(), 5);
+    EXPECT_NEAR(num(w, "Length"), 20, 1e-9);
+}
+
+// A file the import refuses names itself and its line, asks nothing and leaves the job and
+// its tree exactly as they were.
+TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
+{
+    ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    const QStringList jobBefore = jobText();
+    const QStringList treeBefore = treeText();
+    const QString good = shoebox();
+    const QString nested = QStringLiteral("<?xml version=\"1.0\"?>\n<gbXML>\n") + QStringLiteral("<a>").repeated(200000);
+    struct Case {
+        const char* name;
+        QString text;
+        const char* says;
+        int line;
+    };
+    const Case cases[] = {
+        {"not XML", QStringLiteral("This is a letter,\nnot a model.\n"), "not well-formed XML", 1},
+        {"empty", QString(), "empty", 1},
+        {"not gbXML", QStringLiteral("<?xml version=\"1.0\"?>\n<html><body/></html>\n"), "not a gbXML file", 2},
+        {"no space to import", gbxml(QString(), QString(), space(QStringLiteral("g"), QStringLiteral("Garage"), QString(), QStringLiteral(" conditionType=\"Unconditioned\"")), QString()),
+         "no conditioned space", 5},
+        {"not a number", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>nine</Coordinate>")),
+         "\"nine\" is not a number", 0},
+        {"NaN coordinate", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>NaN</Coordinate>")),
+         "not a finite number", 0},
+        {"infinite coordinate", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>inf</Coordinate>")),
+         "not a finite number", 0},
+        {"negative area", QString(good).replace(QStringLiteral("<Area>600</Area><Volume>"), QStringLiteral("<Area>-600</Area><Volume>")),
+         "a space's area is negative", 0},
+        {"entity without end",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE gbXML [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n<gbXML><Campus><Location><Name>&c;</Name></Location></Campus></gbXML>\n"),
+         "document type", 0},
+        {"external entity",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE gbXML [ <!ENTITY x SYSTEM \"file:///etc/passwd\"> ]>\n<gbXML><Campus><Location><Name>&x;</Name></Location></Campus></gbXML>\n"),
+         "document type", 0},
+        {"undeclared entity", QString(good).replace(QStringLiteral("<Name>Office</Name>"), QStringLiteral("<Name>&x;</Name>")), "line", 0},
+        {"nesting without end", nested, "nest deeper", 0},
+        {"unknown unit", QString(good).replace(QStringLiteral("lengthUnit=\"Feet\""), QStringLiteral("lengthUnit=\"Furlongs\"")), "Furlongs", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        const ImportOutcome out = import(c.text, false, QStringLiteral("bad model.xml"));
+        EXPECT_FALSE(out.imported);
+        EXPECT_FALSE(out.cancelled);
+        EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line "))) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();
+        if (c.line > 0) {
+            EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line %1:").arg(c.line))) << out.message.toStdString();
+        }
+        EXPECT_TRUE(ui.shown.empty()) << "asked before the file was read";
+        EXPECT_EQ(jobText(), jobBefore);
+        EXPECT_EQ(treeText(), treeBefore);
+    }
+}
+
+TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
+{
+    ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    const QStringList jobBefore = jobText();
+    const QStringList treeBefore = treeText();
+    const bool changedBefore = store::WorkingJobChanged(ctx);
+    ui.answer(store::MsgAnswer::No);
+    ImportOutcome out = import(shoebox());
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_FALSE(out.imported);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+    EXPECT_EQ(jobText(), jobBefore);
+    // The disk fills while the skylight is written: nothing of the import stays.
+    failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Tag = 'skylight'"));
+    out = import(shoebox());
+    EXPECT_FALSE(out.imported);
+    EXPECT_TRUE(out.message.contains(QStringLiteral("the job is as it was"))) << out.message.toStdString();
+    EXPECT_EQ(jobText(), jobBefore);
+    EXPECT_EQ(treeText(), treeBefore);
+    EXPECT_EQ(store::WorkingJobChanged(ctx), changedBefore);
+}
+
+TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
+{
+    const ImportOutcome out = import(shoebox());
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    EXPECT_TRUE(store::WorkingJobChanged(ctx));
+    // One system, the room under it before the infiltration, ventilation and duct items.
+    const QStringList systems = children(store::rootKey());
+    ASSERT_EQ(systems.size(), 1u);
+    QStringList tags;
+    for (const QString& key : children(systems[0]))
+        tags << tree().item(key).tag;
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
+    EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
+    EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
+}
+
+}  // namespace
+}  // namespace ombrelta::testing
