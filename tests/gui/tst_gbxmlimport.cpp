@@ -241,7 +241,13 @@ private slots:
     {
         start();
         const QString path = writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox));
+        const std::size_t shownBefore = ui().shown.size();
         importThroughTheMenu(path);
+        // The question New asks, and nothing else: an import of a sound file raises no error.
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < ui().shown.size(); ++i)
+            shown << ui().shown[i].text;
+        QCOMPARE(shown, QStringList{QStringLiteral("Are you sure you want to clear this job and start a new job?")});
 
         const std::pair<const char*, int> expected[] = {{"system", 1}, {"room", 1},    {"wall", 4},  {"window", 2},
                                                        {"door", 1},   {"ceiling", 1}, {"floor", 1}, {"skylight", 1}};
