@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
+#include "editors/job/CustomerEditor.h"
 #include "exchange/GbxmlImport.h"
 #include "exchange/GbxmlModel.h"
 #include "exchange/Geometry.h"
@@ -37,12 +39,26 @@ struct GbxmlImport : TreeFixture {
         services = owned.get();
         ctx.setLoadServices(services);
         ctx.CurrentDesignHour = 15;
+        // The customer editor opens on the new job's design conditions, as in the main window.
+        shell.onNodeClick = [this](const QString& key) {
+            if (key == store::customerKey()) {
+                editors::job::CustomerEditor customer(ctx);
+                customer.Form_Load();
+                customer.LoadNode(key);
+            }
+        };
     }
     void TearDown() override { ctx.setLoadServices(nullptr); }
 
+    // Imports the text as a file; an imported job is then calculated, as the next calculation
+    // does with the items the import flagged.
     ImportOutcome import(const QString& text, bool utf16 = false, const QString& name = QStringLiteral("model.xml"))
     {
-        return ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+        if (out.imported) {
+            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        }
+        return out;
     }
 
     // The working rows with a tag, in item order.
