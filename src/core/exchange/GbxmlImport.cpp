@@ -14,6 +14,7 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/EditorFrame.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/openings/DoorInfiltration.h"
 #include "exchange/GbxmlModel.h"
 #include "exchange/Geometry.h"
 #include "job/ItemTree.h"
@@ -650,17 +651,20 @@ public:
         const double people = space.peoplePerArea > 0 ? room.area / space.peoplePerArea : space.people;
         Grid occupants = m_blank.grids[kOccupants];
         for (int row = 1; row < occupants.rowCount() && people > 0; ++row) {
+            // The grid keeps whole people, as the room editor takes them.
             if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work")) {
-                occupants.setCell(row, RoomEditor::Quantity, QString::number(people, 'g', 15));
+                occupants.setCell(row, RoomEditor::Quantity, QString::number(std::round(people), 'f', 0));
                 break;
             }
         }
         Grid custom = m_blank.grids[kCustom];
+        // Whole watts, and their sensible gain as the room editor computes it from them.
         auto addWatts = [&](const QString& what, double watts) {
+            watts = std::round(watts);
             if (watts <= 0)
                 return;
-            custom.rows.append({what, QStringLiteral("1"), QString::number(watts, 'g', 15),
-                                QString::number(RoundHalfEven(watts * 3.412, 0), 'g', 15), QStringLiteral("0"), QStringLiteral("1")});
+            custom.rows.append({what, QStringLiteral("1"), QString::number(watts, 'f', 0),
+                                QString::number(RoundHalfEven(watts * 3.412, 0), 'f', 0), QStringLiteral("0"), QStringLiteral("1")});
         };
         addWatts(QStringLiteral("Lighting from the model"), space.lightWatts * room.area);
         addWatts(QStringLiteral("Equipment from the model"), space.equipWatts * room.area);
@@ -718,7 +722,19 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     for (int d = 0; d < 8; ++d)
         if (const auto row = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("Wallnames"), QString::number(d)))
             prefixes[d] = TextOf(row->value1);
-    const QVariant shadePath = ctx.DbSettings.scalar(QStringLiteral("SELECT shadedd FROM defaults ORDER BY rowid LIMIT 1"));
+    // What the opening editors give a new window, door and skylight besides its size and construction.
+    const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
+    const QVariant shadePath = defaults ? defaults->value(QStringLiteral("shadedd")) : QVariant();
+    const QString shadeAmount = editors::NumberText(defaults ? NumberOf(defaults->value(QStringLiteral("shadeamt"))) : 0.0);
+    editors::openings::DoorInfInputs doorUse;
+    if (const QStringList uses = editors::openings::DoorUseTypes(ctx.DbCommTables); !uses.isEmpty())
+        doorUse.useType = uses.front();
+    const editors::openings::DoorFlows doorFlows = editors::openings::GetInfCFM(ctx.DbCommTables, doorUse);
+    auto firstItem = [&](const QString& table) {
+        return TextOf(ctx.DbCommTables.scalar(QStringLiteral("SELECT Item FROM ") + quoteId(table) + QStringLiteral(" ORDER BY Item LIMIT 1")));
+    };
+    const QString curbConstruction = firstItem(QStringLiteral("SkylightCurbValues"));
+    const QString shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
     QHash<QString, Construction> cache;
     auto chosen = [&](const Choice& c) { return constructionOf(ctx, c, cache); };
     const QString wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
@@ -823,9 +839,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                 const double h = opening.height;
                 if (opening.tag == QLatin1String("window")) {
                     Columns c = constructionColumns(chosen(kWindowChoice));
-                    c += Columns{{QStringLiteral("shade"), 0},         {QStringLiteral("shadedd"), shadePath},
+                    c += Columns{{QStringLiteral("shade"), shadeAmount}, {QStringLiteral("shadedd"), shadePath},
                                  {QStringLiteral("NFRCuvalue"), 0},    {QStringLiteral("SHGC"), 0},
-                                 {QStringLiteral("Angle"), 0},         {QStringLiteral("Q15"), 0},
+                                 {QStringLiteral("Angle"), 1},         {QStringLiteral("Q15"), 0},
                                  {QStringLiteral("isNFRC"), 0},        {QStringLiteral("dooverhang"), 1},
                                  {QStringLiteral("overwidth"), 0},     {QStringLiteral("overheight"), 0},
                                  {QStringLiteral("Width"), w},         {QStringLiteral("Height"), h},
@@ -833,7 +849,14 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                     writer.add(key, QStringLiteral("window"), windowName, QString(), c);
                 } else if (opening.tag == QLatin1String("door")) {
                     Columns c = constructionColumns(chosen(kDoorChoice));
-                    c += Columns{{QStringLiteral("Width"), w}, {QStringLiteral("Height"), h}};
+                    c += Columns{{QStringLiteral("Width"), w},
+                                 {QStringLiteral("Height"), h},
+                                 {QStringLiteral("DoorInfCfmClg"), doorFlows.cooling},
+                                 {QStringLiteral("DoorInfCfmHtg"), doorFlows.heating},
+                                 {QStringLiteral("DoorUseType"), doorUse.useType},
+                                 {QStringLiteral("DoorTR"), doorUse.entrances},
+                                 {QStringLiteral("DoorRF"), doorUse.relief},
+                                 {QStringLiteral("DoorCycles"), doorUse.cycles}};
                     writer.add(key, QStringLiteral("door"), doorName, QString(), c);
                 } else {
                     const Construction construction = chosen(kSkylightChoice);
@@ -844,6 +867,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                               {QStringLiteral("SHGC"), 0},           {QStringLiteral("isNFRC"), 0},
                               {QStringLiteral("windconstruction"), QStringLiteral("medium")},
                               {QStringLiteral("skyknownsa"), 0},    {QStringLiteral("skyhaslight"), 0},
+                              {QStringLiteral("skycurbconst"), curbConstruction},
+                              {QStringLiteral("SkylightConst"), shaftConstruction},
+                              {QStringLiteral("CurbHeight"), 4},    {QStringLiteral("Direction"), 0},
                               {QStringLiteral("HTGuValue"), 0},     {QStringLiteral("CLGHTM"), 0}};
                     writer.add(key, QStringLiteral("skylight"), skylightName, QString(), c);
                 }
