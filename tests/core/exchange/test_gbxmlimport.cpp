@@ -525,9 +525,10 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
 TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
 {
     ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    // The job with its wall just saved: unchanged, and so it stays.
+    store::TakeWorkingJobBaseline(ctx, QString());
     const QStringList jobBefore = jobText();
     const QStringList treeBefore = treeText();
-    const bool changedBefore = store::WorkingJobChanged(ctx);
     ui.answer(store::MsgAnswer::No);
     ImportOutcome out = import(shoebox());
     EXPECT_TRUE(out.cancelled);
@@ -542,7 +543,7 @@ TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
     EXPECT_TRUE(out.message.contains(QStringLiteral("the job is as it was"))) << out.message.toStdString();
     EXPECT_EQ(jobText(), jobBefore);
     EXPECT_EQ(treeText(), treeBefore);
-    EXPECT_EQ(store::WorkingJobChanged(ctx), changedBefore);
+    EXPECT_FALSE(store::WorkingJobChanged(ctx));
 }
 
 TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
@@ -674,6 +675,40 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     shell.onNodeClick(roomKey);
     ASSERT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
     EXPECT_EQ(jobLoads(), byImport);
+}
+
+// Traits of real exports: a space given by its closed shell alone, two buildings, an id that a
+// space and a surface share, a name used twice, a surface with only its rectangle.
+TEST_F(GbxmlImport, RealExportTraitsAreRead)
+{
+    const Box a{0, 0, 20, 30, 9};
+    const Box b{40, 0, 60, 30, 12};
+    // The shell of box b: its six faces, outward.
+    QString shell = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
+    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)}) {
+        QString polyLoop = loop(face);
+        polyLoop.remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
+        shell += polyLoop;
+    }
+    shell += QStringLiteral("</ClosedShell></ShellGeometry>");
+    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)));
+    surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
+    const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
+        + space(QStringLiteral("shell"), QStringLiteral("Office"), shell);
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces + second, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+    EXPECT_EQ(rooms[1].value(QStringLiteral("Name")).toString(), QStringLiteral("Office (2)"));
+    // 20 x 30 ft from its shell's floor, 12 ft high from its volume.
+    EXPECT_NEAR(num(rooms[1], "Width") * num(rooms[1], "Length"), 600, 1e-9);
+    EXPECT_NEAR(num(rooms[1], "Height"), 12, 1e-9);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[0])).size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 1u);
+    EXPECT_NEAR(out.summary.buildingArea, 1000, 1e-9);
+    EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Office (2)\""))) << out.summary.Text().toStdString();
 }
 
 }  // namespace
