@@ -1,6 +1,7 @@
 #include "exchange/GbxmlImport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -13,6 +14,7 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/EditorFrame.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/openings/DoorInfiltration.h"
 #include "exchange/GbxmlModel.h"
 #include "exchange/Geometry.h"
 #include "job/ItemTree.h"
@@ -30,7 +32,6 @@ namespace ombrelta::exchange {
 using namespace ombrelta::store;
 
 namespace {
-
 const char* const kDirections[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
 // A vertex this far from its surface's plane makes the surface not planar (ft).
@@ -493,7 +494,10 @@ Plan plan(const GbModel& model)
     return p;
 }
 
-// Writes the new item's tree item and row with its columns, saved and flagged for recalculation.
+using Columns = QList<QPair<QString, QVariant>>;
+
+// Adds the new items to the tree and writes their rows, saved and flagged for recalculation.
+// Rows of the same columns go in together, many to a statement; flush() writes what waits.
 class Writer {
 public:
     explicit Writer(AppContext& ctx) : m_ctx(ctx)
@@ -504,30 +508,62 @@ public:
         m_next = *next;
     }
 
-    QString add(const QString& parent, const QString& tag, const QString& name, const QString& prefix,
-                const QList<QPair<QString, QVariant>>& columns)
+    QString add(const QString& parent, const QString& tag, const QString& name, const QString& prefix, const Columns& columns)
     {
         if (m_next > kMaxNodeId)
             throw RuntimeError(kErrInvalidUse, QStringLiteral("The job cannot hold more items."), QStringLiteral("Ombrelta"));
         const int node = m_next++;
         const QString key = QStringLiteral("n") + QString::number(node);
-        const QString caption = prefix.isEmpty() ? name : prefix + QLatin1Char(' ') + name;
-        m_ctx.jobTree().add(parent, itemOfTag(key, caption, tag));
-        QString sql = QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, nameprefix, Expanded, unsaved, reCalculate");
-        QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, 0, 0, 1");
-        QVariantList values{workingJob(), node, NodeNumberText(parent).toInt(), tag, name, prefix};
-        for (const auto& [column, value] : columns) {
-            sql += QStringLiteral(", ") + quoteId(column);
-            marks += QStringLiteral(", ?");
-            values << value;
-        }
-        m_ctx.DbLoadData.exec(sql + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'), values);
+        m_ctx.jobTree().add(parent, itemOfTag(key, prefix.isEmpty() ? name : prefix + QLatin1Char(' ') + name, tag));
+        QString head = QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, nameprefix, Expanded, unsaved, reCalculate");
+        for (const auto& column : columns)
+            head += QStringLiteral(", ") + quoteId(column.first);
+        Pending& pending = m_pending[head];
+        pending.columns = 6 + static_cast<int>(columns.size());
+        pending.values << workingJob() << node << NodeNumberText(parent).toInt() << tag << name << prefix;
+        for (const auto& column : columns)
+            pending.values << column.second;
+        ++pending.rows;
+        if ((pending.rows + 1) * pending.columns > kMaxParameters)
+            write(head, pending);
         return key;
     }
 
+    void flush()
+    {
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            write(it.key(), it.value());
+    }
+
 private:
+    // Well below the bound parameters SQLite allows in one statement.
+    static constexpr int kMaxParameters = 900;
+
+    struct Pending {
+        int columns = 0;
+        int rows = 0;
+        QVariantList values;
+    };
+
+    void write(const QString& head, Pending& pending)
+    {
+        if (pending.rows == 0)
+            return;
+        QString row = QStringLiteral("(?");
+        for (int i = 1; i < pending.columns; ++i)
+            row += i == 6 ? QStringLiteral(", 0, 0, 1, ?") : QStringLiteral(", ?");
+        if (pending.columns == 6)
+            row += QStringLiteral(", 0, 0, 1");
+        row += QLatin1Char(')');
+        QStringList rows(pending.rows, row);
+        m_ctx.DbLoadData.exec(head + QStringLiteral(") VALUES ") + rows.join(QStringLiteral(", ")), pending.values);
+        pending.rows = 0;
+        pending.values.clear();
+    }
+
     AppContext& m_ctx;
     int m_next = 0;
+    QHash<QString, Pending> m_pending;
 };
 
 QString firstName(AppContext& ctx, const QString& kind, const QString& fallback)
@@ -590,57 +626,79 @@ void writeDesign(AppContext& ctx, const std::optional<std::pair<QString, QString
     ctx.Customer.humidityClass = humidity;
 }
 
-using Columns = QList<QPair<QString, QVariant>>;
-
 Columns constructionColumns(const Construction& c)
 {
     return {{QStringLiteral("DDIndex"), 0}, {QStringLiteral("Type"), c.key}, {QStringLiteral("Construction"), c.path}};
 }
 
 // The room's internal loads: its people in the occupants' grid, its lighting and equipment as
-// custom loads in watts. The sensible and latent totals as the room editor sums them.
-Columns roomLoads(AppContext& ctx, const PlannedRoom& room, const editors::job::RoomEditor::Inputs& blank)
-{
-    using editors::job::RoomEditor;
-    RoomEditor::Inputs in = blank;
-    const GbSpace& space = *room.source;
-    const double people = space.peoplePerArea > 0 ? room.area / space.peoplePerArea : space.people;
-    Grid& occupants = in.grids[5];
-    for (int row = 1; row < occupants.rowCount() && people > 0; ++row) {
-        if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work")) {
-            occupants.setCell(row, RoomEditor::Quantity, QString::number(people, 'g', 15));
-            break;
-        }
+// custom loads in watts; the other grids as a new room has them. The sensible and latent
+// totals as the room editor sums them.
+class RoomLoads {
+public:
+    explicit RoomLoads(AppContext& ctx)
+    {
+        editors::job::RoomEditor editor(ctx);
+        editor.SetupInternal(m_blank);
+        for (int grid = 0; grid < editors::job::RoomEditor::kGrids; ++grid)
+            m_texts[static_cast<std::size_t>(grid)] = GridToText(m_blank.grids[static_cast<std::size_t>(grid)], false);
     }
-    Grid& custom = in.grids[0];
-    auto addWatts = [&](const QString& what, double watts) {
-        if (watts <= 0)
-            return;
-        custom.rows.append({what, QStringLiteral("1"), QString::number(watts, 'g', 15),
-                            QString::number(RoundHalfEven(watts * 3.412, 0), 'g', 15), QStringLiteral("0"), QStringLiteral("1")});
-    };
-    addWatts(QStringLiteral("Lighting from the model"), space.lightWatts * room.area);
-    addWatts(QStringLiteral("Equipment from the model"), space.equipWatts * room.area);
-    double sensible = 0;
-    double latent = 0;
-    if (room.spaceType == RoomEditor::SpaceTypes()[0] || room.spaceType == RoomEditor::SpaceTypes()[2]) {
-        for (const Grid& grid : in.grids) {
-            for (int row = 1; row < grid.rowCount(); ++row) {
-                const double quantity = Val(grid.cell(row, RoomEditor::Quantity));
-                const double diversity = Val(grid.cell(row, RoomEditor::Diversity));
-                sensible += RoundHalfEven(quantity * Val(grid.cell(row, RoomEditor::Sensible)) * diversity, 0);
-                latent += RoundHalfEven(quantity * Val(grid.cell(row, RoomEditor::Latent)) * diversity, 0);
+
+    Columns of(const PlannedRoom& room) const
+    {
+        using editors::job::RoomEditor;
+        const GbSpace& space = *room.source;
+        const double people = space.peoplePerArea > 0 ? room.area / space.peoplePerArea : space.people;
+        Grid occupants = m_blank.grids[kOccupants];
+        for (int row = 1; row < occupants.rowCount() && people > 0; ++row) {
+            // The grid keeps whole people, as the room editor takes them.
+            if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work")) {
+                occupants.setCell(row, RoomEditor::Quantity, QString::number(std::round(people), 'f', 0));
+                break;
             }
         }
+        Grid custom = m_blank.grids[kCustom];
+        // Whole watts, and their sensible gain as the room editor computes it from them.
+        auto addWatts = [&](const QString& what, double watts) {
+            watts = std::round(watts);
+            if (watts <= 0)
+                return;
+            custom.rows.append({what, QStringLiteral("1"), QString::number(watts, 'f', 0),
+                                QString::number(RoundHalfEven(watts * 3.412, 0), 'f', 0), QStringLiteral("0"), QStringLiteral("1")});
+        };
+        addWatts(QStringLiteral("Lighting from the model"), space.lightWatts * room.area);
+        addWatts(QStringLiteral("Equipment from the model"), space.equipWatts * room.area);
+        // Only these two grids hold quantities.
+        double sensible = 0;
+        double latent = 0;
+        if (room.spaceType == RoomEditor::SpaceTypes()[0] || room.spaceType == RoomEditor::SpaceTypes()[2]) {
+            for (const Grid* grid : {&custom, &occupants}) {
+                for (int row = 1; row < grid->rowCount(); ++row) {
+                    const double quantity = Val(grid->cell(row, RoomEditor::Quantity));
+                    const double diversity = Val(grid->cell(row, RoomEditor::Diversity));
+                    sensible += RoundHalfEven(quantity * Val(grid->cell(row, RoomEditor::Sensible)) * diversity, 0);
+                    latent += RoundHalfEven(quantity * Val(grid->cell(row, RoomEditor::Latent)) * diversity, 0);
+                }
+            }
+        }
+        Columns columns;
+        for (int grid = 0; grid < RoomEditor::kGrids; ++grid) {
+            const QString text = grid == static_cast<int>(kOccupants) ? GridToText(occupants, false)
+                                 : grid == static_cast<int>(kCustom)  ? GridToText(custom, false)
+                                                                      : m_texts[static_cast<std::size_t>(grid)];
+            columns.append({QStringLiteral("roomloads") + QString::number(grid), text});
+        }
+        columns.append({QStringLiteral("CoolLoadSens"), sensible});
+        columns.append({QStringLiteral("CoolLoadLat"), latent});
+        return columns;
     }
-    (void)ctx;
-    Columns columns;
-    for (int grid = 0; grid < RoomEditor::kGrids; ++grid)
-        columns.append({QStringLiteral("roomloads") + QString::number(grid), GridToText(in.grids[static_cast<std::size_t>(grid)], false)});
-    columns.append({QStringLiteral("CoolLoadSens"), sensible});
-    columns.append({QStringLiteral("CoolLoadLat"), latent});
-    return columns;
-}
+
+private:
+    static constexpr std::size_t kCustom = 0;
+    static constexpr std::size_t kOccupants = 5;
+    editors::job::RoomEditor::Inputs m_blank;
+    std::array<QString, editors::job::RoomEditor::kGrids> m_texts;
+};
 
 void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
 {
@@ -664,7 +722,19 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     for (int d = 0; d < 8; ++d)
         if (const auto row = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("Wallnames"), QString::number(d)))
             prefixes[d] = TextOf(row->value1);
-    const QVariant shadePath = ctx.DbSettings.scalar(QStringLiteral("SELECT shadedd FROM defaults ORDER BY rowid LIMIT 1"));
+    // What the opening editors give a new window, door and skylight besides its size and construction.
+    const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
+    const QVariant shadePath = defaults ? defaults->value(QStringLiteral("shadedd")) : QVariant();
+    const QString shadeAmount = editors::NumberText(defaults ? NumberOf(defaults->value(QStringLiteral("shadeamt"))) : 0.0);
+    editors::openings::DoorInfInputs doorUse;
+    if (const QStringList uses = editors::openings::DoorUseTypes(ctx.DbCommTables); !uses.isEmpty())
+        doorUse.useType = uses.front();
+    const editors::openings::DoorFlows doorFlows = editors::openings::GetInfCFM(ctx.DbCommTables, doorUse);
+    auto firstItem = [&](const QString& table) {
+        return TextOf(ctx.DbCommTables.scalar(QStringLiteral("SELECT Item FROM ") + quoteId(table) + QStringLiteral(" ORDER BY Item LIMIT 1")));
+    };
+    const QString curbConstruction = firstItem(QStringLiteral("SkylightCurbValues"));
+    const QString shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
     QHash<QString, Construction> cache;
     auto chosen = [&](const Choice& c) { return constructionOf(ctx, c, cache); };
     const QString wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
@@ -682,9 +752,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     std::vector<QString> zones;
     for (const QString& name : p.zoneNames)
         zones.push_back(writer.add(system, QStringLiteral("zone"), name, QString(), {}));
-    editors::job::RoomEditor roomEditor(ctx);
-    editors::job::RoomEditor::Inputs blank;
-    roomEditor.SetupInternal(blank);
+    const RoomLoads loads(ctx);
     std::vector<QString> partitions;
     for (const PlannedRoom& room : p.rooms) {
         Columns columns{{QStringLiteral("Type"), room.spaceType},
@@ -700,7 +768,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                         {QStringLiteral("numpeople"), 0},
                         {QStringLiteral("rise"), 0},
                         {QStringLiteral("Run"), 0}};
-        columns += roomLoads(ctx, room, blank);
+        columns += loads.of(room);
         const QString roomKey = writer.add(room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system,
                                            QStringLiteral("room"), room.name, QString(), columns);
         for (int index : room.surfaces) {
@@ -771,9 +839,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                 const double h = opening.height;
                 if (opening.tag == QLatin1String("window")) {
                     Columns c = constructionColumns(chosen(kWindowChoice));
-                    c += Columns{{QStringLiteral("shade"), 0},         {QStringLiteral("shadedd"), shadePath},
+                    c += Columns{{QStringLiteral("shade"), shadeAmount}, {QStringLiteral("shadedd"), shadePath},
                                  {QStringLiteral("NFRCuvalue"), 0},    {QStringLiteral("SHGC"), 0},
-                                 {QStringLiteral("Angle"), 0},         {QStringLiteral("Q15"), 0},
+                                 {QStringLiteral("Angle"), 1},         {QStringLiteral("Q15"), 0},
                                  {QStringLiteral("isNFRC"), 0},        {QStringLiteral("dooverhang"), 1},
                                  {QStringLiteral("overwidth"), 0},     {QStringLiteral("overheight"), 0},
                                  {QStringLiteral("Width"), w},         {QStringLiteral("Height"), h},
@@ -781,7 +849,14 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                     writer.add(key, QStringLiteral("window"), windowName, QString(), c);
                 } else if (opening.tag == QLatin1String("door")) {
                     Columns c = constructionColumns(chosen(kDoorChoice));
-                    c += Columns{{QStringLiteral("Width"), w}, {QStringLiteral("Height"), h}};
+                    c += Columns{{QStringLiteral("Width"), w},
+                                 {QStringLiteral("Height"), h},
+                                 {QStringLiteral("DoorInfCfmClg"), doorFlows.cooling},
+                                 {QStringLiteral("DoorInfCfmHtg"), doorFlows.heating},
+                                 {QStringLiteral("DoorUseType"), doorUse.useType},
+                                 {QStringLiteral("DoorTR"), doorUse.entrances},
+                                 {QStringLiteral("DoorRF"), doorUse.relief},
+                                 {QStringLiteral("DoorCycles"), doorUse.cycles}};
                     writer.add(key, QStringLiteral("door"), doorName, QString(), c);
                 } else {
                     const Construction construction = chosen(kSkylightChoice);
@@ -792,12 +867,16 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                               {QStringLiteral("SHGC"), 0},           {QStringLiteral("isNFRC"), 0},
                               {QStringLiteral("windconstruction"), QStringLiteral("medium")},
                               {QStringLiteral("skyknownsa"), 0},    {QStringLiteral("skyhaslight"), 0},
+                              {QStringLiteral("skycurbconst"), curbConstruction},
+                              {QStringLiteral("SkylightConst"), shaftConstruction},
+                              {QStringLiteral("CurbHeight"), 4},    {QStringLiteral("Direction"), 0},
                               {QStringLiteral("HTGuValue"), 0},     {QStringLiteral("CLGHTM"), 0}};
                     writer.add(key, QStringLiteral("skylight"), skylightName, QString(), c);
                 }
             }
         }
     }
+    writer.flush();
     sortSystemChildren(tree, system);
     tree.setExpanded(system, true);
 
@@ -813,7 +892,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
         for (const QString& key : partitions)
             updateNodeRow(ctx, key, {QStringLiteral("partstd"), QStringLiteral("partwtd")}, {0, 0});
     }
-    ctx.loads().RecalcAllSystems();
+    // Every item is flagged for recalculation: the next calculation computes the job whole.
 }
 
 }  // namespace

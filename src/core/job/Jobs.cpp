@@ -260,13 +260,18 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
         command.commit();
     }
     ctx.Customer = CustomerBoxes();
-    // The editors fill in a new job's defaults as they load: the new job is unchanged still.
-    KeepUnchangedThrough(ctx, [&] {
+    const auto show = [&] {
         ctx.shell().ReloadEditors();
         ctx.shell().SelectJobTreeTab();
         ctx.jobTree().select(customerKey());
         ctx.shell().NodeClick(customerKey());
-    });
+    };
+    // The editors fill in a new job's defaults as they load: the new job is unchanged still.
+    // A filled job differs from its fresh state whatever they fill in.
+    if (fill)
+        show();
+    else
+        KeepUnchangedThrough(ctx, show);
     return true;
 }
 

@@ -6,6 +6,15 @@
 #include <QTemporaryDir>
 
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
+#include "editors/job/CustomerEditor.h"
+#include "editors/job/RoomEditor.h"
+#include "editors/opaque/CeilingEditor.h"
+#include "editors/opaque/FloorEditor.h"
+#include "editors/opaque/WallEditor.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
+#include "editors/openings/WindowEditor.h"
 #include "exchange/GbxmlImport.h"
 #include "exchange/GbxmlModel.h"
 #include "exchange/Geometry.h"
@@ -24,6 +33,7 @@ using exchange::ImportOutcome;
 struct GbxmlImport : TreeFixture {
     calc::elements::ElementLoadServices* services = nullptr;
     std::unique_ptr<calc::elements::ElementLoadServices> owned;
+    std::unique_ptr<editors::job::CustomerEditor> customer;
     QTemporaryDir dir;
 
     void SetUp() override
@@ -31,18 +41,33 @@ struct GbxmlImport : TreeFixture {
         TreeFixture::SetUp();
         store::RebuildBindata(ctx);
         ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = -1.5, "
-                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%'"));
+                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%', shadekey = 1, "
+                                           "shadedd = 'None|Average Ground|None|None|None', shadeamt = 0"));
         owned = std::make_unique<calc::elements::ElementLoadServices>(ctx);
         owned->LoadTables();
         services = owned.get();
         ctx.setLoadServices(services);
         ctx.CurrentDesignHour = 15;
+        // The customer editor opens on the new job's design conditions, as in the main window.
+        customer = std::make_unique<editors::job::CustomerEditor>(ctx);
+        shell.onNodeClick = [this](const QString& key) {
+            if (key == store::customerKey()) {
+                customer->Form_Load();
+                customer->LoadNode(key);
+            }
+        };
     }
     void TearDown() override { ctx.setLoadServices(nullptr); }
 
+    // Imports the text as a file; an imported job is then calculated, as the next calculation
+    // does with the items the import flagged.
     ImportOutcome import(const QString& text, bool utf16 = false, const QString& name = QStringLiteral("model.xml"))
     {
-        return ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+        if (out.imported) {
+            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        }
+        return out;
     }
 
     // The working rows with a tag, in item order.
@@ -69,6 +94,30 @@ struct GbxmlImport : TreeFixture {
                 lines << cells.join(QLatin1Char('|'));
             }
         }
+        return lines;
+    }
+    // The loads of the job: each item below the building root in tree order with its own
+    // loads (elements) or its totals (rooms, zones, systems), in whole Btuh.
+    QStringList jobLoads()
+    {
+        QStringList lines;
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : tree().childKeys(key)) {
+                const QString tag = tree().item(child).tag;
+                const QString number = store::NodeNumberText(child);
+                calc::rollup::LoadTriple totals;
+                if (tag == QLatin1String("room") || tag == QLatin1String("system") || tag == QLatin1String("zone")) {
+                    EXPECT_TRUE(calc::rollup::GetNodeTotals(ctx, number, totals));
+                } else {
+                    const auto r = row(child);
+                    totals = {r->value(QStringLiteral("HeatLoad")).toDouble(), r->value(QStringLiteral("CoolLoadSens")).toDouble(),
+                              r->value(QStringLiteral("CoolLoadLat")).toDouble()};
+                }
+                lines << QStringLiteral("%1 %2 %3 %4").arg(tag).arg(std::round(totals.heat)).arg(std::round(totals.sens)).arg(std::round(totals.lat));
+                walk(child);
+            }
+        };
+        walk(store::rootKey());
         return lines;
     }
     QStringList treeText()
@@ -197,10 +246,11 @@ TEST_F(GbxmlImport, TheRoomTakesPeopleLightingAndEquipmentAsInternalLoads)
     const ImportOutcome out = import(shoebox(o).replace(QStringLiteral(">4</PeopleNumber>"), QStringLiteral(">21.9</PeopleNumber>")));
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const QSqlRecord room = rows(QStringLiteral("room"))[0];
-    // 21.9 people at 250 / 200 Btuh; 600 W of lighting and 300 W of equipment at 3.412 Btuh/W.
-    EXPECT_TRUE(room.value(QStringLiteral("roomloads5")).toString().contains(QStringLiteral("Moderately active office work\t21.9\t")));
-    EXPECT_EQ(num(room, "CoolLoadSens"), std::round(21.9 * 250) + std::round(600 * 3.412) + std::round(300 * 3.412));
-    EXPECT_EQ(num(room, "CoolLoadLat"), std::round(21.9 * 200));
+    // 21.9 people kept as the whole 22 the room's grid holds, at 250 / 200 Btuh; 600 W of
+    // lighting and 300 W of equipment at 3.412 Btuh/W (2047 and 1024).
+    EXPECT_TRUE(room.value(QStringLiteral("roomloads5")).toString().contains(QStringLiteral("Moderately active office work\t22\t")));
+    EXPECT_EQ(num(room, "CoolLoadSens"), 22 * 250 + 2047 + 1024);
+    EXPECT_EQ(num(room, "CoolLoadLat"), 22 * 200);
 }
 
 TEST_F(GbxmlImport, TheJobTakesTheWeatherCityTheLocationNames)
@@ -475,9 +525,10 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
 TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
 {
     ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    // The job with its wall just saved: unchanged, and so it stays.
+    store::TakeWorkingJobBaseline(ctx, QString());
     const QStringList jobBefore = jobText();
     const QStringList treeBefore = treeText();
-    const bool changedBefore = store::WorkingJobChanged(ctx);
     ui.answer(store::MsgAnswer::No);
     ImportOutcome out = import(shoebox());
     EXPECT_TRUE(out.cancelled);
@@ -492,7 +543,7 @@ TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
     EXPECT_TRUE(out.message.contains(QStringLiteral("the job is as it was"))) << out.message.toStdString();
     EXPECT_EQ(jobText(), jobBefore);
     EXPECT_EQ(treeText(), treeBefore);
-    EXPECT_EQ(store::WorkingJobChanged(ctx), changedBefore);
+    EXPECT_FALSE(store::WorkingJobChanged(ctx));
 }
 
 TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
@@ -509,6 +560,155 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
     EXPECT_EQ(tags, (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
+}
+
+// The designer's way: the add operations and the editors, given what the import gave the
+// shoebox (sizes, directions, the same constructions, 4 people and 600 W of lighting). Every
+// element's loads and the room's and the system's totals agree to the Btuh.
+TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
+{
+    ShoeboxOptions o;
+    o.location = QStringLiteral("<Name>Somewhere</Name>");  // the defaults' weather city on both sides
+    const QString file = shoebox(o).replace(QStringLiteral("<EquipPowerPerArea unit=\"WattPerSquareFoot\">0.5</EquipPowerPerArea>"), QString());
+    ASSERT_TRUE(import(file).imported);
+    const QStringList byImport = jobLoads();
+    std::map<QString, std::pair<QString, QString>> chosen;  // tag -> Type, Construction
+    for (const char* tag : {"wall", "window", "door", "ceiling", "skylight", "floor"}) {
+        const QSqlRecord row = rows(QString::fromLatin1(tag))[0];
+        chosen[QString::fromLatin1(tag)] = {row.value(QStringLiteral("Type")).toString(), row.value(QStringLiteral("Construction")).toString()};
+    }
+
+    editors::job::RoomEditor room(ctx);
+    editors::opaque::WallEditor wall(ctx);
+    editors::openings::WindowEditor window(ctx);
+    editors::openings::DoorEditor door(ctx);
+    editors::opaque::CeilingEditor ceiling(ctx);
+    editors::openings::SkylightEditor skylight(ctx);
+    editors::opaque::FloorEditor floor(ctx);
+    window.Form_Load();
+    door.Form_Load();
+    skylight.Form_Load();
+    const auto customerClick = shell.onNodeClick;
+    shell.onNodeClick = [&](const QString& key) {
+        const QString tag = tree().item(key).tag;
+        store::FlagGuard busy(ctx.EditorBusyFlag);
+        if (tag == QLatin1String("room"))
+            room.LoadNode(key);
+        else if (tag == QLatin1String("wall"))
+            wall.LoadNode(key);
+        else if (tag == QLatin1String("window"))
+            window.LoadNode(key);
+        else if (tag == QLatin1String("door"))
+            door.LoadNode(key);
+        else if (tag == QLatin1String("ceiling"))
+            ceiling.LoadNode(key);
+        else if (tag == QLatin1String("skylight"))
+            skylight.LoadNode(key);
+        else if (tag == QLatin1String("floor"))
+            floor.LoadNode(key);
+        else if (customerClick)
+            customerClick(key);
+    };
+    store::NewJob(ctx);
+    // The customer information as the new job shows it, saved as leaving it saves it.
+    customer->SaveNode();
+    const QString system = children(store::rootKey())[0];
+    const QString roomKey = children(system)[0];
+    tree().select(roomKey);
+    shell.onNodeClick(roomKey);
+    room.cD1_Change(6, QStringLiteral("20"));
+    room.cD1_Change(5, QStringLiteral("30"));
+    room.cD1_Change(7, QStringLiteral("9"));
+    const store::Grid& occupants = room.inputs().grids[5];
+    for (int row = 1; row < occupants.rowCount(); ++row)
+        if (occupants.cell(row, editors::job::RoomEditor::Description) == QLatin1String("Moderately active office work"))
+            room.vsIL_AfterEdit(5, row, editors::job::RoomEditor::Quantity, QStringLiteral("4"));
+    room.vbtadd_Click(0);
+    const int custom = room.inputs().grids[0].rowCount() - 1;
+    room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Quantity, QStringLiteral("1"));
+    room.vsIL_CalcResult(0, custom, editors::job::RoomEditor::Watts, 600);
+    room.SaveNode();
+
+    auto pick = [&](const char* tag) {
+        const auto& [key, path] = chosen[QString::fromLatin1(tag)];
+        return editors::opaque::PickerState{0, key, path};
+    };
+    auto addUnder = [&](const QString& parent, bool (*command)(store::AppContext&)) {
+        tree().select(parent);
+        EXPECT_TRUE(command(ctx));
+        return tree().selectedKey();
+    };
+    auto addWall = [&](int direction, const char* length) {
+        const QString key = addUnder(roomKey, store::AddWall);
+        wall.pickerChanged(pick("wall"));
+        wall.vaBtn1_Click(direction);
+        wall.fpDS3_Change(0, QString::fromLatin1(length));
+        wall.fpDS3_Change(1, QStringLiteral("9"));
+        return key;
+    };
+    auto addWindow = [&](const QString& under, const char* width) {
+        addUnder(under, store::AddWindow);
+        window.dd_Selected(chosen[QStringLiteral("window")].first, chosen[QStringLiteral("window")].second, 0);
+        window.fpDS3_Change(0, QString::fromLatin1(width));
+        window.fpDS3_Change(1, QStringLiteral("4"));
+    };
+    addWindow(addWall(4, "20"), "6");
+    addWindow(addWall(2, "30"), "5");
+    addUnder(addWall(0, "20"), store::AddDoor);
+    door.dd_Selected(chosen[QStringLiteral("door")].first, chosen[QStringLiteral("door")].second, 0);
+    door.fpDS3_Change(0, QStringLiteral("3"));
+    door.fpDS3_Change(1, QStringLiteral("7"));
+    addWall(6, "30");
+    const QString roof = addUnder(roomKey, store::AddCeiling);
+    ceiling.pickerChanged(pick("ceiling"));
+    ceiling.fpDS4_Change(0, QStringLiteral("30"));
+    ceiling.fpDS4_Change(1, QStringLiteral("20"));
+    addUnder(roof, store::AddSkylight);
+    skylight.dd_Selected(chosen[QStringLiteral("skylight")].first, chosen[QStringLiteral("skylight")].second, 0);
+    skylight.fpDS3_Change(0, QStringLiteral("4"));
+    skylight.fpDS3_Change(1, QStringLiteral("4"));
+    addUnder(roomKey, store::AddFloor);
+    floor.pickerChanged(pick("floor"));
+    floor.fpDS3_Change(0, QStringLiteral("100"));
+    floor.fpDS3_Change(1, QStringLiteral("6"));
+    tree().select(roomKey);
+    shell.onNodeClick(roomKey);
+    ASSERT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    EXPECT_EQ(jobLoads(), byImport);
+}
+
+// Traits of real exports: a space given by its closed shell alone, two buildings, an id that a
+// space and a surface share, a name used twice, a surface with only its rectangle.
+TEST_F(GbxmlImport, RealExportTraitsAreRead)
+{
+    const Box a{0, 0, 20, 30, 9};
+    const Box b{40, 0, 60, 30, 12};
+    // The shell of box b: its six faces, outward.
+    QString shell = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
+    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)}) {
+        QString polyLoop = loop(face);
+        polyLoop.remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
+        shell += polyLoop;
+    }
+    shell += QStringLiteral("</ClosedShell></ShellGeometry>");
+    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)));
+    surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
+    const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
+        + space(QStringLiteral("shell"), QStringLiteral("Office"), shell);
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces + second, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+    EXPECT_EQ(rooms[1].value(QStringLiteral("Name")).toString(), QStringLiteral("Office (2)"));
+    // 20 x 30 ft from its shell's floor, 12 ft high from its volume.
+    EXPECT_NEAR(num(rooms[1], "Width") * num(rooms[1], "Length"), 600, 1e-9);
+    EXPECT_NEAR(num(rooms[1], "Height"), 12, 1e-9);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[0])).size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 1u);
+    EXPECT_NEAR(out.summary.buildingArea, 1000, 1e-9);
+    EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Office (2)\""))) << out.summary.Text().toStdString();
 }
 
 }  // namespace
