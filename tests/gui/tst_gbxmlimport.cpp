@@ -255,7 +255,6 @@ private slots:
         QStringList shown;
         for (std::size_t i = shownBefore; i < ui().shown.size(); ++i)
             shown << ui().shown[i].text;
-        QEXPECT_FAIL("", "an imported skylight has no curb height, so its reference row is not found", Continue);
         QCOMPARE(shown, QStringList{QStringLiteral("Are you sure you want to clear this job and start a new job?")});
 
         const std::pair<const char*, int> expected[] = {{"system", 1}, {"room", 1},    {"wall", 4},  {"window", 2},
