@@ -63,6 +63,7 @@ struct Construction {
     QString key;
     QString path;
     QString floorType;
+    bool slab = false;  // a floor taken by its exposed perimeter (F-value)
 };
 
 Construction constructionOf(AppContext& ctx, const Choice& choice, QHash<QString, Construction>& cache)
@@ -79,8 +80,10 @@ Construction constructionOf(AppContext& ctx, const Choice& choice, QHash<QString
         for (const QString& level : tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.split(QLatin1Char('|')))
             levels << TextOf(row->value(level));
         c.path = levels.join(QLatin1Char('|'));
-        if (row->indexOf(QStringLiteral("Floor Type")) >= 0)
+        if (row->indexOf(QStringLiteral("Floor Type")) >= 0) {
             c.floorType = TextOf(row->value(QStringLiteral("Floor Type")));
+            c.slab = NumberOf(row->value(QStringLiteral("usefvalue"))) != 0;
+        }
     }
     cache.insert(cacheKey, c);
     return c;
@@ -815,9 +818,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                                        : surface.kind == ItemKind::PartitionFloor ? kFloorOverUnconditioned
                                                                                   : kOpenFloorChoice;
                 const Construction construction = chosen(choice);
-                const bool slab = surface.kind == ItemKind::Slab || surface.kind == ItemKind::BasementFloor;
-                // A slab's length is its exposed perimeter.
-                const double length = surface.kind == ItemKind::Slab ? surface.perimeter : shape.width;
+                // A slab's length is its exposed perimeter, as its construction takes it.
+                const bool slab = construction.slab;
+                const double length = slab ? surface.perimeter : shape.width;
                 Columns c{{QStringLiteral("Type"), construction.key},
                           {QStringLiteral("Construction"), construction.path},
                           {QStringLiteral("Length"), length},
