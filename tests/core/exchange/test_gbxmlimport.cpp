@@ -558,6 +558,12 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
     for (const QString& key : children(systems[0]))
         tags << tree().item(key).tag;
     EXPECT_EQ(tags, (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
+    // The summary names the construction each kind took, as its rows hold it.
+    for (const auto& [what, tag] : {std::pair{"walls", "wall"}, std::pair{"skylights", "skylight"}, std::pair{"slabs", "floor"}}) {
+        const QString path = rows(QString::fromLatin1(tag))[0].value(QStringLiteral("Construction")).toString();
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(out.summary.assigned.contains(QString::fromLatin1(what) + QStringLiteral(": ") + path)) << out.summary.Text().toStdString();
+    }
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
 }
@@ -691,7 +697,9 @@ TEST_F(GbxmlImport, RealExportTraitsAreRead)
         shell += polyLoop;
     }
     shell += QStringLiteral("</ClosedShell></ShellGeometry>");
-    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)));
+    // Its construction is not in the file: a reference the import does not need.
+    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)),
+                               QString(), QStringLiteral("missing"));
     surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
     const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
     const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
