@@ -46,23 +46,25 @@ struct Choice {
     const char* table;
     int id;
     int tab;  // the batch change tab of the kind, for the levels of the path
+    const char* what;  // the elements that take it, as the summary names them
 };
-const Choice kWallChoice{"walls", 85, 0};          // steel studs, R-11, stucco
-const Choice kBelowGradeChoice{"walls", 188, 0};   // poured concrete 8 in., below grade
-const Choice kWindowChoice{"windows", 28, 1};      // fixed, clear, 2 panes, thermal break
-const Choice kDoorChoice{"doors", 20, 3};          // steel, polyurethane core
-const Choice kRoofChoice{"ceilings", 38, 4};       // roof deck, no attic, R-19
-const Choice kCeilingChoice{"ceilings", 2, 4};     // ceiling under an attic, R-11
-const Choice kSkylightChoice{"skylights", 55, 5};  // flat glass, 2 panes
-const Choice kSlabChoice{"floors", 91, 6};         // slab on grade
-const Choice kOpenFloorChoice{"floors", 1, 6};     // floor over open space
-const Choice kBasementFloorChoice{"floors", 142, 6};  // basement floor 8 ft below grade
-const Choice kFloorOverUnconditioned{"floors", 16, 6};  // floor over a crawlspace
+const Choice kWallChoice{"walls", 85, 0, "walls"};                       // steel studs, R-11, stucco
+const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls"};    // poured concrete 8 in.
+const Choice kWindowChoice{"windows", 28, 1, "windows"};                 // fixed, clear, 2 panes, thermal break
+const Choice kDoorChoice{"doors", 20, 3, "doors"};                       // steel, polyurethane core
+const Choice kRoofChoice{"ceilings", 38, 4, "roofs"};                    // roof deck, no attic, R-19
+const Choice kCeilingChoice{"ceilings", 2, 4, "partition ceilings"};     // ceiling under an attic, R-11
+const Choice kSkylightChoice{"skylights", 55, 5, "skylights"};           // flat glass, 2 panes
+const Choice kSlabChoice{"floors", 91, 6, "slabs"};                      // slab on grade
+const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space"};  // open, pier or cantilever
+const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade"};  // 8 ft below grade
+const Choice kFloorOverUnconditioned{"floors", 16, 6, "partition floors"};  // over a crawlspace
 
 struct Construction {
     QString key;
     QString path;
     QString floorType;
+    bool slab = false;  // a floor taken by its exposed perimeter (F-value)
 };
 
 Construction constructionOf(AppContext& ctx, const Choice& choice, QHash<QString, Construction>& cache)
@@ -79,8 +81,10 @@ Construction constructionOf(AppContext& ctx, const Choice& choice, QHash<QString
         for (const QString& level : tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.split(QLatin1Char('|')))
             levels << TextOf(row->value(level));
         c.path = levels.join(QLatin1Char('|'));
-        if (row->indexOf(QStringLiteral("Floor Type")) >= 0)
+        if (row->indexOf(QStringLiteral("Floor Type")) >= 0) {
             c.floorType = TextOf(row->value(QStringLiteral("Floor Type")));
+            c.slab = NumberOf(row->value(QStringLiteral("usefvalue"))) != 0;
+        }
     }
     cache.insert(cacheKey, c);
     return c;
@@ -736,7 +740,12 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     const QString curbConstruction = firstItem(QStringLiteral("SkylightCurbValues"));
     const QString shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
     QHash<QString, Construction> cache;
-    auto chosen = [&](const Choice& c) { return constructionOf(ctx, c, cache); };
+    std::map<QString, QString> used;  // what took it -> the construction's levels
+    auto chosen = [&](const Choice& c) {
+        const Construction construction = constructionOf(ctx, c, cache);
+        used[QString::fromLatin1(c.what)] = construction.path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : construction.path;
+        return construction;
+    };
     const QString wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
     const QString windowName = firstName(ctx, QStringLiteral("window"), QStringLiteral("Window"));
     const QString doorName = firstName(ctx, QStringLiteral("door"), QStringLiteral("Door"));
@@ -815,9 +824,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
                                        : surface.kind == ItemKind::PartitionFloor ? kFloorOverUnconditioned
                                                                                   : kOpenFloorChoice;
                 const Construction construction = chosen(choice);
-                const bool slab = surface.kind == ItemKind::Slab || surface.kind == ItemKind::BasementFloor;
-                // A slab's length is its exposed perimeter.
-                const double length = surface.kind == ItemKind::Slab ? surface.perimeter : shape.width;
+                // A slab's length is its exposed perimeter, as its construction takes it.
+                const bool slab = construction.slab;
+                const double length = slab ? surface.perimeter : shape.width;
                 Columns c{{QStringLiteral("Type"), construction.key},
                           {QStringLiteral("Construction"), construction.path},
                           {QStringLiteral("Length"), length},
@@ -877,6 +886,8 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
         }
     }
     writer.flush();
+    for (const auto& [what, path] : used)
+        summary.assigned << what + QStringLiteral(": ") + path;
     sortSystemChildren(tree, system);
     tree.setExpanded(system, true);
 
@@ -912,11 +923,14 @@ QString ImportSummary::Text() const
     for (int d = 0; d < 8; ++d)
         if (wallArea[d] > 0 || windowArea[d] > 0)
             lines << QStringLiteral("  %1: walls %2, windows %3").arg(QString::fromLatin1(kDirections[d])).arg(number(wallArea[d])).arg(number(windowArea[d]));
-    lines << QString() << QStringLiteral("The file's constructions (every imported element takes the program's construction of its kind):");
+    lines << QString() << QStringLiteral("The file's constructions:");
     if (constructions.isEmpty())
         lines << QStringLiteral("  none");
     for (const QString& c : constructions)
         lines << QStringLiteral("  ") + c;
+    lines << QString() << QStringLiteral("The constructions the imported elements took (change them with Batch Change):");
+    for (const QString& a : assigned)
+        lines << QStringLiteral("  ") + a;
     lines << QString() << QStringLiteral("Location: %1").arg(locationName.isEmpty() ? QStringLiteral("not given") : locationName);
     if (!latitude.isEmpty() || !longitude.isEmpty())
         lines << QStringLiteral("  latitude %1, longitude %2").arg(latitude, longitude);

@@ -21,6 +21,8 @@ struct ImportSummary {
     double windowArea[8] = {};
     // The file's constructions: "name (id): U = ... Btuh/ft²·°F, carried by ..." one a line.
     QStringList constructions;
+    // The program's constructions the imported elements took, one a line ("walls: Metal Frame ...").
+    QStringList assigned;
     // The campus location.
     QString locationName;
     QString latitude;

@@ -558,6 +558,12 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
     for (const QString& key : children(systems[0]))
         tags << tree().item(key).tag;
     EXPECT_EQ(tags, (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
+    // The summary names the construction each kind took, as its rows hold it.
+    for (const auto& [what, tag] : {std::pair{"walls", "wall"}, std::pair{"skylights", "skylight"}, std::pair{"slabs", "floor"}}) {
+        const QString path = rows(QString::fromLatin1(tag))[0].value(QStringLiteral("Construction")).toString();
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(out.summary.assigned.contains(QString::fromLatin1(what) + QStringLiteral(": ") + path)) << out.summary.Text().toStdString();
+    }
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
 }
@@ -691,7 +697,9 @@ TEST_F(GbxmlImport, RealExportTraitsAreRead)
         shell += polyLoop;
     }
     shell += QStringLiteral("</ClosedShell></ShellGeometry>");
-    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)));
+    // Its construction is not in the file: a reference the import does not need.
+    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)),
+                               QString(), QStringLiteral("missing"));
     surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
     const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
     const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
@@ -709,6 +717,82 @@ TEST_F(GbxmlImport, RealExportTraitsAreRead)
     EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 1u);
     EXPECT_NEAR(out.summary.buildingArea, 1000, 1e-9);
     EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Office (2)\""))) << out.summary.Text().toStdString();
+}
+
+// Each kind of surface and opening becomes the item its kind makes, or nothing, counted.
+TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
+{
+    const Box b;
+    const QStringList room{QStringLiteral("r")};
+    const QStringList toGarage{QStringLiteral("r"), QStringLiteral("g")};
+    const QString windowIn = opening(QStringLiteral("o"), QStringLiteral("SlidingDoor"), {{2, 0, 0}, {8, 0, 0}, {8, 0, 7}, {2, 0, 7}});
+    const QString doorIn = opening(QStringLiteral("d"), QStringLiteral("RollUpDoor"), {{2, 0, 0}, {8, 0, 0}, {8, 0, 7}, {2, 0, 7}});
+    const QString skylightIn = opening(QStringLiteral("k"), QStringLiteral("OperableSkylight"), {{8, 13, 9}, {12, 13, 9}, {12, 17, 9}, {8, 17, 9}});
+    const QString floorOpening = opening(QStringLiteral("f"), QStringLiteral("FixedWindow"), {{8, 13, 0}, {12, 13, 0}, {12, 17, 0}, {8, 17, 0}});
+    struct Case {
+        const char* type;
+        QStringList spaces;
+        Pts polygon;
+        QString openings;
+        const char* tag;       // the item made; empty for none
+        double slab;           // the floor's slab mark
+        bool partition;
+        const char* openingTag;  // the opening's item; empty for none
+    };
+    const Case cases[] = {
+        {"ExteriorWall", room, southWall(b), windowIn, "wall", 0, false, "window"},
+        {"ExteriorWall", room, southWall(b), doorIn, "wall", 0, false, "door"},
+        {"UndergroundWall", room, southWall(b), QString(), "wall", 0, false, ""},
+        {"Roof", room, roofOf(b), skylightIn, "ceiling", 0, false, "skylight"},
+        {"SlabOnGrade", room, slabOf(b), floorOpening, "floor", 1, false, ""},
+        {"UndergroundSlab", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"RaisedFloor", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"ExposedFloor", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"InteriorWall", toGarage, southWall(b), doorIn, "wall", 0, true, "door"},
+        {"Ceiling", toGarage, roofOf(b), QString(), "ceiling", 0, true, ""},
+        {"InteriorFloor", toGarage, slabOf(b), QString(), "floor", 0, true, ""},
+        {"UndergroundCeiling", room, roofOf(b), skylightIn, "", 0, false, ""},
+        {"Shade", room, roofOf(b), QString(), "", 0, false, ""},
+        {"Air", room, roofOf(b), QString(), "", 0, false, ""},
+    };
+    const QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("g"), QStringLiteral("Garage"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"), QStringLiteral(" conditionType=\"Unconditioned\""));
+    // Every file holds a wall as well, so that each has something to import.
+    const QString anchor = surface(QStringLiteral("anchor"), QStringLiteral("ExteriorWall"), room, loop(westWall(b)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString file = gbxml(QString(), QString(), spaces,
+                                   anchor + surface(QStringLiteral("s"), QString::fromLatin1(c.type), c.spaces, loop(c.polygon), c.openings));
+        const ImportOutcome out = import(file);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const int roomNode = node(rows(QStringLiteral("room"))[0]);
+        int items = 0;
+        for (const char* tag : {"wall", "ceiling", "floor"})
+            items += static_cast<int>(rows(QString::fromLatin1(tag), roomNode).size());
+        if (!*c.tag) {
+            EXPECT_EQ(items, 1);  // the anchor alone
+            EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("%1: 0 imported, 1 left out").arg(QString::fromLatin1(c.type))))
+                << out.summary.Text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(items, 2);
+        const auto made = rows(QString::fromLatin1(c.tag), roomNode);
+        ASSERT_FALSE(made.empty());
+        const QSqlRecord& item = made.back();
+        EXPECT_EQ(num(item, "partstd") != -999, c.partition);
+        if (QLatin1String(c.tag) == QLatin1String("floor")) {
+            EXPECT_EQ(num(item, "slab"), c.slab);
+            // A slab by its exposed perimeter (the west wall's 30 ft), any other floor by its area.
+            EXPECT_NEAR(c.slab ? num(item, "Length") : num(item, "Length") * num(item, "Width"), c.slab ? 30 : 600, 1e-9);
+        }
+        const auto openings = ctx.DbLoadData.records(QStringLiteral("SELECT Tag FROM Nodes WHERE job = 'working' AND Parent = ?"), {node(item)});
+        if (*c.openingTag) {
+            ASSERT_EQ(openings.size(), 1u);
+            EXPECT_EQ(openings[0].value(0).toString(), QString::fromLatin1(c.openingTag));
+        } else {
+            EXPECT_TRUE(openings.empty());
+        }
+    }
 }
 
 }  // namespace
