@@ -272,11 +272,15 @@ private slots:
         QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblFile"))->text().contains(QStringLiteral("shoebox.xml")));
         QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblLocation"))->text().contains(QStringLiteral("Atlanta, GA")));
         // What the summary holds is what the window shows.
-        auto* kinds = summary->findChild<QListWidget*>(QStringLiteral("lstKinds"));
-        QCOMPARE(kinds->count(), summary->summary().kinds.size());
-        QVERIFY(kinds->count() > 0);
-        for (int i = 0; i < kinds->count(); ++i)
-            QCOMPARE(kinds->item(i)->text(), summary->summary().kinds[i]);
+        const std::pair<const char*, QStringList> lists[] = {{"lstKinds", summary->summary().kinds},
+                                                             {"lstAssigned", summary->summary().assigned}};
+        for (const auto& [name, lines] : lists) {
+            auto* list = summary->findChild<QListWidget*>(QString::fromLatin1(name));
+            QVERIFY2(!lines.isEmpty(), name);
+            QCOMPARE(list->count(), lines.size());
+            for (int i = 0; i < list->count(); ++i)
+                QCOMPARE(list->item(i)->text(), lines[i]);
+        }
         // South: the 20 x 9 ft wall with its 20 and 12 sq ft windows; the four walls in all.
         auto* directions = summary->findChild<QTableWidget*>(QStringLiteral("grdDirections"));
         QCOMPARE(directions->item(4, 0)->text(), QStringLiteral("180"));
@@ -311,6 +315,8 @@ private slots:
             given.wallArea[4] = 1500.6;
             given.wallArea[5] = 200;
             given.windowArea[4] = 400;
+            given.assigned = QStringList{QStringLiteral("walls: Metal Frame|R-11|None|Stucco|NA"),
+                                         QStringLiteral("windows: Fixed|Clear|2 Panes|Thermal Break")};
             given.constructions = QStringList{QStringLiteral("Stud wall (c-wall): U = 0.064 Btuh/ft\u00b2\u00b7\u00b0F, carried by 40 walls")};
             given.warnings = QStringList{QStringLiteral("Surface s-9 names no space; left out."),
                                          QStringLiteral("Opening w-3 is larger than its surface s-4; left out.")};
@@ -338,6 +344,7 @@ private slots:
         QCOMPARE(directions->item(8, 1)->text(), full ? QStringLiteral("400") : QStringLiteral("0"));
         const std::pair<const char*, QStringList> lists[] = {
             {"lstKinds", full ? given.kinds : QStringList{QStringLiteral("Nothing was read.")}},
+            {"lstAssigned", full ? given.assigned : QStringList{QStringLiteral("No item was imported.")}},
             {"lstConstructions", full ? given.constructions : QStringList{QStringLiteral("The file lists no constructions.")}},
             {"lstWarnings", full ? given.warnings : QStringList{QStringLiteral("No warnings.")}}};
         for (const auto& [name, lines] : lists) {

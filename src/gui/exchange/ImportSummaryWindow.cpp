@@ -93,11 +93,20 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     m_tabs->addTab(page(QString(), m_grdDirections, &m_lblFloorArea), QStringLiteral("Areas"));
     m_lblFloorArea->setObjectName(QStringLiteral("lblFloorArea"));
 
+    // The program's constructions the items took above the file's own, for Batch Change.
+    m_lstAssigned = lineList(QStringLiteral("lstAssigned"), this);
     m_lstConstructions = lineList(QStringLiteral("lstConstructions"), this);
-    m_tabs->addTab(page(QStringLiteral("Every imported item carries the construction of its kind from the job defaults "
-                                       "(Setup, Defaults). The file's constructions are listed here with their U-values and "
-                                       "the items that carry them: choose matching constructions with Utilities > Batch Change."),
-                        m_lstConstructions),
+    auto* constructions = new QWidget;
+    auto* constructionsLayout = new QVBoxLayout(constructions);
+    constructionsLayout->setContentsMargins(0, 0, 0, 0);
+    constructionsLayout->addWidget(m_lstAssigned, 1);
+    auto* fileHeading = new QLabel(QStringLiteral("The file's constructions, their U-values and the items that carry them:"), constructions);
+    fileHeading->setWordWrap(true);
+    constructionsLayout->addWidget(fileHeading);
+    constructionsLayout->addWidget(m_lstConstructions, 1);
+    m_tabs->addTab(page(QStringLiteral("Every imported item carries the program's construction for its kind, listed here. "
+                                       "Choose the constructions that match the file's with Utilities > Batch Change."),
+                        constructions),
                    QStringLiteral("Constructions"));
 
     m_lstWarnings = lineList(QStringLiteral("lstWarnings"), this);
@@ -167,6 +176,7 @@ void ImportSummaryWindow::fill()
             m_grdDirections->setItem(direction, column, cell);
         }
     }
+    setLines(m_lstAssigned, m_summary.assigned, QStringLiteral("No item was imported."));
     setLines(m_lstConstructions, m_summary.constructions, QStringLiteral("The file lists no constructions."));
     setLines(m_lstWarnings, m_summary.warnings, QStringLiteral("No warnings."));
     m_tabs->setTabText(3, QStringLiteral("Warnings (%1)").arg(m_summary.warnings.size()));

@@ -16,8 +16,8 @@ namespace ombrelta::gui {
 
 // frmImportSummary: what a gbXML import made of the file, for the designer to check. The tabs
 // hold what was imported and left out per kind, the floor area against the file's building
-// area with the gross wall and window areas per direction, the file's constructions, and every
-// warning; Save as Text writes the summary's text to a file the user chooses.
+// area with the gross wall and window areas per direction, the constructions the items took
+// beside the file's own, and every warning; Save as Text writes the summary's text to a file the user chooses.
 class ImportSummaryWindow : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +43,7 @@ private:
     QListWidget* m_lstKinds;
     QLabel* m_lblFloorArea;
     QTableWidget* m_grdDirections;
+    QListWidget* m_lstAssigned;
     QListWidget* m_lstConstructions;
     QListWidget* m_lstWarnings;
 };
