@@ -1104,8 +1104,8 @@ private slots:
             return result;
         };
         QTest::newRow("File") << "&File"
-                              << list({"&New", "&Open...", "&Save", "&Backup...", "&Restore...", "Compact/&Repair DBs",
-                                       "E&xit\tAlt+F4"});
+                              << list({"&New", "&Open...", "&Save", "&Import gbXML...", "&Backup...", "&Restore...",
+                                       "Compact/&Repair DBs", "E&xit\tAlt+F4"});
         QTest::newRow("Reports") << "&Reports" << list({"&Reports...", "System Report"});
         QTest::newRow("Utilities") << "&Utilities" << list({"&Batch Change", "&Rotate House"});
         QTest::newRow("Help") << "&Help" << list({"User Manual...", "Check for &Updates...", "&About..."});

@@ -25,7 +25,8 @@ set(layers
   setup
   editors
   reports
-  "tools exchange")
+  tools
+  exchange)
 
 # The rank of the entry holding a path below the core folder (-1 for none), and the folder
 # itself.

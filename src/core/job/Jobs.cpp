@@ -252,26 +252,50 @@ bool MakeTree(AppContext& ctx)
 
 void NewJob(AppContext& ctx)
 {
-    if (ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) != MsgAnswer::Yes)
-        return;
+    if (ConfirmNewJob(ctx))
+        StartNewJob(ctx);
+}
+
+bool ConfirmNewJob(AppContext& ctx)
+{
+    return ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) == MsgAnswer::Yes;
+}
+
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
+{
     BusyPointer busy(ctx.ui());
     ctx.RequiredEntryFlag = false;
-    FlagGuard loading(ctx.LoadingFlag);
+    const std::optional<JobBaseline> before = ctx.WorkingJobBaseline;
     {
+        FlagGuard loading(ctx.LoadingFlag);
         TreeCommand command(ctx);
         deleteJobRows(ctx, workingJob());
         if (!MakeTree(ctx))
-            return;
+            return false;
+        if (fill) {
+            try {
+                fill();
+            } catch (...) {
+                ctx.WorkingJobBaseline = before;
+                throw;
+            }
+        }
         command.commit();
     }
     ctx.Customer = CustomerBoxes();
-    // The editors fill in a new job's defaults as they load: the new job is unchanged still.
-    KeepUnchangedThrough(ctx, [&] {
+    const auto show = [&] {
         ctx.shell().ReloadEditors();
         ctx.shell().SelectJobTreeTab();
         ctx.jobTree().select(customerKey());
         ctx.shell().NodeClick(customerKey());
-    });
+    };
+    // The editors fill in a new job's defaults as they load: the new job is unchanged still.
+    // A filled job differs from its fresh state whatever they fill in.
+    if (fill)
+        show();
+    else
+        KeepUnchangedThrough(ctx, show);
+    return true;
 }
 
 bool LoadJob(AppContext& ctx, const QString& job)

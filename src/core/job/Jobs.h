@@ -23,6 +23,15 @@ bool MakeTree(AppContext& ctx);
 // with the working job as it was.
 void NewJob(AppContext& ctx);
 
+// The question New asks before it gives up the working job; true when the user goes on.
+bool ConfirmNewJob(AppContext& ctx);
+
+// What New does once confirmed: discards the working job and builds a fresh one, then runs
+// `fill` on it, all in one transaction; reloads the item editors empty and opens the customer
+// information item. An error of `fill` reaches the caller with the working job, its tree and
+// its unchanged state as they were. False when the fresh job could not be built (logged).
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
+
 // Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes
 // the working job as it stands, and the job number box then shows the number its customer
 // row was saved with, or nothing (never the reserved name). A job number without rows is

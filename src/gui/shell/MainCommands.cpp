@@ -2,15 +2,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "editors/job/CustomerEditor.h"
+#include "exchange/GbxmlImport.h"
+#include "exchange/ImportSummaryWindow.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPreview.h"
 #include "shell/ItemIcons.h"
@@ -77,6 +82,7 @@ void MainWindow::buildMenus()
     popFile->addAction(fileNew);
     popFile->addAction(fileOpen);
     popFile->addAction(fileSave);
+    popFile->addAction(tool("mnuFileImportGbxml", QStringLiteral("&Import gbXML...")));
     popFile->addAction(tool("mnuFileBackup", QStringLiteral("&Backup...")));
     popFile->addAction(tool("mnuFileRestore", QStringLiteral("&Restore...")));
     popFile->addAction(tool("mnuFileCRDB", QStringLiteral("Compact/&Repair DBs")));
@@ -213,6 +219,7 @@ void MainWindow::buildCommands()
              if (store::SaveJob(m_ctx))
                  setWindowTitle(shell::MainWindowTitle(m_ctx));
          }},
+        {QStringLiteral("mnuFileImportGbxml"), [this] { importGbxml(); }},
         {QStringLiteral("mnuFileBackup"),
          [this] {
              QtFileDialogs dialogs(this);
@@ -327,6 +334,37 @@ void MainWindow::focusNewItemName()
     box->setFocus(Qt::OtherFocusReason);
     if (box->lineEdit())
         box->lineEdit()->selectAll();
+}
+
+void MainWindow::importGbxml()
+{
+    // A folder that does not exist would stand in the chooser's name box as a file name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import gbXML"),
+                                                      QDir(documents).exists() ? documents : QDir::homePath(),
+                                                      QStringLiteral("gbXML files (*.xml *.gbxml)"));
+    if (path.isEmpty())
+        return;
+    // What the editor in front holds belongs to the job the question offers to save.
+    savePendingEdits();
+    const exchange::ImportOutcome outcome = exchange::ImportGbxml(m_ctx, path);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.imported) {
+        if (!outcome.message.isEmpty())
+            m_ctx.ui().message(outcome.message, store::MsgIcon::Exclamation);
+        return;
+    }
+    setWindowTitle(shell::MainWindowTitle(m_ctx));
+    // One summary at a time: the last import's.
+    for (ImportSummaryWindow* earlier : findChildren<ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        earlier->close();
+    auto* summary = new ImportSummaryWindow(outcome.summary, m_ctx.ui(), this);
+    summary->setAttribute(Qt::WA_DeleteOnClose);
+    summary->setModal(false);
+    summary->show();
+    summary->raise();
+    summary->activateWindow();
 }
 
 void MainWindow::ExpandSubs()

@@ -151,6 +151,8 @@ private:
     // Whether the widget is the editor area or belongs to it, in its window or in one it opened.
     bool inEditorArea(const QWidget* widget) const;
     void showReports();
+    // File > Import gbXML: the file chooser, the import, its message or the summary window.
+    void importGbxml();
     // A command of this window rolled the loads up: the editor in front shows them afresh.
     void rolledUp();
     // The system report of the chosen item's system, modeless, after saving the editor in front

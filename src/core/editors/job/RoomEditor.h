@@ -60,6 +60,8 @@ public:
     bool vsIL_AskDelete(int grid, int row);
     // 0 "Add Custom Internal Load".
     void vbtadd_Click(int index);
+    // Fills the nine internal-load grids with the reference rows of their categories, none used.
+    void SetupInternal(Inputs& in) const;
 
 protected:
     void stageInputs(const QSqlRecord& row, bool saved) override;
@@ -69,7 +71,6 @@ protected:
     void writeInputs(RowValues& values) override;
 
 private:
-    void SetupInternal(Inputs& in) const;
     void checkDimensions();
     void setCell(int grid, int row, int column, const QString& text);
 

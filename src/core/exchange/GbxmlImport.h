@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "store/AppContext.h"
+
+namespace ombrelta::exchange {
+
+// What the import did, for the designer to check.
+struct ImportSummary {
+    QString fileName;
+    QStringList warnings;  // every warning, in plain words
+    // One line per kind of the file: how many were imported and how many left out, and why.
+    QStringList kinds;
+    // The rooms' floor area against the area the file gives for the building (0 when none), ft².
+    double floorArea = 0.0;
+    double buildingArea = 0.0;
+    // Gross wall and window areas per direction (N, NE, E, SE, S, SW, W, NW), ft².
+    double wallArea[8] = {};
+    double windowArea[8] = {};
+    // The file's constructions: "name (id): U = ... Btuh/ft²·°F, carried by ..." one a line.
+    QStringList constructions;
+    // The program's constructions the imported elements took, one a line ("walls: Metal Frame ...").
+    QStringList assigned;
+    // The campus location.
+    QString locationName;
+    QString latitude;
+    QString longitude;
+    QString weatherCity;  // the weather city the job took, empty when none
+
+    // The whole summary as plain text: what the window shows and "save as text" writes.
+    QString Text() const;
+};
+
+struct ImportOutcome {
+    bool imported = false;   // a new working job was built
+    bool cancelled = false;  // the user cancelled the save question
+    QString message;         // when neither: a clear message naming the file and the line
+    ImportSummary summary;   // when imported
+};
+
+// Reads the gbXML file at `path`; if it can be imported, asks as New does whether to save a job in
+// progress (the same question, through the same core path NewJob uses), then builds a new working
+// job from it in one transaction: all of it, or nothing and the job as it was. The tree is
+// refreshed the way New refreshes it.
+ImportOutcome ImportGbxml(store::AppContext& ctx, const QString& path);
+
+// The reading alone (no mapping, no job), for the benchmark's bare-read baseline and for tests:
+// parses the file into the import's in-memory model and returns the number of surfaces read, or -1.
+long long ReadGbxmlModel(const QString& path);
+
+}  // namespace ombrelta::exchange

@@ -1,0 +1,799 @@
+#include "job/TreeFixture.h"
+
+#include <cmath>
+
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
+#include "editors/job/CustomerEditor.h"
+#include "editors/job/RoomEditor.h"
+#include "editors/opaque/CeilingEditor.h"
+#include "editors/opaque/FloorEditor.h"
+#include "editors/opaque/WallEditor.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
+#include "editors/openings/WindowEditor.h"
+#include "exchange/GbxmlImport.h"
+#include "exchange/GbxmlModel.h"
+#include "exchange/Geometry.h"
+#include "exchange/GbxmlFiles.h"
+#include "job/TreeCommand.h"
+#include "store/Databases.h"
+
+namespace ombrelta::testing {
+namespace {
+
+using exchange::ImportGbxml;
+using exchange::ImportOutcome;
+
+// The delivered reference tables and weather cities, a defaults row with a design city, the
+// element loads installed and a fresh job.
+struct GbxmlImport : TreeFixture {
+    calc::elements::ElementLoadServices* services = nullptr;
+    std::unique_ptr<calc::elements::ElementLoadServices> owned;
+    std::unique_ptr<editors::job::CustomerEditor> customer;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        store::RebuildBindata(ctx);
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = -1.5, "
+                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%', shadekey = 1, "
+                                           "shadedd = 'None|Average Ground|None|None|None', shadeamt = 0"));
+        owned = std::make_unique<calc::elements::ElementLoadServices>(ctx);
+        owned->LoadTables();
+        services = owned.get();
+        ctx.setLoadServices(services);
+        ctx.CurrentDesignHour = 15;
+        // The customer editor opens on the new job's design conditions, as in the main window.
+        customer = std::make_unique<editors::job::CustomerEditor>(ctx);
+        shell.onNodeClick = [this](const QString& key) {
+            if (key == store::customerKey()) {
+                customer->Form_Load();
+                customer->LoadNode(key);
+            }
+        };
+    }
+    void TearDown() override { ctx.setLoadServices(nullptr); }
+
+    // Imports the text as a file; an imported job is then calculated, as the next calculation
+    // does with the items the import flagged.
+    ImportOutcome import(const QString& text, bool utf16 = false, const QString& name = QStringLiteral("model.xml"))
+    {
+        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
+        if (out.imported) {
+            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        }
+        return out;
+    }
+
+    // The working rows with a tag, in item order.
+    std::vector<QSqlRecord> rows(const QString& tag, std::optional<int> parent = std::nullopt)
+    {
+        if (parent)
+            return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? AND Parent = ? ORDER BY Node"),
+                                          {tag, *parent});
+        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"), {tag});
+    }
+    static double num(const QSqlRecord& row, const char* column) { return row.value(QString::fromLatin1(column)).toDouble(); }
+    static int node(const QSqlRecord& row) { return row.value(QStringLiteral("Node")).toInt(); }
+
+    // Every working row, every column, as text: the job as it stands.
+    QStringList jobText()
+    {
+        QStringList lines;
+        for (const QString& table : {QStringLiteral("Nodes"), QStringLiteral("Custdata")}) {
+            for (const QSqlRecord& row : ctx.DbLoadData.records(QStringLiteral("SELECT * FROM ") + table +
+                                                                QStringLiteral(" WHERE job = 'working' ORDER BY 1, 2, 3"))) {
+                QStringList cells;
+                for (int i = 0; i < row.count(); ++i)
+                    cells << row.value(i).toString();
+                lines << cells.join(QLatin1Char('|'));
+            }
+        }
+        return lines;
+    }
+    // The loads of the job: each item below the building root in tree order with its own
+    // loads (elements) or its totals (rooms, zones, systems), in whole Btuh.
+    QStringList jobLoads()
+    {
+        QStringList lines;
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : tree().childKeys(key)) {
+                const QString tag = tree().item(child).tag;
+                const QString number = store::NodeNumberText(child);
+                calc::rollup::LoadTriple totals;
+                if (tag == QLatin1String("room") || tag == QLatin1String("system") || tag == QLatin1String("zone")) {
+                    EXPECT_TRUE(calc::rollup::GetNodeTotals(ctx, number, totals));
+                } else {
+                    const auto r = row(child);
+                    totals = {r->value(QStringLiteral("HeatLoad")).toDouble(), r->value(QStringLiteral("CoolLoadSens")).toDouble(),
+                              r->value(QStringLiteral("CoolLoadLat")).toDouble()};
+                }
+                lines << QStringLiteral("%1 %2 %3 %4").arg(tag).arg(std::round(totals.heat)).arg(std::round(totals.sens)).arg(std::round(totals.lat));
+                walk(child);
+            }
+        };
+        walk(store::rootKey());
+        return lines;
+    }
+    QStringList treeText()
+    {
+        QStringList lines;
+        std::function<void(const QString&, int)> walk = [&](const QString& key, int depth) {
+            for (const QString& child : tree().childKeys(key)) {
+                lines << QString(depth, QLatin1Char(' ')) + child + QLatin1Char(' ') + tree().item(child).caption;
+                walk(child, depth + 1);
+            }
+        };
+        walk(QString(), 0);
+        return lines;
+    }
+};
+
+// The shoebox in every form a real export gives it: the same room, walls, openings and slab.
+TEST_F(GbxmlImport, ShoeboxInEveryFormGivesTheFiguresWorkedByHand)
+{
+    const double m = 0.3048;
+    struct Case {
+        const char* name;
+        ShoeboxOptions options;
+        bool utf16;
+        std::array<int, 4> directions;  // of the south, east, north and west walls
+        double perimeter;
+        int twice;
+    };
+    ShoeboxOptions meters;
+    meters.scale = m;
+    meters.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicMeters\"");
+    meters.volume = QString::number(5400 * m * m * m, 'g', 17);
+    ShoeboxOptions allMeters = meters;
+    allMeters.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareMeters\" volumeUnit=\"CubicMeters\"");
+    allMeters.area = QString::number(600 * m * m, 'g', 17);
+    ShoeboxOptions inches;
+    inches.scale = 12;
+    inches.units = QStringLiteral("lengthUnit=\"Inches\" areaUnit=\"SquareInches\" volumeUnit=\"CubicInches\"");
+    inches.area = QStringLiteral("86400");
+    inches.volume = QStringLiteral("9331200");
+    ShoeboxOptions noUnits;
+    noUnits.units.clear();
+    ShoeboxOptions turned;
+    turned.location += QStringLiteral("<CADModelAzimuth>30</CADModelAzimuth>");
+    ShoeboxOptions twice;
+    twice.twice = true;
+    ShoeboxOptions inset;
+    inset.slabInset = 0.25;  // the slab's edge three inches inside its walls
+    const Case cases[] = {
+        {"feet", {}, false, {4, 2, 0, 6}, 100, 0},
+        {"meters, areas in square feet", meters, false, {4, 2, 0, 6}, 100, 0},
+        {"meters throughout", allMeters, false, {4, 2, 0, 6}, 100, 0},
+        {"inches", inches, false, {4, 2, 0, 6}, 100, 0},
+        {"no units given: feet", noUnits, false, {4, 2, 0, 6}, 100, 0},
+        {"UTF-16 with a byte-order mark and CR LF", {}, true, {4, 2, 0, 6}, 100, 0},
+        {"turned 30 degrees", turned, false, {5, 3, 1, 7}, 100, 0},
+        {"walls listed twice", twice, false, {4, 2, 0, 6}, 100, 4},
+        {"slab edge inside its walls", inset, false, {4, 2, 0, 6}, 2 * (19.5 + 29.5), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(shoebox(c.options), c.utf16);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto roomRows = rows(QStringLiteral("room"));
+        ASSERT_EQ(roomRows.size(), 1u);
+        const QSqlRecord& room = roomRows[0];
+        EXPECT_EQ(room.value(QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+        EXPECT_NEAR(num(room, "Width"), 20, 1e-9);
+        EXPECT_NEAR(num(room, "Length"), 30, 1e-9);
+        EXPECT_NEAR(num(room, "Height"), 9, 1e-9);
+        EXPECT_EQ(room.value(QStringLiteral("Type")).toString(), QStringLiteral("Conditioned Area"));
+        const auto walls = rows(QStringLiteral("wall"), node(room));
+        ASSERT_EQ(walls.size(), 4u);
+        // Length, height, net area after the openings, direction.
+        const double expected[4][3] = {{20, 9, 180 - 24}, {30, 9, 270 - 20}, {20, 9, 180 - 21}, {30, 9, 270}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(num(walls[i], "Length"), expected[i][0], 1e-9);
+            EXPECT_NEAR(num(walls[i], "Height"), expected[i][1], 1e-9);
+            EXPECT_NEAR(num(walls[i], "netarea"), expected[i][2], 1e-9);
+            EXPECT_EQ(walls[i].value(QStringLiteral("Direction")).toInt(), c.directions[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(num(walls[i], "partstd"), -999);
+            EXPECT_FALSE(walls[i].value(QStringLiteral("Type")).toString().isEmpty());
+            // The construction's multipliers were looked up and the wall computed at once.
+            EXPECT_GT(num(walls[i], "HTGuValue"), 0);
+            EXPECT_GT(num(walls[i], "HeatLoad"), 0);
+        }
+        const auto windows = rows(QStringLiteral("window"));
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_NEAR(num(windows[0], "Width"), 6, 1e-9);
+        EXPECT_NEAR(num(windows[0], "Height"), 4, 1e-9);
+        EXPECT_EQ(windows[0].value(QStringLiteral("Parent")).toInt(), node(walls[0]));
+        EXPECT_NEAR(num(windows[1], "Width"), 5, 1e-9);
+        EXPECT_EQ(windows[1].value(QStringLiteral("Parent")).toInt(), node(walls[1]));
+        const auto doors = rows(QStringLiteral("door"));
+        ASSERT_EQ(doors.size(), 1u);
+        EXPECT_NEAR(num(doors[0], "Width"), 3, 1e-9);
+        EXPECT_NEAR(num(doors[0], "Height"), 7, 1e-9);
+        const auto ceilings = rows(QStringLiteral("ceiling"), node(room));
+        ASSERT_EQ(ceilings.size(), 1u);
+        EXPECT_NEAR(num(ceilings[0], "Length") * num(ceilings[0], "Width"), 600, 1e-9);
+        const auto skylights = rows(QStringLiteral("skylight"), node(ceilings[0]));
+        ASSERT_EQ(skylights.size(), 1u);
+        EXPECT_NEAR(num(skylights[0], "Width") * num(skylights[0], "Height"), 16, 1e-9);
+        const auto floors = rows(QStringLiteral("floor"), node(room));
+        ASSERT_EQ(floors.size(), 1u);
+        EXPECT_EQ(num(floors[0], "slab"), 1);
+        EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 1e-6);
+        EXPECT_GT(num(floors[0], "HeatLoad"), 0);
+        // The summary: floor area against the building's, areas per direction.
+        EXPECT_NEAR(out.summary.floorArea, 600, 1e-9);
+        EXPECT_NEAR(out.summary.buildingArea, 600, 1e-9);
+        EXPECT_NEAR(out.summary.wallArea[c.directions[0]], 180, 1e-9);
+        EXPECT_NEAR(out.summary.windowArea[c.directions[0]], 24, 1e-9);
+        EXPECT_NEAR(out.summary.windowArea[c.directions[1]], 20, 1e-9);
+        EXPECT_NEAR(out.summary.wallArea[c.directions[3]], 270, 1e-9);
+        EXPECT_EQ(out.summary.weatherCity, QStringLiteral("Atlanta, Georgia"));
+        EXPECT_EQ(out.summary.Text().contains(QStringLiteral("ExteriorWall: 4 imported, %1 left out").arg(c.twice)), true)
+            << out.summary.Text().toStdString();
+    }
+}
+
+TEST_F(GbxmlImport, TheRoomTakesPeopleLightingAndEquipmentAsInternalLoads)
+{
+    ShoeboxOptions o;
+    const ImportOutcome out = import(shoebox(o).replace(QStringLiteral(">4</PeopleNumber>"), QStringLiteral(">21.9</PeopleNumber>")));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    // 21.9 people kept as the whole 22 the room's grid holds, at 250 / 200 Btuh; 600 W of
+    // lighting and 300 W of equipment at 3.412 Btuh/W (2047 and 1024).
+    EXPECT_TRUE(room.value(QStringLiteral("roomloads5")).toString().contains(QStringLiteral("Moderately active office work\t22\t")));
+    EXPECT_EQ(num(room, "CoolLoadSens"), 22 * 250 + 2047 + 1024);
+    EXPECT_EQ(num(room, "CoolLoadLat"), 22 * 200);
+}
+
+TEST_F(GbxmlImport, TheJobTakesTheWeatherCityTheLocationNames)
+{
+    struct Case {
+        const char* location;
+        const char* city;  // empty: none taken, the defaults' city stays
+    };
+    const Case cases[] = {
+        {"<Name>Atlanta, GA</Name>", "Atlanta"},
+        {"<Name>springfield, Missouri</Name>", "Springfield"},
+        {"<Name>Springfield</Name>", ""},  // two cities of that name
+        {"<Name>Nowhere Town</Name>", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        ShoeboxOptions o;
+        o.location = QString::fromLatin1(c.location);
+        const ImportOutcome out = import(shoebox(o));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const QVariant city = ctx.DbLoadData.scalar(QStringLiteral("SELECT BinCity FROM Custdata WHERE job = 'working'"));
+        EXPECT_EQ(city.toString(), QString::fromLatin1(*c.city ? c.city : "Chicago"));
+        EXPECT_EQ(out.summary.weatherCity.isEmpty(), !*c.city);
+    }
+}
+
+TEST_F(GbxmlImport, TwoRoomsShareAnInteriorWallThatBecomesNothing)
+{
+    const Box a{0, 0, 20, 30, 9};
+    const Box b{20, 0, 40, 30, 9};
+    QString surfaces;
+    for (const auto& [box, id] : {std::pair{a, QStringLiteral("A")}, std::pair{b, QStringLiteral("B")}}) {
+        surfaces += surface(id + QStringLiteral("-s"), QStringLiteral("ExteriorWall"), {id}, loop(southWall(box)));
+        surfaces += surface(id + QStringLiteral("-n"), QStringLiteral("ExteriorWall"), {id}, loop(northWall(box)));
+        surfaces += surface(id + QStringLiteral("-r"), QStringLiteral("Roof"), {id}, loop(roofOf(box)));
+    }
+    surfaces += surface(QStringLiteral("A-w"), QStringLiteral("ExteriorWall"), {QStringLiteral("A")}, loop(westWall(a)));
+    surfaces += surface(QStringLiteral("B-e"), QStringLiteral("ExteriorWall"), {QStringLiteral("B")}, loop(eastWall(b)));
+    surfaces += surface(QStringLiteral("AB"), QStringLiteral("InteriorWall"), {QStringLiteral("A"), QStringLiteral("B")}, loop(eastWall(a)));
+    const QString spaces = space(QStringLiteral("A"), QStringLiteral("West office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("B"), QStringLiteral("East office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[0])).size(), 3u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 3u);
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("InteriorWall: 0 imported, 1 left out (between two rooms: 1)")))
+        << out.summary.Text().toStdString();
+    EXPECT_NEAR(out.summary.floorArea, 1200, 1e-9);
+}
+
+TEST_F(GbxmlImport, AWallToAnUnconditionedGarageIsAPartitionAndTheGarageNoRoom)
+{
+    const Box room{0, 0, 20, 30, 9};
+    const Box garage{20, 0, 40, 30, 9};
+    QString surfaces = surface(QStringLiteral("r-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("R")}, loop(southWall(room)));
+    surfaces += surface(QStringLiteral("g-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("G")}, loop(southWall(garage)));
+    // Listed from the garage's side: the room is its second space.
+    surfaces += surface(QStringLiteral("rg"), QStringLiteral("InteriorWall"), {QStringLiteral("G"), QStringLiteral("R")}, loop(westWall(garage)));
+    const QString spaces = space(QStringLiteral("R"), QStringLiteral("Shop"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("G"), QStringLiteral("Garage"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"),
+                QStringLiteral(" conditionType=\"Unconditioned\""));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 1u);
+    const auto walls = rows(QStringLiteral("wall"), node(rooms[0]));
+    ASSERT_EQ(walls.size(), 2u);
+    const QSqlRecord& partition = walls[1];
+    // The partition box's defaults: the wall's own design differences (indoor 70 less -1.5).
+    EXPECT_NE(num(partition, "partstd"), -999);
+    EXPECT_NEAR(num(partition, "partwtd"), 71.5, 1e-9);
+    EXPECT_NEAR(num(partition, "Length"), 30, 1e-9);
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Spaces: 1 imported, 1 left out (not conditioned (Unconditioned): 1)")))
+        << out.summary.Text().toStdString();
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("no conditioned space beside it: 1")));
+}
+
+TEST_F(GbxmlImport, AnLShapedRoomGivenOnlyByPolygons)
+{
+    // 20 x 30 ft less a 10 x 15 ft corner: 450 ft², 10 ft high, every slab edge under a wall.
+    const Pts plan{{0, 0, 0}, {20, 0, 0}, {20, 15, 0}, {10, 15, 0}, {10, 30, 0}, {0, 30, 0}};
+    QString surfaces;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const auto& a = plan[i];
+        const auto& b = plan[(i + 1) % plan.size()];
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("L")},
+                            loop({{a[0], a[1], 0}, {b[0], b[1], 0}, {b[0], b[1], 10}, {a[0], a[1], 10}}));
+    }
+    Pts slab(plan.rbegin(), plan.rend());
+    Pts roof;
+    for (const auto& p : plan)
+        roof.push_back({p[0], p[1], 10});
+    surfaces += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), {QStringLiteral("L")}, loop(slab));
+    surfaces += surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("L")}, loop(roof));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("L"), QString(), QString()), surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    EXPECT_EQ(room.value(QStringLiteral("Name")).toString(), QStringLiteral("L"));  // no name: its id
+    EXPECT_NEAR(num(room, "Width") * num(room, "Length"), 450, 1e-9);
+    EXPECT_NEAR(num(room, "Length"), 30, 1e-9);
+    EXPECT_NEAR(num(room, "Height"), 10, 1e-9);
+    const auto walls = rows(QStringLiteral("wall"), node(room));
+    ASSERT_EQ(walls.size(), 6u);
+    const double lengths[6] = {20, 15, 10, 15, 10, 30};
+    const int directions[6] = {4, 2, 0, 2, 0, 6};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(num(walls[static_cast<std::size_t>(i)], "Length"), lengths[i], 1e-9) << i;
+        EXPECT_EQ(walls[static_cast<std::size_t>(i)].value(QStringLiteral("Direction")).toInt(), directions[i]) << i;
+    }
+    EXPECT_NEAR(num(rows(QStringLiteral("floor"))[0], "Length"), 100, 1e-9);
+    EXPECT_NEAR(num(rows(QStringLiteral("ceiling"))[0], "Length") * num(rows(QStringLiteral("ceiling"))[0], "Width"), 450, 1e-9);
+}
+
+TEST_F(GbxmlImport, ZonesHoldTheirRoomsAndAMissingReferenceLeavesItsItemOut)
+{
+    const Box b;
+    QString surfaces = surface(QStringLiteral("s1"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop(southWall(b)));
+    surfaces += surface(QStringLiteral("s2"), QStringLiteral("ExteriorWall"), {QStringLiteral("nowhere")}, loop(northWall(b)));
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    QString spaces = space(QStringLiteral("a"), QStringLiteral("Zoned"), area, QStringLiteral(" zoneIdRef=\"z1\""));
+    spaces += space(QStringLiteral("b"), QStringLiteral("Free"), area);
+    spaces += space(QStringLiteral("c"), QStringLiteral("Lost"), area, QStringLiteral(" zoneIdRef=\"z9\""));
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, QStringLiteral("<Zone id=\"z1\"><Name>East zone</Name></Zone>\n")));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto zones = rows(QStringLiteral("zone"));
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].value(QStringLiteral("Name")).toString(), QStringLiteral("East zone"));
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].value(QStringLiteral("Parent")).toInt(), node(zones[0]));
+    EXPECT_EQ(rooms[1].value(QStringLiteral("Parent")).toInt(), zones[0].value(QStringLiteral("Parent")).toInt());
+    const QString text = out.summary.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("its zone is not in the file: 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The surface \"s2\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ExteriorWall: 1 imported, 1 left out (no space: 1)"))) << text.toStdString();
+    // The file's constructions with their U-values and what carries them.
+    EXPECT_TRUE(text.contains(QStringLiteral("Model wall (c1): U = 0.080 Btuh/ft²·°F, carried by 1 wall"))) << text.toStdString();
+}
+
+TEST_F(GbxmlImport, GeometryFromThePolygonTheRectangleOnlyWithoutOne)
+{
+    const Box b;
+    // A 30 ft wall whose export also gives a stand-in rectangle of the same area, and a wall
+    // given by its rectangle alone.
+    const QString rect30 = QStringLiteral("<RectangularGeometry><Azimuth>90</Azimuth><Tilt>90</Tilt><Width>17.17</Width><Height>6.30</Height></RectangularGeometry>");
+    const QString rectOnly = QStringLiteral("<RectangularGeometry><Azimuth>270</Azimuth><Tilt>90</Tilt><Width>12</Width><Height>8</Height></RectangularGeometry>");
+    QString surfaces = surface(QStringLiteral("e"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, rect30 + loop(eastWall(b)));
+    surfaces += surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, rectOnly);
+    // A wall that is not planar: one corner 1 ft out.
+    surfaces += surface(QStringLiteral("bent"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")},
+                        loop({{0, 0, 0}, {20, 0, 0}, {20, -1, 9}, {0, 0, 9}}));
+    // A window larger than its wall.
+    surfaces += surface(QStringLiteral("small"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop({{0, 30, 0}, {0, 29, 0}, {0, 29, 1}, {0, 30, 1}}),
+                        opening(QStringLiteral("big"), QStringLiteral("FixedWindow"), {{0, 31, 0}, {0, 27, 0}, {0, 27, 2}, {0, 31, 2}}));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto walls = rows(QStringLiteral("wall"));
+    ASSERT_EQ(walls.size(), 4u);
+    EXPECT_NEAR(num(walls[0], "Length"), 30, 1e-9);
+    EXPECT_NEAR(num(walls[0], "Height"), 9, 1e-9);
+    EXPECT_EQ(walls[0].value(QStringLiteral("Direction")).toInt(), 2);
+    EXPECT_NEAR(num(walls[1], "Length"), 12, 1e-9);
+    EXPECT_NEAR(num(walls[1], "Height"), 8, 1e-9);
+    EXPECT_EQ(walls[1].value(QStringLiteral("Direction")).toInt(), 6);
+    EXPECT_EQ(num(walls[3], "netarea"), 0);
+    const QString warnings = out.summary.warnings.join(QLatin1Char('\n'));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("\"bent\"")) && warnings.contains(QStringLiteral("not planar"))) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("larger than the surface"))) << warnings.toStdString();
+}
+
+TEST(GbxmlGeometry, AreaTiltAzimuthAndDirectionOfAnyPlanarPolygon)
+{
+    using exchange::DirectionOf;
+    using exchange::Polygon;
+    using exchange::ShapeOf;
+    // A trapezoid wall facing south: 10 ft at the foot, 6 ft at the top, 4 ft high: 32 ft².
+    const exchange::Shape trapezoid = ShapeOf(Polygon{{0, 0, 0}, {10, 0, 0}, {8, 0, 4}, {2, 0, 4}});
+    EXPECT_NEAR(trapezoid.area, 32, 1e-12);
+    EXPECT_NEAR(trapezoid.tilt, 90, 1e-12);
+    EXPECT_NEAR(trapezoid.azimuth, 180, 1e-12);
+    EXPECT_NEAR(trapezoid.width, 10, 1e-12);
+    EXPECT_NEAR(trapezoid.height, 3.2, 1e-12);
+    // A roof sloping 45 degrees to the east.
+    const exchange::Shape slope = ShapeOf(Polygon{{0, 0, 10}, {10, 0, 0}, {10, 10, 0}, {0, 10, 10}});
+    EXPECT_NEAR(slope.area, 100 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(slope.tilt, 45, 1e-9);
+    EXPECT_NEAR(slope.azimuth, 90, 1e-9);
+    // Directions from the unrounded angle.
+    const struct {
+        double azimuth, turn;
+        int direction;
+    } cases[] = {{0, 0, 0},       {22.4999, 0, 0}, {22.5, 0, 1},     {247.4999, 0, 5}, {247.5, 0, 6},
+                 {359, 0, 0},     {180, 30, 5},    {350, 30, 0},     {90, -100, 0},    {337.4999, 0, 7}, {337.5, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectionOf(c.azimuth, c.turn), c.direction) << c.azimuth << " turned " << c.turn;
+}
+
+TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
+{
+    const double a = 247.4999 * 3.14159265358979323846 / 180;
+    const double dx = -std::cos(a) * 20;
+    const double dy = std::sin(a) * 20;
+    const QString wall = surface(QStringLiteral("sw"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")},
+                                 loop({{0, 0, 0}, {dx, dy, 0}, {dx, dy, 9}, {0, 0, 9}}));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>100</Area><Volume>900</Volume>")), wall));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord w = rows(QStringLiteral("wall"))[0];
+    EXPECT_EQ(w.value(QStringLiteral("Direction")).toInt(), 5);
+    EXPECT_NEAR(num(w, "Length"), 20, 1e-9);
+}
+
+// A file the import refuses names itself and its line, asks nothing and leaves the job and
+// its tree exactly as they were.
+TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
+{
+    ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    const QStringList jobBefore = jobText();
+    const QStringList treeBefore = treeText();
+    const QString good = shoebox();
+    const QString nested = QStringLiteral("<?xml version=\"1.0\"?>\n<gbXML>\n") + QStringLiteral("<a>").repeated(200000);
+    struct Case {
+        const char* name;
+        QString text;
+        const char* says;
+        int line;
+    };
+    const Case cases[] = {
+        {"not XML", QStringLiteral("This is a letter,\nnot a model.\n"), "not well-formed XML", 1},
+        {"empty", QString(), "empty", 1},
+        {"not gbXML", QStringLiteral("<?xml version=\"1.0\"?>\n<html><body/></html>\n"), "not a gbXML file", 2},
+        {"no space to import", gbxml(QString(), QString(), space(QStringLiteral("g"), QStringLiteral("Garage"), QString(), QStringLiteral(" conditionType=\"Unconditioned\"")), QString()),
+         "no conditioned space", 5},
+        {"not a number", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>nine</Coordinate>")),
+         "\"nine\" is not a number", 0},
+        {"NaN coordinate", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>NaN</Coordinate>")),
+         "not a finite number", 0},
+        {"infinite coordinate", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>inf</Coordinate>")),
+         "not a finite number", 0},
+        {"negative area", QString(good).replace(QStringLiteral("<Area>600</Area><Volume>"), QStringLiteral("<Area>-600</Area><Volume>")),
+         "a space's area is negative", 0},
+        {"entity without end",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE gbXML [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n<gbXML><Campus><Location><Name>&c;</Name></Location></Campus></gbXML>\n"),
+         "document type", 0},
+        {"external entity",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE gbXML [ <!ENTITY x SYSTEM \"file:///etc/passwd\"> ]>\n<gbXML><Campus><Location><Name>&x;</Name></Location></Campus></gbXML>\n"),
+         "document type", 0},
+        {"undeclared entity", QString(good).replace(QStringLiteral("<Name>Office</Name>"), QStringLiteral("<Name>&x;</Name>")), "line", 0},
+        {"nesting without end", nested, "nest deeper", 0},
+        {"unknown unit", QString(good).replace(QStringLiteral("lengthUnit=\"Feet\""), QStringLiteral("lengthUnit=\"Furlongs\"")), "Furlongs", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        const ImportOutcome out = import(c.text, false, QStringLiteral("bad model.xml"));
+        EXPECT_FALSE(out.imported);
+        EXPECT_FALSE(out.cancelled);
+        EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line "))) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();
+        if (c.line > 0) {
+            EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line %1:").arg(c.line))) << out.message.toStdString();
+        }
+        EXPECT_TRUE(ui.shown.empty()) << "asked before the file was read";
+        EXPECT_EQ(jobText(), jobBefore);
+        EXPECT_EQ(treeText(), treeBefore);
+    }
+}
+
+TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
+{
+    ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
+    // The job with its wall just saved: unchanged, and so it stays.
+    store::TakeWorkingJobBaseline(ctx, QString());
+    const QStringList jobBefore = jobText();
+    const QStringList treeBefore = treeText();
+    ui.answer(store::MsgAnswer::No);
+    ImportOutcome out = import(shoebox());
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_FALSE(out.imported);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+    EXPECT_EQ(jobText(), jobBefore);
+    // The disk fills while the skylight is written: nothing of the import stays.
+    failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Tag = 'skylight'"));
+    out = import(shoebox());
+    EXPECT_FALSE(out.imported);
+    EXPECT_TRUE(out.message.contains(QStringLiteral("the job is as it was"))) << out.message.toStdString();
+    EXPECT_EQ(jobText(), jobBefore);
+    EXPECT_EQ(treeText(), treeBefore);
+    EXPECT_FALSE(store::WorkingJobChanged(ctx));
+}
+
+TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
+{
+    const ImportOutcome out = import(shoebox());
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    EXPECT_TRUE(store::WorkingJobChanged(ctx));
+    // One system, the room under it before the infiltration, ventilation and duct items.
+    const QStringList systems = children(store::rootKey());
+    ASSERT_EQ(systems.size(), 1u);
+    QStringList tags;
+    for (const QString& key : children(systems[0]))
+        tags << tree().item(key).tag;
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("room"), QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")}));
+    // The summary names the construction each kind took, as its rows hold it.
+    for (const auto& [what, tag] : {std::pair{"walls", "wall"}, std::pair{"skylights", "skylight"}, std::pair{"slabs", "floor"}}) {
+        const QString path = rows(QString::fromLatin1(tag))[0].value(QStringLiteral("Construction")).toString();
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_TRUE(out.summary.assigned.contains(QString::fromLatin1(what) + QStringLiteral(": ") + path)) << out.summary.Text().toStdString();
+    }
+    EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
+    EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
+}
+
+// The designer's way: the add operations and the editors, given what the import gave the
+// shoebox (sizes, directions, the same constructions, 4 people and 600 W of lighting). Every
+// element's loads and the room's and the system's totals agree to the Btuh.
+TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
+{
+    ShoeboxOptions o;
+    o.location = QStringLiteral("<Name>Somewhere</Name>");  // the defaults' weather city on both sides
+    const QString file = shoebox(o).replace(QStringLiteral("<EquipPowerPerArea unit=\"WattPerSquareFoot\">0.5</EquipPowerPerArea>"), QString());
+    ASSERT_TRUE(import(file).imported);
+    const QStringList byImport = jobLoads();
+    std::map<QString, std::pair<QString, QString>> chosen;  // tag -> Type, Construction
+    for (const char* tag : {"wall", "window", "door", "ceiling", "skylight", "floor"}) {
+        const QSqlRecord row = rows(QString::fromLatin1(tag))[0];
+        chosen[QString::fromLatin1(tag)] = {row.value(QStringLiteral("Type")).toString(), row.value(QStringLiteral("Construction")).toString()};
+    }
+
+    editors::job::RoomEditor room(ctx);
+    editors::opaque::WallEditor wall(ctx);
+    editors::openings::WindowEditor window(ctx);
+    editors::openings::DoorEditor door(ctx);
+    editors::opaque::CeilingEditor ceiling(ctx);
+    editors::openings::SkylightEditor skylight(ctx);
+    editors::opaque::FloorEditor floor(ctx);
+    window.Form_Load();
+    door.Form_Load();
+    skylight.Form_Load();
+    const auto customerClick = shell.onNodeClick;
+    shell.onNodeClick = [&](const QString& key) {
+        const QString tag = tree().item(key).tag;
+        store::FlagGuard busy(ctx.EditorBusyFlag);
+        if (tag == QLatin1String("room"))
+            room.LoadNode(key);
+        else if (tag == QLatin1String("wall"))
+            wall.LoadNode(key);
+        else if (tag == QLatin1String("window"))
+            window.LoadNode(key);
+        else if (tag == QLatin1String("door"))
+            door.LoadNode(key);
+        else if (tag == QLatin1String("ceiling"))
+            ceiling.LoadNode(key);
+        else if (tag == QLatin1String("skylight"))
+            skylight.LoadNode(key);
+        else if (tag == QLatin1String("floor"))
+            floor.LoadNode(key);
+        else if (customerClick)
+            customerClick(key);
+    };
+    store::NewJob(ctx);
+    // The customer information as the new job shows it, saved as leaving it saves it.
+    customer->SaveNode();
+    const QString system = children(store::rootKey())[0];
+    const QString roomKey = children(system)[0];
+    tree().select(roomKey);
+    shell.onNodeClick(roomKey);
+    room.cD1_Change(6, QStringLiteral("20"));
+    room.cD1_Change(5, QStringLiteral("30"));
+    room.cD1_Change(7, QStringLiteral("9"));
+    const store::Grid& occupants = room.inputs().grids[5];
+    for (int row = 1; row < occupants.rowCount(); ++row)
+        if (occupants.cell(row, editors::job::RoomEditor::Description) == QLatin1String("Moderately active office work"))
+            room.vsIL_AfterEdit(5, row, editors::job::RoomEditor::Quantity, QStringLiteral("4"));
+    room.vbtadd_Click(0);
+    const int custom = room.inputs().grids[0].rowCount() - 1;
+    room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Quantity, QStringLiteral("1"));
+    room.vsIL_CalcResult(0, custom, editors::job::RoomEditor::Watts, 600);
+    room.SaveNode();
+
+    auto pick = [&](const char* tag) {
+        const auto& [key, path] = chosen[QString::fromLatin1(tag)];
+        return editors::opaque::PickerState{0, key, path};
+    };
+    auto addUnder = [&](const QString& parent, bool (*command)(store::AppContext&)) {
+        tree().select(parent);
+        EXPECT_TRUE(command(ctx));
+        return tree().selectedKey();
+    };
+    auto addWall = [&](int direction, const char* length) {
+        const QString key = addUnder(roomKey, store::AddWall);
+        wall.pickerChanged(pick("wall"));
+        wall.vaBtn1_Click(direction);
+        wall.fpDS3_Change(0, QString::fromLatin1(length));
+        wall.fpDS3_Change(1, QStringLiteral("9"));
+        return key;
+    };
+    auto addWindow = [&](const QString& under, const char* width) {
+        addUnder(under, store::AddWindow);
+        window.dd_Selected(chosen[QStringLiteral("window")].first, chosen[QStringLiteral("window")].second, 0);
+        window.fpDS3_Change(0, QString::fromLatin1(width));
+        window.fpDS3_Change(1, QStringLiteral("4"));
+    };
+    addWindow(addWall(4, "20"), "6");
+    addWindow(addWall(2, "30"), "5");
+    addUnder(addWall(0, "20"), store::AddDoor);
+    door.dd_Selected(chosen[QStringLiteral("door")].first, chosen[QStringLiteral("door")].second, 0);
+    door.fpDS3_Change(0, QStringLiteral("3"));
+    door.fpDS3_Change(1, QStringLiteral("7"));
+    addWall(6, "30");
+    const QString roof = addUnder(roomKey, store::AddCeiling);
+    ceiling.pickerChanged(pick("ceiling"));
+    ceiling.fpDS4_Change(0, QStringLiteral("30"));
+    ceiling.fpDS4_Change(1, QStringLiteral("20"));
+    addUnder(roof, store::AddSkylight);
+    skylight.dd_Selected(chosen[QStringLiteral("skylight")].first, chosen[QStringLiteral("skylight")].second, 0);
+    skylight.fpDS3_Change(0, QStringLiteral("4"));
+    skylight.fpDS3_Change(1, QStringLiteral("4"));
+    addUnder(roomKey, store::AddFloor);
+    floor.pickerChanged(pick("floor"));
+    floor.fpDS3_Change(0, QStringLiteral("100"));
+    floor.fpDS3_Change(1, QStringLiteral("6"));
+    tree().select(roomKey);
+    shell.onNodeClick(roomKey);
+    ASSERT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    EXPECT_EQ(jobLoads(), byImport);
+}
+
+// Traits of real exports: a space given by its closed shell alone, two buildings, an id that a
+// space and a surface share, a name used twice, a surface with only its rectangle.
+TEST_F(GbxmlImport, RealExportTraitsAreRead)
+{
+    const Box a{0, 0, 20, 30, 9};
+    const Box b{40, 0, 60, 30, 12};
+    // The shell of box b: its six faces, outward.
+    QString shell = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
+    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)}) {
+        QString polyLoop = loop(face);
+        polyLoop.remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
+        shell += polyLoop;
+    }
+    shell += QStringLiteral("</ClosedShell></ShellGeometry>");
+    // Its construction is not in the file: a reference the import does not need.
+    QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)),
+                               QString(), QStringLiteral("missing"));
+    surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
+    const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
+        + space(QStringLiteral("shell"), QStringLiteral("Office"), shell);
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces + second, surfaces));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto rooms = rows(QStringLiteral("room"));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office"));
+    EXPECT_EQ(rooms[1].value(QStringLiteral("Name")).toString(), QStringLiteral("Office (2)"));
+    // 20 x 30 ft from its shell's floor, 12 ft high from its volume.
+    EXPECT_NEAR(num(rooms[1], "Width") * num(rooms[1], "Length"), 600, 1e-9);
+    EXPECT_NEAR(num(rooms[1], "Height"), 12, 1e-9);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[0])).size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("wall"), node(rooms[1])).size(), 1u);
+    EXPECT_NEAR(out.summary.buildingArea, 1000, 1e-9);
+    EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Office (2)\""))) << out.summary.Text().toStdString();
+}
+
+// Each kind of surface and opening becomes the item its kind makes, or nothing, counted.
+TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
+{
+    const Box b;
+    const QStringList room{QStringLiteral("r")};
+    const QStringList toGarage{QStringLiteral("r"), QStringLiteral("g")};
+    const QString windowIn = opening(QStringLiteral("o"), QStringLiteral("SlidingDoor"), {{2, 0, 0}, {8, 0, 0}, {8, 0, 7}, {2, 0, 7}});
+    const QString doorIn = opening(QStringLiteral("d"), QStringLiteral("RollUpDoor"), {{2, 0, 0}, {8, 0, 0}, {8, 0, 7}, {2, 0, 7}});
+    const QString skylightIn = opening(QStringLiteral("k"), QStringLiteral("OperableSkylight"), {{8, 13, 9}, {12, 13, 9}, {12, 17, 9}, {8, 17, 9}});
+    const QString floorOpening = opening(QStringLiteral("f"), QStringLiteral("FixedWindow"), {{8, 13, 0}, {12, 13, 0}, {12, 17, 0}, {8, 17, 0}});
+    struct Case {
+        const char* type;
+        QStringList spaces;
+        Pts polygon;
+        QString openings;
+        const char* tag;       // the item made; empty for none
+        double slab;           // the floor's slab mark
+        bool partition;
+        const char* openingTag;  // the opening's item; empty for none
+    };
+    const Case cases[] = {
+        {"ExteriorWall", room, southWall(b), windowIn, "wall", 0, false, "window"},
+        {"ExteriorWall", room, southWall(b), doorIn, "wall", 0, false, "door"},
+        {"UndergroundWall", room, southWall(b), QString(), "wall", 0, false, ""},
+        {"Roof", room, roofOf(b), skylightIn, "ceiling", 0, false, "skylight"},
+        {"SlabOnGrade", room, slabOf(b), floorOpening, "floor", 1, false, ""},
+        {"UndergroundSlab", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"RaisedFloor", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"ExposedFloor", room, slabOf(b), QString(), "floor", 0, false, ""},
+        {"InteriorWall", toGarage, southWall(b), doorIn, "wall", 0, true, "door"},
+        {"Ceiling", toGarage, roofOf(b), QString(), "ceiling", 0, true, ""},
+        {"InteriorFloor", toGarage, slabOf(b), QString(), "floor", 0, true, ""},
+        {"UndergroundCeiling", room, roofOf(b), skylightIn, "", 0, false, ""},
+        {"Shade", room, roofOf(b), QString(), "", 0, false, ""},
+        {"Air", room, roofOf(b), QString(), "", 0, false, ""},
+    };
+    const QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(QStringLiteral("g"), QStringLiteral("Garage"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"), QStringLiteral(" conditionType=\"Unconditioned\""));
+    // Every file holds a wall as well, so that each has something to import.
+    const QString anchor = surface(QStringLiteral("anchor"), QStringLiteral("ExteriorWall"), room, loop(westWall(b)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString file = gbxml(QString(), QString(), spaces,
+                                   anchor + surface(QStringLiteral("s"), QString::fromLatin1(c.type), c.spaces, loop(c.polygon), c.openings));
+        const ImportOutcome out = import(file);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const int roomNode = node(rows(QStringLiteral("room"))[0]);
+        int items = 0;
+        for (const char* tag : {"wall", "ceiling", "floor"})
+            items += static_cast<int>(rows(QString::fromLatin1(tag), roomNode).size());
+        if (!*c.tag) {
+            EXPECT_EQ(items, 1);  // the anchor alone
+            EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("%1: 0 imported, 1 left out").arg(QString::fromLatin1(c.type))))
+                << out.summary.Text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(items, 2);
+        const auto made = rows(QString::fromLatin1(c.tag), roomNode);
+        ASSERT_FALSE(made.empty());
+        const QSqlRecord& item = made.back();
+        EXPECT_EQ(num(item, "partstd") != -999, c.partition);
+        if (QLatin1String(c.tag) == QLatin1String("floor")) {
+            EXPECT_EQ(num(item, "slab"), c.slab);
+            // A slab by its exposed perimeter (the west wall's 30 ft), any other floor by its area.
+            EXPECT_NEAR(c.slab ? num(item, "Length") : num(item, "Length") * num(item, "Width"), c.slab ? 30 : 600, 1e-9);
+        }
+        const auto openings = ctx.DbLoadData.records(QStringLiteral("SELECT Tag FROM Nodes WHERE job = 'working' AND Parent = ?"), {node(item)});
+        if (*c.openingTag) {
+            ASSERT_EQ(openings.size(), 1u);
+            EXPECT_EQ(openings[0].value(0).toString(), QString::fromLatin1(c.openingTag));
+        } else {
+            EXPECT_TRUE(openings.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ombrelta::testing

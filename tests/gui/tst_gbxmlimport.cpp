@@ -1,0 +1,434 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "exchange/ImportSummaryWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowRows.h"
+#include "shell/WindowConventions.h"
+#include "store/Databases.h"
+#include "support/OpenedDataFolder.h"
+#include "support/WidgetLayout.h"
+#include "support/WindowInput.h"
+
+using ombrelta::gui::ImportSummaryWindow;
+using ombrelta::gui::MainWindow;
+using ombrelta::store::MsgAnswer;
+
+namespace {
+
+// A room of 20 x 30 x 9 ft (x east, y north, feet): four walls, two windows in the south wall
+// (4 x 5 and 3 x 4 ft), a 3 x 7 ft door in the north wall, a roof with a 4 x 2 ft skylight and
+// a slab.
+const char* const kShoebox = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gbXML xmlns="@NS@" version="6.01" lengthUnit="Feet" areaUnit="SquareFeet" volumeUnit="CubicFeet">
+ <Campus id="campus">
+  <Location><Name>Atlanta, GA</Name><Latitude>33.64</Latitude><Longitude>-84.43</Longitude></Location>
+  <Building id="bldg" buildingType="Office">
+   <Area>600</Area>
+   <Space id="sp1" conditionType="HeatedAndCooled">
+    <Name>Shoebox</Name><Area>600</Area><Volume>5400</Volume>
+    <PeopleNumber unit="NumberOfPeople">4</PeopleNumber>
+   </Space>
+  </Building>
+  <Surface id="s-south" surfaceType="ExteriorWall" constructionIdRef="c-wall">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+   <Opening id="w1" openingType="FixedWindow"><PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>2</Coordinate><Coordinate>0</Coordinate><Coordinate>3</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>6</Coordinate><Coordinate>0</Coordinate><Coordinate>3</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>6</Coordinate><Coordinate>0</Coordinate><Coordinate>8</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>2</Coordinate><Coordinate>0</Coordinate><Coordinate>8</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry></Opening>
+   <Opening id="w2" openingType="OperableWindow"><PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>10</Coordinate><Coordinate>0</Coordinate><Coordinate>3</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>13</Coordinate><Coordinate>0</Coordinate><Coordinate>3</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>13</Coordinate><Coordinate>0</Coordinate><Coordinate>7</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>10</Coordinate><Coordinate>0</Coordinate><Coordinate>7</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry></Opening>
+  </Surface>
+  <Surface id="s-east" surfaceType="ExteriorWall" constructionIdRef="c-wall">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+  </Surface>
+  <Surface id="s-north" surfaceType="ExteriorWall" constructionIdRef="c-wall">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+   <Opening id="d1" openingType="NonSlidingDoor"><PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>8</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>5</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>5</Coordinate><Coordinate>30</Coordinate><Coordinate>7</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>8</Coordinate><Coordinate>30</Coordinate><Coordinate>7</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry></Opening>
+  </Surface>
+  <Surface id="s-west" surfaceType="ExteriorWall" constructionIdRef="c-wall">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+  </Surface>
+  <Surface id="s-roof" surfaceType="Roof" constructionIdRef="c-roof">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+   <Opening id="k1" openingType="FixedSkylight"><PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>8</Coordinate><Coordinate>12</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>12</Coordinate><Coordinate>12</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>12</Coordinate><Coordinate>14</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>8</Coordinate><Coordinate>14</Coordinate><Coordinate>9</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry></Opening>
+  </Surface>
+  <Surface id="s-slab" surfaceType="SlabOnGrade" constructionIdRef="c-slab">
+   <AdjacentSpaceId spaceIdRef="sp1"/>
+   <PlanarGeometry><PolyLoop>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>30</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>20</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+    <CartesianPoint><Coordinate>0</Coordinate><Coordinate>0</Coordinate><Coordinate>0</Coordinate></CartesianPoint>
+   </PolyLoop></PlanarGeometry>
+  </Surface>
+ </Campus>
+ <Construction id="c-wall"><U-value unit="BtuPerHourSquareFtF">0.064</U-value><Name>Stud wall</Name></Construction>
+</gbXML>
+)";
+
+// A gbXML file whose only space is unconditioned: nothing in it becomes a room.
+const char* const kGarageOnly = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gbXML xmlns="@NS@" version="6.01">
+ <Campus id="campus"><Building id="b" buildingType="Office">
+  <Space id="g" conditionType="Unconditioned"><Name>Garage</Name><Area>400</Area><Volume>3600</Volume></Space>
+ </Building></Campus>
+</gbXML>
+)";
+
+// The text of a fixture with the schema's namespace in place of @NS@ (a literal "//" inside a
+// raw string would end the meta-object compiler's reading of this file).
+QByteArray fixture(const char* text)
+{
+    return QByteArray(text).replace("@NS@", "http://www.gbxml.org/schema");
+}
+
+}  // namespace
+
+class TstGbxmlImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_files;
+
+    ombrelta::store::AppContext& ctx() { return m_data->ctx; }
+    ombrelta::testing::ScriptedUi& ui() { return m_data->ui; }
+
+    void start()
+    {
+        m_window = std::make_unique<MainWindow>(ctx());
+        m_window->setProgramEnd([] {});
+        ombrelta::testing::showActive(m_window.get());
+        m_window->MDIForm_Load();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(content);
+        return file.fileName();
+    }
+
+    // File > Import gbXML..., choosing that file in the file chooser as a person does.
+    void importThroughTheMenu(const QString& path)
+    {
+        bool chosen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            chosen = dialog->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.xml *.gbxml"));
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        poll.start(20);
+        auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popFile"));
+        QVERIFY(menu);
+        QAction* command = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("mnuFileImportGbxml"))
+                command = action;
+        }
+        QVERIFY(command);
+        QCOMPARE(command->text().remove(QLatin1Char('&')), QStringLiteral("Import gbXML..."));
+        command->trigger();
+        QVERIFY2(chosen, "the file chooser offered no *.xml *.gbxml filter");
+    }
+
+    // Every row of the working job, in a form that compares whole.
+    QStringList workingJob()
+    {
+        QStringList rows;
+        for (const char* table : {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"}) {
+            for (const QSqlRecord& row : ctx().DbLoadData.records(
+                     QStringLiteral("SELECT * FROM %1 WHERE job = 'working' ORDER BY rowid").arg(QString::fromLatin1(table)))) {
+                QStringList values{QString::fromLatin1(table)};
+                for (int i = 0; i < row.count(); ++i)
+                    values << row.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+    int count(const char* tag)
+    {
+        return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working' AND Tag = ?"),
+                                       {QString::fromLatin1(tag)}).toInt();
+    }
+    ImportSummaryWindow* summaryWindow() const
+    {
+        return m_window->findChild<ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_files.isValid());
+        m_data = std::make_unique<ombrelta::testing::OpenedDataFolder>();
+        QVERIFY(m_data->open());
+        ombrelta::store::RebuildBindata(ctx());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_data.reset();
+    }
+
+    // The shoebox through the menu: a new job holding its room and elements, the window's title
+    // refreshed, and the summary window showing what the import made of the file.
+    void importsTheShoeboxAndShowsItsSummary()
+    {
+        start();
+        // A saved job in the window's title first; the imported job has no number yet.
+        auto* jobNumber = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(jobNumber);
+        QTest::keyClicks(jobNumber, QStringLiteral("J-100"));
+        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(m_window->windowTitle().contains(QStringLiteral("J-100")));
+        const QString path = writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox));
+        const std::size_t shownBefore = ui().shown.size();
+        importThroughTheMenu(path);
+        // The question New asks, and nothing else: an import of a sound file raises no error.
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < ui().shown.size(); ++i)
+            shown << ui().shown[i].text;
+        QCOMPARE(shown, QStringList{QStringLiteral("Are you sure you want to clear this job and start a new job?")});
+
+        const std::pair<const char*, int> expected[] = {{"system", 1}, {"room", 1},    {"wall", 4},  {"window", 2},
+                                                       {"door", 1},   {"ceiling", 1}, {"floor", 1}, {"skylight", 1}};
+        for (const auto& [tag, n] : expected)
+            QVERIFY2(count(tag) == n, tag);
+        QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'working' AND Tag = 'room'")).toString(),
+                 QStringLiteral("Shoebox"));
+        QCOMPARE(m_window->windowTitle(), ombrelta::shell::MainWindowTitle(ctx()));
+        QVERIFY(!m_window->windowTitle().contains(QStringLiteral("J-100")));
+
+        ImportSummaryWindow* summary = summaryWindow();
+        QVERIFY(summary);
+        QVERIFY(QTest::qWaitForWindowExposed(summary));
+        QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblFile"))->text().contains(QStringLiteral("shoebox.xml")));
+        QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblLocation"))->text().contains(QStringLiteral("Atlanta, GA")));
+        // What the summary holds is what the window shows.
+        const std::pair<const char*, QStringList> lists[] = {{"lstKinds", summary->summary().kinds},
+                                                             {"lstAssigned", summary->summary().assigned}};
+        for (const auto& [name, lines] : lists) {
+            auto* list = summary->findChild<QListWidget*>(QString::fromLatin1(name));
+            QVERIFY2(!lines.isEmpty(), name);
+            QCOMPARE(list->count(), lines.size());
+            for (int i = 0; i < list->count(); ++i)
+                QCOMPARE(list->item(i)->text(), lines[i]);
+        }
+        // South: the 20 x 9 ft wall with its 20 and 12 sq ft windows; the four walls in all.
+        auto* directions = summary->findChild<QTableWidget*>(QStringLiteral("grdDirections"));
+        QCOMPARE(directions->item(4, 0)->text(), QStringLiteral("180"));
+        QCOMPARE(directions->item(4, 1)->text(), QStringLiteral("32"));
+        QCOMPARE(directions->item(8, 0)->text(), QStringLiteral("900"));
+        QCOMPARE(directions->item(8, 1)->text(), QStringLiteral("32"));
+        QVERIFY(summary->findChild<QLabel*>(QStringLiteral("lblFloorArea"))->text().contains(QStringLiteral("600 sq ft")));
+
+        ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdClose")));
+        QTRY_VERIFY(!summaryWindow());
+    }
+
+    // The window alone, over summaries with and without a location, a building area, warnings
+    // and constructions: it shows each as it stands, whole, and saves its text.
+    void summaryWindowShowsTheSummary_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("everything given") << true;
+        QTest::newRow("nothing given") << false;
+    }
+    void summaryWindowShowsTheSummary()
+    {
+        QFETCH(bool, full);
+        ombrelta::exchange::ImportSummary given;
+        given.fileName = QStringLiteral("tower.gbxml");
+        if (full) {
+            given.kinds = QStringList{QStringLiteral("Spaces: 12 read, 11 imported as rooms, 1 left out (unconditioned)"),
+                                      QStringLiteral("Shades: 4 read, none imported (a shade becomes no item)")};
+            given.floorArea = 12345.4;
+            given.buildingArea = 12400;
+            given.wallArea[0] = 1500;
+            given.wallArea[4] = 1500.6;
+            given.wallArea[5] = 200;
+            given.windowArea[4] = 400;
+            given.assigned = QStringList{QStringLiteral("walls: Metal Frame|R-11|None|Stucco|NA"),
+                                         QStringLiteral("windows: Fixed|Clear|2 Panes|Thermal Break")};
+            given.constructions = QStringList{QStringLiteral("Stud wall (c-wall): U = 0.064 Btuh/ft\u00b2\u00b7\u00b0F, carried by 40 walls")};
+            given.warnings = QStringList{QStringLiteral("Surface s-9 names no space; left out."),
+                                         QStringLiteral("Opening w-3 is larger than its surface s-4; left out.")};
+            given.locationName = QStringLiteral("Atlanta, GA");
+            given.latitude = QStringLiteral("33.64");
+            given.longitude = QStringLiteral("-84.43");
+            given.weatherCity = QStringLiteral("Atlanta, Georgia");
+        }
+        ImportSummaryWindow window(given, ui());
+        ombrelta::testing::showActive(&window);
+
+        const auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        QVERIFY(label("lblFile").contains(QStringLiteral("tower.gbxml")));
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, GA (latitude 33.64, longitude -84.43)")), full);
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, Georgia")), full);
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("choose it in Customer Information")), !full);
+        QCOMPARE(label("lblFloorArea").contains(QStringLiteral("12,345 sq ft; the file gives the building 12,400 sq ft")), full);
+        QCOMPARE(label("lblFloorArea").contains(QStringLiteral("gives no area")), !full);
+        // Each direction's areas and their totals, in whole square feet.
+        auto* directions = window.findChild<QTableWidget*>(QStringLiteral("grdDirections"));
+        QCOMPARE(directions->verticalHeaderItem(5)->text(), QStringLiteral("SW"));
+        QCOMPARE(directions->item(4, 0)->text(), full ? QStringLiteral("1,501") : QStringLiteral("0"));
+        QCOMPARE(directions->item(5, 0)->text(), full ? QStringLiteral("200") : QStringLiteral("0"));
+        QCOMPARE(directions->item(8, 0)->text(), full ? QStringLiteral("3,201") : QStringLiteral("0"));
+        QCOMPARE(directions->item(8, 1)->text(), full ? QStringLiteral("400") : QStringLiteral("0"));
+        const std::pair<const char*, QStringList> lists[] = {
+            {"lstKinds", full ? given.kinds : QStringList{QStringLiteral("Nothing was read.")}},
+            {"lstAssigned", full ? given.assigned : QStringList{QStringLiteral("No item was imported.")}},
+            {"lstConstructions", full ? given.constructions : QStringList{QStringLiteral("The file lists no constructions.")}},
+            {"lstWarnings", full ? given.warnings : QStringList{QStringLiteral("No warnings.")}}};
+        for (const auto& [name, lines] : lists) {
+            auto* list = window.findChild<QListWidget*>(QString::fromLatin1(name));
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            QCOMPARE(shown, lines);
+        }
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabSummary"));
+        QCOMPARE(tabs->tabText(3), full ? QStringLiteral("Warnings (2)") : QStringLiteral("Warnings (0)"));
+
+        // Every tab shows whole, its controls apart, at the size the window opens with.
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            const QStringList faults = ombrelta::testing::LayoutFaults(&window);
+            QVERIFY2(faults.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ") + faults.join(QLatin1Char('\n'))));
+        }
+
+        // Save as Text: the summary's text in the file chosen, a name offered after the model's;
+        // no file chosen, no file; a file that cannot be written is told and nothing else happens.
+        QPushButton* save = window.findChild<QPushButton*>(QStringLiteral("cmdSaveText"));
+        const QString text = m_files.filePath(QStringLiteral("summary.txt"));
+        QFile::remove(text);
+        window.setTextPathChooser([](const QString&) { return QString(); });
+        ombrelta::testing::clickButton(save);
+        QVERIFY(!QFile::exists(text));
+        QString proposed;
+        window.setTextPathChooser([&](const QString& name) {
+            proposed = name;
+            return text;
+        });
+        ombrelta::testing::clickButton(save);
+        QCOMPARE(proposed, QStringLiteral("tower import summary.txt"));
+        QFile saved(text);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()), given.Text());
+        const std::size_t shown = ui().shown.size();
+        window.setTextPathChooser([&](const QString&) { return m_files.filePath(QStringLiteral("no such folder/summary.txt")); });
+        ombrelta::testing::clickButton(save);
+        QCOMPARE(ui().shown.size(), shown + 1);
+        QVERIFY(ui().lastText().contains(QStringLiteral("could not be written")));
+    }
+
+    // A file that cannot be imported, or a cancelled question, leaves the job as it was and opens
+    // no summary; a file's fault is told, naming the file.
+    void leavesTheJobAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("not XML") << QByteArray("This is a plain note, not a model.\n") << false << true;
+        QTest::newRow("no room to import") << fixture(kGarageOnly) << false << true;
+        QTest::newRow("truncated") << fixture(kShoebox).left(fixture(kShoebox).indexOf("<Surface id=\"s-roof\"")) << false << true;
+        QTest::newRow("question cancelled") << fixture(kShoebox) << true << false;
+    }
+    void leavesTheJobAsItWas()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, cancel);
+        QFETCH(bool, told);
+        start();
+        // A job in progress: what the import must not touch unless it builds the new one.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Lobby' WHERE job = 'working' AND Tag = 'room'"));
+        const QStringList before = workingJob();
+        QVERIFY(!before.isEmpty());
+        const QString title = m_window->windowTitle();
+        const QString path = writeFile(QStringLiteral("model.gbxml"), content);
+        if (cancel)
+            ui().answer(MsgAnswer::Cancel);
+        const std::size_t shownBefore = ui().shown.size();
+        importThroughTheMenu(path);
+
+        QCOMPARE(workingJob(), before);
+        QCOMPARE(m_window->windowTitle(), title);
+        QVERIFY(!summaryWindow());
+        // The fault told, naming the file; or the question, and nothing after it.
+        QVERIFY(ui().shown.size() > shownBefore);
+        if (told)
+            QVERIFY2(ui().lastText().contains(QStringLiteral("model.gbxml")), qPrintable(ui().lastText()));
+        else
+            QCOMPARE(ui().shown.size(), shownBefore + 1);
+    }
+};
+
+QTEST_MAIN(TstGbxmlImport)
+#include "tst_gbxmlimport.moc"
