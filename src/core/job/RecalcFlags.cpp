@@ -1,5 +1,8 @@
 #include "job/RecalcFlags.h"
 
+#include <algorithm>
+
+#include <QHash>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -54,11 +57,47 @@ void MarkParentRecalc(AppContext& ctx, const QString& keyOrNumber)
 
 void MarkAllRecalc(AppContext& ctx)
 {
-    const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
-        QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
-    for (const QSqlRecord& system : systems) {
-        setFlag(ctx, system.value(0));
-        MarkSubtreeRecalc(ctx, system.value(0).toString());
+    // The job's links read once: a job of thousands of items is flagged in a few statements,
+    // not two per item.
+    const std::vector<QSqlRecord> rows = ctx.DbLoadData.records(
+        QStringLiteral("SELECT Node, Parent, Tag FROM Nodes WHERE job = ? ORDER BY rowid"), {workingJob()});
+    QHash<int, QList<int>> children;
+    QList<QVariant> systems;
+    for (const QSqlRecord& row : rows) {
+        const std::optional<int> node = WholeItemNumber(row.value(0));
+        const std::optional<int> parent = WholeItemNumber(row.value(1));
+        if (node && parent)
+            children[*parent].append(*node);
+        if (row.value(2).toString() == QLatin1String("system"))
+            systems.append(row.value(0));
+    }
+    QList<int> flagged;
+    for (const QVariant& system : systems) {
+        setFlag(ctx, system);
+        // seen keeps a loop of parents from sending the walk round for ever.
+        const int top = NodeNumberText(system.toString()).toInt();
+        QSet<int> seen{top};
+        QList<int> pending{top};
+        while (!pending.isEmpty()) {
+            const int node = pending.takeLast();
+            for (int child : children.value(node)) {
+                if (seen.contains(child))
+                    continue;
+                seen.insert(child);
+                flagged.append(child);
+                pending.append(child);
+            }
+        }
+    }
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < flagged.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, flagged.size() - from);
+        QVariantList values{workingJob()};
+        for (qsizetype i = 0; i < n; ++i)
+            values << flagged[from + i];
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(", ?").repeated(n - 1);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 1 WHERE job = ? AND Node IN (") + marks + QLatin1Char(')'), values);
     }
 }
 
