@@ -170,21 +170,14 @@ class TstGbxmlImport : public QObject {
         return file.fileName();
     }
 
-    // File > Import gbXML..., choosing that file in the file chooser as a person does.
+    // File > Import gbXML..., choosing that file where the window asks for one.
     void importThroughTheMenu(const QString& path)
     {
         bool chosen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            chosen = dialog->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.xml *.gbxml"));
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        m_window->setGbxmlFileChooser([&](QWidget*, const QString&, const QString&, const QString& filter) {
+            chosen = filter.contains(QStringLiteral("*.xml *.gbxml"));
+            return path;
         });
-        poll.start(20);
         auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popFile"));
         QVERIFY(menu);
         QAction* command = nullptr;

@@ -340,9 +340,9 @@ void MainWindow::importGbxml()
 {
     // A folder that does not exist would stand in the chooser's name box as a file name.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import gbXML"),
-                                                      QDir(documents).exists() ? documents : QDir::homePath(),
-                                                      QStringLiteral("gbXML files (*.xml *.gbxml)"));
+    const QString path = m_gbxmlFileChooser(this, QStringLiteral("Import gbXML"),
+                                            QDir(documents).exists() ? documents : QDir::homePath(),
+                                            QStringLiteral("gbXML files (*.xml *.gbxml)"));
     if (path.isEmpty())
         return;
     // What the editor in front holds belongs to the job the question offers to save.

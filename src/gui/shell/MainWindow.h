@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFileDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointF>
@@ -86,6 +87,10 @@ public:
     bool appExitRan() const { return m_appExitRan; }
     // What ends the program at the end of AppExit; the event loop's exit unless replaced.
     void setProgramEnd(std::function<void()> end) { m_programEnd = std::move(end); }
+    // What File > Import gbXML... asks for the file with (parent, caption, folder, filter); the
+    // file chooser unless a test stands in for it. An empty answer means the user cancelled.
+    using FileChooser = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+    void setGbxmlFileChooser(FileChooser chooser) { m_gbxmlFileChooser = std::move(chooser); }
 
     // The current item boxes, whole Btuh.
     void setCurrentLoads(double heat, double sens, double lat);
@@ -197,6 +202,9 @@ private:
     bool m_exiting = false;
     bool m_appExitRan = false;
     std::function<void()> m_programEnd;
+    FileChooser m_gbxmlFileChooser = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    };
 };
 
 }  // namespace ombrelta::gui
