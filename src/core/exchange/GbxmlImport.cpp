@@ -619,10 +619,12 @@ void writeDesign(AppContext& ctx, const std::optional<std::pair<QString, QString
     const QVariant indoorSummer = fromDefaults("idesignsum");
     const QString humidity = TextOf(fromDefaults("humidity"));
     ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = ?"), {workingJob()});
+    // Dated today, as the customer editor dates a new job.
+    const QString today = ctx.now().date().toString(QStringLiteral("M/d/yyyy"));
     ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, idesignwin, "
-                                       "idesignsum, humidity) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       "idesignsum, humidity, Date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {workingJob(), state, name, editors::StoredText(winter), editors::StoredText(summer), NumberOf(indoorWinter),
-                         NumberOf(indoorSummer), humidity});
+                         NumberOf(indoorSummer), humidity, today});
     ctx.Customer.outdoorWinter = NumberOf(winter);
     ctx.Customer.outdoorSummer = NumberOf(summer);
     ctx.Customer.indoorWinter = NumberOf(indoorWinter);

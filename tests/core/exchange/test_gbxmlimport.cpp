@@ -278,6 +278,15 @@ TEST_F(GbxmlImport, TheJobTakesTheWeatherCityTheLocationNames)
     }
 }
 
+TEST_F(GbxmlImport, TheImportedJobIsDatedTheDayOfTheImport)
+{
+    ctx.now = [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0)); };
+    const ImportOutcome out = import(shoebox());
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT Date FROM Custdata WHERE job = 'working'")).toString(),
+              QStringLiteral("12/15/2026"));
+}
+
 TEST_F(GbxmlImport, TwoRoomsShareAnInteriorWallThatBecomesNothing)
 {
     const Box a{0, 0, 20, 30, 9};
