@@ -598,9 +598,8 @@ std::optional<std::pair<QString, QString>> cityOf(AppContext& ctx, const QString
 
 // The job's design conditions: the defaults' city and temperatures, the city the file names
 // where the weather table holds it.
-void writeDesign(AppContext& ctx, const std::optional<std::pair<QString, QString>>& city)
+void writeDesign(AppContext& ctx, const std::optional<QSqlRecord>& defaults, const std::optional<std::pair<QString, QString>>& city)
 {
-    const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     auto fromDefaults = [&](const char* column) { return defaults ? defaults->value(QString::fromLatin1(column)) : QVariant(); };
     QString state = TextOf(fromDefaults("BinState"));
     QString name = TextOf(fromDefaults("BinCity"));
@@ -728,7 +727,8 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     for (int d = 0; d < 8; ++d)
         if (const auto row = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("Wallnames"), QString::number(d)))
             prefixes[d] = TextOf(row->value1);
-    // What the opening editors give a new window, door and skylight besides its size and construction.
+    // The job defaults: the design conditions, and what the opening editors give a new window,
+    // door and skylight besides its size and construction.
     const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     const QVariant shadePath = defaults ? defaults->value(QStringLiteral("shadedd")) : QVariant();
     const QString shadeAmount = editors::NumberText(defaults ? NumberOf(defaults->value(QStringLiteral("shadeamt"))) : 0.0);
@@ -756,7 +756,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     const QString floorName = firstName(ctx, QStringLiteral("floor"), QStringLiteral("Floor"));
 
     const std::optional<std::pair<QString, QString>> city = cityOf(ctx, p.summary.locationName);
-    writeDesign(ctx, city);
+    writeDesign(ctx, defaults, city);
     summary.weatherCity = city ? city->second + QStringLiteral(", ") + city->first : QString();
 
     Writer writer(ctx);
