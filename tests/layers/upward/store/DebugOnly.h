@@ -1,0 +1,5 @@
+#pragma once
+// Included by nothing, and read only where NDEBUG is not defined.
+#ifndef NDEBUG
+#include "job/ItemTree.h"
+#endif

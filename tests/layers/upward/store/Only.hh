@@ -1,0 +1,2 @@
+// Included only by job/Uses.cpp.
+#include "job/ItemTree.h"

@@ -1,0 +1,1 @@
+// Compiled with a precompiled header.
