@@ -1037,12 +1037,12 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
     }
     if (beforeQuestion)
         beforeQuestion();
-    // As Open gives the job in progress up: a changed job is offered to be saved.
-    if (!shell::MayReplaceWorkingJob(ctx)) {
-        out.cancelled = true;
-        return out;
-    }
     try {
+        // As Open gives the job in progress up: a changed job is offered to be saved.
+        if (!shell::MayReplaceWorkingJob(ctx)) {
+            out.cancelled = true;
+            return out;
+        }
         out.imported = StartNewJob(ctx, [&] { build(ctx, p, p.summary); });
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);

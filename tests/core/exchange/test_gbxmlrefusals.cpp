@@ -217,6 +217,7 @@ TEST_F(GbxmlRefusals, RefusedBeforeAnyQuestionAtItsLineWithTheJobFileAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        clearRecords();
         const QStringList held = heldValues();
         const std::string sum = jobFileSum();
         bool saveRan = false;
