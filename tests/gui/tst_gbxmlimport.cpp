@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +212,11 @@ class TstGbxmlImport : public QObject {
         return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working' AND Tag = ?"),
                                        {QString::fromLatin1(tag)}).toInt();
     }
+    QByteArray jobFileHash()
+    {
+        QFile file(ctx().dbPath(ombrelta::store::DbId::LoadData));
+        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    }
     ImportSummaryWindow* summaryWindow() const
     {
         return m_window->findChild<ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -244,11 +250,8 @@ private slots:
         const QString path = writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox));
         const std::size_t shownBefore = ui().shown.size();
         importThroughTheMenu(path);
-        // The question New asks, and nothing else: an import of a sound file raises no error.
-        QStringList shown;
-        for (std::size_t i = shownBefore; i < ui().shown.size(); ++i)
-            shown << ui().shown[i].text;
-        QCOMPARE(shown, QStringList{QStringLiteral("Are you sure you want to clear this job and start a new job?")});
+        // The job was just saved: nothing to ask, and an import of a sound file raises no error.
+        QCOMPARE(ui().shown.size(), shownBefore);
 
         const std::pair<const char*, int> expected[] = {{"system", 1}, {"room", 1},    {"wall", 4},  {"window", 2},
                                                        {"door", 1},   {"ceiling", 1}, {"floor", 1}, {"skylight", 1}};
@@ -382,6 +385,39 @@ private slots:
         QVERIFY(ui().lastText().contains(QStringLiteral("could not be written")));
     }
 
+    // With a job in progress changed since it was saved, and a change still in the editor in
+    // front: a file refused leaves the job file byte for byte and the change in its box; a sound
+    // file asks Open's question after the change went into the job, and Yes saves it with it.
+    void asksToSaveAChangedJobAsOpenDoes()
+    {
+        start();
+        auto* customer = m_window->activeEditor();
+        auto* jobNumber = customer->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        auto* name = customer->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
+        QVERIFY(jobNumber && name);
+        QTest::keyClicks(jobNumber, QStringLiteral("J-100"));
+        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+        QTest::keyClicks(name, QStringLiteral("Acme Foods"));
+        const QByteArray before = jobFileHash();
+        std::size_t shown = ui().shown.size();
+        importThroughTheMenu(writeFile(QStringLiteral("letter.xml"), QByteArray("This is a letter.\n")));
+        QCOMPARE(ui().shown.size(), shown + 1);
+        QVERIFY2(ui().lastText().startsWith(QStringLiteral("letter.xml, line 1:")), qPrintable(ui().lastText()));
+        QCOMPARE(jobFileHash(), before);
+        QCOMPARE(name->text(), QStringLiteral("Acme Foods"));
+
+        shown = ui().shown.size();
+        ui().answer(MsgAnswer::Yes);
+        importThroughTheMenu(writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox)));
+        QVERIFY(ui().shown.size() > shown);
+        QCOMPARE(ui().shown[shown].text, QStringLiteral("Would you like to save the current job?"));
+        QCOMPARE(ui().shown[shown].buttons, ombrelta::store::MsgButtons::YesNoCancel);
+        QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'J-100'")).toString(),
+                 QStringLiteral("Acme Foods"));
+        QCOMPARE(count("wall"), 4);
+        QTRY_VERIFY(summaryWindow());
+    }
+
     // A file that cannot be imported, or a cancelled question, leaves the job as it was and opens
     // no summary; a file's fault is told, naming the file.
     void leavesTheJobAsItWas_data()
@@ -400,9 +436,13 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(bool, told);
         start();
-        // A job in progress: what the import must not touch unless it builds the new one.
+        // A job in progress, changed and with its customer: what the import must not touch
+        // unless it builds the new one, and what its question is asked for.
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Lobby' WHERE job = 'working' AND Tag = 'room'"));
+        ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) SELECT 'working', 'Acme Foods' "
+                                             "WHERE NOT EXISTS (SELECT 1 FROM Custdata WHERE job = 'working')"));
         const QStringList before = workingJob();
+        const QByteArray file = jobFileHash();
         QVERIFY(!before.isEmpty());
         const QString title = m_window->windowTitle();
         const QString path = writeFile(QStringLiteral("model.gbxml"), content);
@@ -412,6 +452,7 @@ private slots:
         importThroughTheMenu(path);
 
         QCOMPARE(workingJob(), before);
+        QCOMPARE(jobFileHash(), file);
         QCOMPARE(m_window->windowTitle(), title);
         QVERIFY(!summaryWindow());
         // The fault told, naming the file; or the question, and nothing after it.

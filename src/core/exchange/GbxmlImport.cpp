@@ -22,6 +22,7 @@
 #include "job/NodeIds.h"
 #include "job/OptionRows.h"
 #include "job/TreeCommand.h"
+#include "shell/Shutdown.h"
 #include "store/Helpers.h"
 #include "store/RuntimeError.h"
 #include "store/Schema.h"
@@ -577,21 +578,53 @@ QString firstName(AppContext& ctx, const QString& kind, const QString& fallback)
     return row ? TextOf(row->value(0)) : fallback;
 }
 
-// The weather city the location's name names ("Atlanta", "Atlanta, GA", "Atlanta, Georgia"):
-// one city of that name, or the one whose state the name gives. None otherwise.
+// The weather city the location's name names ("Atlanta", "Atlanta, GA", "Atlanta, Georgia, USA"):
+// the one of that name in the state the name gives, by its name or its postal abbreviation as
+// models write it; without a state, the one city of that name. None otherwise.
 std::optional<std::pair<QString, QString>> cityOf(AppContext& ctx, const QString& location)
 {
+    // The weather table spells states out.
+    static const QHash<QString, QString> states{
+        {QStringLiteral("AL"), QStringLiteral("Alabama")},        {QStringLiteral("AK"), QStringLiteral("Alaska")},
+        {QStringLiteral("AZ"), QStringLiteral("Arizona")},        {QStringLiteral("AR"), QStringLiteral("Arkansas")},
+        {QStringLiteral("CA"), QStringLiteral("California")},     {QStringLiteral("CO"), QStringLiteral("Colorado")},
+        {QStringLiteral("CT"), QStringLiteral("Connecticut")},    {QStringLiteral("DE"), QStringLiteral("Delaware")},
+        {QStringLiteral("DC"), QStringLiteral("District of Columbia")}, {QStringLiteral("FL"), QStringLiteral("Florida")},
+        {QStringLiteral("GA"), QStringLiteral("Georgia")},        {QStringLiteral("HI"), QStringLiteral("Hawaii")},
+        {QStringLiteral("ID"), QStringLiteral("Idaho")},          {QStringLiteral("IL"), QStringLiteral("Illinois")},
+        {QStringLiteral("IN"), QStringLiteral("Indiana")},        {QStringLiteral("IA"), QStringLiteral("Iowa")},
+        {QStringLiteral("KS"), QStringLiteral("Kansas")},         {QStringLiteral("KY"), QStringLiteral("Kentucky")},
+        {QStringLiteral("LA"), QStringLiteral("Louisiana")},      {QStringLiteral("ME"), QStringLiteral("Maine")},
+        {QStringLiteral("MD"), QStringLiteral("Maryland")},       {QStringLiteral("MA"), QStringLiteral("Massachusetts")},
+        {QStringLiteral("MI"), QStringLiteral("Michigan")},       {QStringLiteral("MN"), QStringLiteral("Minnesota")},
+        {QStringLiteral("MS"), QStringLiteral("Mississippi")},    {QStringLiteral("MO"), QStringLiteral("Missouri")},
+        {QStringLiteral("MT"), QStringLiteral("Montana")},        {QStringLiteral("NE"), QStringLiteral("Nebraska")},
+        {QStringLiteral("NV"), QStringLiteral("Nevada")},         {QStringLiteral("NH"), QStringLiteral("New Hampshire")},
+        {QStringLiteral("NJ"), QStringLiteral("New Jersey")},     {QStringLiteral("NM"), QStringLiteral("New Mexico")},
+        {QStringLiteral("NY"), QStringLiteral("New York")},       {QStringLiteral("NC"), QStringLiteral("North Carolina")},
+        {QStringLiteral("ND"), QStringLiteral("North Dakota")},   {QStringLiteral("OH"), QStringLiteral("Ohio")},
+        {QStringLiteral("OK"), QStringLiteral("Oklahoma")},       {QStringLiteral("OR"), QStringLiteral("Oregon")},
+        {QStringLiteral("PA"), QStringLiteral("Pennsylvania")},   {QStringLiteral("RI"), QStringLiteral("Rhode Island")},
+        {QStringLiteral("SC"), QStringLiteral("South Carolina")}, {QStringLiteral("SD"), QStringLiteral("South Dakota")},
+        {QStringLiteral("TN"), QStringLiteral("Tennessee")},      {QStringLiteral("TX"), QStringLiteral("Texas")},
+        {QStringLiteral("UT"), QStringLiteral("Utah")},           {QStringLiteral("VT"), QStringLiteral("Vermont")},
+        {QStringLiteral("VA"), QStringLiteral("Virginia")},       {QStringLiteral("WA"), QStringLiteral("Washington")},
+        {QStringLiteral("WV"), QStringLiteral("West Virginia")},  {QStringLiteral("WI"), QStringLiteral("Wisconsin")},
+        {QStringLiteral("WY"), QStringLiteral("Wyoming")}};
     const QStringList parts = location.split(QLatin1Char(','));
     const QString city = parts.value(0).trimmed();
     if (city.isEmpty())
         return std::nullopt;
+    // A second part that names no state ("USA", a county) says nothing of the city.
+    QString state = parts.value(1).trimmed();
+    state = states.value(state.toUpper(), state);
+    const bool stateGiven = std::any_of(states.cbegin(), states.cend(), [&](const QString& name) {
+        return name.compare(state, Qt::CaseInsensitive) == 0;
+    });
     const std::vector<QSqlRecord> rows = ctx.DbWeather.records(
         QStringLiteral("SELECT DISTINCT State, City FROM bindata WHERE City = ? COLLATE NOCASE ORDER BY State"), {city});
-    if (rows.size() == 1)
-        return std::make_pair(TextOf(rows[0].value(0)), TextOf(rows[0].value(1)));
-    const QString state = parts.value(1).trimmed();
     for (const QSqlRecord& row : rows)
-        if (!state.isEmpty() && TextOf(row.value(0)).compare(state, Qt::CaseInsensitive) == 0)
+        if (!stateGiven ? rows.size() == 1 : TextOf(row.value(0)).compare(state, Qt::CaseInsensitive) == 0)
             return std::make_pair(TextOf(row.value(0)), TextOf(row.value(1)));
     return std::nullopt;
 }
@@ -946,7 +979,7 @@ QString ImportSummary::Text() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-ImportOutcome ImportGbxml(AppContext& ctx, const QString& path)
+ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion)
 {
     ImportOutcome out;
     const QString name = QFileInfo(path).fileName();
@@ -962,17 +995,54 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path)
         out.message = QStringLiteral("%1, line %2: the file holds no conditioned space that can be imported.").arg(name).arg(line);
         return out;
     }
-    // The fresh job holds its building root, its system and the system's three items.
-    const int free = kMaxNodeId - 8;
+    // No length the job would take may be beyond a building's, as in the editors (a slab's
+    // exposed perimeter may go round a room of that size): told at the first line that gives one.
+    long long beyondLine = 0;
+    QString beyond;
+    const auto check = [&](double feet, double most, long long line, const QString& what, const QString& how) {
+        if (!(feet <= most) && (beyond.isEmpty() || line < beyondLine)) {
+            beyondLine = line;
+            beyond = what + QStringLiteral(" is ") + QString::number(feet, 'g', 6) + QStringLiteral(" ft ") + how;
+        }
+    };
+    const double most = editors::kLargestSizeFeet;
+    for (const PlannedRoom& room : p.rooms) {
+        const QString what = QStringLiteral("the room of the space \"") + room.name + QLatin1Char('"');
+        check(room.length, most, room.source->line, what, QStringLiteral("long"));
+        check(room.width, most, room.source->line, what, QStringLiteral("wide"));
+        check(room.height, most, room.source->line, what, QStringLiteral("high"));
+    }
+    for (const PlannedSurface& surface : p.surfaces) {
+        const QString what = QStringLiteral("the surface \"") + surface.source->id + QLatin1Char('"');
+        check(surface.shape.width, most, surface.source->line, what, QStringLiteral("wide"));
+        check(surface.shape.height, most, surface.source->line, what, QStringLiteral("high"));
+        check(surface.perimeter, 4 * most, surface.source->line, what, QStringLiteral("round its exposed edges"));
+        for (const PlannedOpening& opening : surface.openings) {
+            const QString of = QStringLiteral("the opening \"") + opening.source->id + QLatin1Char('"');
+            check(opening.width, most, opening.source->line, of, QStringLiteral("wide"));
+            check(opening.height, most, opening.source->line, of, QStringLiteral("high"));
+        }
+    }
+    if (!beyond.isEmpty()) {
+        out.message = QStringLiteral("%1, line %2: %3, larger than any building (lengths at most 10,000 ft).").arg(name).arg(beyondLine).arg(beyond);
+        return out;
+    }
+    // The fresh job keeps its building root (item 0), its system (1) and the system's
+    // infiltration, ventilation and duct items (2 to 4); its first room makes way, and the
+    // model's items take the numbers from 5 up.
+    const int free = kMaxNodeId - 4;
     if (p.items > free) {
-        out.message = QStringLiteral("%1, line 1: the model makes %2 items; a job holds at most %3.").arg(name).arg(p.items).arg(kMaxNodeId);
+        out.message = QStringLiteral("%1, line 1: the model makes %2 items; a new job has room for %3.").arg(name).arg(p.items).arg(free);
         return out;
     }
-    if (!ConfirmNewJob(ctx)) {
-        out.cancelled = true;
-        return out;
-    }
+    if (beforeQuestion)
+        beforeQuestion();
     try {
+        // As Open gives the job in progress up: a changed job is offered to be saved.
+        if (!shell::MayReplaceWorkingJob(ctx)) {
+            out.cancelled = true;
+            return out;
+        }
         out.imported = StartNewJob(ctx, [&] { build(ctx, p, p.summary); });
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -35,16 +37,19 @@ struct ImportSummary {
 
 struct ImportOutcome {
     bool imported = false;   // a new working job was built
-    bool cancelled = false;  // the user cancelled the save question
+    bool cancelled = false;  // the user cancelled the save question, or the save it offered failed
     QString message;         // when neither: a clear message naming the file and the line
     ImportSummary summary;   // when imported
 };
 
-// Reads the gbXML file at `path`; if it can be imported, asks as New does whether to save a job in
-// progress (the same question, through the same core path NewJob uses), then builds a new working
-// job from it in one transaction: all of it, or nothing and the job as it was. The tree is
-// refreshed the way New refreshes it.
-ImportOutcome ImportGbxml(store::AppContext& ctx, const QString& path);
+// Reads the gbXML file at `path`; if it can be imported (a fault of the file, a size beyond any
+// building's or more items than a job holds is told with the file's name and line, before
+// anything is asked or written), runs `beforeQuestion` (the window saves the editor in front),
+// then asks as Open does whether to save a changed job in progress ("Would you like to save the
+// current job?"; Cancel, or a save that fails, stops the import), then builds a new working job
+// from it in one transaction: all of it, or nothing and the job, the tree and every design value
+// the program holds as they were. The tree is refreshed the way New refreshes it.
+ImportOutcome ImportGbxml(store::AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion = {});
 
 // The reading alone (no mapping, no job), for the benchmark's bare-read baseline and for tests:
 // parses the file into the import's in-memory model and returns the number of surfaces read, or -1.

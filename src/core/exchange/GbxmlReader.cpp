@@ -6,12 +6,19 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include "editors/EditorFrame.h"
+
 namespace ombrelta::exchange {
 
 namespace {
 
 // A gbXML file nests about ten levels deep; anything far deeper is no model.
 constexpr int kMaxDepth = 64;
+
+// No map grid puts a point this far from its origin (UTM northings reach 3.3e7 ft), and the
+// geometry's sums over such coordinates keep their hundredths of a foot: a coordinate beyond it
+// is no building's (ft).
+constexpr double kFarthestCoordinateFeet = 1e8;
 
 // The elements the reading acts on; every other one is walked over.
 enum class El {
@@ -124,9 +131,11 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const { throw Failure{what, m_xml.lineNumber()}; }
+    [[noreturn]] void failXml() const;
     QString text();
     double number(const char* what);
     double nonNegative(const char* what);
+    double size(const char* what, double feetPer, int dimensions);
     El parent(int up = 1) const { return m_stack.size() > static_cast<std::size_t>(up) ? m_stack[m_stack.size() - 1 - up] : El::Other; }
     bool inside(El el) const;
     void units();
@@ -149,9 +158,20 @@ private:
     std::vector<double> m_coordinates;
 };
 
+void Reader::failXml() const
+{
+    // A file cut off, as by a copy that stopped, reads as an element without its end.
+    if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        fail(QStringLiteral("the file ends early, before its elements are closed: it is incomplete"));
+    fail(QStringLiteral("this is not well-formed XML: %1").arg(m_xml.errorString()));
+}
+
 QString Reader::text()
 {
     const QString value = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+    // A file that ends inside the element gives what was read so far, which is not its value.
+    if (m_xml.hasError())
+        failXml();
     // readElementText consumed the end element.
     m_stack.pop_back();
     return value;
@@ -174,6 +194,20 @@ double Reader::nonNegative(const char* what)
     const double v = number(what);
     if (v < 0)
         fail(QStringLiteral("%1 is negative (%2)").arg(QString::fromLatin1(what)).arg(v));
+    return v;
+}
+
+// A length (1 dimension), area (2) or volume (3) in the file's unit, `feetPer` feet (ft², ft³)
+// to the unit: in feet, and no larger than a building's.
+double Reader::size(const char* what, double feetPer, int dimensions)
+{
+    const double v = nonNegative(what) * feetPer;
+    const double largest = std::pow(editors::kLargestSizeFeet, dimensions);
+    if (!(v <= largest)) {
+        const QString unit = dimensions == 1 ? QStringLiteral("ft") : dimensions == 2 ? QStringLiteral("ft²") : QStringLiteral("ft³");
+        fail(QStringLiteral("%1 (%2 %3) is larger than any building: lengths are at most 10,000 ft")
+                 .arg(QString::fromLatin1(what), QString::number(v, 'g', 6), unit));
+    }
     return v;
 }
 
@@ -298,7 +332,12 @@ void Reader::start(El el)
         if (up == El::CartesianPoint) {
             if (m_coordinates.size() >= 3)
                 fail(QStringLiteral("a point has more than three coordinates"));
-            m_coordinates.push_back(number("a coordinate") * m_length);
+            const double v = number("a coordinate") * m_length;
+            if (std::fabs(v) > kFarthestCoordinateFeet)
+                fail(QStringLiteral("a coordinate (%1 ft) lies farther from the model's origin than any building does: "
+                                    "at most 100,000,000 ft")
+                         .arg(QString::number(v, 'g', 6)));
+            m_coordinates.push_back(v);
         }
         return;
     case El::Name:
@@ -327,13 +366,13 @@ void Reader::start(El el)
         return;
     case El::Area:
         if (up == El::Space && m_space)
-            m_space->area = nonNegative("a space's area") * m_area;
+            m_space->area = size("a space's area", m_area, 2);
         else if (up == El::Building)
             m_model.buildingArea += nonNegative("a building's area") * m_area;
         return;
     case El::Volume:
         if (up == El::Space && m_space)
-            m_space->volume = nonNegative("a space's volume") * m_volume;
+            m_space->volume = size("a space's volume", m_volume, 3);
         return;
     case El::PeopleNumber:
         if (up == El::Space && m_space) {
@@ -362,9 +401,9 @@ void Reader::start(El el)
         if (up == El::RectangularGeometry && (m_opening || m_surface) && parent(2) != El::Space) {
             Rectangle& r = rect();
             if (el == El::Width)
-                r.width = nonNegative("a width") * m_length;
+                r.width = size("a width", m_length, 1);
             else if (el == El::Height)
-                r.height = nonNegative("a height") * m_length;
+                r.height = size("a height", m_length, 1);
             else if (el == El::Azimuth)
                 r.azimuth = number("an azimuth");
             else
@@ -437,9 +476,14 @@ void Reader::run()
     bool rootSeen = false;
     while (!m_xml.atEnd()) {
         switch (m_xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            // Entities are never expanded, inside the file or from outside it.
-            fail(QStringLiteral("the file declares a document type; a gbXML file has none and its entities are not read"));
+        case QXmlStreamReader::DTD: {
+            // Entities are never expanded, inside the file or from outside it. The reader
+            // stands at the declaration's end; it is told at its first line, which the text
+            // of the declaration (after the blanks before it) leads back to.
+            const QStringView declaration = m_xml.text().trimmed();
+            throw Failure{QStringLiteral("the file declares a document type; a gbXML file has none and its entities are not read"),
+                          m_xml.lineNumber() - declaration.count(QLatin1Char('\n'))};
+        }
         case QXmlStreamReader::EntityReference:
             fail(QStringLiteral("the file refers to an entity (&%1;), which is not read").arg(m_xml.name().toString()));
         case QXmlStreamReader::StartElement: {
@@ -471,7 +515,7 @@ void Reader::run()
         if (!rootSeen && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_xml.lineNumber() <= 1
             && m_xml.characterOffset() == 0)
             fail(QStringLiteral("the file is empty"));
-        fail(QStringLiteral("this is not well-formed XML: %1").arg(m_xml.errorString()));
+        failXml();
     }
     if (!rootSeen)
         fail(QStringLiteral("this is not a gbXML file"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include "job/AddItems.h"
@@ -264,24 +265,32 @@ bool ConfirmNewJob(AppContext& ctx)
 bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
 {
     BusyPointer busy(ctx.ui());
+    // Until the new job stands, what the program holds of the job in progress stays as it is
+    // for it: a fill that sets the design values for the new job and then fails must not leave
+    // the job in progress computed with them.
+    const std::optional<JobBaseline> baseline = ctx.WorkingJobBaseline;
+    const CustomerBoxes customer = ctx.Customer;
+    const bool requiredEntry = ctx.RequiredEntryFlag;
+    bool started = false;
+    const auto restore = qScopeGuard([&] {
+        if (started)
+            return;
+        ctx.WorkingJobBaseline = baseline;
+        ctx.Customer = customer;
+        ctx.RequiredEntryFlag = requiredEntry;
+    });
     ctx.RequiredEntryFlag = false;
-    const std::optional<JobBaseline> before = ctx.WorkingJobBaseline;
     {
         FlagGuard loading(ctx.LoadingFlag);
         TreeCommand command(ctx);
         deleteJobRows(ctx, workingJob());
         if (!MakeTree(ctx))
             return false;
-        if (fill) {
-            try {
-                fill();
-            } catch (...) {
-                ctx.WorkingJobBaseline = before;
-                throw;
-            }
-        }
+        if (fill)
+            fill();
         command.commit();
     }
+    started = true;
     ctx.Customer = CustomerBoxes();
     const auto show = [&] {
         ctx.shell().ReloadEditors();

@@ -28,8 +28,10 @@ bool ConfirmNewJob(AppContext& ctx);
 
 // What New does once confirmed: discards the working job and builds a fresh one, then runs
 // `fill` on it, all in one transaction; reloads the item editors empty and opens the customer
-// information item. An error of `fill` reaches the caller with the working job, its tree and
-// its unchanged state as they were. False when the fresh job could not be built (logged).
+// information item. An error of `fill` reaches the caller with the working job, its tree, its
+// unchanged state, the customer editor's design values (AppContext::Customer) and the
+// required-entry lock as they were; so does a fresh job that could not be built (logged), which
+// gives false.
 bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
 
 // Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes

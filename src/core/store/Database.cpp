@@ -251,6 +251,13 @@ void Transaction::rollback()
 {
     m_done = true;
     --m_db.m_savepointDepth;
+    // The outermost unit ends the transaction: rolled back whole, the file keeps every byte.
+    // Rolling back to it and releasing it would commit an empty transaction, which still
+    // counts one more change in the file's header.
+    if (m_db.m_savepointDepth == 0) {
+        m_db.execAffected(QStringLiteral("ROLLBACK"));
+        return;
+    }
     m_db.execAffected(QStringLiteral("ROLLBACK TO ") + m_name);
     m_db.execAffected(QStringLiteral("RELEASE ") + m_name);
 }

@@ -345,9 +345,9 @@ void MainWindow::importGbxml()
                                             QStringLiteral("gbXML files (*.xml *.gbxml)"));
     if (path.isEmpty())
         return;
-    // What the editor in front holds belongs to the job the question offers to save.
-    savePendingEdits();
-    const exchange::ImportOutcome outcome = exchange::ImportGbxml(m_ctx, path);
+    // What the editor in front holds belongs to the job the question offers to save; a file
+    // refused before the question leaves the job file as it was.
+    const exchange::ImportOutcome outcome = exchange::ImportGbxml(m_ctx, path, [this] { savePendingEdits(); });
     if (outcome.cancelled)
         return;
     if (!outcome.imported) {

@@ -1,4 +1,4 @@
-#include "job/TreeFixture.h"
+#include "exchange/GbxmlFixture.h"
 
 #include <cmath>
 
@@ -28,47 +28,23 @@ namespace {
 using exchange::ImportGbxml;
 using exchange::ImportOutcome;
 
-// The delivered reference tables and weather cities, a defaults row with a design city, the
-// element loads installed and a fresh job.
-struct GbxmlImport : TreeFixture {
-    calc::elements::ElementLoadServices* services = nullptr;
-    std::unique_ptr<calc::elements::ElementLoadServices> owned;
-    std::unique_ptr<editors::job::CustomerEditor> customer;
-    QTemporaryDir dir;
-
-    void SetUp() override
-    {
-        TreeFixture::SetUp();
-        store::RebuildBindata(ctx);
-        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = -1.5, "
-                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%', shadekey = 1, "
-                                           "shadedd = 'None|Average Ground|None|None|None', shadeamt = 0"));
-        owned = std::make_unique<calc::elements::ElementLoadServices>(ctx);
-        owned->LoadTables();
-        services = owned.get();
-        ctx.setLoadServices(services);
-        ctx.CurrentDesignHour = 15;
-        // The customer editor opens on the new job's design conditions, as in the main window.
-        customer = std::make_unique<editors::job::CustomerEditor>(ctx);
-        shell.onNodeClick = [this](const QString& key) {
-            if (key == store::customerKey()) {
-                customer->Form_Load();
-                customer->LoadNode(key);
-            }
-        };
-    }
-    void TearDown() override { ctx.setLoadServices(nullptr); }
-
+// Imports files into the fixture's job and reads back what they made.
+struct GbxmlImport : GbxmlFixture {
     // Imports the text as a file; an imported job is then calculated, as the next calculation
-    // does with the items the import flagged.
+    // does with the items the import flagged. The job of an earlier import goes without the
+    // question, as if saved.
     ImportOutcome import(const QString& text, bool utf16 = false, const QString& name = QStringLiteral("model.xml"))
     {
+        if (imported)
+            store::TakeWorkingJobBaseline(ctx, QString());
         ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
         if (out.imported) {
+            imported = true;
             EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
         }
         return out;
     }
+    bool imported = false;
 
     // The working rows with a tag, in item order.
     std::vector<QSqlRecord> rows(const QString& tag, std::optional<int> parent = std::nullopt)
@@ -534,18 +510,20 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
 TEST_F(GbxmlImport, AnsweringNoOrAFailureOnTheWayLeavesTheJobAsItWas)
 {
     ASSERT_TRUE(on(QStringLiteral("n5"), store::AddWall));
-    // The job with its wall just saved: unchanged, and so it stays.
-    store::TakeWorkingJobBaseline(ctx, QString());
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('working', 'Acme Foods')"));
     const QStringList jobBefore = jobText();
     const QStringList treeBefore = treeText();
-    ui.answer(store::MsgAnswer::No);
+    // Changed since it was started: Cancel to the question keeps it.
+    ui.answer(store::MsgAnswer::Cancel);
     ImportOutcome out = import(shoebox());
     EXPECT_TRUE(out.cancelled);
     EXPECT_FALSE(out.imported);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("Would you like to save the current job?"));
     EXPECT_EQ(jobText(), jobBefore);
-    // The disk fills while the skylight is written: nothing of the import stays.
+    // The job with its wall just saved: unchanged, and so it stays. The disk fills while the
+    // skylight is written: nothing of the import stays.
+    store::TakeWorkingJobBaseline(ctx, QString());
     failWhen(QStringLiteral("INSERT ON Nodes"), QStringLiteral("NEW.Tag = 'skylight'"));
     out = import(shoebox());
     EXPECT_FALSE(out.imported);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "job/TreeFixture.h"
+
+#include <memory>
+
+#include <QTemporaryDir>
+
+#include "calc/elements/ElementLoadServices.h"
+#include "editors/job/CustomerEditor.h"
+#include "job/TreeCommand.h"
+#include "store/Databases.h"
+
+namespace ombrelta::testing {
+
+// The delivered reference tables and weather cities, a defaults row whose design city is
+// Chicago (-1.5 °F in winter), the element loads installed, a folder for the files to import
+// and a fresh job.
+struct GbxmlFixture : TreeFixture {
+    calc::elements::ElementLoadServices* services = nullptr;
+    std::unique_ptr<calc::elements::ElementLoadServices> owned;
+    std::unique_ptr<editors::job::CustomerEditor> customer;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        store::RebuildBindata(ctx);
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = -1.5, "
+                                           "BinSummer = 89, idesignwin = 70, idesignsum = 75, humidity = '50%', shadekey = 1, "
+                                           "shadedd = 'None|Average Ground|None|None|None', shadeamt = 0"));
+        owned = std::make_unique<calc::elements::ElementLoadServices>(ctx);
+        owned->LoadTables();
+        services = owned.get();
+        ctx.setLoadServices(services);
+        ctx.CurrentDesignHour = 15;
+        // The customer editor opens on the new job's design conditions, as in the main window.
+        customer = std::make_unique<editors::job::CustomerEditor>(ctx);
+        shell.onNodeClick = [this](const QString& key) {
+            if (key == store::customerKey()) {
+                customer->Form_Load();
+                customer->LoadNode(key);
+            }
+        };
+    }
+    void TearDown() override { ctx.setLoadServices(nullptr); }
+};
+
+}  // namespace ombrelta::testing
