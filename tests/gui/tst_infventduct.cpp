@@ -297,9 +297,9 @@ private slots:
             "UPDATE Nodes SET unsaved = 0, Type = 'Conditioned Area', Length = 40, Width = 30, Height = 9, Direction = 1 "
             "WHERE job = 'working' AND Node = 5"));
         ctx().DbLoadData.exec(QStringLiteral(
-            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Direction, Length, Height, partstd, partwtd, Construction, "
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Direction, Length, Height, partstd, partwtd, Construction, "
             "HeatLoad, CoolLoadSens, CoolLoadLat, unsaved, reCalculate) VALUES "
-            "('working', 40, 5, 'wall', 'North', 0, 40, 9, -999, -999, 'Frame', 30000, 20000, 0, 0, 0)"));
+            "('working', 40, 5, 'wall', 'North', '12', 0, 40, 9, -999, -999, 'Frame', 30000, 20000, 0, 0, 0)"));
 
         // SA1 and RA1 in the attic, saved when another item opens.
         press(QStringLiteral("n4"));

@@ -619,6 +619,7 @@ private slots:
     void rightPressOffersTheTreeMenuOnlyWhereItApplies()
     {
         start();
+        giveRoomsSizes();  // a job the checker passes: the report shows
         auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popTreeRight"));
         auto* systemMenu = m_window->findChild<QMenu*>(QStringLiteral("popTreeSystem"));
         QVERIFY(menu && systemMenu);
@@ -1222,6 +1223,15 @@ private slots:
         }
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 "
                                              "WHERE Tag = 'room'"));
+        // Complete surfaces, so that the job checker lets the System Report show.
+        for (const char* table : {"walls", "ceilings", "floors"}) {
+            const QString tag = QString::fromLatin1(table).chopped(1);
+            const QVariant type =
+                ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM %1 ORDER BY ID LIMIT 1").arg(QString::fromLatin1(table)));
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Type = ?, Direction = 0, Length = 10, Width = 12, Height = 8 "
+                                                 "WHERE Tag = ?"),
+                                  {type.toString(), tag});
+        }
         ctx().Customer.jobNumber = QStringLiteral("GT1");
         QVERIFY(ombrelta::store::SaveJob(ctx()));
         const QString path = m_data->folder.file(QStringLiteral("loaddata.mdb"));
@@ -1254,6 +1264,8 @@ private slots:
         const QString room = add(QStringLiteral("n1"), "ItemRoom");
         QCOMPARE(tagOf(room), QStringLiteral("room"));
         press(QStringLiteral("custinfo"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Width = 10, Length = 12, Height = 8 WHERE Node = ?"),
+                              {ombrelta::store::NodeNumberText(room).toInt()});
         items().select(QStringLiteral("n5"));
         QMenu* reports = openMenu(QStringLiteral("&Reports"));
         QVERIFY(reports);
@@ -1434,9 +1446,9 @@ private slots:
         // A wall with its loads in the room, and totals of the system left from long ago.
         giveRoomsSizes();
         ctx().DbLoadData.exec(QStringLiteral(
-            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Direction, Length, Height, partstd, partwtd, Construction, "
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Direction, Length, Height, partstd, partwtd, Construction, "
             "HeatLoad, CoolLoadSens, CoolLoadLat, unsaved, reCalculate) VALUES "
-            "('working', 40, 5, 'wall', 'North', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
+            "('working', 40, 5, 'wall', 'North', '12', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET totalheat = 1, totalcoolsens = 1 WHERE Node = 1"));
         QCOMPARE(front(), QStringLiteral("frmCustInfo"));
         auto* name = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 0));
@@ -1462,6 +1474,82 @@ private slots:
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label44")), QString::number(heat));
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label42")), QString::number(sens));
         sheet->close();
+    }
+
+    // The System Report runs the check the Reports command runs: a job the checker lists (here a
+    // room no building has, 1e8 ft across, whose figures no report can print) brings the
+    // checker forward and shows no sheet; once the job is whole, the sheet shows.
+    void systemReportWaitsForAJobTheCheckerPasses()
+    {
+        start();
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 1e8, Width = 1e8 WHERE job = 'working' AND Node = 5"));
+        items().select(QStringLiteral("n5"));
+        QMenu* reports = openMenu(QStringLiteral("&Reports"));
+        QVERIFY(reports);
+        QVERIFY(choose(reports, QStringLiteral("System Report")));
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(check.SkipCFMCheck);
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("arSystemReport")));
+        QCOMPARE(shownTexts(), QString());
+
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 12, Width = 10 WHERE job = 'working' AND Node = 5"));
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+        reports = openMenu(QStringLiteral("&Reports"));
+        QVERIFY(reports);
+        QVERIFY(choose(reports, QStringLiteral("System Report")));
+        auto* sheet = m_window->findChild<ombrelta::gui::ReportPreview*>(QStringLiteral("arSystemReport"));
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!check.SkipCFMCheck);
+        sheet->close();
+    }
+
+    // A job the checker passes whose roll-up cannot complete (a window's screen has no row in
+    // the reference tables): Reports tells which item and opens no generator; the System Report
+    // shows no sheet.
+    void reportsDoNotOpenWhenTheRollUpFails()
+    {
+        start();
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Construction, Direction, Length, Height, partstd, "
+            "partwtd, unsaved, reCalculate) VALUES ('working', 40, 5, 'wall', 'West', '1', "
+            "'Wood Frame|NA|NA|2x4 Studs 16 in. o.c.|None|None|NA|Wood Siding|NA', 2, 10, 8, -999, -999, 0, 1)"));
+        ctx().DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Construction, shadedd, Width, Height, NFRCuvalue, SHGC, "
+            "unsaved, reCalculate) VALUES ('working', 41, 40, 'window', 'Pane', '1', 'Clear|2|Wood', "
+            "'No Such Screen|Grass|None|a|b', 3, 4, 0.5, 0.6, 0, 1)"));
+        QVERIFY(ombrelta::shell::CheckWorkingJob(ctx(), false, {}).empty());
+        QString opened;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [&opened] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal->objectName();
+            if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
+                close->click();
+            else
+                modal->close();
+        });
+        closer.start(0);
+        trigger("mnuReports");
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, QString());
+        QVERIFY(!m_window->checker().window());
+        QVERIFY2(shownTexts().contains(QStringLiteral("West > Pane")), qPrintable(shownTexts()));
+        QVERIFY2(shownTexts().contains(QStringLiteral("WindowScreens")), qPrintable(shownTexts()));
+
+        ui().shown.clear();
+        items().select(QStringLiteral("n5"));
+        QMenu* reports = openMenu(QStringLiteral("&Reports"));
+        QVERIFY(reports);
+        QVERIFY(choose(reports, QStringLiteral("System Report")));
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("arSystemReport")));
+        QVERIFY2(shownTexts().contains(QStringLiteral("West > Pane")), qPrintable(shownTexts()));
     }
 
     // The duct item stays open while Reports and then the System Report roll the job up: its

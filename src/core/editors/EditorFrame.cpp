@@ -74,12 +74,33 @@ const QString& BeyondBuildingMessage()
     return text;
 }
 
+const QString& BeyondPerimeterMessage()
+{
+    static const QString text = QStringLiteral("No building is that large: an exposed perimeter cannot be more than "
+                                               "40,000 ft. Please enter a smaller size.");
+    return text;
+}
+
+namespace {
+
+bool refuseBeyond(AppContext& ctx, double feet, double largest, const QString& message)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(std::fabs(feet) > largest))
+        return false;
+    ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
+}
+
+}  // namespace
+
 bool RefuseBeyondBuilding(AppContext& ctx, double feet)
 {
-    if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(std::fabs(feet) > kLargestSizeFeet))
-        return false;
-    ctx.ui().message(BeyondBuildingMessage(), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-    return true;
+    return refuseBeyond(ctx, feet, kLargestSizeFeet, BeyondBuildingMessage());
+}
+
+bool RefuseBeyondPerimeter(AppContext& ctx, double feet)
+{
+    return refuseBeyond(ctx, feet, kLargestPerimeterFeet, BeyondPerimeterMessage());
 }
 
 void EditorCore::refuse(const QString& message)

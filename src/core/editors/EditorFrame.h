@@ -33,6 +33,11 @@ const QString& BeyondBuildingMessage();
 // kLargestSizeFeet; true when it is refused. What code fills in while LoadingFlag or
 // EditorBusyFlag is set passes.
 bool RefuseBeyondBuilding(store::AppContext& ctx, double feet);
+// A slab's exposed perimeter can run all round the largest room: 2 x (10,000 + 10,000) ft.
+inline constexpr double kLargestPerimeterFeet = 4 * kLargestSizeFeet;
+const QString& BeyondPerimeterMessage();
+// As RefuseBeyondBuilding, for a perimeter (in feet) beyond kLargestPerimeterFeet.
+bool RefuseBeyondPerimeter(store::AppContext& ctx, double feet);
 
 // How an editor is split. Every editor window comes in two halves at the same path on both
 // sides (src/core/editors/job/ZoneEditor.* and src/gui/editors/job/ZoneEditor.*; the window
@@ -94,6 +99,7 @@ protected:
     // A length, width or height (in feet) beyond any building: RefuseBeyondBuilding, counted
     // as refused.
     bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
+    bool refusedBeyondPerimeter(double feet) { return counted(RefuseBeyondPerimeter(m_ctx, feet)); }
     // Tells a refused entry with the exclamation icon and counts it.
     void refuse(const QString& message);
 

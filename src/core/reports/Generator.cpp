@@ -187,9 +187,12 @@ std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportCon
     return Paginate(sheet, {sheet});
 }
 
-std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey)
+std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey,
+                                               const std::function<bool()>& jobClears)
 {
     if (!itemKey.isEmpty() && calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey))) {
+        if (jobClears && !jobClears())
+            return std::nullopt;
         BusyPointer busy(ctx.ui());
         if (!calc::rollup::RollUpAllSystems(ctx))
             return std::nullopt;

@@ -92,13 +92,16 @@ BuiltReport BuildReport(store::AppContext& ctx, const ReportContext& context, co
 std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const ReportContext& context,
                                                 const QString& itemKey);
 
-// The System Report command on the core side: recalculates flagged items and rolls up every
-// system, as the report generator's start does, then builds the report of BuildSystemReport.
-// Without an item in a system only the sheet's message, nothing rolled up. None, and no sheet,
-// when the roll-up did not complete (an item could not be computed): what stopped it has been
-// told, and totals without that item are not printed.
+// The System Report command on the core side: with an item in a system, first the job check
+// the Reports command runs (jobClears: true when the job may be reported; the window shows
+// the checker otherwise), then recalculates flagged items and rolls up every system, as the
+// report generator's start does, and builds the report of BuildSystemReport. Without an item
+// in a system only the sheet's message, nothing checked or rolled up. None, and no sheet, when
+// the check lists items (an input missing, a size beyond any building: figures from them are
+// not printed) or the roll-up did not complete (an item could not be computed): what stopped
+// it has been told, and totals without that item are not printed.
 std::optional<ReportDocument> OpenSystemReport(store::AppContext& ctx, const ReportContext& context,
-                                               const QString& itemKey);
+                                               const QString& itemKey, const std::function<bool()>& jobClears = {});
 
 // The whole report generator's start on the core side: recalculates flagged items, rolls up
 // every system and lists the items. The October lines (empty when the check is off or found

@@ -419,11 +419,12 @@ void MainWindow::rolledUp()
 
 void MainWindow::showSystemReport()
 {
-    // As the Reports command: what the editor in front holds counts, and the loads are rolled
-    // up afresh before the sheet reads them.
+    // As the Reports command: what the editor in front holds counts, a job the checker lists
+    // brings the checker forward instead of a sheet, and the loads are rolled up afresh before
+    // the sheet reads them.
     SaveActiveEditor();
-    const std::optional<reports::ReportDocument> document =
-        reports::OpenSystemReport(m_ctx, reportContext(), m_ctx.jobTree().selectedKey());
+    const std::optional<reports::ReportDocument> document = reports::OpenSystemReport(
+        m_ctx, reportContext(), m_ctx.jobTree().selectedKey(), [this] { return m_check->ClearsAction(); });
     rolledUp();
     if (!document)
         return;

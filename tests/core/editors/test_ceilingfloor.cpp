@@ -159,6 +159,41 @@ TEST_F(CeilingFixture, NegativeSizesAreRefused)
     EXPECT_EQ(value(key, QStringLiteral("rise")).toDouble(), 0);
 }
 
+// No ceiling is wider or longer, nor rises or runs further, than the largest building: 10,000
+// ft is taken; more is refused with the size boxes' message, and the box and the row keep what
+// they held (a rise of 1e6 over a run of 0.001 would make a 12 ft ceiling a mile-high slope).
+TEST_F(CeilingFixture, SizesRiseAndRunBeyondAnyBuildingAreRefused)
+{
+    const QString key = add(store::AddCeiling);
+    const struct {
+        const char* column;
+        QString CeilingEditor::Inputs::*shown;
+    } boxes[] = {{"Length", &CeilingEditor::Inputs::width},
+                 {"Width", &CeilingEditor::Inputs::length},
+                 {"rise", &CeilingEditor::Inputs::rise},
+                 {"Run", &CeilingEditor::Inputs::run}};
+    editor->fpDS4_Change(3, QStringLiteral("0.001"));
+    for (int box = 0; box < 4; ++box) {
+        SCOPED_TRACE(boxes[box].column);
+        const QString column = QString::fromLatin1(boxes[box].column);
+        editor->fpDS4_Change(box, QStringLiteral("12"));
+        for (const char* typed : {"10000.01", "1e6"}) {
+            SCOPED_TRACE(typed);
+            ui.shown.clear();
+            editor->fpDS4_Change(box, QString::fromLatin1(typed));
+            ASSERT_EQ(ui.shown.size(), 1U);
+            EXPECT_EQ(ui.lastText(), ombrelta::editors::BeyondBuildingMessage());
+            EXPECT_EQ(in().*boxes[box].shown, QStringLiteral("12"));
+            EXPECT_EQ(value(key, column).toDouble(), 12);
+        }
+        ui.shown.clear();
+        editor->fpDS4_Change(box, QStringLiteral("10000"));
+        EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+        EXPECT_EQ(value(key, column).toDouble(), 10000);
+        editor->fpDS4_Change(box, QStringLiteral("12"));
+    }
+}
+
 TEST_F(CeilingFixture, CopyRoomSizeAndANewCeilingTakesOverTheOneBefore)
 {
     room(12, 20, 8);
@@ -301,6 +336,46 @@ TEST_F(FloorFixture, NegativeSizesAreRefusedAndTheCoolingHtmShowsTwoDecimals)
     EXPECT_EQ(editor->clgHtmShown(), QStringLiteral("1.23"));
     editor->SaveNode();
     EXPECT_DOUBLE_EQ(value(key, QStringLiteral("CLGHTM")).toDouble(), 1.23456);
+}
+
+// A floor's length and width stay within the largest building, 10,000 ft; a slab's exposed
+// perimeter may run all round the largest room, 40,000 ft, and no further. A refused entry is
+// told, and the box and the row keep what they held.
+TEST_F(FloorFixture, SizesBeyondAnyBuildingAndPerimetersBeyondItsLargestRoomAreRefused)
+{
+    const QString key = add(store::AddFloor);
+    const QString plain = firstId(QStringLiteral("floors"), QStringLiteral("usefvalue = 0"));
+    const QString slab = firstId(QStringLiteral("floors"), QStringLiteral("usefvalue <> 0"));
+    const QString& size = ombrelta::editors::BeyondBuildingMessage();
+    const QString& perimeter = ombrelta::editors::BeyondPerimeterMessage();
+    const struct {
+        bool slab;
+        int box;
+        const char* typed;
+        const QString* refused;  // nullptr: taken
+    } cases[] = {
+        {false, 0, "10000", nullptr},   {false, 0, "10000.01", &size}, {false, 1, "10000", nullptr},
+        {false, 1, "10000.01", &size},  {true, 0, "40000", nullptr},   {true, 0, "40000.01", &perimeter},
+        {true, 0, "1e6", &perimeter},   {true, 1, "10000", nullptr},   {true, 1, "10000.01", &size},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slab ? "slab " : "floor ") + std::to_string(c.box) + " " + c.typed);
+        editor->pickerChanged(PickerState{0, c.slab ? slab : plain, QString()});
+        ASSERT_EQ(in().slab, c.slab);
+        const QString column = c.box == 0 ? QStringLiteral("Length") : QStringLiteral("Width");
+        editor->fpDS3_Change(c.box, QStringLiteral("12"));
+        ui.shown.clear();
+        editor->fpDS3_Change(c.box, QString::fromLatin1(c.typed));
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(value(key, column).toDouble(), QString::fromLatin1(c.typed).toDouble());
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), *c.refused);
+        EXPECT_EQ(c.box == 0 ? in().length : in().width, QStringLiteral("12"));
+        EXPECT_EQ(value(key, column).toDouble(), 12);
+    }
 }
 
 TEST_F(FloorFixture, AMissingRowRerunsTheFollowUpOnTheFloorShown)

@@ -409,6 +409,33 @@ TEST_F(RecalcBeforeReports, AnItemThatCannotBeComputedStopsTheReportsButNotTheOt
     }
 }
 
+// The System Report asks for the job check the Reports command runs before it rolls anything
+// up: a job the check lists gives no sheet and keeps its stored loads. Without an item in a
+// system there is nothing to report and nothing to check: the sheet's message shows.
+TEST_F(RecalcBeforeReports, TheSystemReportOfAJobTheCheckListsRollsNothingUp)
+{
+    int checks = 0;
+    bool clears = false;
+    const auto check = [&] {
+        ++checks;
+        return clears;
+    };
+    EXPECT_FALSE(OpenSystemReport(ctx, context, QStringLiteral("n3"), check));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(number(5, "HeatLoad"), 999);
+    EXPECT_EQ(number(5, "reCalculate"), 1);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+
+    EXPECT_FALSE(OpenSystemReport(ctx, context, QString(), check));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Please select a system or an item in a system to view this report."));
+
+    clears = true;
+    EXPECT_TRUE(OpenSystemReport(ctx, context, QStringLiteral("n3"), check));
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(number(5, "HeatLoad"), 1133);
+}
+
 // The largest wall the job checker lets through reaches the reports, which print every figure
 // of it as whole digits; a little larger, and the checker lists it.
 TEST_F(RecalcBeforeReports, TheLargestJobTheCheckerPassesPrintsWithoutExponents)

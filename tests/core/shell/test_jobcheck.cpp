@@ -286,6 +286,9 @@ TEST_F(JobCheckTest, ProductsOfSizesOutOfRangeAreListed)
         {"ceiling", ceiling + QStringLiteral("Width=1e6;Length=1e6;rise=4;Run=12"), nullptr},
         {"floor", floor + QStringLiteral("slab=1;Length=1e12;HTGHTM=2000"), "size out of range (HTGHTM x area)"},
         {"floor", floor + QStringLiteral("Width=1e6;Length=1e6;HTGuValue=20"), "size out of range (HTGuValue x area x TD)"},
+        // 15 x 1e12 x 60 F stays in range; a radiant floor's 25 F more does not.
+        {"floor", floor + QStringLiteral("Width=1e6;Length=1e6;HTGuValue=15"), "size out of range (HTGuValue x area x TD)"},
+        {"floor", floor + QStringLiteral("Width=1e6;Length=1e6;HTGuValue=11"), nullptr},
     };
     int node = 0;
     for (const auto& c : cases)

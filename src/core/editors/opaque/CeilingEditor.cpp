@@ -185,7 +185,8 @@ void CeilingEditor::fpDS4_Change(int index, const QString& text)
     QString* boxes[] = {&in.width, &in.length, &in.rise, &in.run};
     if (index < 0 || index > 3)
         return;
-    if (refusedNegative(text) || (index <= 1 && refusedBeyondBuilding(Val(text)))) {
+    // The rise and run are lengths within the building too, bounded as its sizes are.
+    if (refusedNegative(text) || refusedBeyondBuilding(Val(text))) {
         notify();
         return;
     }

@@ -169,7 +169,11 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
-    if (index <= 1 && (refusedNegative(text) || refusedBeyondBuilding(Val(text)))) {
+    // A slab's first box is its exposed perimeter, which may run all round the largest room.
+    const bool perimeter = index == 0 && in.slab;
+    if (index <= 1
+        && (refusedNegative(text)
+            || (perimeter ? refusedBeyondPerimeter(Val(text)) : refusedBeyondBuilding(Val(text))))) {
         notify();
         return;
     }

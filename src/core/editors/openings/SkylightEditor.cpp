@@ -282,9 +282,11 @@ void SkylightEditor::fpDS3_Change(int index, const QString& text)
     if (index < 0 || index > 5)
         return;
     Inputs& in = m_in.shown;
-    // Sizes, the curb's area, the shaft's height and R-values are never negative, and the
-    // skylights of a ceiling never outgrow it.
+    // Sizes, the curb's area, the shaft's height and R-values are never negative, no size or
+    // shaft (its height is typed in feet whatever the job's unit) is beyond any building, and
+    // the skylights of a ceiling never outgrow it.
     if (refusedNegative(text) || (index <= 1 && refusedBeyondBuilding(feetOf(text)))
+        || (index == 4 && refusedBeyondBuilding(Val(text)))
         || (index <= 1 && refusedOversize(feetOf(index == 0 ? text : in.fpDS3[0]), feetOf(index == 0 ? in.fpDS3[1] : text)))) {
         notify();
         return;

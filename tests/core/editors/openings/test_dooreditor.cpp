@@ -107,6 +107,34 @@ TEST_F(DoorFrame, SizesShowInTheJobsUnitAndFollowTheName)
     EXPECT_EQ(door->inputs().width, QStringLiteral("36"));
 }
 
+// No door is wider or higher than the largest building, 10,000 ft, in feet or typed in
+// inches; on a wall large enough to hold it, such a door is refused for its size alone.
+TEST_F(DoorFrame, SizesBeyondAnyBuildingAreRefused)
+{
+    set(wall, QStringLiteral("Length"), 10000);
+    set(wall, QStringLiteral("Height"), 10000);
+    for (const auto& c : ombrelta::testing::OpeningSizesAtTheLargestBuilding()) {
+        SCOPED_TRACE(c.typed);
+        ctx.Customer.unit = store::MeasureUnit::Feet;
+        door->fpDS3_Change(0, QStringLiteral("3"));
+        door->fpDS3_Change(1, QStringLiteral("7"));
+        ctx.Customer.unit = c.unit;
+        const QString column = c.box == 0 ? QStringLiteral("Width") : QStringLiteral("Height");
+        const double before = value(key, column).toDouble();
+        ui.shown.clear();
+        door->fpDS3_Change(c.box, QString::fromLatin1(c.typed));
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_DOUBLE_EQ(value(key, column).toDouble(), 10000);
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), ombrelta::editors::BeyondBuildingMessage());
+        EXPECT_EQ(c.box == 0 ? door->inputs().width : door->inputs().height, c.box == 0 ? QStringLiteral("3") : QStringLiteral("7"));
+        EXPECT_DOUBLE_EQ(value(key, column).toDouble(), before);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -173,4 +173,39 @@ TEST_F(SkylightFrame, NegativeInputsAndSkylightsLargerThanTheirCeilingAreRefused
     EXPECT_DOUBLE_EQ(value(key, QStringLiteral("CLGHTM")).toDouble(), 139.073609195402);
 }
 
+// No skylight is wider or longer than the largest building, 10,000 ft (typed in inches,
+// converted first), and no light shaft higher (typed in feet whatever the job's unit); on a
+// ceiling large enough to hold it, such a skylight is refused for its size alone.
+TEST_F(SkylightFrame, SizesAndShaftsBeyondAnyBuildingAreRefused)
+{
+    set(ceiling, QStringLiteral("Width"), 10000);
+    set(ceiling, QStringLiteral("Length"), 10000);
+    skylight->LoadNode(key);
+    skylight->Check1_Click(1, true);
+    std::vector<ombrelta::testing::TypedSize> cases = ombrelta::testing::OpeningSizesAtTheLargestBuilding();
+    cases.insert(cases.end(), {{store::MeasureUnit::Feet, 4, "10000", false},
+                               {store::MeasureUnit::Feet, 4, "10000.01", true},
+                               {store::MeasureUnit::Inches, 4, "10001", true}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        ctx.Customer.unit = store::MeasureUnit::Feet;
+        for (int box : {0, 1, 4})
+            skylight->fpDS3_Change(box, QStringLiteral("2"));
+        ctx.Customer.unit = c.unit;
+        ui.shown.clear();
+        skylight->fpDS3_Change(c.box, QString::fromLatin1(c.typed));
+        const QString& shown = skylight->inputs().fpDS3[static_cast<std::size_t>(c.box)];
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(shown, QString::fromLatin1(c.typed));
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), ombrelta::editors::BeyondBuildingMessage());
+        EXPECT_EQ(shown, QStringLiteral("2"));
+        EXPECT_DOUBLE_EQ(value(key, c.box == 0 ? QStringLiteral("Width") : QStringLiteral("Height")).toDouble(), 2);
+    }
+    EXPECT_DOUBLE_EQ(value(key, QStringLiteral("skylightheight")).toDouble(), 2);
+}
+
 }  // namespace
