@@ -976,6 +976,63 @@ TEST(ReadOnlyJobFile, WithAJournalBesideItOpensAsTheEngineSettlesItAndStaysAsItI
     }
 }
 
+// A job file kept read-only with a journal beside it, left by a program ended inside a write,
+// and damaged where the journal does not undo it: a page of items scrambled (the repair reads
+// the file as the database engine settles it, with the unfinished write undone), or a table
+// lost (the Backup copy is offered and taken). Whichever file takes its place, the journal goes
+// with the original it belongs to, kept aside, and the next start opens the file without a
+// word: nothing plays the journal into it.
+TEST(ReadOnlyJobFile, DamagedWithAJournalIsMendedAndTheJournalStaysWithTheOriginal)
+{
+    for (const bool pageScrambled : {true, false}) {
+        SCOPED_TRACE(pageScrambled ? "a page scrambled, repaired" : "a table lost, the Backup copy taken");
+        TestDataFolder data;
+        jobFileWithSavedJobs(data, false);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        if (pageScrambled) {
+            ASSERT_TRUE(QDir(data.file(QStringLiteral("Backup"))).removeRecursively());
+        } else {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("DROP TABLE IVDAreas")), QString());
+        }
+        QByteArray committed;
+        leaveJournal(path, JournalLeft::ByAnUnfinishedWrite, &committed);
+        const QByteArray torn = bytesOf(path);
+        const QByteArray journal = bytesOf(path + QStringLiteral("-journal"));
+        if (pageScrambled) {
+            // A page of the items that the unfinished write left alone.
+            const int pageSize = 4096;
+            qint64 page = 0;
+            for (qint64 n = committed.size() / pageSize; n >= 2 && page == 0; --n) {
+                const QByteArray before = committed.mid((n - 1) * pageSize, pageSize);
+                if (torn.mid((n - 1) * pageSize, pageSize) == before && before.contains("qqqqqqqq"))
+                    page = n;
+            }
+            ASSERT_GT(page, 0);
+            ASSERT_TRUE(ombrelta::testing::ScramblePage(path, page, pageSize));
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, kReadOnly));
+
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(startIn(ctx, data.path()));
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(ui.shown.front().text.contains(pageScrambled ? QStringLiteral("was damaged. A repaired copy has taken its place")
+                                                                 : QStringLiteral("has lost its table IVDAreas")))
+            << ui.shown.front().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        const QStringList kept = QDir(data.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(kept[1].endsWith(QStringLiteral("-journal")));
+        EXPECT_EQ(bytesOf(data.file(kept[1])), journal);
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Custdata WHERE job LIKE 'crash%'")).toInt(), 0);
+        EXPECT_EQ(SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString()).size(), 2u);
+        // The write that did not finish deleted GT101; undone, the job keeps every item.
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'GT101'")).toInt(), 11);
+        expectQuietStart(data.path());
+    }
+}
+
 // A small job file of two saved jobs and a job in progress, each of its pages damaged in turn,
 // with the Backup copy declined: at the next start the job in progress resumes and every saved
 // job opens without an internal error, every row of the job an item of the tree, and what
