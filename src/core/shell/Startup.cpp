@@ -350,9 +350,7 @@ void CloseAndBackUp(AppContext& ctx)
     ctx.ui().processEvents();
     if (ctx.DataFolder.isEmpty())
         return;
-    const QDir backup(ctx.dataPath(QStringLiteral("Backup")));
-    const QDir previous(backup.filePath(QStringLiteral("previous")));
-    QDir().mkpath(previous.path());
+    QDir().mkpath(QFileInfo(PreviousBackupCopyPath(ctx, DbId::LoadData)).absolutePath());
     for (const DbFileInfo& info : dbFiles()) {
         const DbId id = info.id;
         const auto slot = static_cast<std::size_t>(id);
@@ -365,15 +363,17 @@ void CloseAndBackUp(AppContext& ctx)
         const QString target = BackupCopyPath(ctx, id);
         if (QFileInfo::exists(target) && (!ctx.backupWorthy[slot] || ctx.failedCheckAtStart[slot]))
             continue;
-        const QString source = ctx.dbPath(id);
-        if (!FileChecksOut(source))
+        // A file kept read-only is copied as the engine reads it, with a journal left beside
+        // it settled, never as its bytes alone stand.
+        const SettledFile source(ctx.dbPath(id));
+        if (!FileChecksOut(source.path()))
             continue;
         // The copy it replaces stays one generation back; every name holds a whole file at
         // every step.
-        const QString older = previous.filePath(dbFileName(id));
+        const QString older = PreviousBackupCopyPath(ctx, id);
         if (QFileInfo::exists(target) && !CopyFileWhole(target, older))
             continue;
-        if (CopyFileWhole(source, target)) {
+        if (CopyFileWhole(source.path(), target)) {
             // A copy takes the mode of its file: copies of a file kept read-only stay the
             // program's own to replace, and to put back in the file's place.
             for (const QString& copy : {target, older}) {

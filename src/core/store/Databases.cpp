@@ -67,6 +67,31 @@ private:
     bool m_open = false;
 };
 
+// What the engine keeps beside a database file while it writes: the rollback journal. (The
+// program's files never use a write-ahead log.)
+const char* const kSideSuffixes[] = {"-journal"};
+
+}  // namespace
+
+bool SetAsideSideFiles(const QString& path, const QString& keptPath)
+{
+    bool ok = true;
+    for (const char* suffix : kSideSuffixes) {
+        const QString side = path + QLatin1String(suffix);
+        if (!QFileInfo::exists(side))
+            continue;
+        if (keptPath.isEmpty()) {
+            ok = QFile::remove(side) && ok;
+        } else {
+            QFile::remove(keptPath + QLatin1String(suffix));
+            ok = RenameOver(side, keptPath + QLatin1String(suffix)) && ok;
+        }
+    }
+    return ok;
+}
+
+namespace {
+
 const DbId kCompactOrder[] = {DbId::LoadData, DbId::Settings,    DbId::Names, DbId::CommTables,
                               DbId::Weather,  DbId::WeatherCust, DbId::Flags, DbId::InternalLoads};
 const DbId kReopenOrder[] = {DbId::LoadData, DbId::CommTables,  DbId::Names, DbId::Settings,
@@ -354,6 +379,8 @@ bool swapInCopy(const QString& copyPath, const QString& path, const QString& kee
             return false;
         FileStep("keep original");
     }
+    if (!SetAsideSideFiles(path, keepOriginalAs))
+        return false;
     if (!RenameOver(copyPath, path))
         return false;
     FileStep("copy in place");
@@ -443,8 +470,12 @@ FileState CheckDatabaseFile(const QString& path, int busyTimeoutMs)
     if (info.size() == 0)
         return FileState::Empty;
     // Opened for writing where the file allows it: only such a connection rolls back a
-    // journal left by a program killed inside a commit.
-    ScratchConnection conn(path, !info.isWritable(), busyTimeoutMs);
+    // journal left by a program killed inside a commit. A file kept read-only is not written
+    // even where its mode would not stop this program (the system's administrator): its
+    // journal is rolled back in a private copy, which is checked instead.
+    const bool readOnly = FileIsReadOnly(path);
+    const SettledFile settled(path);
+    ScratchConnection conn(settled.path(), readOnly, busyTimeoutMs);
     if (!conn.isOpen())
         return FileState::Damaged;
     QSqlQuery q(conn.db());
@@ -716,6 +747,8 @@ bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& p
         return false;
     if (!keepCurrentAs.isEmpty() && !QFileInfo::exists(keepCurrentAs) && !KeepAs(path, keepCurrentAs))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + keepCurrentAs, QStringLiteral("OpenDB"));
+    if (!SetAsideSideFiles(path, keepCurrentAs))
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
     if (!CopyFileWhole(copy, path))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
     return true;
@@ -779,7 +812,7 @@ enum class Repair { Repaired, BackupTaken, Failed };
 // Repairs a damaged job, settings or names file from what can be read of it. When nothing
 // can be read, or less than the Backup copy holds, the Backup copy is offered as well. The
 // damaged original is kept under its own name whichever file takes its place.
-Repair repairFile(AppContext& ctx, DbId id, const QString& path)
+Repair repairFile(AppContext& ctx, DbId id, const QString& path, const QString& readable)
 {
     const QFileInfo info(path);
     // A repair copy that an earlier attempt left behind is of no use to this one.
@@ -788,7 +821,7 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path)
         QFile::remove(info.dir().filePath(leftover));
     const QString repairPath = path + QStringLiteral("-newcompacteddb") + ctx.now().toString(QStringLiteral("yyyyMMdd"));
     const QString keptPath = keptNameFor(ctx, path);
-    Recovery recovery = recoverInto(id, path, repairPath);
+    Recovery recovery = recoverInto(id, readable, repairPath);
     if (!recovery.ok || !FileChecksOut(repairPath)) {
         QFile::remove(repairPath);
         if (offerBackup(ctx, id, path,
@@ -943,10 +976,10 @@ void mendEmptiedFile(AppContext& ctx, DbId id, const QString& path, Opening& ope
 
 // A damaged file of the user's: repaired, or replaced by its Backup copy. False, with the
 // message shown, when neither could be done.
-bool mendDamagedFile(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+bool mendDamagedFile(AppContext& ctx, DbId id, const QString& path, const QString& readable, Opening& opening)
 {
     ctx.failedCheckAtStart[static_cast<std::size_t>(id)] = true;
-    switch (repairFile(ctx, id, path)) {
+    switch (repairFile(ctx, id, path, readable)) {
     case Repair::Repaired:
         opening.result = OpenResult::Repaired;
         return true;
@@ -961,9 +994,9 @@ bool mendDamagedFile(AppContext& ctx, DbId id, const QString& path, Opening& ope
 
 // A whole file of the user's that has lost a table: the user hears of it first and may take
 // the Backup copy instead (the file as it stands is kept); otherwise the table is made anew.
-void mendLostTables(AppContext& ctx, DbId id, const QString& path, Opening& opening)
+void mendLostTables(AppContext& ctx, DbId id, const QString& path, const QString& readable, Opening& opening)
 {
-    const QStringList missing = missingTables(id, path, false);
+    const QStringList missing = missingTables(id, readable, false);
     if (missing.isEmpty())
         return;
     const QString problem = QStringLiteral("Error: database ") + path
@@ -1049,12 +1082,17 @@ bool copyFileInto(const QSqlDatabase& db, const QString& path, QString* error)
 
 // Opens the handle on a copy in memory of the whole file: it reads and writes like the file,
 // and nothing written reaches the file.
-bool openCopyInMemory(Database& handle, const QString& path, QString* error)
+// The file is read as the engine settles it (source, see SettledFile); identity is the
+// file's StateIdentity from before anything of it was read. What was read is the file's only
+// while that still holds.
+bool openCopyInMemory(Database& handle, const QString& path, const QString& source, const QString& identity,
+                      QString* error)
 {
-    const QString identity = fileIdentity(path);
     if (!handle.open(kInMemory(), false, error))
         return false;
-    if (!copyFileInto(handle.connection(), path, error) || identity.isEmpty() || identity != fileIdentity(path)) {
+    const bool copied = copyFileInto(handle.connection(), source, error);
+    FileStep("read into memory");
+    if (!copied || fileIdentity(path).isEmpty() || identity != StateIdentity(path)) {
         if (error->isEmpty())
             *error = QStringLiteral("The file changed while it was read: ") + path;
         handle.close();
@@ -1083,10 +1121,14 @@ void leaveOutStoredCode(AppContext& ctx, const Database& copy, const QString& pa
 
 // Opens the handle on a file that has been put in order, and makes the tables it still lacks
 // before anything reads it. A file kept read-only is worked on in a copy in memory.
-void openMended(AppContext& ctx, Database& handle, const QString& path, const Opening& opening, bool readOnly)
+void openMended(AppContext& ctx, Database& handle, const QString& path, const SettledFile* settled, const Opening& opening,
+                bool readOnly)
 {
     QString error;
-    if (!(readOnly ? openCopyInMemory(handle, path, &error) : handle.open(path, dbInfo(handle.id()).readOnly, &error)))
+    const QString source = settled ? settled->path() : path;
+    const QString identity = settled ? settled->identity() : StateIdentity(path);
+    if (!(readOnly ? openCopyInMemory(handle, path, source, identity, &error)
+                   : handle.open(path, dbInfo(handle.id()).readOnly, &error)))
         throw RuntimeError(3051, error, QStringLiteral("Database"));
     if (readOnly)
         leaveOutStoredCode(ctx, handle, path);
@@ -1159,6 +1201,48 @@ QString BackupCopyPath(const AppContext& ctx, DbId id)
     return QDir(ctx.dataPath(QStringLiteral("Backup"))).filePath(dbFileName(id));
 }
 
+QString StateIdentity(const QString& path)
+{
+    QString identity = fileIdentity(path);
+    for (const char* suffix : kSideSuffixes)
+        identity += QLatin1Char('|') + fileIdentity(path + QLatin1String(suffix));
+    return identity;
+}
+
+SettledFile::SettledFile(const QString& path) : m_path(path), m_identity(StateIdentity(path))
+{
+    QStringList beside;
+    for (const char* suffix : kSideSuffixes) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            beside << QLatin1String(suffix);
+    }
+    if (beside.isEmpty() || !FileIsReadOnly(path))
+        return;
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        return;
+    const QString copy = QDir(dir->path()).filePath(QFileInfo(path).fileName());
+    beside.prepend(QString());
+    for (const QString& suffix : std::as_const(beside)) {
+        if (!QFile::copy(path + suffix, copy + suffix))
+            return;
+        // The copies take the files' modes; the engine must write them to settle them.
+        QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // The first read settles the copy as the engine settles any file it opens for writing.
+    sqlite3* engine = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &engine, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(engine, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(engine);
+    m_dir = std::move(dir);
+    m_path = copy;
+}
+
+QString PreviousBackupCopyPath(const AppContext& ctx, DbId id)
+{
+    return QDir(ctx.dataPath(QStringLiteral("Backup/previous"))).filePath(dbFileName(id));
+}
+
 bool HoldsCopyInMemory(const Database& handle)
 {
     return handle.isOpen() && handle.path() == kInMemory();
@@ -1182,7 +1266,7 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
     Q_UNUSED(password)  // SQLite files carry no password; the reference file is opened read-only.
     // A job file kept read-only, opened again as it stood (after a compaction or a backup):
     // the copy in memory stays, with the work of the session.
-    if (HoldsCopyInMemory(handle) && copiedFiles()[handle.id()] == std::make_pair(path, fileIdentity(path))
+    if (HoldsCopyInMemory(handle) && copiedFiles()[handle.id()] == std::make_pair(path, StateIdentity(path))
         && FileIsReadOnly(path))
         return OpenResult::Opened;
     handle.close();
@@ -1198,25 +1282,33 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
         opening.replaced = true;
     }
     try {
-        const FileState state = CheckDatabaseFile(path, ctx.BusyTimeoutMs);
+        // A job file the user keeps read-only opens as it stands: nothing is removed from it
+        // or written to it, nor to a journal beside it. It is judged, and read, as the engine
+        // settles it, and the program works on a copy of it in memory.
+        std::optional<SettledFile> settled;
+        if (id == DbId::LoadData && FileIsReadOnly(path))
+            settled.emplace(path);
+        const QString readable = settled ? settled->path() : path;
+        const FileState state = CheckDatabaseFile(readable, ctx.BusyTimeoutMs);
         if (state == FileState::InUse) {
             ctx.ui().message(InUseMessage(path), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
             return OpenResult::Failed;
         }
-        if (state == FileState::Empty || (state == FileState::Whole && !hasTables(path))) {
+        if (state == FileState::Empty || (state == FileState::Whole && !hasTables(readable))) {
             mendEmptiedFile(ctx, id, path, opening);
         } else if (state == FileState::Damaged) {
-            if (!mendDamagedFile(ctx, id, path, opening))
+            if (!mendDamagedFile(ctx, id, path, readable, opening))
                 return OpenResult::Failed;
         } else {
-            mendLostTables(ctx, id, path, opening);
+            mendLostTables(ctx, id, path, readable, opening);
         }
-        // A job file the user keeps read-only opens as it stands: nothing is removed from it
-        // or written to it. The program works on a copy of it in memory.
+        // A file put in its place is read as it now stands.
+        if (opening.replaced || opening.result == OpenResult::Repaired)
+            settled.reset();
         const bool keptReadOnly = id == DbId::LoadData && FileIsReadOnly(path);
         if (!keptReadOnly && !removeStoredCode(ctx, handle, path))
             return OpenResult::Failed;
-        openMended(ctx, handle, path, opening, keptReadOnly);
+        openMended(ctx, handle, path, settled ? &*settled : nullptr, opening, keptReadOnly);
         ctx.backupWorthy[slot] = opening.result == OpenResult::Opened && !opening.replaced && !ctx.failedCheckAtStart[slot]
             && !ctx.installedThisRun[slot];
         return opening.result;
@@ -1345,6 +1437,8 @@ bool DBCompact(AppContext& ctx)
                 throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("DBCompact"));
             }
             QFile::remove(kept);
+            for (const char* suffix : kSideSuffixes)
+                QFile::remove(kept + QLatin1String(suffix));
             FileStep("original removed");
         }
     } catch (const RuntimeError& e) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "store/AppContext.h"
 #include "store/DbId.h"
@@ -28,6 +31,8 @@ OpenResult OpenDB(AppContext& ctx, Database& handle, const QString& path, const 
 
 // Where the exit leaves the last good copy of a database: the folder Backup of the data folder.
 QString BackupCopyPath(const AppContext& ctx, DbId id);
+// Where the exit keeps the Backup copy it replaces, one generation back: Backup/previous.
+QString PreviousBackupCopyPath(const AppContext& ctx, DbId id);
 
 // The files that hold what the user typed or chose: the job, settings, names, own weather
 // cities and duct schedules. The exit keeps Backup copies of these; a damaged one is repaired
@@ -42,6 +47,33 @@ void TellPutBackFiles(AppContext& ctx);
 // A file the user keeps read-only: its owner may not write it, or this program may not. The
 // start names a read-only job file, and opens it read-only, as it stands.
 bool FileIsReadOnly(const QString& path);
+
+// What identifies a database file together with the journal the engine keeps beside it while
+// it writes: their devices, inodes, sizes and times of last change. A file or journal
+// written, removed or put in place since gives another text; empty when the file cannot be
+// looked at.
+QString StateIdentity(const QString& path);
+
+// A database file as the engine reads it. A journal left beside a file by a program ended
+// inside a write is settled by the engine as it opens the file (a hot journal is rolled
+// back), which writes the file. Beside a file kept read-only this is done
+// instead in a private copy of the file and what lies beside it, and path() names that copy:
+// neither the file nor its journal is written, and their modes stay. Otherwise path() is the
+// file itself, which the engine settles in place as it opens it.
+class SettledFile {
+public:
+    explicit SettledFile(const QString& path);
+    SettledFile(const SettledFile&) = delete;
+    SettledFile& operator=(const SettledFile&) = delete;
+    const QString& path() const { return m_path; }
+    // The file's StateIdentity before anything of it was read.
+    const QString& identity() const { return m_identity; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    QString m_identity;
+};
 
 // Whether the handle works on a copy in memory of its file: a job file kept read-only is
 // read whole into memory when it is opened, and nothing written through the handle reaches
@@ -67,7 +99,9 @@ void RebuildBindata(AppContext& ctx);
 
 // What the start-up check finds in a database file. The check opens the file for writing,
 // as the database engine recovers: a journal left by a program killed inside a commit is
-// rolled back first, so a healthy file is never taken for a damaged one.
+// rolled back first, so a healthy file is never taken for a damaged one. A file kept
+// read-only is never opened for writing: its journal is settled in a private copy
+// (SettledFile), which the check then reads.
 enum class FileState {
     Whole,    // opens and passes its integrity check
     Empty,    // zero bytes: no database at all
@@ -82,6 +116,12 @@ bool FileChecksOut(const QString& path);
 // Copies source to target so that target always names a whole file: the copy is written
 // under a temporary name, flushed to disk, and renamed over target in one step.
 bool CopyFileWhole(const QString& source, const QString& target);
+
+// Moves the journal left beside a database file that is about to be replaced to
+// keptPath (the name its original is kept under), where it goes on belonging to that
+// original; without a kept name it is removed. Left where it was, the engine would play it
+// into the file put in the original's place and damage it. False when one stays.
+bool SetAsideSideFiles(const QString& path, const QString& keptPath);
 
 // Renames from onto to in one step, replacing to; false when the system refuses.
 bool RenameOver(const QString& from, const QString& to);
@@ -106,7 +146,8 @@ using QuickCopyHook = void (*)(const QString& copyPath);
 void SetQuickCopyHook(QuickCopyHook hook);
 
 // Called after each step that writes, renames, links or removes a database file during a
-// repair, a compaction or the exit copies. A crash test installs a hook that ends the
+// repair, a compaction or the exit copies, and ("read into memory") after a job file kept
+// read-only has been read into its copy in memory. A crash test installs a hook that ends the
 // process at a chosen step; the program installs none.
 using FileStepHook = void (*)(const char* step);
 void SetFileStepHook(FileStepHook hook);

@@ -181,10 +181,13 @@ bool undo(const QString& folder, const std::vector<Entry>& swapped)
         const Paths p = pathsOf(folder, e);
         if (QFileInfo::exists(p.incoming)) {
             // Not swapped: the aside name, if any, is only a second name of the old file.
-            if (QFileInfo::exists(p.aside) && QFileInfo::exists(p.target))
+            if (QFileInfo::exists(p.aside) && QFileInfo::exists(p.target)) {
+                ok = SetAsideSideFiles(p.aside, p.target) && ok;
                 QFile::remove(p.aside);
+            }
             QFile::remove(p.incoming);
-        } else if (e.hadOriginal && QFileInfo::exists(p.aside) && !RenameOver(p.aside, p.target)) {
+        } else if (e.hadOriginal && QFileInfo::exists(p.aside)
+                   && !(RenameOver(p.aside, p.target) && SetAsideSideFiles(p.aside, p.target))) {
             ok = false;
         }
         FileStep("original put back");
@@ -204,6 +207,10 @@ bool finish(const QString& folder, const std::vector<Entry>& entries)
                 return false;
             FileStep("keep original");
         }
+        // A journal left beside the old file goes with it: played into the restored file, it
+        // would damage it.
+        if (!SetAsideSideFiles(p.target, p.aside))
+            return false;
         if (!RenameOver(p.incoming, p.target))
             return false;
         FileStep("copy in place");
@@ -214,6 +221,7 @@ bool finish(const QString& folder, const std::vector<Entry>& entries)
         const QString aside = pathsOf(folder, e).aside;
         if (QFileInfo::exists(aside)) {
             QFile::remove(aside);
+            QFile::remove(aside + QStringLiteral("-journal"));
             FileStep("original removed");
         }
     }

@@ -1,5 +1,8 @@
 #include "tools/Backup.h"
 
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,6 +52,43 @@ void deletePasswordRow(const store::Database& settings)
     DeleteOption(settings, form(), QStringLiteral("password"));
 }
 
+// The exit keeps copies of the settings in Backup and, one generation back, in
+// Backup/previous: a password row that left the settings leaves those copies too, bytes and
+// all. Nothing else of them changes, not even their mode or the time they were made, which
+// the start shows when it offers one.
+void deletePasswordFromCopies(const store::AppContext& ctx)
+{
+    for (const QString& copy : {store::BackupCopyPath(ctx, store::DbId::Settings),
+                                store::PreviousBackupCopyPath(ctx, store::DbId::Settings)}) {
+        if (!QFileInfo::exists(copy))
+            continue;
+        const QDateTime made = QFileInfo(copy).lastModified();
+        const QByteArray name = QFile::encodeName(copy);
+        struct stat mode {};
+        if (::stat(name.constData(), &mode) != 0)
+            continue;
+        ::chmod(name.constData(), (mode.st_mode & 07777) | S_IRUSR | S_IWUSR);
+        bool changed = false;
+        {
+            store::Database settings(store::DbId::Settings, QStringLiteral("ombrelta-settings-copy"));
+            if (settings.open(copy, false)
+                && !settings.scalar(QStringLiteral("SELECT 1 FROM settings WHERE Form=? AND Option=?"), {form(), QStringLiteral("password")})
+                        .isNull()) {
+                store::Transaction tx(settings);
+                deletePasswordRow(settings);
+                tx.commit();
+                changed = true;
+            }
+        }
+        if (changed) {
+            QFile file(copy);
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(made, QFileDevice::FileModificationTime);
+        }
+        ::chmod(name.constData(), mode.st_mode & 07777);
+    }
+}
+
 }  // namespace
 
 QString BackupPasswordKey()
@@ -67,6 +107,9 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now)
 
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets)
 {
+    // Also where an earlier start took the row from the settings: the copies keep it until
+    // the exits have replaced them.
+    deletePasswordFromCopies(ctx);
     const std::optional<setup::OptionRow> row = setup::FindOption(ctx.DbSettings, form(), QStringLiteral("password"));
     if (!row)
         return;
@@ -356,11 +399,16 @@ void BackupWindow::backUp()
 void BackupWindow::writeAndReport(CdBurner* burner, const QString& driveLetter, const QString& fileTitle)
 {
     std::vector<ArchiveSource> files;
+    // A job file kept read-only goes into the archive as the engine reads it: a journal left
+    // beside it is settled in a private copy, which is archived instead of its bytes alone.
+    std::vector<std::unique_ptr<store::SettledFile>> settled;
     for (std::size_t group = 0; group < chkBackup.size(); ++group) {
         if (!chkBackup[group])
             continue;
-        for (const QString& name : backupGroups()[group].files)
-            files.push_back({m_ctx.dataPath(name), name});
+        for (const QString& name : backupGroups()[group].files) {
+            settled.push_back(std::make_unique<store::SettledFile>(m_ctx.dataPath(name)));
+            files.push_back({settled.back()->path(), name});
+        }
     }
     if (files.empty()) {
         m_ctx.ui().message(QStringLiteral("No files selected to backup!"), MsgIcon::Exclamation);

@@ -23,6 +23,7 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now);
 // Moves a default password that earlier versions kept as plain text in the settings into the
 // secret store, and deletes the row. Where no store takes it the row goes all the same, the
 // user is told, and the Backup window opens with protection on and the password to be typed.
+// The row leaves the exit's copies of the settings (Backup, Backup/previous) as well.
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets);
 
 struct BackupServices {

@@ -160,6 +160,14 @@ TEST_F(MalformedJob, ItemsWhoseParentWasLostAreKeptUnderItemsOfTheirKind)
         {"everything above a window", {{7, 6, "window"}}, ", among them its building item and 1 wall that held other items",
          {QStringLiteral("2. Ombrelta"), QStringLiteral("Recovered system 1"), QStringLiteral("Recovered room 1"),
           QStringLiteral("Recovered wall 1")}},
+        // A wall and a window that named the same lost item: it is made again as a room for the
+        // wall, and the window goes into a wall of its own.
+        {"a parent two kinds of item named", with({{6, 50, "wall"}, {7, 50, "window"}}),
+         ", among them 1 room that held other items. The 2 items left without their parent are kept",
+         {QStringLiteral("Recovered room 1"), QStringLiteral("Recovered wall 1")}},
+        // A building has one top item: a system under a lost top item goes into it.
+        {"a top item other than the building's", with({{5, 9, "system"}, {6, 5, "inf"}, {7, 5, "vent"}, {8, 5, "duct"}}),
+         ". The 1 item left without its parent is kept, in the building item.", {}},
     };
     const ombrelta::shell::TreeLookup lookup = [&](const QString& key) -> std::optional<ombrelta::shell::TreeItemInfo> {
         if (!tree().contains(key))
@@ -190,6 +198,10 @@ TEST_F(MalformedJob, ItemsWhoseParentWasLostAreKeptUnderItemsOfTheirKind)
             }
         };
         walk(QString());
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working' AND coalesce(Parent, '') = ''"))
+                      .toInt(),
+                  1)
+            << "one top item";
         for (const QString& made : c.made) {
             EXPECT_TRUE(told.contains(QLatin1Char('"') + made + QLatin1Char('"'))) << made.toStdString();
             EXPECT_EQ(captions.count(made), 1) << made.toStdString();

@@ -11,6 +11,8 @@
 #include <QSysInfo>
 
 #include "calc/rollup/Rollup.h"
+#include "shell/AsOrdinaryUser.h"
+#include "store/UnfinishedWrite.h"
 #include "shell/CheckTables.h"
 #include "shell/LaterStart.h"
 #include "shell/Shutdown.h"
@@ -36,6 +38,8 @@ using ombrelta::testing::StepBound;
 using ombrelta::testing::TestDataFolder;
 using ombrelta::testing::bytesOf;
 using ombrelta::testing::LaterStart;
+using ombrelta::testing::JournalLeft;
+using ombrelta::testing::leaveJournal;
 
 namespace {
 
@@ -857,6 +861,175 @@ TEST(ReadOnlyJobFile, IsAReadOnlyJobNotABrokenOne)
             QFile::setPermissions(backup, QFile::permissions(backup) & ~QFileDevice::WriteOwner & ~QFileDevice::WriteUser);
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+namespace {
+
+// One session on a data folder whose job file is kept read-only: the start, the tree, every
+// saved job opened, the exit. What the user saw, in words, for a test to compare; it may run
+// in a child process.
+QString readOnlySession(const QString& folder)
+{
+    ScriptedUi ui;
+    AppContext ctx(&ui);
+    QStringList seen;
+    if (!startIn(ctx, folder)) {
+        seen << QStringLiteral("no start");
+    } else {
+        {
+            FlagGuard loading(ctx.LoadingFlag);
+            seen << QStringLiteral("tree %1").arg(MakeTree(ctx));
+        }
+        for (const SavedJob& saved : SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString())) {
+            const bool opened = OpenSavedJob(ctx, saved.job);
+            seen << QStringLiteral("%1 opened %2 with %3 items")
+                        .arg(saved.job)
+                        .arg(opened)
+                        .arg(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt());
+        }
+        bool cancel = false;
+        CheckExit(ctx, cancel, [&] { CloseAndBackUp(ctx); });
+        seen << QStringLiteral("exit cancelled %1").arg(cancel);
+    }
+    for (const auto& shown : ui.shown)
+        seen << QStringLiteral("told: ") + shown.text;
+    // The exit's copy holds the jobs the session read, and stays its owner's to replace.
+    const QString backup = QDir(folder).filePath(QStringLiteral("Backup/loaddata.mdb"));
+    QStringList copied;
+    {
+        Database copy(DbId::LoadData, QStringLiteral("backup-copy-jobs"));
+        if (FileChecksOut(backup) && copy.open(backup, true)) {
+            for (const QSqlRecord& row : copy.records(QStringLiteral("SELECT DISTINCT job FROM Custdata ORDER BY job")))
+                copied << row.value(0).toString();
+        }
+    }
+    seen << QStringLiteral("Backup copy holds ") + copied.join(QLatin1Char(' '))
+            + (QFile::permissions(backup) & QFileDevice::WriteOwner ? QStringLiteral(", writable") : QStringLiteral(", read-only"));
+    return seen.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// A job file kept read-only with a journal beside it, left by a program ended inside a write:
+// the start reads it as the database engine settles it (the unfinished write undone; a
+// journal with nothing to undo changes nothing) and opens it as a read-only job. Every saved
+// job opens, the exit's Backup copy holds what was read, and neither the file nor the journal
+// changes, bytes or mode, in two sessions running: as root, whom the mode does not stop, and
+// as an ordinary user, whom it does. The Backup copy stays its owner's to replace: left
+// read-only, as an earlier version left it, it is replaced at the next exit all the same.
+TEST(ReadOnlyJobFile, WithAJournalBesideItOpensAsTheEngineSettlesItAndStaysAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::optional<JournalLeft> left;
+        QStringList jobs;  // the saved jobs the session finds
+    };
+    const Case cases[] = {
+        {"no journal", std::nullopt, {QStringLiteral("GT101"), QStringLiteral("GT102")}},
+        {"a write ended unfinished", JournalLeft::ByAnUnfinishedWrite, {QStringLiteral("GT101"), QStringLiteral("GT102")}},
+        {"a write finished, its journal kept", JournalLeft::ByAFinishedWrite, {QStringLiteral("GT102")}},
+    };
+    const ombrelta::testing::OrdinaryUser nobody = ombrelta::testing::Nobody();
+    ASSERT_TRUE(nobody.found);
+    for (const Case& c : cases) {
+        for (const bool asRoot : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (asRoot ? ", as root" : ", as an ordinary user"));
+            TestDataFolder data;
+            jobFileWithSavedJobs(data, false);
+            const QString path = data.file(QStringLiteral("loaddata.mdb"));
+            const QString journal = path + QStringLiteral("-journal");
+            if (c.left)
+                leaveJournal(path, *c.left);
+            ASSERT_TRUE(QFile::setPermissions(path, kReadOnly));
+            ASSERT_TRUE(ombrelta::testing::GiveFolderTo(data.path(), nobody));
+            const QByteArray fileHeld = bytesOf(path);
+            const QByteArray journalHeld = bytesOf(journal);
+            const QFileDevice::Permissions fileMode = QFile::permissions(path);
+            const QFileDevice::Permissions journalMode = QFile::permissions(journal);
+            ASSERT_EQ(QFileInfo::exists(journal), c.left.has_value());
+
+            QStringList expected{QStringLiteral("tree 1")};
+            for (const QString& job : c.jobs)
+                expected << job + QStringLiteral(" opened 1 with ") + QString::number(job == QLatin1String("GT101") ? 11 : 12)
+                                + QStringLiteral(" items");
+            expected << QStringLiteral("exit cancelled 0") << QStringLiteral("told: ") + ReadOnlyJobFileMessage(path)
+                     << QStringLiteral("Backup copy holds ") + c.jobs.join(QLatin1Char(' ')) + QStringLiteral(", writable");
+            for (const int session : {1, 2}) {
+                SCOPED_TRACE(session);
+                const QString seen = asRoot ? readOnlySession(data.path())
+                                            : ombrelta::testing::RunAs(nobody, [&] { return readOnlySession(data.path()); });
+                EXPECT_EQ(seen, expected.join(QLatin1Char('\n')));
+                EXPECT_EQ(bytesOf(path), fileHeld);
+                EXPECT_EQ(QFile::permissions(path), fileMode);
+                EXPECT_EQ(QFileInfo::exists(journal), c.left.has_value());
+                EXPECT_EQ(bytesOf(journal), journalHeld);
+                EXPECT_EQ(QFile::permissions(journal), journalMode);
+                // Nothing was repaired, kept aside or left beside it.
+                EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("loaddata.mdb?*")}, QDir::Files),
+                          c.left ? QStringList{QStringLiteral("loaddata.mdb-journal")} : QStringList());
+                // Left read-only, as an earlier version left it.
+                const QString backup = data.file(QStringLiteral("Backup/loaddata.mdb"));
+                QFile::setPermissions(backup, QFile::permissions(backup) & ~QFileDevice::WriteOwner & ~QFileDevice::WriteUser);
+            }
+        }
+    }
+}
+
+// A job file kept read-only with a journal beside it, left by a program ended inside a write,
+// and damaged where the journal does not undo it: a page of items scrambled (the repair reads
+// the file as the database engine settles it, with the unfinished write undone), or a table
+// lost (the Backup copy is offered and taken). Whichever file takes its place, the journal goes
+// with the original it belongs to, kept aside, and the next start opens the file without a
+// word: nothing plays the journal into it.
+TEST(ReadOnlyJobFile, DamagedWithAJournalIsMendedAndTheJournalStaysWithTheOriginal)
+{
+    for (const bool pageScrambled : {true, false}) {
+        SCOPED_TRACE(pageScrambled ? "a page scrambled, repaired" : "a table lost, the Backup copy taken");
+        TestDataFolder data;
+        jobFileWithSavedJobs(data, false);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        if (pageScrambled) {
+            ASSERT_TRUE(QDir(data.file(QStringLiteral("Backup"))).removeRecursively());
+        } else {
+            RawConnection raw(path);
+            ASSERT_EQ(raw.exec(QStringLiteral("DROP TABLE IVDAreas")), QString());
+        }
+        QByteArray committed;
+        leaveJournal(path, JournalLeft::ByAnUnfinishedWrite, &committed);
+        const QByteArray torn = bytesOf(path);
+        const QByteArray journal = bytesOf(path + QStringLiteral("-journal"));
+        if (pageScrambled) {
+            // A page of the items that the unfinished write left alone.
+            const int pageSize = 4096;
+            qint64 page = 0;
+            for (qint64 n = committed.size() / pageSize; n >= 2 && page == 0; --n) {
+                const QByteArray before = committed.mid((n - 1) * pageSize, pageSize);
+                if (torn.mid((n - 1) * pageSize, pageSize) == before && before.contains("qqqqqqqq"))
+                    page = n;
+            }
+            ASSERT_GT(page, 0);
+            ASSERT_TRUE(ombrelta::testing::ScramblePage(path, page, pageSize));
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, kReadOnly));
+
+        ScriptedUi ui;
+        AppContext ctx(&ui);
+        ASSERT_TRUE(startIn(ctx, data.path()));
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(ui.shown.front().text.contains(pageScrambled ? QStringLiteral("was damaged. A repaired copy has taken its place")
+                                                                 : QStringLiteral("has lost its table IVDAreas")))
+            << ui.shown.front().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        const QStringList kept = QDir(data.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(kept[1].endsWith(QStringLiteral("-journal")));
+        EXPECT_EQ(bytesOf(data.file(kept[1])), journal);
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Custdata WHERE job LIKE 'crash%'")).toInt(), 0);
+        EXPECT_EQ(SearchJobs(ctx.DbLoadData, JobSearchField::Job, QString()).size(), 2u);
+        // The write that did not finish deleted GT101; undone, the job keeps every item.
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'GT101'")).toInt(), 11);
+        expectQuietStart(data.path());
     }
 }
 

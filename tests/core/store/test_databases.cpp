@@ -311,3 +311,55 @@ TEST_F(DbFixture, ACopyTheDiskCannotFlushNeverTakesTheFilesPlace)
         }
     }
 }
+
+namespace {
+
+// Changes the job file, or what lies beside it, while the start reads it into memory.
+QString g_changedWhileRead;
+void changeWhileRead(const char* step)
+{
+    if (qstrcmp(step, "read into memory") != 0 || g_changedWhileRead.isEmpty())
+        return;
+    if (g_changedWhileRead.endsWith(QStringLiteral("-journal"))) {
+        QFile::remove(g_changedWhileRead);
+    } else {
+        QFile file(g_changedWhileRead);
+        if (file.open(QIODevice::ReadOnly))
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    g_changedWhileRead.clear();
+}
+
+}  // namespace
+
+// A job file kept read-only is read whole into memory; one that changes while it is read, or
+// whose journal goes meanwhile, gives no copy: what was read may be neither the old file nor
+// the new. Read again as it then stands, it opens.
+TEST_F(DbFixture, AReadOnlyJobFileThatChangesWhileItIsReadIsNotTakenAsRead)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ctx.DataFolder = folder.path();
+    for (const QString& changed : {path, path + QStringLiteral("-journal")}) {
+        SCOPED_TRACE(changed.toStdString());
+        if (changed.endsWith(QStringLiteral("-journal"))) {
+            // A journal with nothing to undo, as a finished write may leave.
+            QFile journal(changed);
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        }
+        ui.shown.clear();
+        g_changedWhileRead = changed;
+        SetFileStepHook(changeWhileRead);
+        const OpenResult result = OpenDB(ctx, ctx.DbLoadData, path, QString());
+        SetFileStepHook(nullptr);
+        EXPECT_TRUE(g_changedWhileRead.isEmpty()) << "the file was read into memory";
+        EXPECT_EQ(result, OpenResult::Failed);
+        EXPECT_FALSE(ctx.DbLoadData.isOpen());
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(ui.lastText().contains(QStringLiteral("The file changed while it was read"))) << ui.lastText().toStdString();
+        EXPECT_EQ(OpenDB(ctx, ctx.DbLoadData, path, QString()), OpenResult::Opened);
+        EXPECT_TRUE(HoldsCopyInMemory(ctx.DbLoadData));
+        ctx.DbLoadData.close();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

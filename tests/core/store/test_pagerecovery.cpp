@@ -2,6 +2,7 @@
 
 #include "support/QtGTest.h"
 
+#include <cstring>
 #include <map>
 #include <new>
 #include <set>
@@ -578,6 +579,31 @@ qint64 addressSpace()
     return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
+// Reads a file's pages with the address space bounded to 64 MB more than the process holds
+// now, so that any more is a failed allocation: ranOut tells.
+PageRead readWithinBoundedMemory(const QString& path, bool& ranOut)
+{
+    ranOut = false;
+    const qint64 held = addressSpace();
+    rlimit before{};
+    if (held <= 0 || ::getrlimit(RLIMIT_AS, &before) != 0) {
+        ADD_FAILURE() << "the address space cannot be told or bounded";
+        return {};
+    }
+    rlimit bounded = before;
+    bounded.rlim_cur = rlim_t(held + (qint64(64) << 20));
+    EXPECT_TRUE(before.rlim_cur == RLIM_INFINITY || bounded.rlim_cur < before.rlim_cur);
+    EXPECT_EQ(::setrlimit(RLIMIT_AS, &bounded), 0);
+    PageRead read;
+    try {
+        read = ReadTablesFromPages(DbId::LoadData, path);
+    } catch (const std::bad_alloc&) {
+        ranOut = true;
+    }
+    ::setrlimit(RLIMIT_AS, &before);
+    return read;
+}
+
 }  // namespace
 
 // A job file of about 2 MB whose pointer array names one cell of about a megabyte over 20,000
@@ -589,26 +615,103 @@ TEST_F(PageRecovery, AFileThatClaimsMoreThanItHoldsIsPastRepairWithinBoundedMemo
 {
     ASSERT_TRUE(ombrelta::testing::NameOneBigCellOverAndOver(path));
     ASSERT_LT(QFileInfo(path).size(), 3 << 20);
-    const qint64 held = addressSpace();
-    ASSERT_GT(held, 0);
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
-    rlimit bounded = before;
-    bounded.rlim_cur = rlim_t(held + (qint64(64) << 20));
-    ASSERT_TRUE(before.rlim_cur == RLIM_INFINITY || bounded.rlim_cur < before.rlim_cur);
     SetOverlappingCellsRefused(false);
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &bounded), 0);
-    PageRead read;
     bool ranOut = false;
-    try {
-        read = ReadTablesFromPages(DbId::LoadData, path);
-    } catch (const std::bad_alloc&) {
-        ranOut = true;
-    }
-    ::setrlimit(RLIMIT_AS, &before);
+    const PageRead read = readWithinBoundedMemory(path, ranOut);
     SetOverlappingCellsRefused(true);
     EXPECT_FALSE(ranOut);
     EXPECT_TRUE(read.pastRepair);
     for (const PageTable& table : read.tables)
         EXPECT_TRUE(table.rows.empty()) << table.name.toStdString();
+}
+
+namespace {
+
+// A job file of about 12 MB, most of it freed pages, whose table of items lies on leaf pages
+// that each name one small cell 1,000 times: a record of 2,000 bytes that are all column
+// types, each a Null of no bytes. The pages claim 2 MB each, well within the file's size, but
+// every naming read as a row of its own is 2,000 values. False when a step fails.
+bool NameOneCellOfNullsOverAndOver(const QString& path, int* leaves)
+{
+    constexpr int kPage = 4096;
+    qint64 root = 0;
+    {
+        ombrelta::testing::RawConnection raw(path);
+        if (!raw.exec(QStringLiteral("DELETE FROM Nodes")).isEmpty() || !raw.exec(QStringLiteral("PRAGMA page_size = 4096")).isEmpty()
+            || !raw.exec(QStringLiteral("VACUUM")).isEmpty())
+            return false;
+        for (int i = 1; i <= 6; ++i) {
+            if (!raw.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name, Construction) VALUES ('1001', ?, 'room', 'R', ?)"),
+                          {i, QString(1500, QLatin1Char('x'))})
+                     .isEmpty())
+                return false;
+        }
+        // Room that the pages may claim: freed pages, which no reading takes.
+        if (!raw.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('pad', zeroblob(10000000))")).isEmpty()
+            || !raw.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'pad'")).isEmpty()
+            || raw.scalar(QStringLiteral("PRAGMA page_size")).toInt() != kPage)
+            return false;
+        root = raw.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Nodes'")).toLongLong();
+    }
+    QByteArray bytes = ombrelta::testing::bytesOf(path);
+    if (root < 1 || root * kPage > bytes.size())
+        return false;
+    const auto at = [&](qint64 page) { return reinterpret_cast<uchar*>(bytes.data()) + (page - 1) * kPage; };
+    const uchar* top = at(root);
+    if (top[0] != 5)  // an interior page of a table, over the leaves
+        return false;
+    std::vector<qint64> pages{qint64(top[8]) << 24 | top[9] << 16 | top[10] << 8 | top[11]};
+    for (int i = 0; i < (top[3] << 8 | top[4]); ++i) {
+        const uchar* cell = top + (top[12 + 2 * i] << 8 | top[13 + 2 * i]);
+        pages.push_back(qint64(cell[0]) << 24 | cell[1] << 16 | cell[2] << 8 | cell[3]);
+    }
+    constexpr int kPayload = 2000;
+    constexpr int kCell = 2 + 1 + kPayload;  // its size, its rowid, its record
+    constexpr int kNamings = 1000;
+    for (qint64 page : pages) {
+        uchar* p = at(page);
+        if (page < 2 || page * kPage > bytes.size() || p[0] != 13)
+            return false;
+        std::memset(p, 0, kPage);
+        const int cellAt = kPage - kCell;
+        p[0] = 13;
+        p[3] = kNamings >> 8;
+        p[4] = kNamings & 0xff;
+        p[5] = uchar(cellAt >> 8);
+        p[6] = uchar(cellAt & 0xff);
+        for (int i = 0; i < kNamings; ++i) {
+            p[8 + 2 * i] = uchar(cellAt >> 8);
+            p[9 + 2 * i] = uchar(cellAt & 0xff);
+        }
+        uchar* cell = p + cellAt;
+        cell[0] = 0x80 | (kPayload >> 7);  // the payload's size, 2,000
+        cell[1] = kPayload & 0x7f;
+        cell[2] = 1;                       // the rowid
+        cell[3] = 0x80 | (kPayload >> 7);  // the record's header is all of it
+        cell[4] = kPayload & 0x7f;
+    }
+    *leaves = int(pages.size());
+    return ombrelta::testing::WriteBytes(path, bytes);
+}
+
+}  // namespace
+
+// Cells that share their bytes are none of them read: a page that names one cell over and
+// over gives no row. Read as rows, the namings of a file of about 12 MB would take hundreds
+// of megabytes while the pages claim less than the file holds; refused, the reading stays
+// within 64 MB more than the process held before.
+TEST_F(PageRecovery, CellsThatShareTheirBytesAreNotReadSoMemoryStaysBounded)
+{
+    int leaves = 0;
+    ASSERT_TRUE(NameOneCellOfNullsOverAndOver(path, &leaves));
+    ASSERT_GE(leaves, 2);
+    ASSERT_LT(qint64(leaves) * 1000 * 2000, QFileInfo(path).size());
+    bool ranOut = false;
+    const PageRead read = readWithinBoundedMemory(path, ranOut);
+    EXPECT_FALSE(ranOut);
+    for (const PageTable& table : read.tables) {
+        if (table.name == QLatin1String("Nodes")) {
+            EXPECT_TRUE(table.rows.empty());
+        }
+    }
 }

@@ -4,13 +4,18 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "job/OptionRows.h"
 #include "store/Databases.h"
+#include "store/UnfinishedWrite.h"
 #include "tools/Archive.h"
 #include "tools/Backup.h"
 #include "support/ToolFakes.h"
@@ -297,6 +302,107 @@ TEST_F(BackupTest, APlainTextPasswordOfAnEarlierVersionLeavesTheSettings)
             EXPECT_FALSE(window()->chkPW);
         }
     }
+}
+
+// The exit keeps copies of the settings in Backup and, one generation back, in
+// Backup/previous. A plain-text password that leaves the settings leaves both copies too,
+// bytes and all, also where an earlier start took it from the settings and the copies kept
+// it. Every other row of the copies stays, and so do their modes and the times they were
+// made, which the start shows when it offers one.
+TEST_F(BackupTest, APlainTextPasswordLeavesTheExitsCopiesOfTheSettings)
+{
+    const QString password = QStringLiteral("Sekrit-7f3q");
+    const QString copies[] = {store::BackupCopyPath(ctx, store::DbId::Settings),
+                              store::PreviousBackupCopyPath(ctx, store::DbId::Settings)};
+    const auto rowsOf = [](const QString& path) {
+        store::Database db(store::DbId::Settings, QStringLiteral("settings-copy-rows"));
+        QStringList rows;
+        if (db.open(path, true)) {
+            for (const QSqlRecord& r : db.records(QStringLiteral("SELECT Form, Option, value1 FROM settings ORDER BY rowid")))
+                rows << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString() + QLatin1Char('=') + r.value(2).toString();
+        }
+        return rows;
+    };
+    for (const bool takenEarlier : {false, true}) {
+        SCOPED_TRACE(takenEarlier ? "taken from the settings by an earlier start" : "still in the settings");
+        ctx.DbSettings.exec(QStringLiteral("DELETE FROM settings WHERE Form='backup'"));
+        setup::AddOption(ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("verify"), QStringLiteral("1"));
+        setup::AddOption(ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("password"), password);
+        const QString live = folder.file(QStringLiteral("settings.mdb"));
+        const QDateTime made(QDate(2024, 3, 1), QTime(8, 0));
+        std::map<QString, QStringList> kept;
+        for (const QString& copy : copies) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(live, copy));
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(made, QFileDevice::FileModificationTime));
+            file.close();
+            ASSERT_TRUE(ombrelta::testing::bytesOf(copy).contains(password.toUtf8()));
+            kept[copy] = rowsOf(copy).filter(QRegularExpression(QStringLiteral("^(?!backup/password=)")));
+            ASSERT_EQ(kept[copy].size() + 1, rowsOf(copy).size());
+        }
+        // The older copy read-only, as an earlier version left its copies.
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(copies[1], readOnly));
+        const QFileDevice::Permissions olderMode = QFile::permissions(copies[1]);
+        if (takenEarlier)
+            MoveStoredPasswordToSecrets(ctx, secrets);
+        MoveStoredPasswordToSecrets(ctx, secrets);
+
+        EXPECT_EQ(secrets.values[BackupPasswordKey()], password);
+        for (const QString& copy : copies) {
+            SCOPED_TRACE(copy.toStdString());
+            EXPECT_FALSE(ombrelta::testing::bytesOf(copy).contains(password.toUtf8()));
+            EXPECT_TRUE(store::FileChecksOut(copy));
+            EXPECT_EQ(rowsOf(copy), kept[copy]);
+            EXPECT_EQ(QFileInfo(copy).lastModified(), made);
+            EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+        }
+        EXPECT_EQ(QFile::permissions(copies[1]), olderMode);
+        QFile::setPermissions(copies[1], readOnly | QFileDevice::WriteOwner);
+    }
+}
+
+// A job file kept read-only is worked on in a copy in memory. A backup keeps that copy, with
+// the work of the session. The archive holds the file as the database engine reads it: a
+// journal left beside it by a program ended inside a write is undone, in the archived copy
+// only; the file and the journal stay as they were.
+TEST_F(BackupTest, AReadOnlyJobFileKeepsTheSessionsWorkAndIsArchivedAsTheEngineReadsIt)
+{
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    const QString journal = path + QStringLiteral("-journal");
+    ctx.DbLoadData.close();
+    QByteArray committed;
+    ombrelta::testing::leaveJournal(path, ombrelta::testing::JournalLeft::ByAnUnfinishedWrite, &committed);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray fileHeld = ombrelta::testing::bytesOf(path);
+    const QByteArray journalHeld = ombrelta::testing::bytesOf(journal);
+    ASSERT_EQ(store::OpenDB(ctx, ctx.DbLoadData, path, QString()), store::OpenResult::Opened);
+    ASSERT_TRUE(store::HoldsCopyInMemory(ctx.DbLoadData));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Tag, Name) VALUES ('working', 1, 'room', 'Work')"));
+    const auto working = [&] {
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
+    };
+    const int rows = working();
+    ASSERT_GT(rows, 0);
+
+    auto w = window();
+    w->chkBackup = {false, false, true, false};
+    dialogs.answers.push_back(target(QStringLiteral("job.tvk")));
+    w->vbtexport_Click(0);
+
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Backup completed"))) << ui.lastText().toStdString();
+    EXPECT_TRUE(store::HoldsCopyInMemory(ctx.DbLoadData));
+    EXPECT_EQ(working(), rows);
+    EXPECT_EQ(ombrelta::testing::bytesOf(path), fileHeld);
+    EXPECT_EQ(ombrelta::testing::bytesOf(journal), journalHeld);
+    const auto listed = ListArchive(target(QStringLiteral("job.tvk")));
+    ASSERT_TRUE(listed && listed->size() == 1u);
+    const QString archived = out.filePath(QStringLiteral("archived-loaddata.mdb"));
+    ASSERT_TRUE(ExtractEntry(target(QStringLiteral("job.tvk")), listed->front(), QString(), archived).ok());
+    EXPECT_TRUE(ombrelta::testing::bytesOf(archived) == committed) << "the archive holds the file as the engine settles it";
 }
 
 TEST_F(BackupTest, PasswordRulesOfTheOptionsPanel)

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QDir>
@@ -16,8 +17,10 @@
 #include "job/OptionRows.h"
 #include "store/Databases.h"
 #include "store/FileSwap.h"
+#include "store/UnfinishedWrite.h"
 #include "job/TreeQueries.h"
 #include "tools/Archive.h"
+#include "tools/ArchivedDatabases.h"
 #include "tools/Restore.h"
 #include "support/RawFile.h"
 #include "support/ScriptedUi.h"
@@ -222,6 +225,73 @@ TEST_F(RestoreTest, ADatabaseSpeltOtherwiseIsReplacedUnderTheProgramsSpelling)
     const QStringList present = QDir(folder.path()).entryList(QDir::Files);
     EXPECT_TRUE(present.contains(QStringLiteral("settings.mdb")));
     EXPECT_FALSE(present.contains(QStringLiteral("Settings.MDB")));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A job file kept read-only is worked on in a copy in memory. A restore of the setup files
+// alone keeps that copy, with the work of the session, while the file stays as it was.
+TEST_F(RestoreTest, ARestoreOfTheSetupFilesKeepsTheSessionsWorkOnAReadOnlyJobFile)
+{
+    setCompany(QStringLiteral("from the archive"));
+    const QString settings = snapshot(DbId::Settings);
+    const QString names = snapshot(DbId::Names);
+    setCompany(QStringLiteral("live"));
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(store::OpenDB(ctx, ctx.DbLoadData, path, QString()), store::OpenResult::Opened);
+    ASSERT_TRUE(store::HoldsCopyInMemory(ctx.DbLoadData));
+    const QByteArray held = ombrelta::testing::bytesOf(path);
+    setMarker(QStringLiteral("work of the session"));
+
+    auto w = browsed(archive({{settings, QStringLiteral("settings.mdb")}, {names, QStringLiteral("names.mdb")}}));
+    w->vbtexport_Click(0);
+
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Restore completed!"));
+    EXPECT_EQ(company(), QStringLiteral("from the archive"));
+    EXPECT_TRUE(store::HoldsCopyInMemory(ctx.DbLoadData));
+    EXPECT_EQ(marker(), QStringLiteral("work of the session"));
+    EXPECT_EQ(ombrelta::testing::bytesOf(path), held);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A job file kept read-only with a journal beside it, left by a program ended inside a write:
+// a restore of the job file puts the archived file in its place, and the journal goes with
+// the file it belonged to. Played into the restored file, it would damage it.
+TEST_F(RestoreTest, AJournalLeftBesideTheJobFileIsNotPlayedIntoTheRestoredFile)
+{
+    const QString archived = archiveOfSetupAndJob();
+    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+    const QString journal = path + QStringLiteral("-journal");
+    ctx.DbLoadData.close();
+    ombrelta::testing::leaveJournal(path, ombrelta::testing::JournalLeft::ByAnUnfinishedWrite);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(store::OpenDB(ctx, ctx.DbLoadData, path, QString()), store::OpenResult::Opened);
+    ASSERT_EQ(marker(), QStringLiteral("live job"));
+
+    auto w = browsed(archived);
+    w->chkBackup = {false, false, true, false};
+    ui.shown.clear();
+    w->vbtexport_Click(0);
+
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Restore completed!"));
+    EXPECT_EQ(marker(), QStringLiteral("archived job"));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    // The restored file, opened, is byte for byte the archived one.
+    const auto listed = ListArchive(archived);
+    ASSERT_TRUE(listed);
+    const auto entry = std::find_if(listed->begin(), listed->end(), [](const ArchiveEntry& e) {
+        return NormalisedEntryName(e.name) == QLatin1String("loaddata.mdb");
+    });
+    ASSERT_NE(entry, listed->end());
+    const QString fromArchive = out.filePath(QStringLiteral("archived-loaddata.mdb"));
+    ASSERT_TRUE(ExtractEntry(archived, *entry, QString(), fromArchive).ok());
+    EXPECT_TRUE(ombrelta::testing::bytesOf(path) == ombrelta::testing::bytesOf(fromArchive));
+    EXPECT_TRUE(store::FileChecksOut(path));
+    ctx.DbLoadData.close();
+    ui.shown.clear();
+    ASSERT_EQ(store::OpenDB(ctx, ctx.DbLoadData, path, QString()), store::OpenResult::Opened);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("archived job"));
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
