@@ -1,5 +1,7 @@
 #include "shell/MessageBoxUi.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,11 +26,21 @@ QWidget* MessageBoxUi::askingWindow() const
     return m_parent;
 }
 
+bool MessageBoxUi::keptOnTopShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
     QWidget* owner = askingWindow();
     QMessageBox box(owner);
-    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    // A window kept above the others (the job checker, the rotation) would hide a box over any
+    // other window: while one shows, the box is kept on top too, and opens above it.
+    if (keptOnTopShown())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(title.isEmpty() ? store::programTitle() : title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -31,6 +31,8 @@ private:
     // The window a box opens over: a dialog waiting for its answer, the active window, or the
     // main window.
     QWidget* askingWindow() const;
+    // Whether a window kept on top of the others is shown.
+    static bool keptOnTopShown();
 
     QPointer<QWidget> m_parent;
     int m_busyDepth = 0;
