@@ -15,14 +15,21 @@ using store::MsgAnswer;
 using store::MsgButtons;
 using store::MsgIcon;
 
-QWidget* MessageBoxUi::askingWindow() const
+QWidget* MessageBoxUi::askingWindow()
 {
     // A dialog waiting for its answer, else the window the user is working in: a box over the
-    // main window alone would open behind a tool window kept on top of it.
+    // main window alone would open behind a tool window kept on top of it, and would bring the
+    // main window up over the tool window that asked.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        m_lastAsking = active;
         return active;
+    }
+    // Right after a box closes no window is active until the window system gives the window
+    // under it back its focus: the window that asked last, while it shows, is still the one in use.
+    if (m_lastAsking && m_lastAsking->isVisible())
+        return m_lastAsking;
     return m_parent;
 }
 
