@@ -2,12 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 
 #include "shell/DrillDownPicker.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
+#include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 #include "tools/BatchChangeDialog.h"
@@ -99,6 +104,59 @@ private slots:
         QCOMPARE(ctx.DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE job='working' AND Node=40")).toString(), key);
         QCOMPARE(ctx.DbLoadData.scalar(QStringLiteral("SELECT Construction FROM Nodes WHERE job='working' AND Node=40")).toString(),
                  dd->selpath());
+    }
+
+    // Opened from the main window, the tool stays open and in front after Apply, so that one
+    // opening sets one kind after another: its question and its "Done!" open over it (a box
+    // over the main window brings the main window up over the tool), and after the pass,
+    // which opened the customer editor in the main window, the tool is the active window.
+    void staysOpenAndInFrontAfterEachApply()
+    {
+        auto& ctx = m_data->ctx;
+        ombrelta::store::RebuildBindata(ctx);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        ombrelta::gui::MessageBoxUi boxes;
+        ctx.setUi(&boxes);
+        ombrelta::gui::MainWindow window(ctx);
+        boxes.setParentWindow(&window);
+        ombrelta::testing::showActive(&window);
+        window.MDIForm_Load(nullptr);
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuUtilBatch"));
+        auto* dialog = window.findChild<BatchChangeDialog*>();
+        QVERIFY(dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+
+        QStringList owners;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            owners << box->text().left(12) + QLatin1Char('@') + (box->parentWidget() ? box->parentWidget()->window()->objectName() : QString());
+            box->done(box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+        });
+        poll.start(20);
+        auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        auto* dd = dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        const struct {
+            int tab;
+            const char* table;
+        } kinds[] = {{0, "walls"}, {3, "doors"}};
+        for (const auto& kind : kinds) {
+            owners.clear();
+            tabs->setCurrentIndex(kind.tab);
+            const QString key =
+                ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM %1 ORDER BY ID LIMIT 1").arg(QLatin1String(kind.table)))
+                    .toString();
+            dd->setSelectedkey(key);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
+            QCOMPARE(owners, (QStringList{QStringLiteral("This process@frmBatchChange"), QStringLiteral("Done!@frmBatchChange")}));
+            QVERIFY(dialog->isVisible());
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+            QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmCustInfo"));
+        }
+        poll.stop();
+        ctx.setUi(&m_data->ui);
     }
 };
 

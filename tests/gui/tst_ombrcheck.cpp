@@ -2,13 +2,20 @@
 
 #include <map>
 
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 
+#include "job/ItemTree.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
 #include "shell/OmbrCheck.h"
 #include "store/AppContext.h"
+#include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::OmbrCheck;
 using ombrelta::shell::TreeItemInfo;
@@ -200,6 +207,64 @@ private slots:
         QVERIFY(check->Generate());
         QCOMPARE(check->window()->height(), many);
         QCOMPARE(grid->currentRow(), 7);
+    }
+
+    // The checker is kept above the other windows, yet no question of the program opens behind
+    // it: with the checker shown and the main window in use, the Delete confirmation, and the
+    // other questions asked there, are the dialog waiting for the answer and are kept on top as
+    // well; a box opened later than the checker in the same layer lies above it.
+    void questionsOpenInFrontOfTheChecker_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("delete") << "ItemDelete" << "Are you sure";
+        QTest::newRow("new job") << "mnuFileNew" << "";
+    }
+    void questionsOpenInFrontOfTheChecker()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, question);
+        ombrelta::store::RebuildBindata(*m_ctx);
+        // The main window starts its own fresh job.
+        m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        ombrelta::gui::MessageBoxUi boxes;
+        m_ctx->setUi(&boxes);
+        ombrelta::gui::MainWindow window(*m_ctx);
+        boxes.setParentWindow(&window);
+        ombrelta::testing::showActive(&window);
+        window.MDIForm_Load(nullptr);
+
+        // The fresh system has no blower air flow: the checker lists it and shows on top.
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuOmbrCheck"));
+        QWidget* checker = window.checker().window();
+        QVERIFY(checker && checker->isVisible());
+        QVERIFY(checker->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // The user goes back to the main window and picks the room.
+        ombrelta::testing::showActive(&window);
+        m_ctx->jobTree().select(QStringLiteral("n5"));
+
+        struct Seen {
+            QString text;
+            bool keptOnTop = false;
+        };
+        std::vector<Seen> seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+            box->reject();
+        });
+        poll.start(20);
+        window.ActiveBar1_ToolClick(command);
+        poll.stop();
+        m_ctx->setUi(m_ui);
+        QVERIFY(!seen.empty());
+        for (const Seen& box : seen)
+            QVERIFY2(box.keptOnTop, qPrintable(box.text));
+        QVERIFY(seen.front().text.startsWith(question));
+        QVERIFY(checker->isVisible());
     }
 };
 

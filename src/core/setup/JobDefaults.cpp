@@ -25,6 +25,12 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// A motor is a rating above 0 in one of the three units.
+bool isMotor(const QString& rating, const QString& units)
+{
+    return Val(rating) > 0 && editors::job::BlowerHeat(2, 1, units).has_value();
+}
+
 }  // namespace
 
 const QStringList& DesignTimeCaptions()
@@ -62,8 +68,15 @@ void ApplyBlowerOption(DefaultsControls& c, int index)
     c.blower = index;
     if (index == 2) {
         c.motorEnabled = true;
-        c.motorRating = QStringLiteral("500");
-        c.motorUnits = QStringLiteral("Watts");
+        if (isMotor(c.motorRating, c.motorUnits))
+            return;
+        if (isMotor(c.storedRating, c.storedUnits)) {
+            c.motorRating = c.storedRating;
+            c.motorUnits = c.storedUnits;
+        } else {
+            c.motorRating = QStringLiteral("500");
+            c.motorUnits = QStringLiteral("Watts");
+        }
     } else {
         c.motorEnabled = false;
     }
@@ -84,15 +97,17 @@ void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c)
     if (!month.isNull() && (NumberOf(month) == 0 || NumberOf(month) == 1))
         c.loadMonth = static_cast<int>(NumberOf(month));
 
-    // Without motor data (the first two modes) the row holds no rating: the box shows empty
-    // in Watts, ready for the third mode. The third shows the stored rating and unit.
+    // Without motor data (the first two modes) the box shows empty in Watts; the motor the
+    // row keeps for the third mode waits in storedRating. The third shows it.
     const QVariant type = row.value(QStringLiteral("blowertype"));
     const double mode = type.isNull() ? -1 : NumberOf(type);
     if (mode == 0 || mode == 1 || mode == 2) {
+        c.storedRating = TextOf(row.value(QStringLiteral("blowersize")));
+        c.storedUnits = TextOf(row.value(QStringLiteral("blowerunits")));
         ApplyBlowerOption(c, static_cast<int>(mode));
         if (mode == 2) {
-            c.motorRating = TextOf(row.value(QStringLiteral("blowersize")));
-            c.motorUnits = TextOf(row.value(QStringLiteral("blowerunits")));
+            c.motorRating = c.storedRating;
+            c.motorUnits = c.storedUnits;
         } else {
             c.motorRating.clear();
             c.motorUnits = QStringLiteral("Watts");
@@ -131,8 +146,20 @@ std::vector<std::pair<QString, QVariant>> ControlsToDefaults(const DefaultsContr
 {
     std::vector<std::pair<QString, QVariant>> out;
     const int mode = c.blower;
-    const double rating = mode == 2 ? Val(c.motorRating) : 0;
-    const QString units = mode == 2 ? c.motorUnits : QString();
+    // The rating counts in the third mode only, but the motor is stored in every mode, so that
+    // going back to the third mode, after a restart too, and a new system find it: the one of
+    // the box, else the one the row held. With neither the row gets 0 and no unit.
+    QString ratingText = c.motorRating;
+    QString units = c.motorUnits;
+    if (mode != 2 && !isMotor(ratingText, units)) {
+        ratingText = c.storedRating;
+        units = c.storedUnits;
+        if (!isMotor(ratingText, units)) {
+            ratingText.clear();
+            units.clear();
+        }
+    }
+    const double rating = Val(ratingText);
     out.emplace_back(QStringLiteral("blowertype"), mode);
     out.emplace_back(QStringLiteral("blowersize"), rating);
     out.emplace_back(QStringLiteral("blowerunits"), units);

@@ -23,6 +23,11 @@ struct DefaultsControls {
     QString motorRating;  // cD1(4)
     QString motorUnits = QStringLiteral("Watts");  // Combo2
     bool motorEnabled = false;  // Label62(3), cD1(4), Combo2
+    // The motor the row holds. The first two modes load with the box empty in Watts, yet the
+    // motor given for the third is not lost: Save Defaults stores it again with them, and
+    // choosing the third mode brings it back.
+    QString storedRating;
+    QString storedUnits;
     int internalGain = -1;  // optLoads, in a frame that is never shown
     QString heatingSupply = QStringLiteral("120");  // cD1(0), degrees F
     bool shrCooling = false;                         // Check1
@@ -50,8 +55,9 @@ std::optional<int> DesignTimeValue(int index);
 // data (1707), mode 2 the rating converted (W x 3.413, kW x 3413, HP x 3600).
 double DefaultsBlowerHeat(int mode, double rating, const QString& units);
 
-// The blower option clicked: the third enables the rating at 500 Watts; the others disable it
-// and leave its texts.
+// The blower option clicked: the third enables the rating, showing the motor of the box or else
+// the one stored, and 500 Watts where neither holds one; the others disable it and leave its
+// texts.
 void ApplyBlowerOption(DefaultsControls& c, int index);
 // "Cooling CTD Calculated Based on SHR:" set or cleared: checked disables the cooling supply
 // box showing 0, clear enables it showing 55.

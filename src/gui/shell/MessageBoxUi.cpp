@@ -1,5 +1,7 @@
 #include "shell/MessageBoxUi.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,22 +15,39 @@ using store::MsgAnswer;
 using store::MsgButtons;
 using store::MsgIcon;
 
-QWidget* MessageBoxUi::askingWindow() const
+QWidget* MessageBoxUi::askingWindow()
 {
     // A dialog waiting for its answer, else the window the user is working in: a box over the
-    // main window alone would open behind a tool window kept on top of it.
+    // main window alone would open behind a tool window kept on top of it, and would bring the
+    // main window up over the tool window that asked.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        m_lastAsking = active;
         return active;
+    }
+    // Right after a box closes no window is active until the window system gives the window
+    // under it back its focus: the window that asked last, while it shows, is still the one in use.
+    if (m_lastAsking && m_lastAsking->isVisible())
+        return m_lastAsking;
     return m_parent;
+}
+
+bool MessageBoxUi::keptOnTopShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
 }
 
 MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
     QWidget* owner = askingWindow();
     QMessageBox box(owner);
-    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    // A window kept above the others (the job checker, the rotation) would hide a box over any
+    // other window: while one shows, the box is kept on top too, and opens above it.
+    if (keptOnTopShown())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(title.isEmpty() ? store::programTitle() : title);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

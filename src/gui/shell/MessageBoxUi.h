@@ -28,11 +28,14 @@ public:
 
 private:
     std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    // The window a box opens over: a dialog waiting for its answer, the active window, or the
-    // main window.
-    QWidget* askingWindow() const;
+    // The window a box opens over: a dialog waiting for its answer, the active window, the
+    // window that asked last while it shows, or the main window.
+    QWidget* askingWindow();
+    // Whether a window kept on top of the others is shown.
+    static bool keptOnTopShown();
 
     QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_lastAsking;
     int m_busyDepth = 0;
 };
 

@@ -100,6 +100,10 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
         pull();
         m_core->Apply(m_dd->selectedkey(), m_dd->selpath());
         push();
+        // The pass opened the customer editor in the main window: the tool comes back in
+        // front, ready for the next kind.
+        raise();
+        activateWindow();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 

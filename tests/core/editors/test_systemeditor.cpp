@@ -2,7 +2,9 @@
 
 #include "editors/job/SystemEditor.h"
 #include "shell/JobCheck.h"
+#include "shell/Startup.h"
 #include "job/AddItems.h"
+#include "setup/SetupEditor.h"
 
 namespace editors = ombrelta::editors;
 namespace store = ombrelta::store;
@@ -363,3 +365,152 @@ TEST_F(SystemFixture, PipeButtonsAddUpdateAndRemoveRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// One run of the program over a data folder, from its start to its exit: the setup editor
+// as it loads at start-up, and a fresh job.
+struct ProgramRun {
+    ombrelta::testing::ScriptedUi ui;
+    store::AppContext ctx{&ui};
+    ombrelta::testing::RecordingLoads loads;
+    ombrelta::testing::FakeShell shell{ctx};
+    ombrelta::setup::SetupEditor setup{ctx};
+
+    explicit ProgramRun(const QString& folder)
+    {
+        ctx.DataFolder = folder;
+        ctx.setLoadServices(&loads);
+        ctx.setShellServices(&shell);
+        started = ombrelta::shell::PrepareDataFolder(ctx, ombrelta::testing::deliveredDir())
+            && ombrelta::shell::StartProgram(ctx, QString());
+        if (!started)
+            return;
+        setup.Form_Load();
+        store::FlagGuard loading(ctx.LoadingFlag);
+        started = store::MakeTree(ctx);
+    }
+    ~ProgramRun() { ombrelta::shell::CloseAndBackUp(ctx); }
+
+    QVariant defaultsValue(const char* column) const
+    {
+        return ctx.DbSettings.scalar(QStringLiteral("SELECT %1 FROM defaults ORDER BY rowid LIMIT 1").arg(QLatin1String(column)));
+    }
+    QVariant nodeValue(const QString& key, const char* column) const
+    {
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT %1 FROM Nodes WHERE job = 'working' AND Node = ?").arg(QLatin1String(column)),
+                                     {store::NodeNumberText(key).toInt()});
+    }
+
+    bool started = false;
+};
+
+}  // namespace
+
+// A motor given in Setup > Defaults - System with motor data known, then Save Defaults in each
+// blower mode: after every restart the saved mode shows (the first two with the rating box
+// empty in Watts), choosing motor data known shows the motor again, Save Defaults keeps it
+// over the next restart as well, and a new system takes it, its blower heat following the
+// mode and, once switched to motor data known, the motor.
+TEST(BlowerDefaultsOverARestart, EachModeKeepsTheMotorForTheDefaultsAndNewSystems)
+{
+    const struct {
+        int mode;
+        const char* rating;
+        const char* units;
+        double heatOfMotor;  // the motor's blower heat in Btuh, rounded
+    } cases[] = {
+        {0, "750", "Watts", 2560}, {1, "750", "Watts", 2560}, {2, "750", "Watts", 2560},
+        {0, "2", "Kilowatts", 6826}, {1, "1.5", "HP", 5400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.rating << " " << c.units);
+        const QString rating = QString::fromLatin1(c.rating);
+        const QString units = QString::fromLatin1(c.units);
+        const double heatOfMode[] = {0, 1707, c.heatOfMotor};
+        ombrelta::testing::TestDataFolder folder;
+        folder.install();
+        {
+            ProgramRun first(folder.path());
+            ASSERT_TRUE(first.started);
+            first.setup.optBlower_Click(2);
+            first.setup.defaults.motorRating = rating;
+            first.setup.defaults.motorUnits = units;
+            ASSERT_TRUE(first.setup.saveDefaults());
+            first.setup.optBlower_Click(c.mode);
+            ASSERT_TRUE(first.setup.saveDefaults());
+        }
+        // Two restarts: the second follows a Save Defaults of the defaults just as loaded.
+        for (int restart = 1; restart <= 2; ++restart) {
+            SCOPED_TRACE(testing::Message() << "restart " << restart);
+            ProgramRun run(folder.path());
+            ASSERT_TRUE(run.started);
+            const ombrelta::setup::DefaultsControls& shown = run.setup.defaults;
+            EXPECT_EQ(shown.blower, c.mode);
+            EXPECT_EQ(shown.motorRating, c.mode == 2 ? rating : QString());
+            EXPECT_EQ(shown.motorUnits, c.mode == 2 ? units : QStringLiteral("Watts"));
+            EXPECT_EQ(run.defaultsValue("blowersize").toDouble(), rating.toDouble());
+            EXPECT_EQ(run.defaultsValue("blowerunits").toString(), units);
+            EXPECT_EQ(store::RoundTo(run.defaultsValue("blowerheat").toDouble(), 0), heatOfMode[c.mode]);
+
+            // A new system takes the mode and the motor; its blower heat follows the mode.
+            run.ctx.jobTree().select(QStringLiteral("n0"));
+            ASSERT_TRUE(store::AddSystem(run.ctx));
+            const QString system = run.ctx.jobTree().childKeys(QStringLiteral("n0")).last();
+            EXPECT_EQ(run.nodeValue(system, "blowertype").toInt(), c.mode);
+            EXPECT_EQ(run.nodeValue(system, "CoolLoadSens").toDouble(), heatOfMode[c.mode]);
+            SystemEditor editor(run.ctx);
+            {
+                store::FlagGuard busy(run.ctx.EditorBusyFlag);
+                editor.LoadNode(system);
+                editor.PopNames();
+            }
+            EXPECT_EQ(editor.inputs().blower, c.mode);
+            EXPECT_EQ(editor.inputs().rating, rating);
+            EXPECT_EQ(editor.inputs().units, units);
+            EXPECT_EQ(run.nodeValue(system, "CoolLoadSens").toDouble(), heatOfMode[c.mode]);
+            editor.optBlower_Click(2);
+            EXPECT_EQ(editor.inputs().rating, rating);
+            EXPECT_EQ(editor.inputs().units, units);
+            EXPECT_EQ(run.nodeValue(system, "CoolLoadSens").toDouble(), c.heatOfMotor);
+            EXPECT_EQ(run.ui.currentLoads.back().sens, c.heatOfMotor);
+
+            // Motor data known brings the motor back in Setup too; the saved mode is saved again.
+            run.setup.optBlower_Click(2);
+            EXPECT_EQ(shown.motorRating, rating);
+            EXPECT_EQ(shown.motorUnits, units);
+            run.setup.optBlower_Click(c.mode);
+            ASSERT_TRUE(run.setup.saveDefaults());
+        }
+    }
+}
+
+// Switched to motor data known with no motor in the box (defaults saved without one), a system
+// takes the 500 W assumed without motor data instead of a blower heat of 0; a motor in the box
+// stays.
+TEST_F(SystemFixture, MotorDataKnownWithoutAMotorStartsAt500Watts)
+{
+    const struct {
+        const char* size;
+        const char* units;
+        const char* ratingShown;
+        const char* unitsShown;
+        double sens;
+    } cases[] = {
+        {"0", "", "500", "Watts", 1707},
+        {"0", "Watts", "500", "Watts", 1707},
+        {"3", "HP", "3", "HP", 10800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET blowertype = 1, blowersize = ?, blowerunits = ? "
+                                           "WHERE job = 'working' AND Node = 1"),
+                            {QString::fromLatin1(c.size), QString::fromLatin1(c.units)});
+        open();
+        editor->optBlower_Click(2);
+        EXPECT_EQ(in().rating, QString::fromLatin1(c.ratingShown));
+        EXPECT_EQ(in().units, QString::fromLatin1(c.unitsShown));
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), c.sens);
+        EXPECT_EQ(lastSens(), c.sens);
+    }
+}

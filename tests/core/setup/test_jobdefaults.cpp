@@ -40,29 +40,40 @@ TEST(DefaultsMapping, DesignHourBothWays)
     EXPECT_FALSE(DesignTimeValue(-1).has_value());
 }
 
+// The rating counts in the third mode only, yet every mode stores a motor: the one of the box,
+// else the one the row held, so that leaving the third mode loses no motor.
 TEST(DefaultsMapping, BlowerFieldsByOptionAndUnit)
 {
     const struct {
         int option;
         const char* rating;
         const char* units;
-        int type;
-        double size;
+        const char* storedRating;
         const char* storedUnits;
+        double size;
+        const char* unitsWritten;
         double heat;
-    } cases[] = {{2, "2", "Kilowatts", 2, 2, "Kilowatts", 6826}, {2, "1", "HP", 2, 1, "HP", 3600},
-                 {2, "500", "Watts", 2, 500, "Watts", 1706.5},   {1, "500", "Watts", 1, 0, "", 1707},
-                 {0, "750", "HP", 0, 0, "", 0}};
+    } cases[] = {{2, "2", "Kilowatts", "", "", 2, "Kilowatts", 6826},
+                 {2, "1", "HP", "", "", 1, "HP", 3600},
+                 {2, "500", "Watts", "", "", 500, "Watts", 1706.5},
+                 {1, "500", "Watts", "", "", 500, "Watts", 1707},
+                 {0, "750", "HP", "", "", 750, "HP", 0},
+                 {1, "", "Watts", "750", "Watts", 750, "Watts", 1707},
+                 {0, "", "Watts", "2", "Kilowatts", 2, "Kilowatts", 0},
+                 {0, "", "Watts", "0", "", 0, "", 0},
+                 {1, "", "Watts", "", "", 0, "", 1707}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.units);
+        SCOPED_TRACE(testing::Message() << c.option << " " << c.rating << " " << c.units << " / " << c.storedRating);
         DefaultsControls controls;
         controls.blower = c.option;
         controls.motorRating = QString::fromLatin1(c.rating);
         controls.motorUnits = QString::fromLatin1(c.units);
+        controls.storedRating = QString::fromLatin1(c.storedRating);
+        controls.storedUnits = QString::fromLatin1(c.storedUnits);
         const auto fields = ControlsToDefaults(controls);
-        EXPECT_EQ(valueOf(fields, "blowertype").toInt(), c.type);
+        EXPECT_EQ(valueOf(fields, "blowertype").toInt(), c.option);
         EXPECT_DOUBLE_EQ(valueOf(fields, "blowersize").toDouble(), c.size);
-        EXPECT_EQ(valueOf(fields, "blowerunits").toString(), QString::fromLatin1(c.storedUnits));
+        EXPECT_EQ(valueOf(fields, "blowerunits").toString(), QString::fromLatin1(c.unitsWritten));
         EXPECT_DOUBLE_EQ(valueOf(fields, "blowerheat").toDouble(), c.heat);
     }
 }
@@ -80,6 +91,22 @@ TEST(DefaultsMapping, BlowerAndShrControlRules)
     ApplyBlowerOption(c, 0);
     EXPECT_FALSE(c.motorEnabled);
     EXPECT_EQ(c.motorRating, QStringLiteral("3"));
+    // Back to motor data known: the motor of the box stays.
+    ApplyBlowerOption(c, 2);
+    EXPECT_EQ(c.motorRating, QStringLiteral("3"));
+    EXPECT_EQ(c.motorUnits, QStringLiteral("HP"));
+    // An empty box takes the motor the row holds, and 500 Watts where it holds none.
+    c.motorRating.clear();
+    c.storedRating = QStringLiteral("750");
+    c.storedUnits = QStringLiteral("Watts");
+    ApplyBlowerOption(c, 2);
+    EXPECT_EQ(c.motorRating, QStringLiteral("750"));
+    c.motorRating.clear();
+    c.storedRating = QStringLiteral("0");
+    ApplyBlowerOption(c, 2);
+    EXPECT_EQ(c.motorRating, QStringLiteral("500"));
+    EXPECT_EQ(c.motorUnits, QStringLiteral("Watts"));
+    ApplyBlowerOption(c, 0);
 
     c.coolingSupply = QStringLiteral("58");
     ApplyShrCheck(c, true);

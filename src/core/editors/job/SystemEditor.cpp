@@ -365,7 +365,14 @@ void SystemEditor::Combo2_Change(const QString& text)
 
 void SystemEditor::optBlower_Click(int index)
 {
-    m_in.shown.blower = index;
+    Inputs& in = m_in.shown;
+    in.blower = index;
+    // Motor data known but none in the box (defaults saved without a motor): the 500 W the
+    // program otherwise assumes, as the defaults tab offers, rather than a blower heat of 0.
+    if (index == 2 && !m_ctx.EditorBusyFlag && Val(in.rating) <= 0) {
+        in.rating = QStringLiteral("500");
+        in.units = QStringLiteral("Watts");
+    }
     UpdateSysTotals();
 }
 
