@@ -317,8 +317,12 @@ void BM_BareRead(benchmark::State& state)
     state.counters["surfaces"] = model.surfaces;
 }
 
-BENCHMARK(BM_Import)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareRead)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    Sized(b, {200, 2000});
+});
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    Sized(b, {200, 2000});
+});
 
 }  // namespace
 
@@ -346,5 +350,5 @@ int main(int argc, char** argv)
         std::printf("cost per surface, 2,000 spaces against 200: %.2f\n", perSurface[2000] / perSurface[200]);
     g_models.clear();
     benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }
