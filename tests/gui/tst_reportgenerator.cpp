@@ -9,9 +9,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
@@ -510,6 +512,63 @@ private slots:
         m_ctx->SettingOctoberFlag = false;
         auto off = open();
         QVERIFY(off->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isHidden());
+    }
+
+    // A big job's rooms need room: the window can be enlarged, the lists take what it gains
+    // while the report kinds and the buttons keep their height, and the next opening comes
+    // back at the size the window was closed at.
+    void enlargedWindowGrowsItsListsAndKeepsItsSize()
+    {
+        addJob();
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("kivat.ini")), QSettings::IniFormat);
+        auto w = open();
+        w->setPlacementSettings(&settings);
+        w->show();
+        const QSize designed = w->size();
+        auto* rooms = w->findChild<QListWidget*>(QStringLiteral("lstrooms"));
+        auto* systems = w->findChild<QListWidget*>(QStringLiteral("lstsys"));
+        auto* zones = w->findChild<QListWidget*>(QStringLiteral("lstzones"));
+        auto* preview = w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"));
+        auto* frame = w->findChild<QGroupBox*>(QStringLiteral("Frame1"));
+        const QRect roomsBefore = rooms->geometry();
+        const QRect systemsBefore = systems->geometry();
+        const QRect zonesBefore = zones->geometry();
+        const QRect previewBefore = preview->geometry();
+        const QRect kindBefore = box(*w, 0)->geometry();
+
+        const QSize bigger = designed + designed;
+        w->resize(bigger);
+        QCOMPARE(w->size(), bigger);
+        const int gained = bigger.height() - designed.height();
+        // Down, the lists take all the window gains, the rooms' list beside the other two.
+        QCOMPARE(rooms->geometry().height(), roomsBefore.height() + gained);
+        QCOMPARE(rooms->geometry().top(), roomsBefore.top());
+        QCOMPARE(systems->geometry().height() + zones->geometry().height(),
+                 systemsBefore.height() + zonesBefore.height() + gained);
+        QVERIFY(zones->geometry().top() > systems->geometry().bottom());
+        QCOMPARE(w->height() - zones->geometry().bottom(), designed.height() - zonesBefore.bottom());
+        // Across, both columns widen alike.
+        QVERIFY(rooms->geometry().width() > roomsBefore.width() * 3 / 2);
+        QVERIFY(std::abs(rooms->geometry().width() - systems->geometry().width()) <= 2);
+        // The report kinds and the buttons keep their place down and their height.
+        QCOMPARE(preview->geometry().top(), previewBefore.top());
+        QCOMPARE(preview->geometry().height(), previewBefore.height());
+        QCOMPARE(box(*w, 0)->geometry().top(), kindBefore.top());
+        QCOMPARE(box(*w, 0)->geometry().height(), kindBefore.height());
+        // The flags panel still covers the choices.
+        QVERIFY(frame->geometry().bottom() >= rooms->geometry().bottom());
+
+        // Not below the designed size: the controls would overlap.
+        QCOMPARE(w->minimumSize(), designed);
+
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)"))->click();
+        auto again = open();
+        QCOMPARE(again->size(), designed);  // no settings: the designed size
+        again->setPlacementSettings(&settings);
+        again->show();
+        QCOMPARE(again->size(), bigger);
+        QCOMPARE(again->findChild<QListWidget*>(QStringLiteral("lstrooms"))->geometry().height(), roomsBefore.height() + gained);
     }
 };
 
