@@ -37,6 +37,21 @@ inline void Sized(benchmark::internal::Benchmark* b, std::initializer_list<std::
         b->MinWarmUpTime(warmUp);
 }
 
+// The same, each size run once: a chain of steps whose figures stand in one table of one run.
+inline void SizedOnce(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> sizes)
+{
+    Sized(b, sizes);
+    if (!SmokeRun())
+        b->Iterations(1);
+}
+
+// A bench that lays out pages or shows a view needs a window system: none is shown.
+inline void UseOffscreenWindows()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The exit status of a bench program: 1 once a benchmark stopped with an error.
 inline int& BenchExitCode()
 {

@@ -131,18 +131,15 @@ void BM_Chain(benchmark::State& state)
 }
 
 BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
-    Sized(b, {200, 2000});
-    if (!SmokeRun())
-        b->Iterations(1);
+    SizedOnce(b, {200, 2000});
 });
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The PDF is laid out with the report fonts: a window system is needed, none is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The PDF is laid out with the report fonts.
+    UseOffscreenWindows();
     QApplication app(argc, argv);
     RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
     const auto& chain = results[QStringLiteral("BM_Chain")];

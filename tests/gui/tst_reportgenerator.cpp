@@ -2,14 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlRecord>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -18,6 +21,7 @@
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "shell/ProgressDialog.h"
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
@@ -512,6 +516,92 @@ private slots:
         m_ctx->SettingOctoberFlag = false;
         auto off = open();
         QVERIFY(off->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isHidden());
+    }
+
+    // The working job's rows as text, to compare before and after a step.
+    QStringList workingRows()
+    {
+        QStringList rows;
+        for (const QSqlRecord& r : m_ctx->DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' ORDER BY Node"))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.value(i).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // Cancel pressed midway through Preview's build and through the PDF's pages: nothing is
+    // previewed, the job's rows, the window's choices and an earlier PDF of the same name are
+    // as they were, and no message tells of a failure. Without Cancel both run to the end.
+    void cancelMidwayLeavesEverythingAsBefore()
+    {
+        addJob();
+        ReportDocument previewed;
+        bool shown = false;
+        auto w = open();
+        w->setPreview([&](const ReportDocument& doc) {
+            shown = true;
+            previewed = doc;
+        });
+        w->show();
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn2(1)"))->click();
+        const QStringList rowsBefore = workingRows();
+        const auto choicesBefore = w->choices();
+        const std::size_t messagesBefore = m_data->ui.shown.size();
+        int reached = 0;
+        const auto cancelAt = [&reached](int part) {
+            ombrelta::gui::ProgressDialog::setAdvanceHook([&reached, part](QProgressDialog& dialog, int done) {
+                reached = std::max(reached, done);
+                if (done == part)
+                    dialog.cancel();
+            });
+        };
+        cancelAt(2);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QCOMPARE(reached, 2);  // stopped where Cancel was pressed, not at the end
+        QVERIFY(!shown);
+        QCOMPARE(workingRows(), rowsBefore);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->choices().lstrooms.entries.size(), choicesBefore.lstrooms.entries.size());
+        QVERIFY(box(*w, 2)->isChecked());
+        QCOMPARE(m_data->ui.shown.size(), messagesBefore);
+
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QVERIFY(shown);
+        QVERIFY(previewed.pages.size() > 3);
+        // A whole build stores what the sheets fill in for a system (its cooling supply
+        // temperature taken from the loads); the stopped one stored nothing of it.
+        QVERIFY(workingRows() != rowsBefore);
+        const QStringList rowsPreviewed = workingRows();
+
+        // The PDF: an earlier file of the name stays whole when Cancel stops the pages.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile earlier(pdf);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        ReportPreview preview(previewed);
+        preview.setPdfPathChooser([&](const QString&) { return pdf; });
+        preview.show();
+        reached = 0;
+        cancelAt(2);
+        preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+        QCOMPARE(reached, 2);
+        {
+            QFile earlier(pdf);
+            QVERIFY(earlier.open(QIODevice::ReadOnly));
+            QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+        QVERIFY(preview.isVisible());
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+        QCOMPARE(pdfPages(pdf), static_cast<int>(previewed.pages.size()));
+        QCOMPARE(workingRows(), rowsPreviewed);
     }
 
     // A big job's rooms need room: the window can be enlarged, the lists take what it gains

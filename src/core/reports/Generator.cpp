@@ -157,14 +157,17 @@ std::vector<StackEntry> BuildStack(const ReportChoices& choices)
     return stack;
 }
 
-BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack)
+BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
+                        Progress* progress)
 {
     BuiltReport built;
+    ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
     CachedRun cached(ctx, everyNodesColumn());
     ReportRun run(ctx, context);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     built.container = arMainReport(run);
+    int done = 0;
     for (const StackEntry& entry : stack) {
         const QString node = QString::number(entry.node);
         switch (entry.kind) {
@@ -185,6 +188,11 @@ BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std
             break;
         }
         ctx.ui().processEvents();
+        if (!step.advance(++done)) {
+            BuiltReport stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
     }
     cached.commit();
     built.document = Paginate(built.container, built.sheets);

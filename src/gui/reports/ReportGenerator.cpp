@@ -17,6 +17,7 @@
 
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
 
@@ -263,9 +264,9 @@ ReportChoices ReportGenerator::choices() const
     return c;
 }
 
-BuiltReport ReportGenerator::buildReport()
+BuiltReport ReportGenerator::buildReport(store::Progress* progress)
 {
-    return BuildReport(m_ctx, m_contextSource(), BuildStack(choices()));
+    return BuildReport(m_ctx, m_contextSource(), BuildStack(choices()), progress);
 }
 
 void ReportGenerator::vaBtn1_Click(int index)
@@ -275,8 +276,12 @@ void ReportGenerator::vaBtn1_Click(int index)
         return;
     }
     BuiltReport built;
-    if (!handled(QStringLiteral("vaBtn1_Click()"), [&] { built = buildReport(); }))
-        return;
+    {
+        // Stopped, the build leaves nothing behind: the generator stays as it was.
+        ProgressDialog progress(this);
+        if (!handled(QStringLiteral("vaBtn1_Click()"), [&] { built = buildReport(&progress); }) || built.stopped)
+            return;
+    }
     if (index == 0)
         m_preview(built.document);
     else

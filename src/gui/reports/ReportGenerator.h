@@ -53,8 +53,9 @@ public:
 
     // The choices as the window's controls hold them now.
     reports::ReportChoices choices() const;
-    // The report a press of Preview or Print builds from the choices of this moment.
-    reports::BuiltReport buildReport();
+    // The report a press of Preview or Print builds from the choices of this moment, telling
+    // its progress to `progress` when given.
+    reports::BuiltReport buildReport(store::Progress* progress = nullptr);
 
     void done(int result) override;
 
