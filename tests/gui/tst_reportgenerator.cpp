@@ -557,15 +557,21 @@ private slots:
                     dialog.cancel();
             });
         };
-        cancelAt(2);
-        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
-        QCOMPARE(reached, 2);  // stopped where Cancel was pressed, not at the end
-        QVERIFY(!shown);
-        QCOMPARE(workingRows(), rowsBefore);
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->choices().lstrooms.entries.size(), choicesBefore.lstrooms.entries.size());
-        QVERIFY(box(*w, 2)->isChecked());
-        QCOMPARE(m_data->ui.shown.size(), messagesBefore);
+        // Early, and at the last sheet, after the system's CFM sheet has filled in what it
+        // stores: the stopped build keeps none of it.
+        const int sheets = static_cast<int>(ombrelta::reports::BuildStack(w->choices()).size());
+        for (const int part : {2, sheets}) {
+            reached = 0;
+            cancelAt(part);
+            w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+            QCOMPARE(reached, part);  // stopped where Cancel was pressed
+            QVERIFY(!shown);
+            QCOMPARE(workingRows(), rowsBefore);
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->choices().lstrooms.entries.size(), choicesBefore.lstrooms.entries.size());
+            QVERIFY(box(*w, 2)->isChecked());
+            QCOMPARE(m_data->ui.shown.size(), messagesBefore);
+        }
 
         ombrelta::gui::ProgressDialog::setAdvanceHook({});
         w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
