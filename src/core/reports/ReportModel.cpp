@@ -39,6 +39,17 @@ void Section::growTo(int bottom)
     height = std::max(height, bottom);
 }
 
+int Section::nextRow() const
+{
+    if (m_rowsScanned > labels.size()) {
+        m_rowsScanned = 0;
+        m_highestRow = -1;
+    }
+    for (; m_rowsScanned < labels.size(); ++m_rowsScanned)
+        m_highestRow = std::max(m_highestRow, labels[m_rowsScanned].row);
+    return m_highestRow + 1;
+}
+
 namespace {
 
 struct Extent {

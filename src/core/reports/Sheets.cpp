@@ -560,10 +560,7 @@ const Column kBreakdownColumns[] = {
 
 int nextRowNumber(const Sheet& sheet)
 {
-    int row = -1;
-    for (const ReportLabel& l : sheet.detail.labels)
-        row = std::max(row, l.row);
-    return row + 1;
+    return sheet.detail.nextRow();
 }
 
 ReportLabel rowLabel(const Sheet& sheet, const char* heading, int top, const QString& caption, Align align, int row)
