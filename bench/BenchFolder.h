@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <QDir>
@@ -10,8 +11,21 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "store/RowFiles.h"
+#include "store/UserInterface.h"
 
 namespace ombrelta::bench {
+
+// Answers every question with its default, as the silent interface does, and writes each
+// message to the error stream: a benchmark that stops says what stopped it.
+class TellingUserInterface : public store::SilentUserInterface {
+public:
+    store::MsgAnswer message(const QString& text, store::MsgIcon icon, store::MsgButtons buttons,
+                             const QString& title) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return SilentUserInterface::message(text, icon, buttons, title);
+    }
+};
 
 // Opens a copy of the delivered databases in `dir`, so every element is calculated from real
 // reference rows, with the weather city Denver and fixed design conditions.

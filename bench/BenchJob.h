@@ -40,7 +40,8 @@ public:
             m_services.GetDBData(r.value(0).toString());
     }
 
-    store::AppContext ctx;
+    TellingUserInterface ui;
+    store::AppContext ctx{&ui};
     int items = 0;
 
 private:
@@ -81,16 +82,21 @@ private:
     void addRoom(calc::rollup::PreparedStatement& insert, int parent, int number)
     {
         const QVariant one = QStringLiteral("1");
+        // The constructions chosen to the end, as their editors leave them: the path of the
+        // delivered window and skylight of ID 1 (sash, correction, glass, panes, frame; panel,
+        // glass, panes, frame, curb), so that every opening can be computed.
+        static const QVariant kWindowPath = QStringLiteral("Fixed|Flat|Clear|1 Pane|Aluminum");
+        static const QVariant kSkylightPath = QStringLiteral("Flat Glass|Clear|1 Pane|Aluminum|Uninsulated Metal Curb");
         const int room = add(insert, {parent, "room", QStringLiteral("Conditioned Area"), {}, 20, 10, 1, {}, 0, next(2000), next(800)});
         for (int side = 0; side < 4; ++side) {
             const int wall = add(insert, {room, "wall", one, QStringLiteral("Wood Frame|Above Grade"), 20, 10, side * 2, {},
                                           std::round(next(3000)), std::round(next(1500))});
-            add(insert, {wall, "window", one, {}, 4, 5, side * 2, {}, std::round(next(1500)), std::round(next(2500)), 0, next(40)});
+            add(insert, {wall, "window", one, kWindowPath, 4, 5, side * 2, {}, std::round(next(1500)), std::round(next(2500)), 0, next(40)});
             if (side == 0)
                 add(insert, {wall, "door", one, {}, 3, 7, 0, {}, std::round(next(500)), std::round(next(200))});
         }
         const int ceiling = add(insert, {room, "ceiling", one, {}, 20, 0, {}, {}, std::round(next(2000)), std::round(next(1500))});
-        add(insert, {ceiling, "skylight", one, {}, 0, 2, 4, {}, std::round(next(800)), std::round(next(1200)), 0, next(20)});
+        add(insert, {ceiling, "skylight", one, kSkylightPath, 0, 2, 4, {}, std::round(next(800)), std::round(next(1200)), 0, next(20)});
         add(insert, {room, "floor", one, {}, 20, 0, {}, number % 5 == 0 ? QVariant(QStringLiteral("Radiant")) : QVariant(),
                      std::round(next(1500)), 0});
     }
@@ -109,7 +115,8 @@ private:
             const int inf = add(insert, {system, "inf", {}, {}, 0, 0, {}, {}, std::round(next(9000)), std::round(next(4000)), std::round(next(2000))});
             add(insert, {system, "vent"});
             add(insert, {system, "duct"});
-            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET doHum = 1, humRH = 35, pipeloss = ? WHERE job = ? AND Node = ?"),
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET doHum = 1, humRH = 35, pipeloss = ?, htgsupplytemp = 105, "
+                                               "clgsupplytemp = 55 WHERE job = ? AND Node = ?"),
                                 {std::round(next(2000)), store::workingJob(), system});
             ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htginfcfm = ?, htgventcfm = ?, ventheat = ?, ventcoolsens = ?, "
                                                "ventcoollat = ?, ductheat = 0.1, ductheatra = 0.05, ductcoolsens = 0.08, "

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "BenchRun.h"
+
 namespace ombrelta::bench {
 
 // Shows the usual table and keeps each run's time, to print the ratios at the end.
@@ -34,6 +36,8 @@ public:
         for (const Run& run : runs) {
             // With repetitions the mean stands for the size, otherwise the one run.
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.error_occurred)
+                BenchExitCode() = 1;
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !mean))
                 continue;
             const QStringList parts = QString::fromStdString(run.benchmark_name()).split(QLatin1Char('/'));

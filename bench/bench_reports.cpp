@@ -100,8 +100,12 @@ void BM_Report(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * job.items);
 }
 
-BENCHMARK(BM_RollUp)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1);
-BENCHMARK(BM_Report)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    Sized(b, {500, 2000, 8000}, 0, 1);
+});
+BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    Sized(b, {500, 2000, 8000});
+});
 
 }  // namespace
 
@@ -127,5 +131,5 @@ int main(int argc, char** argv)
     }
     DropJobs();
     benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

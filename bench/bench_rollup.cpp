@@ -107,7 +107,9 @@ void BM_RollUpAndFloor(benchmark::State& state)
 
 // The first runs over a job fill SQLite's page cache and the allocator's free lists: a warm-up
 // keeps them out of the figures, which would otherwise rest on one run at 8,000 items.
-BENCHMARK(BM_RollUpAndFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(4);
+BENCHMARK(BM_RollUpAndFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    Sized(b, {500, 2000, 8000}, 4, 1);
+});
 
 // Every working row of the job database's job tables, all columns, one line a row with each
 // value's type, so that two dumps of the same job compare column by column with diff.
@@ -181,5 +183,5 @@ int main(int argc, char** argv)
     }
     DropJobs();
     benchmark::Shutdown();
-    return 0;
+    return BenchExitCode();
 }

@@ -6,11 +6,13 @@
 
 #include <QTemporaryDir>
 
+#include "BenchRun.h"
 #include "store/Database.h"
 #include "store/Databases.h"
 #include "store/Helpers.h"
 
 using namespace ombrelta::store;
+using ombrelta::bench::Sized;
 
 static void BM_PlainFloor(benchmark::State& state)
 {
@@ -20,7 +22,7 @@ static void BM_PlainFloor(benchmark::State& state)
         x += 1e-9;
     }
 }
-BENCHMARK(BM_PlainFloor);
+BENCHMARK(BM_PlainFloor)->Apply([](benchmark::internal::Benchmark* b) { Sized(b, {}); });
 
 static void BM_RoundTo(benchmark::State& state)
 {
@@ -30,7 +32,7 @@ static void BM_RoundTo(benchmark::State& state)
         x += 1e-9;
     }
 }
-BENCHMARK(BM_RoundTo);
+BENCHMARK(BM_RoundTo)->Apply([](benchmark::internal::Benchmark* b) { Sized(b, {}); });
 
 static void BM_InsertNodes(benchmark::State& state)
 {
@@ -48,6 +50,6 @@ static void BM_InsertNodes(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_InsertNodes)->Arg(1)->Arg(500);
+BENCHMARK(BM_InsertNodes)->Apply([](benchmark::internal::Benchmark* b) { Sized(b, {1, 500}); });
 
 BENCHMARK_MAIN();

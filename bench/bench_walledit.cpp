@@ -19,6 +19,7 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/opaque/WallEditor.h"
 #include "BenchFolder.h"
+#include "BenchRun.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "job/ItemTree.h"
@@ -152,8 +153,12 @@ void BM_Floor(benchmark::State& state)
     state.counters["items"] = job.items;
 }
 
-BENCHMARK(BM_EditLength)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Floor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EditLength)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    bench::Sized(b, {500, 2000, 8000});
+});
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    bench::Sized(b, {500, 2000, 8000});
+});
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -161,6 +166,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred)
+                bench::BenchExitCode() = 1;
             if (run.error_occurred || run.run_type == Run::RT_Aggregate)
                 continue;
             const QStringList parts = QString::fromStdString(run.benchmark_name()).split(QLatin1Char('/'));
@@ -198,5 +205,5 @@ int main(int argc, char** argv)
     }
     g_jobs.clear();
     benchmark::Shutdown();
-    return 0;
+    return bench::BenchExitCode();
 }

@@ -2,20 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+#include <QSqlRecord>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "shell/ProgressDialog.h"
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
@@ -510,6 +516,155 @@ private slots:
         m_ctx->SettingOctoberFlag = false;
         auto off = open();
         QVERIFY(off->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isHidden());
+    }
+
+    // The working job's rows as text, to compare before and after a step.
+    QStringList workingRows()
+    {
+        QStringList rows;
+        for (const QSqlRecord& r : m_ctx->DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' ORDER BY Node"))) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.value(i).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // Cancel pressed midway through Preview's build and through the PDF's pages: nothing is
+    // previewed, the job's rows, the window's choices and an earlier PDF of the same name are
+    // as they were, and no message tells of a failure. Without Cancel both run to the end.
+    void cancelMidwayLeavesEverythingAsBefore()
+    {
+        addJob();
+        ReportDocument previewed;
+        bool shown = false;
+        auto w = open();
+        w->setPreview([&](const ReportDocument& doc) {
+            shown = true;
+            previewed = doc;
+        });
+        w->show();
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn2(1)"))->click();
+        const QStringList rowsBefore = workingRows();
+        const auto choicesBefore = w->choices();
+        const std::size_t messagesBefore = m_data->ui.shown.size();
+        int reached = 0;
+        const auto cancelAt = [&reached](int part) {
+            ombrelta::gui::ProgressDialog::setAdvanceHook([&reached, part](QProgressDialog& dialog, int done) {
+                reached = std::max(reached, done);
+                if (done == part)
+                    dialog.cancel();
+            });
+        };
+        // Early, and at the last sheet, after the system's CFM sheet has filled in what it
+        // stores: the stopped build keeps none of it.
+        const int sheets = static_cast<int>(ombrelta::reports::BuildStack(w->choices()).size());
+        for (const int part : {2, sheets}) {
+            reached = 0;
+            cancelAt(part);
+            w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+            QCOMPARE(reached, part);  // stopped where Cancel was pressed
+            QVERIFY(!shown);
+            QCOMPARE(workingRows(), rowsBefore);
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->choices().lstrooms.entries.size(), choicesBefore.lstrooms.entries.size());
+            QVERIFY(box(*w, 2)->isChecked());
+            QCOMPARE(m_data->ui.shown.size(), messagesBefore);
+        }
+
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QVERIFY(shown);
+        QVERIFY(previewed.pages.size() > 3);
+        // A whole build stores what the sheets fill in for a system (its cooling supply
+        // temperature taken from the loads); the stopped one stored nothing of it.
+        QVERIFY(workingRows() != rowsBefore);
+        const QStringList rowsPreviewed = workingRows();
+
+        // The PDF: an earlier file of the name stays whole when Cancel stops the pages.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile earlier(pdf);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        ReportPreview preview(previewed);
+        preview.setPdfPathChooser([&](const QString&) { return pdf; });
+        preview.show();
+        reached = 0;
+        cancelAt(2);
+        preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+        QCOMPARE(reached, 2);
+        {
+            QFile earlier(pdf);
+            QVERIFY(earlier.open(QIODevice::ReadOnly));
+            QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+        QVERIFY(preview.isVisible());
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+        QCOMPARE(pdfPages(pdf), static_cast<int>(previewed.pages.size()));
+        QCOMPARE(workingRows(), rowsPreviewed);
+    }
+
+    // A big job's rooms need room: the window can be enlarged, the lists take what it gains
+    // while the report kinds and the buttons keep their height, and the next opening comes
+    // back at the size the window was closed at.
+    void enlargedWindowGrowsItsListsAndKeepsItsSize()
+    {
+        addJob();
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("kivat.ini")), QSettings::IniFormat);
+        auto w = open();
+        w->setPlacementSettings(&settings);
+        w->show();
+        const QSize designed = w->size();
+        auto* rooms = w->findChild<QListWidget*>(QStringLiteral("lstrooms"));
+        auto* systems = w->findChild<QListWidget*>(QStringLiteral("lstsys"));
+        auto* zones = w->findChild<QListWidget*>(QStringLiteral("lstzones"));
+        auto* preview = w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"));
+        auto* frame = w->findChild<QGroupBox*>(QStringLiteral("Frame1"));
+        const QRect roomsBefore = rooms->geometry();
+        const QRect systemsBefore = systems->geometry();
+        const QRect zonesBefore = zones->geometry();
+        const QRect previewBefore = preview->geometry();
+        const QRect kindBefore = box(*w, 0)->geometry();
+
+        const QSize bigger = designed + designed;
+        w->resize(bigger);
+        QCOMPARE(w->size(), bigger);
+        const int gained = bigger.height() - designed.height();
+        // Down, the lists take all the window gains, the rooms' list beside the other two.
+        QCOMPARE(rooms->geometry().height(), roomsBefore.height() + gained);
+        QCOMPARE(rooms->geometry().top(), roomsBefore.top());
+        QCOMPARE(systems->geometry().height() + zones->geometry().height(),
+                 systemsBefore.height() + zonesBefore.height() + gained);
+        QVERIFY(zones->geometry().top() > systems->geometry().bottom());
+        QCOMPARE(w->height() - zones->geometry().bottom(), designed.height() - zonesBefore.bottom());
+        // Across, both columns widen alike.
+        QVERIFY(rooms->geometry().width() > roomsBefore.width() * 3 / 2);
+        QVERIFY(std::abs(rooms->geometry().width() - systems->geometry().width()) <= 2);
+        // The report kinds and the buttons keep their place down and their height.
+        QCOMPARE(preview->geometry().top(), previewBefore.top());
+        QCOMPARE(preview->geometry().height(), previewBefore.height());
+        QCOMPARE(box(*w, 0)->geometry().top(), kindBefore.top());
+        QCOMPARE(box(*w, 0)->geometry().height(), kindBefore.height());
+        // The flags panel still covers the choices.
+        QVERIFY(frame->geometry().bottom() >= rooms->geometry().bottom());
+
+        // Not below the designed size: the controls would overlap.
+        QCOMPARE(w->minimumSize(), designed);
+
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)"))->click();
+        auto again = open();
+        QCOMPARE(again->size(), designed);  // no settings: the designed size
+        again->setPlacementSettings(&settings);
+        again->show();
+        QCOMPARE(again->size(), bigger);
+        QCOMPARE(again->findChild<QListWidget*>(QStringLiteral("lstrooms"))->geometry().height(), roomsBefore.height() + gained);
     }
 };
 

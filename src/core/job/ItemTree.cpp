@@ -20,14 +20,22 @@ struct ItemTree::Node {
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
 
+    // Where the item stood when last asked: the view asks every item's row again and again,
+    // and an item under a system of thousands of rooms would otherwise search them each time.
+    mutable std::size_t rowHint = 0;
+
     int row() const
     {
         if (!parent)
             return 0;
         const auto& siblings = parent->children;
+        if (rowHint < siblings.size() && siblings[rowHint].get() == this)
+            return static_cast<int>(rowHint);
         for (std::size_t i = 0; i < siblings.size(); ++i) {
-            if (siblings[i].get() == this)
+            if (siblings[i].get() == this) {
+                rowHint = i;
                 return static_cast<int>(i);
+            }
         }
         return 0;
     }
@@ -203,6 +211,7 @@ void ItemTree::add(const QString& parentKey, const TreeItem& item)
                                     });
     }
     const int row = static_cast<int>(position - parent->children.begin());
+    node->rowHint = static_cast<std::size_t>(row);
     beginInsertRows(indexOfNode(parent), row, row);
     m_byKey.insert(item.key, node.get());
     parent->children.insert(position, std::move(node));

@@ -177,6 +177,22 @@ QStringList workingRowTexts(AppContext& ctx)
     return texts;
 }
 
+// The rows this connection to the job file has inserted, updated or deleted since it opened,
+// in any table: while the count stands still, the working job is as it was. A look at an item
+// of a job of thousands then costs no reading of the whole job.
+qint64 changeCount(AppContext& ctx)
+{
+    return ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
+// For each context, that count when the working rows last compared equal to its baseline; none
+// when not known. Taking a baseline sets it.
+QHash<const AppContext*, qint64>& unchangedMarks()
+{
+    static QHash<const AppContext*, qint64> marks;
+    return marks;
+}
+
 }  // namespace
 
 const QStringList& jobTables()
@@ -422,6 +438,7 @@ bool SaveJob(AppContext& ctx)
 void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs)
 {
     ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx), savedAs, false};
+    unchangedMarks().insert(&ctx, changeCount(ctx));
 }
 
 bool WorkingJobChanged(AppContext& ctx)
@@ -429,8 +446,16 @@ bool WorkingJobChanged(AppContext& ctx)
     if (!ctx.WorkingJobBaseline)
         return true;
     JobBaseline& baseline = *ctx.WorkingJobBaseline;
-    baseline.knownChanged = (!baseline.savedAs.isEmpty() && !hasNodeRows(ctx, baseline.savedAs))
-        || workingRowTexts(ctx) != baseline.rows;
+    const qint64 now = changeCount(ctx);
+    bool rowsDiffer = false;
+    if (unchangedMarks().value(&ctx, -1) != now) {
+        rowsDiffer = workingRowTexts(ctx) != baseline.rows;
+        if (rowsDiffer)
+            unchangedMarks().remove(&ctx);
+        else
+            unchangedMarks().insert(&ctx, now);
+    }
+    baseline.knownChanged = (!baseline.savedAs.isEmpty() && !hasNodeRows(ctx, baseline.savedAs)) || rowsDiffer;
     return baseline.knownChanged;
 }
 
@@ -441,8 +466,13 @@ void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look)
     // A look may open other items on its way (and compare while it runs): what stands at its
     // end is the unchanged state.
     if (unchanged && ctx.WorkingJobBaseline) {
-        ctx.WorkingJobBaseline->rows = workingRowTexts(ctx);
-        ctx.WorkingJobBaseline->knownChanged = false;
+        JobBaseline& baseline = *ctx.WorkingJobBaseline;
+        const qint64 now = changeCount(ctx);
+        if (unchangedMarks().value(&ctx, -1) != now) {
+            baseline.rows = workingRowTexts(ctx);
+            unchangedMarks().insert(&ctx, now);
+        }
+        baseline.knownChanged = false;
     }
 }
 

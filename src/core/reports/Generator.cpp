@@ -8,7 +8,9 @@
 #include "calc/rollup/Rollup.h"
 #include "reports/ReportRun.h"
 #include "reports/Sheets.h"
+#include "job/RunCache.h"
 #include "store/Helpers.h"
+#include "store/Schema.h"
 
 namespace ombrelta::reports {
 
@@ -66,6 +68,21 @@ void placeholderIfEmpty(ReportChoices& c, ItemList& list, const char* text, int 
         b->enabled = false;
         b->checked = false;
     }
+}
+
+// Every column of the working rows. A report asks the same rows again and again (each item's
+// own line, the design temperatures and the room and system it lies in): read once for the
+// whole report, in one read transaction, rather than a statement, a lock and a check of the
+// file for every question.
+const SharedColumns& everyNodesColumn()
+{
+    static const SharedColumns columns = makeColumns([] {
+        QStringList names;
+        for (const ColumnDef& column : findTable(DbId::LoadData, QStringLiteral("Nodes"))->columns)
+            names << column.name;
+        return names;
+    }());
+    return columns;
 }
 
 }  // namespace
@@ -140,13 +157,17 @@ std::vector<StackEntry> BuildStack(const ReportChoices& choices)
     return stack;
 }
 
-BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack)
+BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
+                        Progress* progress)
 {
     BuiltReport built;
+    ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
+    CachedRun cached(ctx, everyNodesColumn());
     ReportRun run(ctx, context);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     built.container = arMainReport(run);
+    int done = 0;
     for (const StackEntry& entry : stack) {
         const QString node = QString::number(entry.node);
         switch (entry.kind) {
@@ -167,7 +188,13 @@ BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std
             break;
         }
         ctx.ui().processEvents();
+        if (!step.advance(++done)) {
+            BuiltReport stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
     }
+    cached.commit();
     built.document = Paginate(built.container, built.sheets);
     return built;
 }

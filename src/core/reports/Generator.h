@@ -10,6 +10,7 @@
 #include "reports/ReportContext.h"
 #include "reports/ReportModel.h"
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::reports {
 
@@ -80,11 +81,14 @@ struct BuiltReport {
     Sheet container;
     std::vector<Sheet> sheets;
     ReportDocument document;
+    bool stopped = false;  // the user stopped the build: no sheets, no pages
 };
 
 // Builds the container and every sheet of the stack from the stored rows and lays them out.
-// Each message of the run shows once; progress is told after each sheet.
-BuiltReport BuildReport(store::AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack);
+// Each message of the run shows once; progress is told after each sheet, and the user may
+// stop the build there (it writes nothing, so nothing is to undo).
+BuiltReport BuildReport(store::AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
+                        store::Progress* progress = nullptr);
 
 // The system report on its own, as its command shows it: the load summary sheet of the system
 // that holds the item (tree key "n12" or a bare number; "" for none chosen), on pages of its own.

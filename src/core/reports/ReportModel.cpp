@@ -39,6 +39,17 @@ void Section::growTo(int bottom)
     height = std::max(height, bottom);
 }
 
+int Section::nextRow() const
+{
+    if (m_rowsScanned > labels.size()) {
+        m_rowsScanned = 0;
+        m_highestRow = -1;
+    }
+    for (; m_rowsScanned < labels.size(); ++m_rowsScanned)
+        m_highestRow = std::max(m_highestRow, labels[m_rowsScanned].row);
+    return m_highestRow + 1;
+}
+
 namespace {
 
 struct Extent {
@@ -56,29 +67,78 @@ Extent extentOf(const ReportLine& l)
     return {std::min(l.y1, l.y2), std::max(l.y1, l.y2)};
 }
 
+// A sheet's detail sorted by where its controls start, made once for all its pages: a sheet
+// of a big system runs to hundreds of pages, and each page looks only at its own stretch.
+struct DetailIndex {
+    struct Group {
+        Extent extent;
+        std::size_t order;  // the rows by number first, then the controls of no row
+    };
+    std::vector<Group> groups;  // by extent.top
+    std::vector<std::pair<int, std::size_t>> labels;  // (top, index), by top
+    std::vector<std::pair<int, std::size_t>> lines;
+
+    explicit DetailIndex(const Section& detail)
+    {
+        std::map<int, Extent> rows;
+        std::vector<Extent> loose;
+        auto note = [&](int row, Extent e) {
+            if (row < 0) {
+                loose.push_back(e);
+                return;
+            }
+            auto [it, added] = rows.emplace(row, e);
+            if (!added) {
+                it->second.top = std::min(it->second.top, e.top);
+                it->second.bottom = std::max(it->second.bottom, e.bottom);
+            }
+        };
+        for (std::size_t i = 0; i < detail.labels.size(); ++i) {
+            note(detail.labels[i].row, extentOf(detail.labels[i]));
+            labels.emplace_back(extentOf(detail.labels[i]).top, i);
+        }
+        for (std::size_t i = 0; i < detail.lines.size(); ++i) {
+            note(detail.lines[i].row, extentOf(detail.lines[i]));
+            lines.emplace_back(extentOf(detail.lines[i]).top, i);
+        }
+        for (const auto& [row, e] : rows)
+            groups.push_back({e, groups.size()});
+        for (const Extent& e : loose)
+            groups.push_back({e, groups.size()});
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.extent.top < b.extent.top; });
+        std::stable_sort(labels.begin(), labels.end());
+        std::stable_sort(lines.begin(), lines.end());
+    }
+
+    // The indexes of the controls whose top lies in [from, to), in the detail's order.
+    static std::vector<std::size_t> within(const std::vector<std::pair<int, std::size_t>>& byTop, int from, int to)
+    {
+        const auto first = std::lower_bound(byTop.begin(), byTop.end(), std::make_pair(from, std::size_t{0}));
+        std::vector<std::size_t> found;
+        for (auto it = first; it != byTop.end() && it->first < to; ++it)
+            found.push_back(it->second);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
 // Where the page that starts at `offset` ends: at most one body height further, moved up to
 // the top of any row that the plain cut would split. A row taller than a page is cut.
-int pageCut(const Section& detail, int offset, int bodyHeight)
+int pageCut(const DetailIndex& index, int offset, int bodyHeight)
 {
-    std::map<int, Extent> rows;
-    std::vector<Extent> loose;
-    auto note = [&](int row, Extent e) {
-        if (row < 0) {
-            loose.push_back(e);
-            return;
-        }
-        auto [it, added] = rows.emplace(row, e);
-        if (!added) {
-            it->second.top = std::min(it->second.top, e.top);
-            it->second.bottom = std::max(it->second.bottom, e.bottom);
-        }
-    };
-    for (const ReportLabel& l : detail.labels)
-        note(l.row, extentOf(l));
-    for (const ReportLine& l : detail.lines)
-        note(l.row, extentOf(l));
-
     const int plain = offset + bodyHeight;
+    // Only a group that starts inside the page can pull its cut up.
+    std::vector<Extent> inPage;
+    {
+        std::vector<const DetailIndex::Group*> found;
+        auto it = std::upper_bound(index.groups.begin(), index.groups.end(), offset,
+                                   [](int at, const DetailIndex::Group& g) { return at < g.extent.top; });
+        for (; it != index.groups.end() && it->extent.top < plain; ++it)
+            found.push_back(&*it);
+        std::sort(found.begin(), found.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+        for (const auto* g : found)
+            inPage.push_back(g->extent);
+    }
     int cut = plain;
     auto pull = [&](const Extent& e) {
         if (e.top > offset && e.top < cut && e.bottom > cut)
@@ -87,9 +147,7 @@ int pageCut(const Section& detail, int offset, int bodyHeight)
     // Pulling the cut up can make it split another group; repeat until it settles.
     for (int pass = 0; pass < 1000; ++pass) {
         const int before = cut;
-        for (const auto& [row, e] : rows)
-            pull(e);
-        for (const Extent& e : loose)
+        for (const Extent& e : inPage)
             pull(e);
         if (cut == before)
             break;
@@ -137,17 +195,13 @@ void placeSection(PlacedPage& page, const Section& section, int dx, int dy)
 }
 
 // The controls of the detail whose top lies in [from, to), shifted onto the page.
-void placeSlice(PlacedPage& page, const Section& detail, int from, int to, int bodyTop)
+void placeSlice(PlacedPage& page, const Section& detail, const DetailIndex& index, int from, int to, int bodyTop)
 {
     const int dy = bodyTop - from;
-    for (const ReportLabel& l : detail.labels) {
-        if (extentOf(l).top >= from && extentOf(l).top < to)
-            page.labels.push_back(moved(l, kMargin, dy));
-    }
-    for (const ReportLine& l : detail.lines) {
-        if (extentOf(l).top >= from && extentOf(l).top < to)
-            page.lines.push_back(moved(l, kMargin, dy));
-    }
+    for (std::size_t i : DetailIndex::within(index.labels, from, to))
+        page.labels.push_back(moved(detail.labels[i], kMargin, dy));
+    for (std::size_t i : DetailIndex::within(index.lines, from, to))
+        page.lines.push_back(moved(detail.lines[i], kMargin, dy));
 }
 
 }  // namespace
@@ -161,13 +215,16 @@ ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets
     const int footerTop = kPageHeight - kMargin - container.pageFooter.height;
     const int bodyHeight = std::max(1, footerTop - bodyTop);
 
-    std::vector<std::vector<std::pair<const Section*, std::pair<int, int>>>> bodies;
+    std::vector<DetailIndex> indexes;
+    indexes.reserve(sheets.size());
+    std::vector<std::vector<std::pair<std::size_t, std::pair<int, int>>>> bodies;
     for (const Sheet& sheet : sheets) {
+        indexes.emplace_back(sheet.detail);
         const int end = contentBottom(sheet.detail);
         int offset = 0;
         do {
-            const int cut = end > offset + bodyHeight ? pageCut(sheet.detail, offset, bodyHeight) : end + 1;
-            bodies.push_back({{&sheet.detail, {offset, cut}}});
+            const int cut = end > offset + bodyHeight ? pageCut(indexes.back(), offset, bodyHeight) : end + 1;
+            bodies.push_back({{indexes.size() - 1, {offset, cut}}});
             offset = cut;
         } while (offset < end);
     }
@@ -179,8 +236,8 @@ ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets
         ++number;
         PlacedPage page;
         placeSection(page, container.pageHeader, kMargin, kMargin);
-        for (const auto& [detail, range] : body)
-            placeSlice(page, *detail, range.first, range.second, bodyTop);
+        for (const auto& [sheet, range] : body)
+            placeSlice(page, sheets[sheet].detail, indexes[sheet], range.first, range.second, bodyTop);
         Section footer = container.pageFooter;
         if (ReportLabel* pageNumber = footer.label(QStringLiteral("lblPgNum")))
             pageNumber->caption = QStringLiteral("Page ") + QString::number(number);

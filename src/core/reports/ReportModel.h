@@ -71,6 +71,13 @@ struct Section {
     const ReportLabel* label(const QString& name) const;
     // Grows the section to hold `bottom`; never shrinks it.
     void growTo(int bottom);
+    // One more than the highest row number a label holds (0 for none). A sheet of thousands
+    // of rows asks it at every row: only the labels added since the last call are looked at.
+    int nextRow() const;
+
+private:
+    mutable std::size_t m_rowsScanned = 0;
+    mutable int m_highestRow = -1;
 };
 
 // One report designer's instance as its report start left it.

@@ -68,16 +68,33 @@ std::vector<int> ReportRows::tagged(const QString& tag) const
     return found;
 }
 
-double ReportRows::number(int node, const QString& column) const
+int ReportRows::column(const QString& name) const
+{
+    const auto known = m_columns.constFind(name);
+    if (known != m_columns.cend())
+        return *known;
+    const int index = m_rows.empty() ? -1 : m_rows.begin()->second.indexOf(name);
+    m_columns.insert(name, index);
+    return index;
+}
+
+QVariant ReportRows::value(int node, const QString& column) const
 {
     const QSqlRecord* r = row(node);
-    return r ? NumberOf(r->value(column)) : 0;
+    if (!r)
+        return QVariant();
+    const int index = this->column(column);
+    return index < 0 ? r->value(column) : r->value(index);
+}
+
+double ReportRows::number(int node, const QString& column) const
+{
+    return NumberOf(value(node, column));
 }
 
 QString ReportRows::text(int node, const QString& column) const
 {
-    const QSqlRecord* r = row(node);
-    return r ? TextOf(r->value(column)) : QString();
+    return TextOf(value(node, column));
 }
 
 ReportRun::ReportRun(AppContext& context, ReportContext reportContext)
@@ -97,6 +114,15 @@ calc::elements::CalcState& ReportRun::calcState()
         m_state = std::make_unique<calc::elements::CalcState>(*m_tables);
     }
     return *m_state;
+}
+
+const calc::rollup::JobRows& ReportRun::jobRows()
+{
+    if (!m_jobRows) {
+        m_jobRows = std::make_unique<calc::rollup::JobRows>(ctx.runCache ? calc::rollup::JobRows::load(*ctx.runCache)
+                                                                          : calc::rollup::JobRows::load(ctx.DbLoadData));
+    }
+    return *m_jobRows;
 }
 
 void ReportRun::tellOnce(const QString& text, MsgIcon icon)

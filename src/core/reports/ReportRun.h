@@ -5,10 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QSet>
 #include <QSqlRecord>
 #include <QString>
 
+#include "calc/jobrows/JobRows.h"
 #include "reports/ReportContext.h"
 #include "store/AppContext.h"
 
@@ -33,12 +35,19 @@ public:
     // Rows of one tag (compared without regard to case) in stored order.
     std::vector<int> tagged(const QString& tag) const;
 
+    // The stored value; Null when the item has no row.
+    QVariant value(int node, const QString& column) const;
     double number(int node, const QString& column) const;
     QString text(int node, const QString& column) const;
     QString tag(int node) const { return text(node, QStringLiteral("Tag")); }
 
 private:
+    // The column's position in the rows (all read by one statement, so alike), found once for
+    // each spelling asked for: -1 when the rows lack it.
+    int column(const QString& name) const;
+
     std::map<int, QSqlRecord> m_rows;
+    mutable QHash<QString, int> m_columns;
     std::vector<int> m_order;
     std::map<int, std::vector<int>> m_children;
     // What tagged() found for each tag asked for: the rows do not change once read, and the
@@ -59,6 +68,9 @@ public:
     const ReportContext report;
 
     const ReportRows& rows() const { return *m_rows; }
+    // The working job's rows as the load sums take them, read once on first use: the sheets
+    // ask for the sums below every item they print.
+    const calc::rollup::JobRows& jobRows();
     // The element calculation state: the installed one, else one over tables read here.
     calc::elements::CalcState& calcState();
 
@@ -78,6 +90,7 @@ public:
 
 private:
     std::unique_ptr<ReportRows> m_rows;
+    std::unique_ptr<calc::rollup::JobRows> m_jobRows;
     std::unique_ptr<calc::elements::PanelTables> m_tables;
     std::unique_ptr<calc::elements::CalcState> m_state;
     QSet<QString> m_told;

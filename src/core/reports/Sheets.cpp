@@ -82,10 +82,10 @@ int nodeOf(const QString& bare)
 // A stored field as its value in text; a field without a value gives an empty cell.
 QString storedText(const ReportRows& rows, int node, const char* column)
 {
-    const QSqlRecord* row = rows.row(node);
-    if (!row || row->value(QString::fromLatin1(column)).isNull())
+    const QVariant value = rows.value(node, QString::fromLatin1(column));
+    if (value.isNull())
         return QString();
-    return GeneralText(NumberOf(row->value(QString::fromLatin1(column))));
+    return GeneralText(NumberOf(value));
 }
 
 double sumOf(const ReportRows& rows, int node, const char* column)
@@ -431,7 +431,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
     BreakdownSums bh{};
     BreakdownSums bs{};
     BreakdownSums bl{};
-    calc::rollup::SumLoadBreakdown(ctx, number, bh, bs, bl, false);
+    calc::rollup::SumLoadBreakdown(ctx, run.jobRows(), number, bh, bs, bl, false);
     static const char* const breakdownCells[7][3] = {
         {"Label27", "Label41", "Label82"}, {"Label19", "Label31", "Label74"}, {"Label20", "Label32", "Label75"},
         {"Label21", "Label33", "Label76"}, {"Label22", "Label34", "Label77"}, {"Label24", "Label36", "Label79"},
@@ -560,10 +560,7 @@ const Column kBreakdownColumns[] = {
 
 int nextRowNumber(const Sheet& sheet)
 {
-    int row = -1;
-    for (const ReportLabel& l : sheet.detail.labels)
-        row = std::max(row, l.row);
-    return row + 1;
+    return sheet.detail.nextRow();
 }
 
 ReportLabel rowLabel(const Sheet& sheet, const char* heading, int top, const QString& caption, Align align, int row)
@@ -717,8 +714,9 @@ QString ConstructionName(AppContext& ctx, const QSqlRecord& element)
     const QString key = TextOf(element.value(QStringLiteral("Type")));
     if (table == tables.end() || key.isEmpty())
         return stored;
-    const std::optional<QSqlRecord> reference = ctx.DbCommTables.firstRecord(
-        QStringLiteral("SELECT * FROM %1 WHERE ID = ? LIMIT 1").arg(table->second), {key});
+    // A job holds few constructions and a report names each many times: read once a run.
+    const std::optional<QSqlRecord> reference = CachedFirstRecord(
+        ctx, ctx.DbCommTables, QStringLiteral("SELECT * FROM %1 WHERE ID = ? LIMIT 1").arg(table->second), {key});
     if (!reference)
         return stored;
     if (tag == QLatin1String("wall"))
@@ -801,7 +799,7 @@ void AddAllZones(ReportRun& run, const QString& node, double& base)
     BreakdownSums h{};
     BreakdownSums s{};
     BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(run.ctx, QString::number(system), h, s, l, true);
+    calc::rollup::SumLoadBreakdown(run.ctx, run.jobRows(), QString::number(system), h, s, l, true);
     base = zones - s[2];
 }
 
@@ -821,7 +819,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     BreakdownSums h{};
     BreakdownSums s{};
     BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(ctx, number, h, s, l, false);
+    calc::rollup::SumLoadBreakdown(ctx, run.jobRows(), number, h, s, l, false);
     const double windows = s[2];
     const double skylights = s[5];
     const bool vav = RoundHalfEven(rows.number(systemOf(run, node), QStringLiteral("VAV")), 0) == 1;

@@ -11,11 +11,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTextOption>
 
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
 
@@ -28,6 +30,12 @@ namespace {
 constexpr int kDesignWidth = 6390;
 constexpr int kDesignHeight = 6960;
 constexpr int kNodeRole = Qt::UserRole;
+
+const QString& sizeKey()
+{
+    static const QString key = QStringLiteral("frmReports/Size");
+    return key;
+}
 
 }  // namespace
 
@@ -82,10 +90,11 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
         auto* l = new QLabel(QString::fromLatin1(caption), this);
         l->setObjectName(QString::fromLatin1(name));
         place(l, left, top, 1215, 255);
+        return l;
     };
     label("Label1", "Systems:", 105, 2610);
     label("Label3", "Rooms:", 3255, 2985);
-    label("Label2", "Zones:", 105, 4890);
+    m_zonesCaption = label("Label2", "Zones:", 105, 4890);
     auto list = [this](const char* name, int left, int top, int width, int height) {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -108,18 +117,20 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     m_vf1->setWordWrap(true);
     m_vf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_vf1->setColumnWidth(0, TwipsToPixels(6135 - 20));
-    m_vf1->setGeometry(TwipsToPixels(90), TwipsToPixels(255), TwipsToPixels(6135), TwipsToPixels(5280));
+    place(m_vf1, 90, 255, 6135, 5280);
     auto* flagPrint = new QPushButton(QStringLiteral("Print"), m_frame1);
     flagPrint->setObjectName(ArrayName(QStringLiteral("cmdFlag"), 1));
-    flagPrint->setGeometry(TwipsToPixels(300), TwipsToPixels(5565), TwipsToPixels(1050), TwipsToPixels(375));
+    place(flagPrint, 300, 5565, 1050, 375);
     auto* flagClose = new QPushButton(QStringLiteral("Close"), m_frame1);
     flagClose->setObjectName(ArrayName(QStringLiteral("cmdFlag"), 0));
-    flagClose->setGeometry(TwipsToPixels(4875), TwipsToPixels(5565), TwipsToPixels(1050), TwipsToPixels(375));
+    place(flagClose, 4875, 5565, 1050, 375);
     connect(flagClose, &QPushButton::clicked, this, [this] { cmdFlag_Click(0); });
     connect(flagPrint, &QPushButton::clicked, this, [this] { cmdFlag_Click(1); });
     m_frame1->hide();
     m_vf1->hide();
 
+    // Smaller than designed, the controls would overlap; larger, the lists show more items.
+    setMinimumSize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
     resize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
 
     m_contextSource = [this] { return ReadSavedReportContext(m_ctx); };
@@ -141,14 +152,51 @@ void ReportGenerator::place(QWidget* widget, int left, int top, int width, int h
 void ReportGenerator::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The controls keep their proportions to the window, as the window was designed.
+    // Across, every control keeps its share of the window's width, so the two columns widen
+    // alike. Down, the report kinds and the buttons keep their places and heights, and the
+    // lists take what the window gains: the systems and the zones half each, the rooms all of
+    // it. The flags panel covers the window, its grid growing with it and its buttons staying
+    // at its foot.
     const double sx = static_cast<double>(width()) / TwipsToPixels(kDesignWidth);
-    const double sy = static_cast<double>(height()) / TwipsToPixels(kDesignHeight);
+    const int gained = std::max(0, height() - TwipsToPixels(kDesignHeight));
     for (const auto& [widget, r] : m_design) {
-        widget->setGeometry(static_cast<int>(TwipsToPixels(r.left()) * sx), static_cast<int>(TwipsToPixels(r.top()) * sy),
-                            std::max(1, static_cast<int>(TwipsToPixels(r.width()) * sx)),
-                            std::max(1, static_cast<int>(TwipsToPixels(r.height()) * sy)));
+        int top = TwipsToPixels(r.top());
+        int height = TwipsToPixels(r.height());
+        if (widget->parentWidget() == m_frame1) {
+            if (widget == m_vf1)
+                height += gained;
+            else
+                top += gained;
+        } else if (widget == m_frame1 || widget == m_lstrooms) {
+            height += gained;
+        } else if (widget == m_lstsys) {
+            height += gained / 2;
+        } else if (widget == m_lstzones) {
+            top += gained / 2;
+            height += gained - gained / 2;
+        } else if (widget == m_zonesCaption) {
+            top += gained / 2;
+        }
+        widget->setGeometry(static_cast<int>(TwipsToPixels(r.left()) * sx), top,
+                            std::max(1, static_cast<int>(TwipsToPixels(r.width()) * sx)), std::max(1, height));
     }
+}
+
+void ReportGenerator::setPlacementSettings(QSettings* settings)
+{
+    m_placement = settings;
+    if (!m_placement)
+        return;
+    const QSize kept = m_placement->value(sizeKey()).toSize();
+    if (kept.isValid())
+        resize(kept.expandedTo(minimumSize()));
+}
+
+void ReportGenerator::done(int result)
+{
+    if (m_placement)
+        m_placement->setValue(sizeKey(), size());
+    QDialog::done(result);
 }
 
 bool ReportGenerator::Form_Load()
@@ -216,9 +264,9 @@ ReportChoices ReportGenerator::choices() const
     return c;
 }
 
-BuiltReport ReportGenerator::buildReport()
+BuiltReport ReportGenerator::buildReport(store::Progress* progress)
 {
-    return BuildReport(m_ctx, m_contextSource(), BuildStack(choices()));
+    return BuildReport(m_ctx, m_contextSource(), BuildStack(choices()), progress);
 }
 
 void ReportGenerator::vaBtn1_Click(int index)
@@ -228,8 +276,12 @@ void ReportGenerator::vaBtn1_Click(int index)
         return;
     }
     BuiltReport built;
-    if (!handled(QStringLiteral("vaBtn1_Click()"), [&] { built = buildReport(); }))
-        return;
+    {
+        // Stopped, the build leaves nothing behind: the generator stays as it was.
+        ProgressDialog progress(this);
+        if (!handled(QStringLiteral("vaBtn1_Click()"), [&] { built = buildReport(&progress); }) || built.stopped)
+            return;
+    }
     if (index == 0)
         m_preview(built.document);
     else

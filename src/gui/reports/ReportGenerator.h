@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QSettings;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -46,10 +47,17 @@ public:
     void setPreview(std::function<void(const reports::ReportDocument&)> preview) { m_preview = std::move(preview); }
     void setPrint(std::function<void(const reports::ReportDocument&)> print) { m_print = std::move(print); }
 
+    // Where the window's size is kept from one opening to the next (the per-user settings);
+    // the size kept there is taken at once. Without settings it opens at its designed size.
+    void setPlacementSettings(QSettings* settings);
+
     // The choices as the window's controls hold them now.
     reports::ReportChoices choices() const;
-    // The report a press of Preview or Print builds from the choices of this moment.
-    reports::BuiltReport buildReport();
+    // The report a press of Preview or Print builds from the choices of this moment, telling
+    // its progress to `progress` when given.
+    reports::BuiltReport buildReport(store::Progress* progress = nullptr);
+
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,10 +75,12 @@ private:
     std::map<int, QCheckBox*> m_chkReport;
     QListWidget* m_lstsys;
     QListWidget* m_lstzones;
+    QWidget* m_zonesCaption;
     QListWidget* m_lstrooms;
     QGroupBox* m_frame1;
     QTableWidget* m_vf1;
-    std::map<QWidget*, QRect> m_design;  // twips
+    std::map<QWidget*, QRect> m_design;  // twips, in the window or in the flags panel
+    QSettings* m_placement = nullptr;
     std::function<reports::ReportContext()> m_contextSource;
     std::function<void(const reports::ReportDocument&)> m_preview;
     std::function<void(const reports::ReportDocument&)> m_print;

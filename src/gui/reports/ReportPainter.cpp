@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -173,7 +174,10 @@ QImage RenderReportPage(const PlacedPage& page, double dpi)
 
 namespace {
 
-bool paintAll(QPagedPaintDevice& device, const ReportDocument& document)
+// Paints every page; with a progress, told after each page, and ended early (false, with
+// `stopped` set) when the user stops it.
+bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, store::Progress* progress = nullptr,
+              bool* stopped = nullptr)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -183,10 +187,17 @@ bool paintAll(QPagedPaintDevice& device, const ReportDocument& document)
         painter.fillRect(target, Qt::white);
         return painter.end();
     }
+    store::ProgressStep step(progress, QStringLiteral("Writing the pages..."), static_cast<int>(document.pages.size()));
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
         PaintReportPage(painter, document.pages[i], target);
+        if (!step.advance(static_cast<int>(i + 1))) {
+            painter.end();
+            if (stopped)
+                *stopped = true;
+            return false;
+        }
     }
     return painter.end();
 }
@@ -213,14 +224,33 @@ void PrintWithDialog(QWidget* parent, const ReportDocument& document)
 
 bool WriteReportPdf(const ReportDocument& document, const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Ombrelta"));
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageOrientation(QPageLayout::Portrait);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1440);
-    return paintAll(writer, document);
+    bool stopped = false;
+    return WriteReportPdf(document, path, nullptr, stopped);
+}
+
+bool WriteReportPdf(const ReportDocument& document, const QString& path, store::Progress* progress, bool& stopped)
+{
+    stopped = false;
+    // Written aside and put in place whole: a failed or stopped write leaves the file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Ombrelta"));
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1440);
+        painted = paintAll(writer, document, progress, &stopped);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 }  // namespace ombrelta::gui

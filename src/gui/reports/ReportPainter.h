@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "reports/ReportModel.h"
+#include "store/Progress.h"
 
 class QPainter;
 class QPrinter;
@@ -43,6 +44,10 @@ void PrintWithDialog(QWidget* parent, const reports::ReportDocument& document);
 // Writes the document as a PDF of Letter pages with real, searchable text. False, with the
 // file left as the writer left it, when the file cannot be written.
 bool WriteReportPdf(const reports::ReportDocument& document, const QString& path);
+// The same, telling its progress page by page. Stopped midway, it leaves the file as it was
+// before (none, or the earlier one) and sets `stopped`.
+bool WriteReportPdf(const reports::ReportDocument& document, const QString& path, store::Progress* progress,
+                    bool& stopped);
 
 // The report font: Arial, or its metric twin where Arial is not installed.
 QString ReportFontFamily();

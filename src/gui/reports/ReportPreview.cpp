@@ -14,6 +14,7 @@
 
 #include "reports/Generator.h"
 #include "reports/ReportPainter.h"
+#include "shell/ProgressDialog.h"
 
 namespace ombrelta::gui {
 
@@ -152,7 +153,9 @@ void ReportPreview::exportPdf()
     const QString path = m_choosePdf(ProposedPdfName(m_document.title));
     if (path.isEmpty())
         return;
-    if (!WriteReportPdf(m_document, path))
+    ProgressDialog progress(this);
+    bool stopped = false;
+    if (!WriteReportPdf(m_document, path, &progress, stopped) && !stopped)
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The PDF file could not be written:\n") + path);
 }
 

@@ -97,7 +97,22 @@ JobTreeView::JobTreeView(store::ItemTree& tree, JobTreeEvents& events, QWidget* 
         followExpansion(QModelIndex());
         followSelection(m_tree.selectedKey());
     };
-    connect(m_display, &QAbstractItemModel::rowsInserted, this, followAll);
+    // An added item brings only its own rows to follow: a job of thousands of items is built
+    // one item at a time, and following the whole tree at each would cost the square of it.
+    connect(m_display, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        {
+            Following following(m_following);
+            if (parent.isValid())
+                setExpanded(parent, m_display->data(parent, store::ItemTree::ExpandedRole).toBool());
+            for (int row = first; row <= last; ++row) {
+                const QModelIndex index = m_display->index(row, 0, parent);
+                setExpanded(index, m_display->data(index, store::ItemTree::ExpandedRole).toBool());
+                followExpansion(index);
+            }
+        }
+        if (m_display->keyAt(currentIndex()) != m_tree.selectedKey())
+            followSelection(m_tree.selectedKey());
+    });
     connect(m_display, &QAbstractItemModel::modelReset, this, followAll);
     connect(m_display, &QAbstractItemModel::layoutChanged, this, followAll);
 

@@ -405,6 +405,7 @@ void MainWindow::showReports()
     SaveActiveEditor();
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
+    generator.setPlacementSettings(m_placement);
     const bool loaded = generator.Form_Load();
     rolledUp();
     if (loaded)

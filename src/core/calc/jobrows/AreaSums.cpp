@@ -166,17 +166,30 @@ void SumRoomAreaByDirection(AppContext& ctx, const QString& key, qint16 level, d
     addRoomsOnLevel(ctx, start, level, area, heated);
 }
 
+namespace {
+
+// Where a breakdown's sums start: the item, or with wholeSystem its system; none outside one.
+std::optional<qint32> breakdownStart(AppContext& ctx, const QString& key, bool wholeSystem)
+{
+    if (!wholeSystem)
+        return NodeNumber(key);
+    return ContainingSystem(ctx, NodeNumber(key.section(QLatin1Char('-'), 0, 0)));
+}
+
+}  // namespace
+
 void SumLoadBreakdown(AppContext& ctx, const QString& key, BreakdownSums& heat, BreakdownSums& sens,
                       BreakdownSums& lat, bool wholeSystem)
 {
-    qint32 start = NodeNumber(key);
-    if (wholeSystem) {
-        const std::optional<qint32> system = ContainingSystem(ctx, NodeNumber(key.section(QLatin1Char('-'), 0, 0)));
-        if (!system)
-            return;
-        start = *system;
-    }
-    addBreakdown(JobRows::load(ctx.DbLoadData, start), start, heat, sens, lat);
+    if (const std::optional<qint32> start = breakdownStart(ctx, key, wholeSystem))
+        addBreakdown(JobRows::load(ctx.DbLoadData, *start), *start, heat, sens, lat);
+}
+
+void SumLoadBreakdown(AppContext& ctx, const JobRows& rows, const QString& key, BreakdownSums& heat,
+                      BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem)
+{
+    if (const std::optional<qint32> start = breakdownStart(ctx, key, wholeSystem))
+        addBreakdown(rows, *start, heat, sens, lat);
 }
 
 QString GetSystemName(AppContext& ctx, const QString& key)

@@ -40,6 +40,10 @@ using BreakdownSums = std::array<double, kBreakdownSlots>;
 // key's text before its first "-".
 void SumLoadBreakdown(store::AppContext& ctx, const QString& key, BreakdownSums& heat, BreakdownSums& sens,
                       BreakdownSums& lat, bool wholeSystem);
+// The same over rows read once for many sums (the whole working job, which a report reads
+// once and asks this of every item it prints).
+void SumLoadBreakdown(store::AppContext& ctx, const JobRows& rows, const QString& key, BreakdownSums& heat,
+                      BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem);
 
 // The Name of the system that holds the item (a system holds itself); "" outside any system.
 QString GetSystemName(store::AppContext& ctx, const QString& key);

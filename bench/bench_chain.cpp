@@ -1,0 +1,181 @@
+// A big building from its import to the printed report, each step once, for generated models
+// of 200 and 2,000 rooms (the model of bench_gbxml): the import, the report generator's start
+// (every item computed afresh and rolled up), the report with every kind ticked, its PDF
+// written, the job saved and opened again. One table of one run; the goals, as ratios in it:
+// the report within 3 times the start, and the report's and the PDF's cost per item flat
+// (within 1.3 times) from 200 to 2,000 rooms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "BenchFolder.h"
+#include "BenchRun.h"
+#include "GbxmlModel.h"
+#include "RatioReporter.h"
+#include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
+#include "exchange/GbxmlImport.h"
+#include "job/Jobs.h"
+#include "job/RecalcFlags.h"
+#include "reports/Generator.h"
+#include "reports/ReportPainter.h"
+#include "store/AppContext.h"
+#include "store/Database.h"
+
+using namespace ombrelta;
+using namespace ombrelta::bench;
+
+namespace {
+
+// The steps in their order, as the table shows them.
+const char* const kSteps[] = {"import", "start", "report", "pdf", "save", "open"};
+
+double countItems(store::AppContext& ctx)
+{
+    const std::optional<QSqlRecord> r =
+        ctx.DbLoadData.firstRecord(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = 'working'"), {});
+    return r ? r->value(0).toDouble() : 0;
+}
+
+void BM_Chain(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("model.xml")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the model");
+        return;
+    }
+    ModelWriter(&file).write(static_cast<int>(state.range(0)));
+    file.close();
+    StartAfresh ui;
+    store::AppContext ctx(&ui);
+    calc::elements::ElementLoadServices services(ctx);
+    OpenDeliveredCopy(ctx, dir, services);
+    {
+        store::FlagGuard loading(ctx.LoadingFlag);
+        if (!store::MakeTree(ctx)) {
+            state.SkipWithError("cannot build a fresh job");
+            return;
+        }
+    }
+    std::map<std::string, double> ms;
+    Clock::time_point at;
+    const auto start = [&at] { at = Clock::now(); };
+    const auto stop = [&at, &ms](const char* step) {
+        ms[step] = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+    };
+    double pages = 0;
+    for (auto _ : state) {
+        start();
+        const exchange::ImportOutcome outcome = exchange::ImportGbxml(ctx, file.fileName());
+        stop("import");
+        if (!outcome.imported) {
+            state.SkipWithError((QStringLiteral("the import failed: ") + outcome.message).toStdString().c_str());
+            return;
+        }
+        {
+            // Every item computed afresh by the start, as after a change everywhere.
+            store::Transaction tx(ctx.DbLoadData);
+            calc::rollup::MarkAllRecalc(ctx);
+            tx.commit();
+        }
+        start();
+        std::optional<reports::ReportChoices> choices = reports::OpenReportGenerator(ctx, nullptr);
+        stop("start");
+        if (!choices) {
+            state.SkipWithError("the generator's start did not complete");
+            return;
+        }
+        reports::SetAllKinds(*choices, true);
+        start();
+        const reports::BuiltReport built =
+            reports::BuildReport(ctx, reports::ReadReportContext(ctx, nullptr), reports::BuildStack(*choices));
+        stop("report");
+        pages = static_cast<double>(built.document.pages.size());
+        start();
+        const bool written = gui::WriteReportPdf(built.document, dir.filePath(QStringLiteral("report.pdf")));
+        stop("pdf");
+        if (!written || pages == 0) {
+            state.SkipWithError("the PDF was not written");
+            return;
+        }
+        ctx.Customer.jobNumber = QStringLiteral("chain");
+        start();
+        const bool saved = store::SaveJob(ctx);
+        stop("save");
+        start();
+        bool opened = false;
+        {
+            store::FlagGuard loading(ctx.LoadingFlag);
+            opened = store::LoadJob(ctx, QStringLiteral("chain"));
+        }
+        stop("open");
+        if (!saved || !opened) {
+            state.SkipWithError("the job was not saved and opened again");
+            return;
+        }
+    }
+    for (const char* step : kSteps)
+        state.counters[step] = ms[step];
+    state.counters["items"] = countItems(ctx);
+    state.counters["pages"] = pages;
+}
+
+BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    SizedOnce(b, {200, 2000});
+});
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The PDF is laid out with the report fonts.
+    UseOffscreenWindows();
+    QApplication app(argc, argv);
+    RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
+    const auto& chain = results[QStringLiteral("BM_Chain")];
+    std::printf("\n%8s %8s %8s", "rooms", "items", "pages");
+    for (const char* step : kSteps)
+        std::printf(" %10s", step);
+    std::printf("   (ms)\n");
+    for (const auto& [rooms, r] : chain) {
+        std::printf("%8d %8.0f %8.0f", rooms, r.items, r.counter("pages"));
+        for (const char* step : kSteps)
+            std::printf(" %10.1f", r.counter(step));
+        std::printf("\n");
+    }
+    std::printf("\n%8s", "rooms");
+    for (const char* step : kSteps)
+        std::printf(" %10s", step);
+    std::printf(" %14s   (us per item)\n", "report/start");
+    for (const auto& [rooms, r] : chain) {
+        if (r.items <= 0)
+            continue;
+        std::printf("%8d", rooms);
+        for (const char* step : kSteps)
+            std::printf(" %10.1f", 1000 * r.counter(step) / r.items);
+        std::printf(" %14.2f\n", r.counter("start") > 0 ? r.counter("report") / r.counter("start") : 0.0);
+    }
+    const auto small = chain.find(200);
+    const auto big = chain.find(2000);
+    if (small != chain.end() && big != chain.end() && small->second.items > 0 && big->second.items > 0) {
+        std::printf("\ncost per item, 2,000 rooms against 200:");
+        for (const char* step : kSteps) {
+            const double a = small->second.counter(step) / small->second.items;
+            const double b = big->second.counter(step) / big->second.items;
+            std::printf("  %s %.2f", step, a > 0 ? b / a : 0.0);
+        }
+        std::printf("\n");
+    }
+    benchmark::Shutdown();
+    return BenchExitCode();
+}

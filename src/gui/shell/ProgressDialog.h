@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+#include "store/Progress.h"
+
+class QWidget;
+
+namespace ombrelta::gui {
+
+// Long work's progress in Qt's progress dialog: it shows what is being done and how far it
+// has come once a step has taken about half a second, keeps the windows repainting while the
+// work runs on, and its Cancel stops a step that can be undone. Without `cancellable` the
+// dialog has no Cancel button.
+class ProgressDialog : public store::Progress {
+public:
+    explicit ProgressDialog(QWidget* parent, bool cancellable = true);
+    ~ProgressDialog() override;
+
+    void begin(const QString& what, int parts) override;
+    bool advance(int done) override;
+    void end() override;
+
+    // The dialog of the step under way; none between steps.
+    QProgressDialog* dialog() const { return m_dialog; }
+
+    // A test switch: called at every advance with the dialog and the parts done, before the
+    // dialog is asked whether Cancel was pressed, so that a test can press it midway.
+    static void setAdvanceHook(std::function<void(QProgressDialog&, int)> hook);
+
+private:
+    QPointer<QWidget> m_parent;
+    bool m_cancellable;
+    QPointer<QProgressDialog> m_dialog;
+    bool m_stopped = false;
+};
+
+}  // namespace ombrelta::gui
