@@ -178,18 +178,26 @@ QStringList workingRowTexts(AppContext& ctx)
 }
 
 // The rows this connection to the job file has inserted, updated or deleted since it opened,
-// in any table: while the count stands still, the working job is as it was. A look at an item
-// of a job of thousands then costs no reading of the whole job.
-qint64 changeCount(AppContext& ctx)
+// in any table, with the opening it counts on: while both stand still, the working job is as
+// it was. A look at an item of a job of thousands then costs no reading of the whole job. The
+// count starts again whenever the file is opened again (compaction, backup, restore), so a
+// count of another opening never passes for this one.
+struct ChangeMark {
+    quint64 opening = 0;
+    qint64 changes = -1;
+    bool operator==(const ChangeMark&) const = default;
+};
+
+ChangeMark changeMark(AppContext& ctx)
 {
-    return ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    return ChangeMark{ctx.DbLoadData.openSerial(), ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong()};
 }
 
-// For each context, that count when the working rows last compared equal to its baseline; none
+// For each context, the mark when the working rows last compared equal to its baseline; none
 // when not known. Taking a baseline sets it.
-QHash<const AppContext*, qint64>& unchangedMarks()
+QHash<const AppContext*, ChangeMark>& unchangedMarks()
 {
-    static QHash<const AppContext*, qint64> marks;
+    static QHash<const AppContext*, ChangeMark> marks;
     return marks;
 }
 
@@ -438,7 +446,7 @@ bool SaveJob(AppContext& ctx)
 void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs)
 {
     ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx), savedAs, false};
-    unchangedMarks().insert(&ctx, changeCount(ctx));
+    unchangedMarks().insert(&ctx, changeMark(ctx));
 }
 
 bool WorkingJobChanged(AppContext& ctx)
@@ -446,9 +454,9 @@ bool WorkingJobChanged(AppContext& ctx)
     if (!ctx.WorkingJobBaseline)
         return true;
     JobBaseline& baseline = *ctx.WorkingJobBaseline;
-    const qint64 now = changeCount(ctx);
+    const ChangeMark now = changeMark(ctx);
     bool rowsDiffer = false;
-    if (unchangedMarks().value(&ctx, -1) != now) {
+    if (unchangedMarks().value(&ctx) != now) {
         rowsDiffer = workingRowTexts(ctx) != baseline.rows;
         if (rowsDiffer)
             unchangedMarks().remove(&ctx);
@@ -467,8 +475,8 @@ void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look)
     // end is the unchanged state.
     if (unchanged && ctx.WorkingJobBaseline) {
         JobBaseline& baseline = *ctx.WorkingJobBaseline;
-        const qint64 now = changeCount(ctx);
-        if (unchangedMarks().value(&ctx, -1) != now) {
+        const ChangeMark now = changeMark(ctx);
+        if (unchangedMarks().value(&ctx) != now) {
             baseline.rows = workingRowTexts(ctx);
             unchangedMarks().insert(&ctx, now);
         }

@@ -1,5 +1,7 @@
 #include "store/Database.h"
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include <QSqlDriver>
@@ -82,6 +84,8 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
     // every row and then writes them back would read each page from the file twice. The cache
     // grows only as pages are read, so a small file costs no more.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    static std::atomic<quint64> openings{0};
+    m_openSerial = ++openings;
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     QString path() const { return m_path; }
     bool isOpen() const;
     bool isReadOnly() const { return m_readOnly; }
+    // A number no other opening of any connection in this process had: what was counted on
+    // one connection (its total of changed rows) means nothing on the next.
+    quint64 openSerial() const { return m_openSerial; }
     QSqlDatabase connection() const;
 
     // Opens the file without checking its contents; false with the driver's text on failure.
@@ -67,6 +70,7 @@ private:
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;
+    quint64 m_openSerial = 0;
 };
 
 // A unit of work on one database. Nested units become savepoints, so a command that calls

@@ -443,6 +443,21 @@ TEST_F(JobFixture, WorkingJobCountsAsChangedOnlyWhenItDiffers)
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = 6"), {name});
     EXPECT_TRUE(WorkingJobChanged(ctx));
 
+    // The count of changed rows starts again with every opening of the file (compaction,
+    // backup, restore): a change made before the file was opened again is still a change,
+    // though the new connection has counted as many changes as the old one had at the baseline.
+    {
+        const QString path = ctx.DbLoadData.path();
+        ctx.DbLoadData.close();
+        ASSERT_TRUE(ctx.DbLoadData.open(path, false));
+        TakeWorkingJobBaseline(ctx, QString());
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Renamed' WHERE job = 'working' AND Node = 6"));
+        ctx.DbLoadData.close();
+        ASSERT_TRUE(ctx.DbLoadData.open(path, false));
+        EXPECT_TRUE(WorkingJobChanged(ctx));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = 6"), {name});
+    }
+
     // Saving takes the state; a job resumed after an abnormal end has none and counts as changed.
     ctx.Customer.jobNumber = QStringLiteral("J3");
     ASSERT_TRUE(SaveJob(ctx));
