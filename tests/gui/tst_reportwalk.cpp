@@ -334,9 +334,8 @@ class TstReportWalk : public QObject {
             // off here so that the walks compare the rest.
             ctx().SettingWindowSize = false;
             importOffice(ombrelta::testing::writeFile(m_files, QStringLiteral("atlanta.xml"), atlantaOffice()));
-            // Completed as a designer would: the blower's air flow and the job number, saved.
-            press(QStringLiteral("n1"));
-            core<ombrelta::gui::SystemEditor>().cD1_Change(1, QStringLiteral("1500"));
+            // Numbered and saved as it came in: its system, never opened in its editor, is
+            // stored without a type.
             typeJobNumber(QStringLiteral("W-200"));
             trigger("mnuFileSave");
             break;
