@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include <QAction>
@@ -367,17 +368,19 @@ class TstReportWalk : public QObject {
     // line, and what the program said while it built them.
     QStringList report()
     {
-        QStringList text;
+        // Shared with the timer, which outlives the command when the generator never opens.
+        const auto built = std::make_shared<QStringList>();
         const std::size_t before = m_ui.shown.size();
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, this, [built] {
             auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
             if (!generator)
                 return;
             generator->vaBtn2_Click(1);
-            text = ombrelta::testing::DocumentLines(generator->buildReport().document);
+            *built = ombrelta::testing::DocumentLines(generator->buildReport().document);
             generator->vaBtn1_Click(2);
         });
         trigger("mnuReports");
+        QStringList text = *built;
         // Where the job checker stopped the command: what it lists.
         if (const auto* check = m_window->checker().window(); check && check->isVisible()) {
             for (int row = 0; row < check->grid()->rowCount(); ++row) {
