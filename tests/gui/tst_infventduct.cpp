@@ -293,6 +293,9 @@ private slots:
             return ctx().DbLoadData.scalar(QStringLiteral("SELECT %1 FROM Nodes WHERE job = 'working' AND Node = 1")
                                                .arg(QLatin1String(column))).toDouble();
         };
+        // The customer row first: its first save flags every item, and the wall below is to
+        // keep the loads it is given.
+        press(QStringLiteral("n0"));
         ctx().DbLoadData.exec(QStringLiteral(
             "UPDATE Nodes SET unsaved = 0, Type = 'Conditioned Area', Length = 40, Width = 30, Height = 9, Direction = 1 "
             "WHERE job = 'working' AND Node = 5"));

@@ -42,6 +42,7 @@
 #include "job/AddItems.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
+#include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -180,21 +181,7 @@ class TstMainWindow : public QObject {
     // The Open command, choosing that job in its dialog.
     void openThroughTheDialog(const QString& job)
     {
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->objectName() != QLatin1String("frmOpen"))
-                return;
-            poll.stop();
-            auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("vsfg"));
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                if (grid->item(row, 1)->text() == job)
-                    grid->setCurrentCell(row, 1);
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("vaOpen(1)"))->click();
-        });
-        poll.start(20);
-        trigger("mnuFileOpen");
+        ombrelta::testing::ChooseInOpenDialog(job, [this] { trigger("mnuFileOpen"); });
     }
     // Types a new name into the name box of the editor in front.
     void typeName(const QString& name)

@@ -25,103 +25,16 @@
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
+#include "support/DrawnReportText.h"
 #include "support/OpenedDataFolder.h"
 
 using ombrelta::gui::ReportGenerator;
 using ombrelta::gui::ReportPreview;
 using ombrelta::reports::ReportDocument;
+using ombrelta::testing::DrawnText;
+using ombrelta::testing::PageText;
 
 namespace {
-
-// A page's text as a reader takes it in: its lines top to bottom, each the words on one
-// baseline left to right, and every word with where it starts and ends (twips on the Letter
-// page).
-struct PageText {
-    struct Word {
-        QString text;
-        double xMin, yMin, xMax;
-    };
-    QStringList lines;
-    std::vector<Word> words;
-    QString all() const { return lines.join(QLatin1Char('\n')); }
-};
-
-// A paint device that keeps the text a page draws, as the painter hands it on: the page's text
-// whatever the fonts installed, even where they lack the glyphs and the PDF holds empty boxes.
-class DrawnText : public QPaintDevice {
-public:
-    PageText read(const ombrelta::reports::PlacedPage& page)
-    {
-        m_engine.pieces.clear();
-        {
-            QPainter painter(this);
-            ombrelta::gui::PaintReportPage(painter, page, QRectF(0, 0, width(), height()));
-        }
-        auto pieces = m_engine.pieces;
-        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-            return std::abs(a.baseline - b.baseline) > 20 ? a.baseline < b.baseline : a.x < b.x;
-        });
-        PageText out;
-        double lineAt = -1e9;
-        for (const Piece& piece : pieces) {
-            if (std::abs(piece.baseline - lineAt) > 20) {
-                out.lines << QString();
-                lineAt = piece.baseline;
-            }
-            QString& line = out.lines.last();
-            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + piece.text;
-            const QFontMetricsF metrics(piece.font);
-            static const QRegularExpression word(QStringLiteral("\\S+"));
-            for (const QRegularExpressionMatch& m : word.globalMatch(piece.text)) {
-                const double start = piece.x + metrics.horizontalAdvance(piece.text.left(m.capturedStart())) * piece.scale;
-                out.words.push_back({m.captured(), start, piece.baseline - metrics.ascent() * piece.scale,
-                                     start + metrics.horizontalAdvance(m.captured()) * piece.scale});
-            }
-        }
-        return out;
-    }
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return ombrelta::reports::kPageWidth;
-        case PdmHeight: return ombrelta::reports::kPageHeight;
-        case PdmWidthMM: return ombrelta::reports::kPageWidth * 254 / 14400;
-        case PdmHeightMM: return ombrelta::reports::kPageHeight * 254 / 14400;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 1440;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        default: return QPaintDevice::metric(metric);
-        }
-    }
-
-private:
-    struct Piece {
-        QString text;
-        QFont font;
-        double x, baseline, scale;
-    };
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override
-        {
-            const QTransform transform = painter()->combinedTransform();
-            const QPointF where = transform.map(at);
-            pieces.push_back({item.text(), item.font(), where.x(), where.y(), transform.m11()});
-        }
-        Type type() const override { return QPaintEngine::User; }
-        std::vector<Piece> pieces;
-    };
-    mutable Engine m_engine;
-};
 
 // Whether the fonts installed draw the report's text. Without one that has the Latin letters
 // the PDF shows empty boxes, and no text can be read back from it.

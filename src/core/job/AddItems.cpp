@@ -152,19 +152,22 @@ void WriteNewSystemDefaults(AppContext& ctx, const QString& system)
         QStringLiteral("SELECT CoolLoadSens FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)});
     if (!row)
         return;
+    // No latent load and no piping loss of its own: the 0s its editor writes as it first saves,
+    // so that the reports print the same before the system is opened as after.
+    QStringList columns{QStringLiteral("CoolLoadLat"), QStringLiteral("pipeloss")};
+    QVariantList values{0.0, 0.0};
     const std::optional<QSqlRecord> defaults =
         ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
-    if (!defaults)
-        return;
-    QStringList columns{QStringLiteral("blowertype"),    QStringLiteral("blowersize"),    QStringLiteral("blowerunits"),
-                        QStringLiteral("internalgain"), QStringLiteral("ClgSupplyTemp"), QStringLiteral("htgsupplytemp")};
-    QVariantList values;
-    for (const QString& column : columns)
-        values << defaults->value(column);
-    values[2] = TextOf(values[2]);
-    if (const std::optional<double> heat = blowerHeat(NumberOf(row->value(0)), *defaults)) {
-        columns << QStringLiteral("CoolLoadSens");
-        values << *heat;
+    if (defaults) {
+        for (const char* column : {"blowertype", "blowersize", "blowerunits", "internalgain", "ClgSupplyTemp", "htgsupplytemp"}) {
+            columns << QString::fromLatin1(column);
+            values << defaults->value(columns.last());
+        }
+        values[4] = TextOf(values[4]);  // blowerunits
+        if (const std::optional<double> heat = blowerHeat(NumberOf(row->value(0)), *defaults)) {
+            columns << QStringLiteral("CoolLoadSens");
+            values << *heat;
+        }
     }
     updateNodeRow(ctx, system, columns, values);
 }

@@ -30,8 +30,9 @@ bool AddRoom(AppContext& ctx);
 // EditorBusyFlag is set.
 bool AddSystem(AppContext& ctx);
 
-// Writes into a system's row what a new system starts with: the blower, internal gain and
-// supply temperatures of the job defaults, and the blower heat onto its sensible cooling load.
+// Writes into a system's row what a new system starts with: no latent load and no piping loss
+// of its own (0 Btuh), the blower, internal gain and supply temperatures of the job defaults,
+// and the blower heat onto its sensible cooling load.
 void WriteNewSystemDefaults(AppContext& ctx, const QString& system);
 
 // A zone under the selected item's system; rooms lying directly under the system move into

@@ -57,11 +57,13 @@ void SettleSystemVAV(AppContext& ctx)
                               .scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ? AND Tag = 'zone' AND Parent = ?"),
                                       {workingJob(), node})
                               .toInt();
+        // An empty VAV is constant volume, as the system editor and the sheets read it: a
+        // system stored without one becomes variable air volume like any other.
         const QVariant vav = system.value(1);
         std::optional<int> settled;
         if (zones == 0)
             settled = 0;
-        else if (!vav.isNull() && NumberOf(vav) == 0 && ctx.SettingAutoPeak)
+        else if (NumberOf(vav) == 0 && ctx.SettingAutoPeak)
             settled = 1;
         if (settled)
             ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET VAV = ? WHERE job = ? AND Node = ?"),

@@ -26,8 +26,8 @@ std::optional<PaneDefaults> ReadPaneDefaults(store::AppContext& ctx);
 void StorePaneWidth(store::AppContext& ctx, double paneWidth);
 
 // Before the reports: a system without zones becomes constant volume (VAV 0); a constant-
-// volume system with zones becomes variable air volume (VAV 1) when AutoPeak is on. Any
-// other value stays. One transaction.
+// volume system with zones (VAV 0 or empty) becomes variable air volume (VAV 1) when AutoPeak
+// is on. Any other value stays. One transaction.
 void SettleSystemVAV(store::AppContext& ctx);
 
 // The main window's title: "Ombrelta - <job number> - <customer name>" for a job that has

@@ -401,8 +401,10 @@ void MainWindow::showReports()
 {
     if (!m_check->ClearsAction())
         return;
-    shell::SettleSystemVAV(m_ctx);
+    // The editor in front is saved first: a system editor saved after the settling would
+    // write its constant volume back over it.
     SaveActiveEditor();
+    shell::SettleSystemVAV(m_ctx);
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
     generator.setPlacementSettings(m_placement);

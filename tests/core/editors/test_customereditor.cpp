@@ -83,8 +83,9 @@ TEST_F(CustomerFixture, ChoosingACityTakesItsTableValues)
 TEST_F(CustomerFixture, SaveFlagsTheSystemsOnlyWhenTheDesignChanged)
 {
     clearFlags();
-    editor->SaveNode();  // first save: the stored values were empty
-    EXPECT_FALSE(systemFlagged());
+    // The first save brings the weather city, which the loads worked out before it lacked.
+    editor->SaveNode();
+    EXPECT_TRUE(systemFlagged());
     EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Chicago"));
     EXPECT_EQ(customer(QStringLiteral("idesignwin")).toDouble(), 70);
 

@@ -213,6 +213,18 @@ TEST_F(TreeFixture, BlowerHeatOfANewSystem)
         EXPECT_EQ(value(system, QStringLiteral("CoolLoadSens")).toDouble(), c.coolLoadSens);
         EXPECT_EQ(value(system, QStringLiteral("blowertype")).toInt(), c.type);
     }
+    // Its own latent load and piping loss are stored 0s, as its editor's first save leaves them,
+    // with the job defaults or without them.
+    for (const bool withDefaults : {true, false}) {
+        SCOPED_TRACE(withDefaults);
+        if (!withDefaults)
+            ctx.DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
+        ASSERT_TRUE(AddSystem(ctx));
+        for (const char* column : {"CoolLoadLat", "pipeloss"}) {
+            const QVariant stored = value(tree().selectedKey(), QString::fromLatin1(column));
+            EXPECT_TRUE(!stored.isNull() && stored.toDouble() == 0) << column;
+        }
+    }
 
     ctx.DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
     ASSERT_TRUE(AddSystem(ctx));

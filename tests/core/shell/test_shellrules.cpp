@@ -96,6 +96,10 @@ TEST_F(ShellRules, SystemsAreSettledBeforeTheReports)
         {QVariant(), 0, false, 0, 0},
         {0, 1, false, 0, 1},
         {0, 2, true, 0, 2},
+        // A system stored without a type (as an import may leave it) is constant volume.
+        {0, QVariant(), true, 0, 1},
+        {0, QStringLiteral(""), true, 0, 1},
+        {0, QVariant(), false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "autoPeak " << c.autoPeak << " second " << c.secondVav.toString().toStdString());

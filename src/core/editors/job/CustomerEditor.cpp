@@ -184,7 +184,9 @@ void CustomerEditor::SaveNode()
                            {QStringLiteral("idesignwin"), Val(m_v.cD1[2])},
                            {QStringLiteral("idesignsum"), Val(m_v.cD1[3])},
                            {QStringLiteral("humidity"), m_v.cmbRH}};
-    bool changed = false;
+    // The job's first customer row brings its weather city: the loads worked out before it
+    // read none, so they are all worked out again.
+    bool changed = !stored;
     for (const auto& [column, value] : design) {
         if (stored) {
             // Texts compare exactly, letter case included; numbers as numbers.
