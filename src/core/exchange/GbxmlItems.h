@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "editors/job/RoomEditor.h"
+#include "editors/openings/DoorInfiltration.h"
+#include "exchange/GbxmlPlan.h"
+#include "store/AppContext.h"
+
+namespace ombrelta::exchange {
+
+// The columns of one item's row, as the import writes them.
+using ItemColumns = QList<QPair<QString, QVariant>>;
+
+// A construction of the delivered reference tables as an item's row holds it.
+struct Construction {
+    QString key;
+    QString path;
+    QString floorType;
+    bool slab = false;  // a floor taken by its exposed perimeter (F-value)
+};
+
+// What the editors give a new item besides its size and construction, read once per import;
+// and the constructions the items take, looked up once each and named in the summary.
+class ItemDefaults {
+public:
+    // `defaults`: the job defaults' row, as the design conditions take it too.
+    ItemDefaults(store::AppContext& ctx, const std::optional<QSqlRecord>& defaults);
+
+    // The item names the name lists give a new item of each kind (the caller's to fill).
+    QString wallName, windowName, doorName, ceilingName, skylightName, floorName;
+    std::array<QString, 8> prefixes;  // a wall's name prefix per direction
+    int internalGain = 0;  // the system's, for its rooms
+
+    // The construction each kind of item takes; the summary's lines of what took which.
+    Construction constructionFor(ItemKind kind);
+    Construction windowConstruction();
+    Construction doorConstruction();
+    Construction skylightConstruction();
+    QStringList assigned() const;
+
+    ItemColumns wallColumns(const PlannedSurface& surface);
+    ItemColumns ceilingColumns(const PlannedSurface& surface);
+    ItemColumns floorColumns(const PlannedSurface& surface);
+    ItemColumns windowColumns(const PlannedOpening& opening);
+    ItemColumns doorColumns(const PlannedOpening& opening);
+    ItemColumns skylightColumns(const PlannedOpening& opening);
+
+    struct Choice;  // a construction of the reference tables for a kind of item
+
+private:
+    Construction chosen(const Choice& choice);
+
+    store::AppContext& m_ctx;
+    QVariant m_shadePath;
+    QString m_shadeAmount;
+    editors::openings::DoorInfInputs m_doorUse;
+    editors::openings::DoorFlows m_doorFlows;
+    QString m_curbConstruction;
+    QString m_shaftConstruction;
+    QHash<QString, Construction> m_cache;
+    std::map<QString, QString> m_used;  // what took it -> the construction's levels
+};
+
+// The room's internal loads: its people in the occupants' grid, its lighting and equipment as
+// custom loads in watts; the other grids as a new room has them. The sensible and latent
+// totals (Btuh) as the room editor sums them.
+class RoomLoads {
+public:
+    explicit RoomLoads(store::AppContext& ctx);
+    ItemColumns of(const PlannedRoom& room) const;
+
+private:
+    static constexpr std::size_t kCustom = 0;
+    static constexpr std::size_t kOccupants = 5;
+    editors::job::RoomEditor::Inputs m_blank;
+    std::array<QString, editors::job::RoomEditor::kGrids> m_texts;
+};
+
+}  // namespace ombrelta::exchange
