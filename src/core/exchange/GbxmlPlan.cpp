@@ -82,6 +82,10 @@ Shape shapeOfRect(const Rectangle& r, bool wall)
     return shape;
 }
 
+// A slab's edge lies under a wall's foot within this much, across and in height (ft): the
+// thickness of a wall in the model, a slab stepped inside its walls, a curved wall's facets.
+constexpr double kUnderWall = 1.0;
+
 // Kinds of the file that carry no load the program takes.
 bool carriesNoLoad(const QString& type)
 {
@@ -129,6 +133,7 @@ public:
             sizeRoom(r);
             measureSlabs(r);
         }
+        leaveOutUnexposedSlabs();
         summarizeAreas();
         summarizeConstructions();
         summarizeKinds();
@@ -335,8 +340,9 @@ private:
             g.low = Point3{std::min(g.low.x, point.x), std::min(g.low.y, point.y), std::min(g.low.z, point.z)};
             g.high = Point3{std::max(g.high.x, point.x), std::max(g.high.y, point.y), std::max(g.high.z, point.z)};
         }
-        if (planned.kind == ItemKind::Wall && polygon.size() >= 3)
-            g.wallFeet.push_back(FootOf(polygon));
+        if (planned.kind == ItemKind::Wall)
+            for (const Segment& foot : FeetOf(polygon, kUnderWall))
+                g.wallFeet.push_back(foot);
         const bool floor = !IsWallKind(planned.kind) && !IsCeilingKind(planned.kind);
         if (floor && g.floorPolygon.empty())
             g.floorPolygon = polygon;
@@ -425,13 +431,42 @@ private:
         ++spaces().imported;
     }
 
-    // A slab's exposed perimeter: its edges under the room's exterior walls.
+    // A slab's exposed perimeter: its edges under the feet of its room's exterior walls that
+    // stand at its level.
     void measureSlabs(std::size_t r)
     {
         for (int index : m_plan.rooms[r].surfaces) {
             PlannedSurface& surface = m_plan.surfaces[static_cast<std::size_t>(index)];
             if (surface.kind == ItemKind::Slab)
-                surface.perimeter = EdgeLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, 1.0);
+                surface.perimeter = EdgeLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, kUnderWall);
+        }
+    }
+
+    // A slab with no edge under an exterior wall (an inner room on grade) loses no heat by its
+    // perimeter: it is left out and counted, as a floor without a length cannot be reported.
+    void leaveOutUnexposedSlabs()
+    {
+        auto unexposed = [](const PlannedSurface& s) { return s.kind == ItemKind::Slab && s.perimeter < 0.01; };
+        std::vector<int> newIndex(m_plan.surfaces.size(), -1);
+        std::vector<PlannedSurface> kept;
+        for (std::size_t i = 0; i < m_plan.surfaces.size(); ++i) {
+            PlannedSurface& surface = m_plan.surfaces[i];
+            if (unexposed(surface)) {
+                KindCount& count = m_kinds[surface.source->type];
+                --count.imported;
+                ++count.left[QStringLiteral("no edge under an exterior wall of its room")];
+                continue;
+            }
+            newIndex[i] = static_cast<int>(kept.size());
+            kept.push_back(std::move(surface));
+        }
+        m_plan.surfaces = std::move(kept);
+        for (PlannedRoom& room : m_plan.rooms) {
+            std::vector<int> surfaces;
+            for (int index : room.surfaces)
+                if (const int now = newIndex[static_cast<std::size_t>(index)]; now >= 0)
+                    surfaces.push_back(now);
+            room.surfaces = std::move(surfaces);
         }
     }
 

@@ -20,6 +20,7 @@
 #include "exchange/Geometry.h"
 #include "exchange/GbxmlFiles.h"
 #include "job/TreeCommand.h"
+#include "shell/JobCheck.h"
 #include "store/Databases.h"
 
 namespace ombrelta::testing {
@@ -801,6 +802,97 @@ TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
         } else {
             EXPECT_TRUE(openings.empty());
         }
+    }
+}
+
+// A slab's exposed perimeter is the length of its edges under the feet of its room's exterior
+// walls at its own level (within 1 ft), never past a wall's end; a slab with none is left out,
+// counted, and the job passes the checker Reports runs.
+TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
+{
+    // A vertical wall over the plan edge from a to b, from z0 up to z1.
+    auto wallOver = [](std::array<double, 2> a, std::array<double, 2> b, double z0, double z1) {
+        return loop({{a[0], a[1], z0}, {b[0], b[1], z0}, {b[0], b[1], z1}, {a[0], a[1], z1}});
+    };
+    const QString wallType = QStringLiteral("ExteriorWall");
+    const QStringList r{QStringLiteral("r")};
+    const QStringList rn{QStringLiteral("r"), QStringLiteral("n")};
+    const QString area = QStringLiteral("<Area>600</Area><Volume>6000</Volume>");
+    const QString twoRooms = space(QStringLiteral("r"), QStringLiteral("Room"), area) + space(QStringLiteral("n"), QStringLiteral("Neighbour"), area);
+    const Box b{0, 0, 20, 30, 10};
+
+    // A two-storey room: exterior walls on three sides below, the fourth side an interior wall
+    // to its neighbour; above 10 ft, exterior walls on all four sides.
+    QString twoStorey = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    twoStorey += surface(QStringLiteral("s0"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10));
+    twoStorey += surface(QStringLiteral("e0"), wallType, r, wallOver({20, 0}, {20, 30}, 0, 10));
+    twoStorey += surface(QStringLiteral("w0"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+    twoStorey += surface(QStringLiteral("n0"), QStringLiteral("InteriorWall"), rn, wallOver({20, 30}, {0, 30}, 0, 10));
+    twoStorey += surface(QStringLiteral("s1"), wallType, r, wallOver({0, 0}, {20, 0}, 10, 20));
+    twoStorey += surface(QStringLiteral("e1"), wallType, r, wallOver({20, 0}, {20, 30}, 10, 20));
+    twoStorey += surface(QStringLiteral("n1"), wallType, r, wallOver({20, 30}, {0, 30}, 10, 20));
+    twoStorey += surface(QStringLiteral("w1"), wallType, r, wallOver({0, 30}, {0, 0}, 10, 20));
+
+    // The south edge runs on past the exterior wall's end under an interior wall.
+    QString interior = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    interior += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {12, 0}, 0, 10));
+    interior += surface(QStringLiteral("si"), QStringLiteral("InteriorWall"), rn, wallOver({12, 0}, {20, 0}, 0, 10));
+    interior += surface(QStringLiteral("e"), wallType, r, wallOver({20, 0}, {20, 30}, 0, 10));
+    interior += surface(QStringLiteral("n"), wallType, r, wallOver({20, 30}, {0, 30}, 0, 10));
+    interior += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+
+    // A half-round room: a straight south wall and a curved wall of 16 facets of radius 30 ft;
+    // its slab follows the curve 0.5 ft inside in 10 facets of its own.
+    const double pi = 3.14159265358979323846;
+    QString curved = surface(QStringLiteral("s"), wallType, r, wallOver({-30, 0}, {30, 0}, 0, 10));
+    for (int i = 0; i < 16; ++i) {
+        const double a0 = pi * i / 16;
+        const double a1 = pi * (i + 1) / 16;
+        curved += surface(QStringLiteral("c%1").arg(i), wallType, r,
+                          wallOver({30 * std::cos(a1), 30 * std::sin(a1)}, {30 * std::cos(a0), 30 * std::sin(a0)}, 0, 10));
+    }
+    Pts curvedSlab;
+    double curvedPerimeter = 59;  // the straight edge under the south wall
+    for (int i = 10; i >= 0; --i)
+        curvedSlab.push_back({29.5 * std::cos(pi * i / 10), 29.5 * std::sin(pi * i / 10), 0});
+    curvedPerimeter += 10 * 2 * 29.5 * std::sin(pi / 20);
+    curved += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(curvedSlab));
+
+    // An inner room on grade: interior walls to its neighbour all round.
+    QString inner = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    inner += surface(QStringLiteral("s"), QStringLiteral("InteriorWall"), rn, loop(southWall(b)));
+    inner += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, loop(northWall(b)));
+
+    struct Case {
+        const char* name;
+        QString surfaces;
+        double perimeter;  // -1: the slab is left out
+    };
+    const Case cases[] = {
+        {"two storeys: the walls above stand on no slab edge", twoStorey, 20 + 30 + 30},
+        {"a slab edge under an interior wall past the exterior wall's end", interior, 12 + 30 + 20 + 30},
+        {"a slab stepped 0.5 ft inside a curved wall", curved, curvedPerimeter},
+        {"an inner room on grade", inner, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(gbxml(QString(), QString(), twoRooms, c.surfaces));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto floors = rows(QStringLiteral("floor"), node(rows(QStringLiteral("room"))[0]));
+        if (c.perimeter < 0) {
+            EXPECT_TRUE(floors.empty());
+            EXPECT_TRUE(out.summary.Text().contains(
+                QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior wall of its room: 1)")))
+                << out.summary.Text().toStdString();
+        } else {
+            ASSERT_EQ(floors.size(), 1u);
+            EXPECT_EQ(num(floors[0], "slab"), 1);
+            EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 1e-6);
+        }
+        QStringList listed;
+        for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {}))
+            listed << item.text();
+        EXPECT_TRUE(listed.isEmpty()) << listed.join(QLatin1Char('\n')).toStdString();
     }
 }
 
