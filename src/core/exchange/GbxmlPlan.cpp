@@ -126,6 +126,7 @@ public:
         s.latitude = m_model.latitude;
         s.longitude = m_model.longitude;
         planRooms();
+        measureHeights();
         m_geometry.resize(m_plan.rooms.size());
         for (const GbSurface& surface : m_model.surfaces)
             planSurface(surface);
@@ -233,23 +234,66 @@ private:
         return sides;
     }
 
-    // A surface between a room and a space that is not one; none between two rooms.
-    KindOrReason partitionKind(const GbSurface& surface, const Sides& sides) const
+    // A surface between a room and a space that is not one; none between two rooms. Its kind
+    // is the room's own: the surfaceType the room's AdjacentSpaceId gives, else a wall where the
+    // file says wall, else a ceiling above the room's middle and a floor below it.
+    KindOrReason partitionKind(const GbSurface& surface, const Sides& sides, const Shape& shape) const
     {
         if (sides.other < 0)
             return {std::nullopt, QStringLiteral("no space on its other side")};
         if (m_roomOfSpace.contains(sides.other))
             return {std::nullopt, QStringLiteral("between two rooms")};
-        const QString& type = surface.type;
-        if (type == QLatin1String("InteriorWall"))
+        QString own;
+        for (qsizetype i = 0; i < surface.adjacent.size(); ++i)
+            if (m_roomOfSpace.value(m_spaceIndex.value(surface.adjacent[i], -1), -1) == sides.room)
+                own = surface.adjacentTypes.value(i);
+        if (own.contains(QLatin1String("Wall")))
             return {ItemKind::PartitionWall, {}};
-        // Named from its first space's side; the room may be on the other.
-        const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
-        const bool roomFirst = first >= 0 && m_roomOfSpace.value(first, -1) == sides.room;
-        return {(type == QLatin1String("Ceiling")) == roomFirst ? ItemKind::PartitionCeiling : ItemKind::PartitionFloor, {}};
+        if (own == QLatin1String("Ceiling") || own == QLatin1String("Roof") || own == QLatin1String("UndergroundCeiling"))
+            return {ItemKind::PartitionCeiling, {}};
+        if (own.contains(QLatin1String("Floor")) || own.contains(QLatin1String("Slab")))
+            return {ItemKind::PartitionFloor, {}};
+        if (surface.type == QLatin1String("InteriorWall"))
+            return {ItemKind::PartitionWall, {}};
+        return {aboveMiddle(surface, sides.room, shape) ? ItemKind::PartitionCeiling : ItemKind::PartitionFloor, {}};
     }
 
-    KindOrReason kindOf(const GbSurface& surface, const Sides& sides) const
+    // Whether a level surface lies above the middle of its room's height; where the room's
+    // surfaces give it no height, whether it faces up away from the room (its outward normal
+    // points away from its first space).
+    bool aboveMiddle(const GbSurface& surface, int room, const Shape& shape) const
+    {
+        const auto [low, high] = m_heights.value(room, std::pair{0.0, 0.0});
+        if (high - low > 1e-6 && !surface.polygon.empty()) {
+            double z = 0;
+            for (const Point3& p : surface.polygon)
+                z += p.z;
+            return z / static_cast<double>(surface.polygon.size()) > (low + high) / 2;
+        }
+        const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
+        const bool roomFirst = first >= 0 && m_roomOfSpace.value(first, -1) == room;
+        return (shape.tilt < 90) == roomFirst;
+    }
+
+    // The height each room's surfaces span, from every surface that names it.
+    void measureHeights()
+    {
+        for (const GbSurface& surface : m_model.surfaces) {
+            for (const QString& id : surface.adjacent) {
+                const int room = m_roomOfSpace.value(m_spaceIndex.value(id, -1), -1);
+                if (room < 0)
+                    continue;
+                auto [low, high] = m_heights.value(room, std::pair{1e300, -1e300});
+                for (const Point3& p : surface.polygon) {
+                    low = std::min(low, p.z);
+                    high = std::max(high, p.z);
+                }
+                m_heights.insert(room, {low, high});
+            }
+        }
+    }
+
+    KindOrReason kindOf(const GbSurface& surface, const Sides& sides, const Shape& shape) const
     {
         const QString& type = surface.type;
         if (type == QLatin1String("ExteriorWall"))
@@ -265,23 +309,23 @@ private:
         if (type == QLatin1String("UndergroundSlab"))
             return {ItemKind::BasementFloor, {}};
         if (type == QLatin1String("InteriorWall") || type == QLatin1String("Ceiling") || type == QLatin1String("InteriorFloor"))
-            return partitionKind(surface, sides);
+            return partitionKind(surface, sides, shape);
         return {std::nullopt, QStringLiteral("a kind of surface the import does not know")};
     }
 
     // Its geometry from its polygon, from its rectangle only where it has none.
-    Shape shapeOf(const GbSurface& surface, bool wall)
+    static Shape shapeOf(const GbSurface& surface, bool wall)
     {
-        Shape shape;
-        if (surface.polygon.size() >= 3) {
-            shape = ShapeOf(surface.polygon);
-            if (shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
-                m_plan.summary.warnings << QStringLiteral("The surface \"%1\" (line %2) is not planar: a corner lies %3 ft off its plane.")
-                                               .arg(surface.id).arg(surface.line).arg(number(shape.offPlane, 2));
-        } else if (surface.rect) {
-            shape = shapeOfRect(*surface.rect, wall);
-        }
-        return shape;
+        if (surface.polygon.size() >= 3)
+            return ShapeOf(surface.polygon);
+        return surface.rect ? shapeOfRect(*surface.rect, wall) : Shape{};
+    }
+
+    void warnIfNotPlanar(const GbSurface& surface, const Shape& shape)
+    {
+        if (surface.polygon.size() >= 3 && shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
+            m_plan.summary.warnings << QStringLiteral("The surface \"%1\" (line %2) is not planar: a corner lies %3 ft off its plane.")
+                                           .arg(surface.id).arg(surface.line).arg(number(shape.offPlane, 2));
     }
 
     void planSurface(const GbSurface& surface)
@@ -311,13 +355,15 @@ private:
             leaveOut(surface, count, QStringLiteral("no conditioned space beside it"));
             return;
         }
-        const KindOrReason made = kindOf(surface, sides);
+        const bool wallType = type.contains(QLatin1String("Wall"));
+        const Shape shape = shapeOf(surface, wallType);
+        const KindOrReason made = kindOf(surface, sides, shape);
         if (!made.kind) {
             leaveOut(surface, count, made.reason);
             return;
         }
         const ItemKind kind = *made.kind;
-        const Shape shape = shapeOf(surface, IsWallKind(kind));
+        warnIfNotPlanar(surface, shape);
         if (!(shape.area > 0)) {
             leaveOut(surface, count, QStringLiteral("zero area"));
             s.warnings << QStringLiteral("The surface \"%1\" (line %2) has no area and is left out.").arg(surface.id).arg(surface.line);
@@ -536,6 +582,7 @@ private:
     QHash<int, int> m_roomOfSpace;     // index into the model's spaces -> index into rooms
     QSet<QString> m_seen;              // the surfaces planned, by kind and points
     std::vector<RoomGeometry> m_geometry;
+    QHash<int, std::pair<double, double>> m_heights;  // room -> the lowest and highest z of its surfaces
 };
 
 }  // namespace

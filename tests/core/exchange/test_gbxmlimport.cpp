@@ -896,5 +896,56 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
     }
 }
 
+// A surface between a room and an unconditioned space is the room's ceiling, floor or wall as
+// the room's own side says, whichever space the file lists first; where no side says, as it
+// lies against the room.
+TEST_F(GbxmlImport, APartitionTakesItsKindFromTheRoomsOwnSide)
+{
+    const Box b;
+    // The surface with its adjacent spaces in the order given, each with the surfaceType its
+    // AdjacentSpaceId gives (none where empty).
+    auto between = [](const char* type, const std::vector<std::pair<QString, QString>>& sides, const Pts& polygon) {
+        QString xml = QStringLiteral("<Surface id=\"p\" surfaceType=\"%1\" constructionIdRef=\"c1\">\n").arg(QString::fromLatin1(type));
+        for (const auto& [space, side] : sides)
+            xml += side.isEmpty() ? QStringLiteral("<AdjacentSpaceId spaceIdRef=\"%1\"/>\n").arg(space)
+                                  : QStringLiteral("<AdjacentSpaceId spaceIdRef=\"%1\" surfaceType=\"%2\"/>\n").arg(space, side);
+        return xml + loop(polygon) + QStringLiteral("</Surface>\n");
+    };
+    const QString r = QStringLiteral("r");
+    const QString u = QStringLiteral("u");
+    const QString ceiling = QStringLiteral("Ceiling");
+    const QString floor = QStringLiteral("InteriorFloor");
+    struct Case {
+        const char* name;
+        QString surface;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"under an attic listed first, the room's side a ceiling", between("Ceiling", {{u, floor}, {r, ceiling}}, roofOf(b)), "ceiling"},
+        {"over a crawlspace, the room listed first, its side a floor", between("Ceiling", {{r, floor}, {u, ceiling}}, slabOf(b)), "floor"},
+        {"no side given: at the room's top, the attic listed first", between("Ceiling", {{u, {}}, {r, {}}}, roofOf(b)), "ceiling"},
+        {"no side given: at the room's foot, the room listed first", between("Ceiling", {{r, {}}, {u, {}}}, slabOf(b)), "floor"},
+        {"no side given: an interior wall", between("InteriorWall", {{u, {}}, {r, {}}}, eastWall(b)), "wall"},
+    };
+    const QString spaces = space(r, QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(u, QStringLiteral("Unconditioned"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"), QStringLiteral(" conditionType=\"Unconditioned\""));
+    const QString anchor = surface(QStringLiteral("anchor"), QStringLiteral("ExteriorWall"), {r}, loop(westWall(b)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(gbxml(QString(), QString(), spaces, anchor + c.surface));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const int room = node(rows(QStringLiteral("room"))[0]);
+        const QString tag = QString::fromLatin1(c.tag);
+        const auto made = rows(tag, room);
+        ASSERT_EQ(made.size(), tag == QLatin1String("wall") ? 2u : 1u);
+        EXPECT_NE(num(made.back(), "partstd"), -999);
+        for (const char* other : {"ceiling", "floor"}) {
+            if (tag != QLatin1String(other)) {
+                EXPECT_TRUE(rows(QString::fromLatin1(other), room).empty()) << other;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ombrelta::testing
