@@ -231,13 +231,15 @@ ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
     return {{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
             {QStringLiteral("Construction"), construction.path},
             {QStringLiteral("Width"), opening.width},  {QStringLiteral("Height"), opening.height},
-            {QStringLiteral("Angle"), 0},              {QStringLiteral("NFRCuvalue"), 0},
+            {QStringLiteral("Angle"), RoundTo(opening.slope, 1)}, {QStringLiteral("NFRCuvalue"), 0},
             {QStringLiteral("SHGC"), 0},               {QStringLiteral("isNFRC"), 0},
             {QStringLiteral("windconstruction"), QStringLiteral("medium")},
             {QStringLiteral("skyknownsa"), 0},         {QStringLiteral("skyhaslight"), 0},
             {QStringLiteral("skycurbconst"), m_curbConstruction},
             {QStringLiteral("SkylightConst"), m_shaftConstruction},
-            {QStringLiteral("CurbHeight"), 4},         {QStringLiteral("Direction"), 0},
+            {QStringLiteral("CurbHeight"), 4},
+            // A skylight in a level roof faces no way: it keeps the editor's first direction.
+            {QStringLiteral("Direction"), RoundTo(opening.slope, 1) > 0 ? opening.direction : 0},
             {QStringLiteral("HTGuValue"), 0},          {QStringLiteral("CLGHTM"), 0}};
 }
 

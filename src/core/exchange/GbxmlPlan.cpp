@@ -86,6 +86,8 @@ Shape shapeOfRect(const Rectangle& r, bool wall)
 // thickness of a wall in the model, a slab stepped inside its walls, a curved wall's facets.
 constexpr double kUnderWall = 1.0;
 
+constexpr double kRadians = 3.14159265358979323846 / 180.0;
+
 // Kinds of the file that carry no load the program takes.
 bool carriesNoLoad(const QString& type)
 {
@@ -99,6 +101,7 @@ struct RoomGeometry {
     Point3 high{-1e300, -1e300, -1e300};
     std::vector<Segment> wallFeet;  // its exterior walls'
     Polygon floorPolygon;           // its first floor's
+    std::vector<Point3> points;     // the corners of its surfaces
 };
 
 // A surface's two sides: the room it belongs to and the space on its other side.
@@ -126,7 +129,7 @@ public:
         s.latitude = m_model.latitude;
         s.longitude = m_model.longitude;
         planRooms();
-        measureHeights();
+        measureRooms();
         m_geometry.resize(m_plan.rooms.size());
         for (const GbSurface& surface : m_model.surfaces)
             planSurface(surface);
@@ -275,14 +278,23 @@ private:
         return (shape.tilt < 90) == roomFirst;
     }
 
-    // The height each room's surfaces span, from every surface that names it.
-    void measureHeights()
+    // The height each room's surfaces span, and the way its walls run, from every surface that
+    // names it, left out or not.
+    void measureRooms()
     {
+        QHash<int, std::pair<double, double>> turns;  // room -> its walls' sum of length x (cos 4a, sin 4a)
         for (const GbSurface& surface : m_model.surfaces) {
+            const Shape shape = ShapeOf(surface.polygon);
             for (const QString& id : surface.adjacent) {
                 const int room = m_roomOfSpace.value(m_spaceIndex.value(id, -1), -1);
                 if (room < 0)
                     continue;
+                if (shape.area > 0 && shape.tilt > 45 && shape.tilt < 135) {
+                    // Walls at right angles run the same way: four times the angle folds them together.
+                    auto& [c, s] = turns[room];
+                    c += shape.width * std::cos(4 * shape.azimuth * kRadians);
+                    s += shape.width * std::sin(4 * shape.azimuth * kRadians);
+                }
                 auto [low, high] = m_heights.value(room, std::pair{1e300, -1e300});
                 for (const Point3& p : surface.polygon) {
                     low = std::min(low, p.z);
@@ -291,6 +303,26 @@ private:
                 m_heights.insert(room, {low, high});
             }
         }
+        for (auto it = turns.cbegin(); it != turns.cend(); ++it)
+            m_axes.insert(it.key(), std::atan2(it.value().second, it.value().first) / 4);
+    }
+
+    // The longer side of the box around the points, its sides turned by `turn` radians from the
+    // model's axes (ft).
+    static double longerSide(const std::vector<Point3>& points, double turn)
+    {
+        const double c = std::cos(turn);
+        const double sn = std::sin(turn);
+        double low[2] = {1e300, 1e300};
+        double high[2] = {-1e300, -1e300};
+        for (const Point3& p : points) {
+            const double u[2] = {p.x * c - p.y * sn, p.x * sn + p.y * c};
+            for (int i = 0; i < 2; ++i) {
+                low[i] = std::min(low[i], u[i]);
+                high[i] = std::max(high[i], u[i]);
+            }
+        }
+        return std::max(high[0] - low[0], high[1] - low[1]);
     }
 
     KindOrReason kindOf(const GbSurface& surface, const Sides& sides, const Shape& shape) const
@@ -385,6 +417,7 @@ private:
         for (const Point3& point : polygon) {
             g.low = Point3{std::min(g.low.x, point.x), std::min(g.low.y, point.y), std::min(g.low.z, point.z)};
             g.high = Point3{std::max(g.high.x, point.x), std::max(g.high.y, point.y), std::max(g.high.z, point.z)};
+            g.points.push_back(point);
         }
         if (planned.kind == ItemKind::Wall)
             for (const Segment& foot : FeetOf(polygon, kUnderWall))
@@ -434,7 +467,7 @@ private:
             }
             ++openings.imported;
             openingArea += o.area;
-            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height});
+            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height, planned.shape.tilt, planned.direction});
         }
         if (openingArea > planned.shape.area + 1e-6)
             s.warnings << QStringLiteral("The openings of the surface \"%1\" (line %2) are larger than the surface (%3 ft² in %4 ft²).")
@@ -467,10 +500,11 @@ private:
         room.height = room.area > 0 && volume > 0 ? volume / room.area : 0;
         if (room.area <= 0)
             m_plan.summary.warnings << QStringLiteral("The space \"%1\" (line %2) has no floor area.").arg(room.name).arg(space.line);
-        // Its length the longer side of the box around its surfaces, its width the area over it.
+        // Its length the longer side of the box around its surfaces, the box turned as its own
+        // walls run; its width the area over it.
         double length = std::sqrt(room.area);
         if (g.high.x > g.low.x)
-            length = std::max(g.high.x - g.low.x, g.high.y - g.low.y);
+            length = longerSide(g.points, m_axes.value(static_cast<int>(r)));
         room.length = length;
         room.width = length > 0 ? room.area / length : 0;
         m_plan.summary.floorArea += room.area;
@@ -583,6 +617,7 @@ private:
     QSet<QString> m_seen;              // the surfaces planned, by kind and points
     std::vector<RoomGeometry> m_geometry;
     QHash<int, std::pair<double, double>> m_heights;  // room -> the lowest and highest z of its surfaces
+    QHash<int, double> m_axes;  // room -> the turn of its walls from the model's axes, radians
 };
 
 }  // namespace

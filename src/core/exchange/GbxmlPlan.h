@@ -31,6 +31,8 @@ struct PlannedOpening {
     QString tag;  // window, door, skylight
     double width = 0;   // ft
     double height = 0;  // ft
+    double slope = 0;   // a skylight's: its roof's tilt, degrees from level
+    int direction = 0;  // a skylight's: the direction its roof faces (0 north .. 7 north-west)
 };
 
 struct PlannedSurface {

@@ -947,5 +947,60 @@ TEST_F(GbxmlImport, APartitionTakesItsKindFromTheRoomsOwnSide)
     }
 }
 
+// A room turned in the model's axes keeps the length and width of its own walls.
+TEST_F(GbxmlImport, ATurnedRoomTakesItsLengthAndWidthAlongItsOwnWalls)
+{
+    for (const double turn : {0.0, 25.0, 60.0, 90.0, 135.0}) {
+        SCOPED_TRACE(turn);
+        const double a = turn * 3.14159265358979323846 / 180;
+        // The 30 x 20 ft office's corners turned counter-clockwise about the origin.
+        auto at = [&](double x, double y, double z) { return std::array<double, 3>{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a), z}; };
+        const Pts corners{at(0, 0, 0), at(30, 0, 0), at(30, 20, 0), at(0, 20, 0)};
+        QString surfaces;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& p = corners[i];
+            const auto& q = corners[(i + 1) % 4];
+            surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("o")},
+                                loop({p, q, {q[0], q[1], 10}, {p[0], p[1], 10}}));
+        }
+        const ImportOutcome out = import(gbxml(QString(), QString(),
+                                               space(QStringLiteral("o"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>6000</Volume>")), surfaces));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const QSqlRecord room = rows(QStringLiteral("room"))[0];
+        EXPECT_NEAR(num(room, "Length"), 30, 1e-6);
+        EXPECT_NEAR(num(room, "Width"), 20, 1e-6);
+    }
+}
+
+// A skylight keeps the slope of its roof and the way the roof faces.
+TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
+{
+    const double deg = 3.14159265358979323846 / 180;
+    struct Case {
+        const char* name;
+        double slope;     // degrees
+        bool eastward;    // the roof falls to the east (else to the south)
+        int direction;
+    };
+    const Case cases[] = {{"level", 0, false, 0}, {"30 degrees facing south", 30, false, 4}, {"20 degrees facing east", 20, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rise = std::tan(c.slope * deg);
+        // The roof's height over a point of the 20 x 30 ft plan.
+        auto z = [&](double x, double y) { return 9 + rise * (c.eastward ? 20 - x : y); };
+        auto on = [&](double x, double y) { return std::array<double, 3>{x, y, z(x, y)}; };
+        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), {on(8, 13), on(12, 13), on(12, 17), on(8, 17)});
+        const QString roof = surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("r")}, loop({on(0, 0), on(20, 0), on(20, 30), on(0, 30)}), sky);
+        const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
+        const ImportOutcome out = import(gbxml(QString(), QString(),
+                                               space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), anchor + roof));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto skylights = rows(QStringLiteral("skylight"));
+        ASSERT_EQ(skylights.size(), 1u);
+        EXPECT_NEAR(num(skylights[0], "Angle"), c.slope, 1e-9);
+        EXPECT_EQ(skylights[0].value(QStringLiteral("Direction")).toInt(), c.direction);
+    }
+}
+
 }  // namespace
 }  // namespace ombrelta::testing
