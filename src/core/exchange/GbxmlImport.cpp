@@ -14,6 +14,7 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/EditorFrame.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
 #include "editors/openings/DoorInfiltration.h"
 #include "exchange/GbxmlItems.h"
 #include "exchange/GbxmlModel.h"
@@ -200,7 +201,8 @@ Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& 
                     {QStringLiteral("Length"), room.length},
                     {QStringLiteral("Height"), room.height},
                     {QStringLiteral("SesFloorArea"), room.width * room.length},
-                    {QStringLiteral("timeofday"), QStringLiteral("0")},
+                    // The internal loads' tab the room editor shows: the custom loads' once a row is added there.
+                    {QStringLiteral("timeofday"), loads.addsCustomRows(room) ? QStringLiteral("1") : QStringLiteral("0")},
                     {QStringLiteral("Direction"), 1},
                     {QStringLiteral("internalgain"), internalGain},
                     {QStringLiteral("Angle"), 0},
@@ -225,12 +227,12 @@ void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, 
 }
 
 // The surface's item under its room and its openings under it; its key.
-QString writeSurface(Writer& writer, ItemDefaults& items, const QString& roomKey, const PlannedSurface& surface)
+QString writeSurface(Writer& writer, ItemDefaults& items, const QString& roomKey, const PlannedRoom& room, const PlannedSurface& surface)
 {
     QString key;
     if (IsWallKind(surface.kind))
         key = writer.add(roomKey, QStringLiteral("wall"), items.wallName, items.prefixes[static_cast<std::size_t>(surface.direction)],
-                         items.wallColumns(surface));
+                         items.wallColumns(surface, room));
     else if (IsCeilingKind(surface.kind))
         key = writer.add(roomKey, QStringLiteral("ceiling"), items.ceilingName, QString(), items.ceilingColumns(surface));
     else
@@ -282,7 +284,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
         const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
         for (int index : room.surfaces) {
             const PlannedSurface& surface = p.surfaces[static_cast<std::size_t>(index)];
-            const QString key = writeSurface(writer, items, roomKey, surface);
+            const QString key = writeSurface(writer, items, roomKey, room, surface);
             if (IsPartitionKind(surface.kind))
                 partitions.push_back(key);
         }
@@ -292,6 +294,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     sortSystemChildren(ctx.jobTree(), system);
     ctx.jobTree().setExpanded(system, true);
     setPartitionDifferences(ctx, partitions);
+    // The system as Add System leaves it: its editor shows it once and saves every column it
+    // holds, its type among them.
+    editors::job::SystemEditor(ctx).LoadNode(system);
     // Every item is flagged for recalculation: the next calculation computes the job whole.
 }
 

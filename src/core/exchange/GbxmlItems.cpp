@@ -150,7 +150,7 @@ QStringList ItemDefaults::assigned() const
     return lines;
 }
 
-ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface)
+ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const PlannedRoom& room)
 {
     const Shape& shape = surface.shape;
     ItemColumns c = constructionColumns(constructionFor(surface.kind));
@@ -164,7 +164,10 @@ ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface)
                      {QStringLiteral("shade"), 0},
                      {QStringLiteral("partstd"), -999},
                      {QStringLiteral("partwtd"), -999},
-                     {QStringLiteral("Color"), QStringLiteral("medium")}};
+                     {QStringLiteral("Color"), QStringLiteral("medium")},
+                     // A new wall keeps its room's plan sizes as presets.
+                     {QStringLiteral("TmpWidth"), room.width},
+                     {QStringLiteral("TmpLength"), room.length}};
     return c;
 }
 
@@ -202,8 +205,7 @@ ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
     const double h = opening.height;
     ItemColumns c = constructionColumns(windowConstruction());
     c += ItemColumns{{QStringLiteral("shade"), m_shadeAmount}, {QStringLiteral("shadedd"), m_shadePath},
-                     {QStringLiteral("NFRCuvalue"), 0},        {QStringLiteral("SHGC"), 0},
-                     {QStringLiteral("Angle"), 1},             {QStringLiteral("Q15"), 0},
+                     {QStringLiteral("SHGC"), 0},              {QStringLiteral("Angle"), 1},
                      {QStringLiteral("isNFRC"), 0},            {QStringLiteral("dooverhang"), 1},
                      {QStringLiteral("overwidth"), 0},         {QStringLiteral("overheight"), 0},
                      {QStringLiteral("Width"), w},             {QStringLiteral("Height"), h},
@@ -231,8 +233,10 @@ ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
     return {{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
             {QStringLiteral("Construction"), construction.path},
             {QStringLiteral("Width"), opening.width},  {QStringLiteral("Height"), opening.height},
-            {QStringLiteral("Angle"), RoundTo(opening.slope, 1)}, {QStringLiteral("NFRCuvalue"), 0},
+            {QStringLiteral("Angle"), RoundTo(opening.slope, 1)},
             {QStringLiteral("SHGC"), 0},               {QStringLiteral("isNFRC"), 0},
+            {QStringLiteral("skycurbsa"), 0},          {QStringLiteral("skycurbrvalue"), 0},
+            {QStringLiteral("skylightheight"), 0},     {QStringLiteral("skylightrvalue"), 0},
             {QStringLiteral("windconstruction"), QStringLiteral("medium")},
             {QStringLiteral("skyknownsa"), 0},         {QStringLiteral("skyhaslight"), 0},
             {QStringLiteral("skycurbconst"), m_curbConstruction},
@@ -249,6 +253,11 @@ RoomLoads::RoomLoads(AppContext& ctx)
     editor.SetupInternal(m_blank);
     for (int grid = 0; grid < editors::job::RoomEditor::kGrids; ++grid)
         m_texts[static_cast<std::size_t>(grid)] = GridToText(m_blank.grids[static_cast<std::size_t>(grid)], false);
+}
+
+bool RoomLoads::addsCustomRows(const PlannedRoom& room)
+{
+    return std::round(room.source->lightWatts * room.area) > 0 || std::round(room.source->equipWatts * room.area) > 0;
 }
 
 ItemColumns RoomLoads::of(const PlannedRoom& room) const

@@ -48,7 +48,7 @@ public:
     Construction skylightConstruction();
     QStringList assigned() const;
 
-    ItemColumns wallColumns(const PlannedSurface& surface);
+    ItemColumns wallColumns(const PlannedSurface& surface, const PlannedRoom& room);
     ItemColumns ceilingColumns(const PlannedSurface& surface);
     ItemColumns floorColumns(const PlannedSurface& surface);
     ItemColumns windowColumns(const PlannedOpening& opening);
@@ -78,6 +78,8 @@ class RoomLoads {
 public:
     explicit RoomLoads(store::AppContext& ctx);
     ItemColumns of(const PlannedRoom& room) const;
+    // Whether the room's lighting or equipment makes a row of custom loads.
+    static bool addsCustomRows(const PlannedRoom& room);
 
 private:
     static constexpr std::size_t kCustom = 0;

@@ -292,8 +292,9 @@ private:
                 if (shape.area > 0 && shape.tilt > 45 && shape.tilt < 135) {
                     // Walls at right angles run the same way: four times the angle folds them together.
                     auto& [c, s] = turns[room];
-                    c += shape.width * std::cos(4 * shape.azimuth * kRadians);
-                    s += shape.width * std::sin(4 * shape.azimuth * kRadians);
+                    const double folded = std::fmod(4 * shape.azimuth, 360.0) * kRadians;
+                    c += shape.width * std::cos(folded);
+                    s += shape.width * std::sin(folded);
                 }
                 auto [low, high] = m_heights.value(room, std::pair{1e300, -1e300});
                 for (const Point3& p : surface.polygon) {

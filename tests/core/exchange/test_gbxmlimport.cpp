@@ -9,6 +9,7 @@
 #include "calc/rollup/Rollup.h"
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
 #include "editors/opaque/CeilingEditor.h"
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
@@ -119,6 +120,32 @@ struct GbxmlImport : TreeFixture {
             }
         };
         walk(store::rootKey());
+        return lines;
+    }
+    // Every column of every row of the job in tree order, as "tag column: value", and the
+    // customer information's; but for the columns that tell items apart or name them.
+    QStringList jobColumns()
+    {
+        static const QStringList apart{QStringLiteral("job"), QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Name")};
+        QStringList lines;
+        auto add = [&](const QString& tag, const QSqlRecord& r) {
+            for (int i = 0; i < r.count(); ++i) {
+                if (apart.contains(r.fieldName(i)))
+                    continue;
+                const QVariant v = r.value(i);
+                lines << QStringLiteral("%1 %2: %3").arg(tag, r.fieldName(i), v.isNull() ? QStringLiteral("NULL") : v.toString());
+            }
+        };
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : tree().childKeys(key)) {
+                if (const auto r = row(child))
+                    add(tree().item(child).tag, *r);
+                walk(child);
+            }
+        };
+        walk(store::rootKey());
+        if (const auto customer = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = 'working'")))
+            add(QStringLiteral("customer"), *customer);
         return lines;
     }
     QStringList treeText()
@@ -580,20 +607,27 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
 
 // The designer's way: the add operations and the editors, given what the import gave the
 // shoebox (sizes, directions, the same constructions, 4 people and 600 W of lighting). Every
-// element's loads and the room's and the system's totals agree to the Btuh.
-TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
+// element's loads and the room's and the system's totals agree to the Btuh, and every column
+// of every row but those that tell items apart or name them (job, Node, Parent, Name).
+TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
 {
     ShoeboxOptions o;
     o.location = QStringLiteral("<Name>Somewhere</Name>");  // the defaults' weather city on both sides
     const QString file = shoebox(o).replace(QStringLiteral("<EquipPowerPerArea unit=\"WattPerSquareFoot\">0.5</EquipPowerPerArea>"), QString());
     ASSERT_TRUE(import(file).imported);
+    // The customer information saved as leaving it saves it, as on the designer's side.
+    customer->SaveNode();
+    // The system is of a type, as Add System leaves it (an empty type read as none).
+    EXPECT_FALSE(rows(QStringLiteral("system"))[0].value(QStringLiteral("VAV")).isNull());
     const QStringList byImport = jobLoads();
+    const QStringList columnsByImport = jobColumns();
     std::map<QString, std::pair<QString, QString>> chosen;  // tag -> Type, Construction
     for (const char* tag : {"wall", "window", "door", "ceiling", "skylight", "floor"}) {
         const QSqlRecord row = rows(QString::fromLatin1(tag))[0];
         chosen[QString::fromLatin1(tag)] = {row.value(QStringLiteral("Type")).toString(), row.value(QStringLiteral("Construction")).toString()};
     }
 
+    editors::job::SystemEditor systemEditor(ctx);
     editors::job::RoomEditor room(ctx);
     editors::opaque::WallEditor wall(ctx);
     editors::openings::WindowEditor window(ctx);
@@ -608,7 +642,9 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     shell.onNodeClick = [&](const QString& key) {
         const QString tag = tree().item(key).tag;
         store::FlagGuard busy(ctx.EditorBusyFlag);
-        if (tag == QLatin1String("room"))
+        if (tag == QLatin1String("system"))
+            systemEditor.LoadNode(key);
+        else if (tag == QLatin1String("room"))
             room.LoadNode(key);
         else if (tag == QLatin1String("wall"))
             wall.LoadNode(key);
@@ -629,6 +665,9 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     // The customer information as the new job shows it, saved as leaving it saves it.
     customer->SaveNode();
     const QString system = children(store::rootKey())[0];
+    // The system shown once, as Add System shows a system it adds.
+    tree().select(system);
+    shell.onNodeClick(system);
     const QString roomKey = children(system)[0];
     tree().select(roomKey);
     shell.onNodeClick(roomKey);
@@ -641,6 +680,7 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
             room.vsIL_AfterEdit(5, row, editors::job::RoomEditor::Quantity, QStringLiteral("4"));
     room.vbtadd_Click(0);
     const int custom = room.inputs().grids[0].rowCount() - 1;
+    room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Description, QStringLiteral("Lighting from the model"));
     room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Quantity, QStringLiteral("1"));
     room.vsIL_CalcResult(0, custom, editors::job::RoomEditor::Watts, 600);
     room.SaveNode();
@@ -691,6 +731,13 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     shell.onNodeClick(roomKey);
     ASSERT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
     EXPECT_EQ(jobLoads(), byImport);
+    const QStringList columnsByHand = jobColumns();
+    ASSERT_EQ(columnsByHand.size(), columnsByImport.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < columnsByHand.size(); ++i)
+        if (columnsByImport[i] != columnsByHand[i])
+            differ << columnsByImport[i] + QStringLiteral("  (by hand: ") + columnsByHand[i] + QLatin1Char(')');
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1Char('\n')).toStdString();
 }
 
 // Traits of real exports: a space given by its closed shell alone, two buildings, an id that a
