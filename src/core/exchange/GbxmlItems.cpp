@@ -102,9 +102,7 @@ ItemDefaults::ItemDefaults(AppContext& ctx, const std::optional<QSqlRecord>& def
             prefixes[static_cast<std::size_t>(d)] = TextOf(row->value1);
     m_shadePath = defaults ? defaults->value(QStringLiteral("shadedd")) : QVariant();
     m_shadeAmount = editors::NumberText(defaults ? NumberOf(defaults->value(QStringLiteral("shadeamt"))) : 0.0);
-    if (const QStringList uses = editors::openings::DoorUseTypes(ctx.DbCommTables); !uses.isEmpty())
-        m_doorUse.useType = uses.front();
-    m_doorFlows = editors::openings::GetInfCFM(ctx.DbCommTables, m_doorUse);
+    m_doorUseTypes = editors::openings::DoorUseTypes(ctx.DbCommTables);
     auto firstItem = [&](const QString& table) {
         return TextOf(ctx.DbCommTables.scalar(QStringLiteral("SELECT Item FROM ") + quoteId(table) + QStringLiteral(" ORDER BY Item LIMIT 1")));
     };
@@ -213,17 +211,39 @@ ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
     return c;
 }
 
+// A door the file says does not slide swings: a single door up to 4.5 ft wide, a double one
+// beyond; any other door takes the use a new door takes, the list's first.
+const ItemDefaults::DoorUse& ItemDefaults::doorUseOf(const PlannedOpening& opening)
+{
+    QString use = m_doorUseTypes.value(0, editors::openings::DoorInfInputs().useType);
+    if (opening.source->type == QLatin1String("NonSlidingDoor")) {
+        const QString swing = opening.width > 4.5 ? QStringLiteral("Double Swing Door (42sqft), no Vestibule")
+                                                  : QStringLiteral("Single Swing Door (21sqft), no Vestibule");
+        if (m_doorUseTypes.contains(swing))
+            use = swing;
+    }
+    auto found = m_doorUses.constFind(use);
+    if (found == m_doorUses.constEnd()) {
+        DoorUse door;
+        door.inputs.useType = use;
+        door.flows = editors::openings::GetInfCFM(m_ctx.DbCommTables, door.inputs);
+        found = m_doorUses.insert(use, door);
+    }
+    return *found;
+}
+
 ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 {
+    const DoorUse& use = doorUseOf(opening);
     ItemColumns c = constructionColumns(doorConstruction());
     c += ItemColumns{{QStringLiteral("Width"), opening.width},
                      {QStringLiteral("Height"), opening.height},
-                     {QStringLiteral("DoorInfCfmClg"), m_doorFlows.cooling},
-                     {QStringLiteral("DoorInfCfmHtg"), m_doorFlows.heating},
-                     {QStringLiteral("DoorUseType"), m_doorUse.useType},
-                     {QStringLiteral("DoorTR"), m_doorUse.entrances},
-                     {QStringLiteral("DoorRF"), m_doorUse.relief},
-                     {QStringLiteral("DoorCycles"), m_doorUse.cycles}};
+                     {QStringLiteral("DoorInfCfmClg"), use.flows.cooling},
+                     {QStringLiteral("DoorInfCfmHtg"), use.flows.heating},
+                     {QStringLiteral("DoorUseType"), use.inputs.useType},
+                     {QStringLiteral("DoorTR"), use.inputs.entrances},
+                     {QStringLiteral("DoorRF"), use.inputs.relief},
+                     {QStringLiteral("DoorCycles"), use.inputs.cycles}};
     return c;
 }
 

@@ -63,8 +63,14 @@ private:
     store::AppContext& m_ctx;
     QVariant m_shadePath;
     QString m_shadeAmount;
-    editors::openings::DoorInfInputs m_doorUse;
-    editors::openings::DoorFlows m_doorFlows;
+    // A door's use as a new door takes it, and as the file's door type says it where it does.
+    struct DoorUse {
+        editors::openings::DoorInfInputs inputs;
+        editors::openings::DoorFlows flows;
+    };
+    const DoorUse& doorUseOf(const PlannedOpening& opening);
+    QStringList m_doorUseTypes;
+    QHash<QString, DoorUse> m_doorUses;  // use type -> its inputs and flows
     QString m_curbConstruction;
     QString m_shaftConstruction;
     QHash<QString, Construction> m_cache;

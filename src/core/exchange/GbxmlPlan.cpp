@@ -163,6 +163,19 @@ private:
             ++openingKind(o).left[QStringLiteral("its surface is left out")];
     }
 
+    // A name a room or zone took before is told apart by its number: "Office (2)".
+    // `kinds` names what shares it ("space"), `which` the one renamed ("the room of line 12").
+    QString apart(const QString& name, QHash<QString, int>& used, const QString& kinds, const QString& which)
+    {
+        const int before = used.value(name);
+        used.insert(name, before + 1);
+        if (before == 0)
+            return name;
+        m_plan.summary.warnings << QStringLiteral("The name \"%1\" is used by more than one %2; %3 is named \"%1 (%4)\".")
+                                       .arg(name, kinds, which).arg(before + 1);
+        return QStringLiteral("%1 (%2)").arg(name).arg(before + 1);
+    }
+
     // Each conditioned space becomes a room, under the zone it names; a name used twice is
     // told apart by a number.
     void planRooms()
@@ -173,7 +186,8 @@ private:
             if (!zoneIndex.contains(m_model.zones[i].id))
                 zoneIndex.insert(m_model.zones[i].id, i);
         QHash<int, int> plannedZone;  // index into model.zones -> index into zoneNames
-        QHash<QString, int> namesUsed;
+        QHash<QString, int> namesUsed;  // room name -> how many rooms took it
+        QHash<QString, int> zoneNames;  // zone name -> how many zones took it
         for (int i = 0; i < static_cast<int>(m_model.spaces.size()); ++i) {
             const GbSpace& space = m_model.spaces[static_cast<std::size_t>(i)];
             if (m_spaceIndex.contains(space.id)) {
@@ -198,7 +212,8 @@ private:
                 if (!plannedZone.contains(*z)) {
                     plannedZone.insert(*z, static_cast<int>(m_plan.zoneNames.size()));
                     const GbNamed& named = m_model.zones[static_cast<std::size_t>(*z)];
-                    m_plan.zoneNames.push_back(named.name.isEmpty() ? named.id : named.name);
+                    m_plan.zoneNames.push_back(apart(named.name.isEmpty() ? named.id : named.name, zoneNames, QStringLiteral("zone"),
+                                                     QStringLiteral("the zone \"%1\"").arg(named.id)));
                 }
                 zone = plannedZone.value(*z);
             }
@@ -206,15 +221,8 @@ private:
             room.source = &space;
             room.zone = zone;
             room.spaceType = spaceTypeOf(space.conditionType);
-            room.name = space.name.isEmpty() ? space.id : space.name;
-            if (const int used = namesUsed.value(room.name); used > 0) {
-                s.warnings << QStringLiteral("The name \"%1\" is used by more than one space; the room of line %2 is named \"%1 (%3)\".")
-                                  .arg(room.name).arg(space.line).arg(used + 1);
-                namesUsed.insert(room.name, used + 1);
-                room.name = QStringLiteral("%1 (%2)").arg(room.name).arg(used + 1);
-            } else {
-                namesUsed.insert(room.name, 1);
-            }
+            room.name = apart(space.name.isEmpty() ? space.id : space.name, namesUsed, QStringLiteral("space"),
+                              QStringLiteral("the room of line %1").arg(space.line));
             m_roomOfSpace.insert(i, static_cast<int>(m_plan.rooms.size()));
             m_plan.rooms.push_back(room);
         }

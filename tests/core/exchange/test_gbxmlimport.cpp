@@ -14,6 +14,7 @@
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
 #include "editors/openings/DoorEditor.h"
+#include "editors/openings/DoorInfiltration.h"
 #include "editors/openings/SkylightEditor.h"
 #include "editors/openings/WindowEditor.h"
 #include "exchange/GbxmlImport.h"
@@ -712,6 +713,7 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
     addWindow(addWall(2, "30"), "5");
     addUnder(addWall(0, "20"), store::AddDoor);
     door.dd_Selected(chosen[QStringLiteral("door")].first, chosen[QStringLiteral("door")].second, 0);
+    door.cmbDinf_Change(0, QStringLiteral("Single Swing Door (21sqft), no Vestibule"));  // the file's door does not slide
     door.fpDS3_Change(0, QStringLiteral("3"));
     door.fpDS3_Change(1, QStringLiteral("7"));
     addWall(6, "30");
@@ -1047,6 +1049,57 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         EXPECT_NEAR(num(skylights[0], "Angle"), c.slope, 1e-9);
         EXPECT_EQ(skylights[0].value(QStringLiteral("Direction")).toInt(), c.direction);
     }
+}
+
+// A door takes its use from the file's door type: one that does not slide swings, single or
+// double by its width; any other keeps a new door's use.
+TEST_F(GbxmlImport, ADoorTakesItsUseFromItsType)
+{
+    const Box b;
+    struct Case {
+        const char* type;
+        double width;
+        const char* use;
+    };
+    const QString newDoor = editors::openings::DoorUseTypes(ctx.DbCommTables).value(0);
+    const Case cases[] = {{"NonSlidingDoor", 3, "Single Swing Door (21sqft), no Vestibule"},
+                          {"NonSlidingDoor", 6, "Double Swing Door (42sqft), no Vestibule"},
+                          {"RollUpDoor", 3, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + std::to_string(c.width));
+        const QString door = opening(QStringLiteral("d"), QString::fromLatin1(c.type), {{2, 0, 0}, {2 + c.width, 0, 0}, {2 + c.width, 0, 7}, {2, 0, 7}});
+        const QString wall = surface(QStringLiteral("s"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(southWall(b)), door);
+        const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), wall));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto doors = rows(QStringLiteral("door"));
+        ASSERT_EQ(doors.size(), 1u);
+        EXPECT_EQ(doors[0].value(QStringLiteral("DoorUseType")).toString(), *c.use ? QString::fromLatin1(c.use) : newDoor);
+        editors::openings::DoorInfInputs use;
+        use.useType = doors[0].value(QStringLiteral("DoorUseType")).toString();
+        EXPECT_EQ(num(doors[0], "DoorInfCfmHtg"), editors::openings::GetInfCFM(ctx.DbCommTables, use).heating);
+    }
+}
+
+// Zones of the same name are told apart as rooms are.
+TEST_F(GbxmlImport, ZonesOfTheSameNameAreToldApart)
+{
+    const Box b;
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    QString spaces;
+    QString zones;
+    QString surfaces;
+    for (int i = 1; i <= 3; ++i) {
+        spaces += space(QStringLiteral("s%1").arg(i), QStringLiteral("Room"), area, QStringLiteral(" zoneIdRef=\"z%1\"").arg(i));
+        zones += QStringLiteral("<Zone id=\"z%1\"><Name>Zone Default</Name></Zone>\n").arg(i);
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("s%1").arg(i)}, loop(southWall(b)));
+    }
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, zones));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    QStringList names;
+    for (const QSqlRecord& zone : rows(QStringLiteral("zone")))
+        names << zone.value(QStringLiteral("Name")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Zone Default"), QStringLiteral("Zone Default (2)"), QStringLiteral("Zone Default (3)")}));
+    EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Zone Default (2)\""))) << out.summary.Text().toStdString();
 }
 
 }  // namespace
