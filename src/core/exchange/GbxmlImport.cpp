@@ -214,15 +214,22 @@ Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& 
     return columns;
 }
 
+// An item takes the file's name where it gives one, so that the designer finds it in the model.
+QString nameOf(const QString& fromFile, const QString& fallback)
+{
+    return fromFile.isEmpty() ? fallback : fromFile;
+}
+
 void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)
 {
     for (const PlannedOpening& opening : surface.openings) {
+        const QString& name = opening.source->name;
         if (opening.tag == QLatin1String("window"))
-            writer.add(hostKey, QStringLiteral("window"), items.windowName, QString(), items.windowColumns(opening));
+            writer.add(hostKey, QStringLiteral("window"), nameOf(name, items.windowName), QString(), items.windowColumns(opening));
         else if (opening.tag == QLatin1String("door"))
-            writer.add(hostKey, QStringLiteral("door"), items.doorName, QString(), items.doorColumns(opening));
+            writer.add(hostKey, QStringLiteral("door"), nameOf(name, items.doorName), QString(), items.doorColumns(opening));
         else
-            writer.add(hostKey, QStringLiteral("skylight"), items.skylightName, QString(), items.skylightColumns(opening));
+            writer.add(hostKey, QStringLiteral("skylight"), nameOf(name, items.skylightName), QString(), items.skylightColumns(opening));
     }
 }
 
@@ -230,13 +237,14 @@ void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, 
 QString writeSurface(Writer& writer, ItemDefaults& items, const QString& roomKey, const PlannedRoom& room, const PlannedSurface& surface)
 {
     QString key;
+    const QString& name = surface.source->name;
     if (IsWallKind(surface.kind))
-        key = writer.add(roomKey, QStringLiteral("wall"), items.wallName, items.prefixes[static_cast<std::size_t>(surface.direction)],
+        key = writer.add(roomKey, QStringLiteral("wall"), nameOf(name, items.wallName), items.prefixes[static_cast<std::size_t>(surface.direction)],
                          items.wallColumns(surface, room));
     else if (IsCeilingKind(surface.kind))
-        key = writer.add(roomKey, QStringLiteral("ceiling"), items.ceilingName, QString(), items.ceilingColumns(surface));
+        key = writer.add(roomKey, QStringLiteral("ceiling"), nameOf(name, items.ceilingName), QString(), items.ceilingColumns(surface));
     else
-        key = writer.add(roomKey, QStringLiteral("floor"), items.floorName, QString(), items.floorColumns(surface));
+        key = writer.add(roomKey, QStringLiteral("floor"), nameOf(name, items.floorName), QString(), items.floorColumns(surface));
     writeOpenings(writer, items, key, surface);
     return key;
 }

@@ -1102,5 +1102,35 @@ TEST_F(GbxmlImport, ZonesOfTheSameNameAreToldApart)
     EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Zone Default (2)\""))) << out.summary.Text().toStdString();
 }
 
+// Walls, roofs, floors and openings take the file's names, and opening an editor keeps them.
+TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
+{
+    QString file = shoebox();
+    file.replace(QStringLiteral("<Surface id=\"w-s\" surfaceType=\"ExteriorWall\" constructionIdRef=\"c1\">\n"),
+                 QStringLiteral("<Surface id=\"w-s\" surfaceType=\"ExteriorWall\" constructionIdRef=\"c1\">\n<Name>Office S Wall</Name>\n"));
+    file.replace(QStringLiteral("<Opening id=\"o1\" openingType=\"FixedWindow\" windowTypeIdRef=\"wt1\">"),
+                 QStringLiteral("<Opening id=\"o1\" openingType=\"FixedWindow\" windowTypeIdRef=\"wt1\"><Name>Office S Window</Name>"));
+    const ImportOutcome out = import(file);
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto walls = rows(QStringLiteral("wall"));
+    const auto windows = rows(QStringLiteral("window"));
+    ASSERT_EQ(walls.size(), 4u);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(walls[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office S Wall"));
+    EXPECT_EQ(walls[1].value(QStringLiteral("Name")).toString(), QStringLiteral("Wall"));  // the file names it not
+    EXPECT_EQ(windows[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
+    editors::opaque::WallEditor wall(ctx);
+    editors::openings::WindowEditor window(ctx);
+    window.Form_Load();
+    const QString wallKey = QStringLiteral("n%1").arg(node(walls[0]));
+    const QString windowKey = QStringLiteral("n%1").arg(node(windows[0]));
+    wall.LoadNode(wallKey);
+    wall.SaveNode();
+    window.LoadNode(windowKey);
+    window.SaveNode();
+    EXPECT_EQ(value(wallKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Wall"));
+    EXPECT_EQ(value(windowKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
+}
+
 }  // namespace
 }  // namespace ombrelta::testing
