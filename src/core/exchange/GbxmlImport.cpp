@@ -196,11 +196,14 @@ QString emptySystem(AppContext& ctx)
 
 Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& loads)
 {
+    const auto [width, length] = RoundedSizes(room.width, room.length);
+    // The height as finely as keeps the room's volume within 0.5 %.
+    const double height = RoundedSizes(room.height, room.area).first;
     Columns columns{{QStringLiteral("Type"), room.spaceType},
-                    {QStringLiteral("Width"), room.width},
-                    {QStringLiteral("Length"), room.length},
-                    {QStringLiteral("Height"), room.height},
-                    {QStringLiteral("SesFloorArea"), room.width * room.length},
+                    {QStringLiteral("Width"), width},
+                    {QStringLiteral("Length"), length},
+                    {QStringLiteral("Height"), height},
+                    {QStringLiteral("SesFloorArea"), width * length},
                     // The internal loads' tab the room editor shows: the custom loads' once a row is added there.
                     {QStringLiteral("timeofday"), loads.addsCustomRows(room) ? QStringLiteral("1") : QStringLiteral("0")},
                     {QStringLiteral("Direction"), 1},

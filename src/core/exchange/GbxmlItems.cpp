@@ -88,12 +88,25 @@ ItemColumns constructionColumns(const Construction& c)
 double openingsArea(const PlannedSurface& surface)
 {
     double area = 0;
-    for (const PlannedOpening& opening : surface.openings)
-        area += opening.width * opening.height;
+    for (const PlannedOpening& opening : surface.openings) {
+        const auto [w, h] = RoundedSizes(opening.width, opening.height);
+        area += w * h;
+    }
     return area;
 }
 
 }  // namespace
+
+std::pair<double, double> RoundedSizes(double a, double b)
+{
+    const double area = a * b;
+    for (int decimals = 2;; ++decimals) {
+        const double ra = RoundTo(a, decimals);
+        const double rb = RoundTo(b, decimals);
+        if (std::abs(ra * rb - area) <= 0.005 * std::abs(area) || decimals >= 6)
+            return {ra, rb};
+    }
+}
 
 ItemDefaults::ItemDefaults(AppContext& ctx, const std::optional<QSqlRecord>& defaults) : m_ctx(ctx)
 {
@@ -150,12 +163,12 @@ QStringList ItemDefaults::assigned() const
 
 ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const PlannedRoom& room)
 {
-    const Shape& shape = surface.shape;
+    const auto [length, height] = RoundedSizes(surface.shape.width, surface.shape.height);
     ItemColumns c = constructionColumns(constructionFor(surface.kind));
-    c += ItemColumns{{QStringLiteral("Length"), shape.width},
-                     {QStringLiteral("Height"), shape.height},
-                     {QStringLiteral("seswallarea"), shape.width * shape.height},
-                     {QStringLiteral("netarea"), std::max(0.0, RoundTo(shape.width * shape.height - openingsArea(surface), 2))},
+    c += ItemColumns{{QStringLiteral("Length"), length},
+                     {QStringLiteral("Height"), height},
+                     {QStringLiteral("seswallarea"), length * height},
+                     {QStringLiteral("netarea"), std::max(0.0, RoundTo(length * height - openingsArea(surface), 2))},
                      {QStringLiteral("Direction"), surface.direction},
                      {QStringLiteral("HTGuValue"), 0},
                      {QStringLiteral("CLGHTM"), 0},
@@ -171,8 +184,9 @@ ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const Plann
 
 ItemColumns ItemDefaults::ceilingColumns(const PlannedSurface& surface)
 {
+    const auto [length, width] = RoundedSizes(surface.shape.width, surface.shape.height);
     ItemColumns c = constructionColumns(constructionFor(surface.kind));
-    c += ItemColumns{{QStringLiteral("Length"), surface.shape.width}, {QStringLiteral("Width"), surface.shape.height},
+    c += ItemColumns{{QStringLiteral("Length"), length},         {QStringLiteral("Width"), width},
                      {QStringLiteral("rise"), 0},                     {QStringLiteral("Run"), 0},
                      {QStringLiteral("HTGuValue"), 0},                {QStringLiteral("CLGHTM"), 0},
                      {QStringLiteral("partstd"), -999},               {QStringLiteral("partwtd"), -999}};
@@ -184,11 +198,12 @@ ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
     const Construction construction = constructionFor(surface.kind);
     // A slab's length is its exposed perimeter, as its construction takes it.
     const bool slab = construction.slab;
-    const double length = slab ? surface.perimeter : surface.shape.width;
+    const double exact = slab ? surface.perimeter : surface.shape.width;
+    const auto [length, width] = RoundedSizes(exact, exact > 0 ? surface.shape.area / exact : 0.0);
     return {{QStringLiteral("Type"), construction.key},
             {QStringLiteral("Construction"), construction.path},
             {QStringLiteral("Length"), length},
-            {QStringLiteral("Width"), length > 0 ? surface.shape.area / length : 0.0},
+            {QStringLiteral("Width"), width},
             {QStringLiteral("HTGuValue"), 0},
             {QStringLiteral("CLGHTM"), 0},
             {QStringLiteral("slab"), slab ? 1 : 0},
@@ -199,8 +214,7 @@ ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
 
 ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
 {
-    const double w = opening.width;
-    const double h = opening.height;
+    const auto [w, h] = RoundedSizes(opening.width, opening.height);
     ItemColumns c = constructionColumns(windowConstruction());
     c += ItemColumns{{QStringLiteral("shade"), m_shadeAmount}, {QStringLiteral("shadedd"), m_shadePath},
                      {QStringLiteral("SHGC"), 0},              {QStringLiteral("Angle"), 1},
@@ -235,9 +249,10 @@ const ItemDefaults::DoorUse& ItemDefaults::doorUseOf(const PlannedOpening& openi
 ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 {
     const DoorUse& use = doorUseOf(opening);
+    const auto [w, h] = RoundedSizes(opening.width, opening.height);
     ItemColumns c = constructionColumns(doorConstruction());
-    c += ItemColumns{{QStringLiteral("Width"), opening.width},
-                     {QStringLiteral("Height"), opening.height},
+    c += ItemColumns{{QStringLiteral("Width"), w},
+                     {QStringLiteral("Height"), h},
                      {QStringLiteral("DoorInfCfmClg"), use.flows.cooling},
                      {QStringLiteral("DoorInfCfmHtg"), use.flows.heating},
                      {QStringLiteral("DoorUseType"), use.inputs.useType},
@@ -250,9 +265,10 @@ ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
 {
     const Construction construction = skylightConstruction();
+    const auto [w, h] = RoundedSizes(opening.width, opening.height);
     return {{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
             {QStringLiteral("Construction"), construction.path},
-            {QStringLiteral("Width"), opening.width},  {QStringLiteral("Height"), opening.height},
+            {QStringLiteral("Width"), w},              {QStringLiteral("Height"), h},
             {QStringLiteral("Angle"), RoundTo(opening.slope, 1)},
             {QStringLiteral("SHGC"), 0},               {QStringLiteral("isNFRC"), 0},
             {QStringLiteral("skycurbsa"), 0},          {QStringLiteral("skycurbrvalue"), 0},

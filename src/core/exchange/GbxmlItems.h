@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,11 @@ namespace ombrelta::exchange {
 
 // The columns of one item's row, as the import writes them.
 using ItemColumns = QList<QPair<QString, QVariant>>;
+
+// Two sizes whose product is an area (ft, ft²) as an item keeps them: to 0.01 ft, or to as
+// many more decimals as keep their product within 0.5 % of the unrounded one; so that an
+// editor shows 20, not 20.0000003936042, from a file's metric coordinates.
+std::pair<double, double> RoundedSizes(double a, double b);
 
 // A construction of the delivered reference tables as an item's row holds it.
 struct Construction {

@@ -936,7 +936,7 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
         } else {
             ASSERT_EQ(floors.size(), 1u);
             EXPECT_EQ(num(floors[0], "slab"), 1);
-            EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 1e-6);
+            EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 0.005);  // kept to 0.01 ft
         }
         QStringList listed;
         for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {}))
@@ -1130,6 +1130,38 @@ TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
     window.SaveNode();
     EXPECT_EQ(value(wallKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Wall"));
     EXPECT_EQ(value(windowKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
+}
+
+// Sizes from a metric file are kept as the editors show a size typed in feet: 20, not
+// 20.0000003936042; a small opening's finer, its area within 0.5 %.
+TEST_F(GbxmlImport, SizesAreRoundedAndAreasKeptWithinHalfAPercent)
+{
+    // Coordinates in meters to the tenth of a micron, as exports write them.
+    ShoeboxOptions o;
+    o.scale = 0.30480006;
+    o.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicFeet\"");
+    QString file = shoebox(o);
+    // A vent of 0.125 x 0.3 ft: to 0.01 ft its area would be 4 % off, to 0.001 ft it stays.
+    file.replace(QStringLiteral("</Surface>\n<Surface id=\"w-w\""),
+                 opening(QStringLiteral("vent"), QStringLiteral("FixedWindow"), {{12, 30, 3}, {11.875, 30, 3}, {11.875, 30, 3.3}, {12, 30, 3.3}}, o.scale)
+                     + QStringLiteral("</Surface>\n<Surface id=\"w-w\""));
+    const ImportOutcome out = import(file);
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    EXPECT_EQ(num(room, "Width"), 20);
+    EXPECT_EQ(num(room, "Length"), 30);
+    const auto walls = rows(QStringLiteral("wall"));
+    ASSERT_EQ(walls.size(), 4u);
+    EXPECT_EQ(num(walls[0], "Length"), 20);
+    EXPECT_EQ(num(walls[0], "Height"), 9);
+    EXPECT_EQ(num(walls[0], "netarea"), 180 - 24);
+    const auto windows = rows(QStringLiteral("window"));
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(num(windows[0], "Width"), 6);
+    EXPECT_EQ(num(windows[0], "Height"), 4);
+    EXPECT_EQ(num(windows[2], "Width"), 0.125);
+    EXPECT_NEAR(num(windows[2], "Width") * num(windows[2], "Height"), 0.0375, 0.0375 * 0.005);
+    EXPECT_EQ(num(rows(QStringLiteral("floor"))[0], "Length"), 100);
 }
 
 }  // namespace
