@@ -14,8 +14,11 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/EditorFrame.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
 #include "editors/openings/DoorInfiltration.h"
+#include "exchange/GbxmlItems.h"
 #include "exchange/GbxmlModel.h"
+#include "exchange/GbxmlPlan.h"
 #include "exchange/Geometry.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
@@ -35,468 +38,9 @@ using namespace ombrelta::store;
 namespace {
 const char* const kDirections[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
-// A vertex this far from its surface's plane makes the surface not planar (ft).
-double planarTolerance(double area)
-{
-    return std::max(0.05, 0.01 * std::sqrt(area));
-}
-
-// The construction every imported element of a kind takes: a row of the delivered reference
-// tables, by its ID, and the picker levels its path is made of.
-struct Choice {
-    const char* table;
-    int id;
-    int tab;  // the batch change tab of the kind, for the levels of the path
-    const char* what;  // the elements that take it, as the summary names them
-};
-const Choice kWallChoice{"walls", 85, 0, "walls"};                       // steel studs, R-11, stucco
-const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls"};    // poured concrete 8 in.
-const Choice kWindowChoice{"windows", 28, 1, "windows"};                 // fixed, clear, 2 panes, thermal break
-const Choice kDoorChoice{"doors", 20, 3, "doors"};                       // steel, polyurethane core
-const Choice kRoofChoice{"ceilings", 38, 4, "roofs"};                    // roof deck, no attic, R-19
-const Choice kCeilingChoice{"ceilings", 2, 4, "partition ceilings"};     // ceiling under an attic, R-11
-const Choice kSkylightChoice{"skylights", 55, 5, "skylights"};           // flat glass, 2 panes
-const Choice kSlabChoice{"floors", 91, 6, "slabs"};                      // slab on grade
-const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space"};  // open, pier or cantilever
-const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade"};  // 8 ft below grade
-const Choice kFloorOverUnconditioned{"floors", 16, 6, "partition floors"};  // over a crawlspace
-
-struct Construction {
-    QString key;
-    QString path;
-    QString floorType;
-    bool slab = false;  // a floor taken by its exposed perimeter (F-value)
-};
-
-Construction constructionOf(AppContext& ctx, const Choice& choice, QHash<QString, Construction>& cache)
-{
-    const QString cacheKey = QString::fromLatin1(choice.table) + QString::number(choice.id);
-    if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
-        return *found;
-    Construction c;
-    const std::optional<QSqlRecord> row = ctx.DbCommTables.firstRecord(
-        QStringLiteral("SELECT * FROM ") + quoteId(QString::fromLatin1(choice.table)) + QStringLiteral(" WHERE ID = ?"), {choice.id});
-    if (row) {
-        c.key = QString::number(choice.id);
-        QStringList levels;
-        for (const QString& level : tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.split(QLatin1Char('|')))
-            levels << TextOf(row->value(level));
-        c.path = levels.join(QLatin1Char('|'));
-        if (row->indexOf(QStringLiteral("Floor Type")) >= 0) {
-            c.floorType = TextOf(row->value(QStringLiteral("Floor Type")));
-            c.slab = NumberOf(row->value(QStringLiteral("usefvalue"))) != 0;
-        }
-    }
-    cache.insert(cacheKey, c);
-    return c;
-}
-
-// What each kind of the file became.
-struct KindCount {
-    int imported = 0;
-    std::map<QString, int> left;  // reason -> how many
-};
-
-enum class ItemKind { Wall, BelowGradeWall, Roof, PartitionCeiling, Slab, OpenFloor, BasementFloor, PartitionFloor, PartitionWall };
-
-struct PlannedOpening {
-    const GbOpening* source;
-    QString tag;  // window, door, skylight
-    double width = 0;
-    double height = 0;
-};
-
-struct PlannedSurface {
-    const GbSurface* source;
-    ItemKind kind;
-    int room = 0;  // index into rooms
-    Shape shape;
-    int direction = 0;
-    double perimeter = 0;
-    std::vector<PlannedOpening> openings;
-};
-
-struct PlannedRoom {
-    const GbSpace* source;
-    QString name;
-    QString spaceType;
-    double area = 0;
-    double height = 0;
-    double width = 0;
-    double length = 0;
-    int zone = -1;  // index into the zones, -1 directly under the system
-    std::vector<int> surfaces;
-};
-
-struct Plan {
-    std::vector<PlannedRoom> rooms;
-    std::vector<PlannedSurface> surfaces;
-    std::vector<QString> zoneNames;
-    ImportSummary summary;
-    int items = 0;
-};
-
-QString plural(int n, const QString& one, const QString& many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
-}
-
 QString number(double v, int decimals = 1)
 {
     return QString::number(v, 'f', decimals);
-}
-
-bool conditioned(const QString& type)
-{
-    return type.isEmpty() || type == QLatin1String("HeatedAndCooled") || type == QLatin1String("Heated")
-        || type == QLatin1String("Cooled");
-}
-
-QString spaceTypeOf(const QString& type)
-{
-    const QStringList& types = editors::job::RoomEditor::SpaceTypes();
-    if (type == QLatin1String("Heated"))
-        return types[1];
-    if (type == QLatin1String("Cooled"))
-        return types[2];
-    return types[0];
-}
-
-// A surface listed once per adjacent space comes twice: the same kind over the same points.
-QString surfaceKey(const GbSurface& s)
-{
-    QStringList points;
-    points.reserve(static_cast<qsizetype>(s.polygon.size()));
-    for (const Point3& p : s.polygon)
-        points << QStringLiteral("%1,%2,%3").arg(std::round(p.x * 100) / 100).arg(std::round(p.y * 100) / 100).arg(std::round(p.z * 100) / 100);
-    points.sort();
-    return s.type + QLatin1Char(';') + points.join(QLatin1Char(';'));
-}
-
-Shape shapeOfRect(const Rectangle& r, bool wall)
-{
-    Shape shape;
-    shape.area = r.width * r.height;
-    shape.width = r.width;
-    shape.height = r.height;
-    shape.azimuth = r.azimuth >= 0 ? r.azimuth : 0;
-    shape.tilt = r.tilt >= 0 ? r.tilt : (wall ? 90 : 0);
-    return shape;
-}
-
-Plan plan(const GbModel& model)
-{
-    Plan p;
-    ImportSummary& s = p.summary;
-    std::map<QString, KindCount> kinds;
-    s.buildingArea = model.buildingArea;
-    s.locationName = model.locationName;
-    s.latitude = model.latitude;
-    s.longitude = model.longitude;
-
-    QHash<QString, int> zoneIndex;
-    for (int i = 0; i < static_cast<int>(model.zones.size()); ++i)
-        if (!zoneIndex.contains(model.zones[i].id))
-            zoneIndex.insert(model.zones[i].id, i);
-    QHash<QString, int> spaceIndex;   // space id -> index into model.spaces
-    QHash<int, int> roomOfSpace;      // index into model.spaces -> index into rooms
-    QHash<int, int> plannedZone;      // index into model.zones -> index into p.zoneNames
-    QHash<QString, int> namesUsed;
-    for (int i = 0; i < static_cast<int>(model.spaces.size()); ++i) {
-        const GbSpace& space = model.spaces[i];
-        if (spaceIndex.contains(space.id)) {
-            s.warnings << QStringLiteral("The space \"%1\" (line %2) has the id of an earlier space and is left out.").arg(space.id).arg(space.line);
-            ++kinds[QStringLiteral("Spaces")].left[QStringLiteral("an id used twice")];
-            continue;
-        }
-        spaceIndex.insert(space.id, i);
-        if (!conditioned(space.conditionType)) {
-            ++kinds[QStringLiteral("Spaces")].left[QStringLiteral("not conditioned (") + space.conditionType + QLatin1Char(')')];
-            continue;
-        }
-        int zone = -1;
-        if (!space.zoneRef.isEmpty()) {
-            const auto z = zoneIndex.constFind(space.zoneRef);
-            if (z == zoneIndex.constEnd()) {
-                ++kinds[QStringLiteral("Spaces")].left[QStringLiteral("its zone is not in the file")];
-                s.warnings << QStringLiteral("The space \"%1\" (line %2) names the zone \"%3\", which the file does not hold; it is left out.")
-                                  .arg(space.name.isEmpty() ? space.id : space.name).arg(space.line).arg(space.zoneRef);
-                continue;
-            }
-            if (!plannedZone.contains(*z)) {
-                plannedZone.insert(*z, static_cast<int>(p.zoneNames.size()));
-                const GbNamed& named = model.zones[static_cast<std::size_t>(*z)];
-                p.zoneNames.push_back(named.name.isEmpty() ? named.id : named.name);
-            }
-            zone = plannedZone.value(*z);
-        }
-        PlannedRoom room;
-        room.source = &space;
-        room.zone = zone;
-        room.spaceType = spaceTypeOf(space.conditionType);
-        room.name = space.name.isEmpty() ? space.id : space.name;
-        if (const int used = namesUsed.value(room.name); used > 0) {
-            s.warnings << QStringLiteral("The name \"%1\" is used by more than one space; the room of line %2 is named \"%1 (%3)\".")
-                              .arg(room.name).arg(space.line).arg(used + 1);
-            namesUsed.insert(room.name, used + 1);
-            room.name = QStringLiteral("%1 (%2)").arg(room.name).arg(used + 1);
-        } else {
-            namesUsed.insert(room.name, 1);
-        }
-        roomOfSpace.insert(i, static_cast<int>(p.rooms.size()));
-        p.rooms.push_back(room);
-    }
-
-    // Surfaces: their room, their kind and their geometry.
-    QSet<QString> seen;
-    // The corners of the box around each room's surfaces.
-    std::vector<Point3> lows(p.rooms.size(), Point3{1e300, 1e300, 1e300});
-    std::vector<Point3> highs(p.rooms.size(), Point3{-1e300, -1e300, -1e300});
-    std::vector<std::vector<Segment>> wallFeet(p.rooms.size());
-    std::vector<Polygon> floorPolygon(p.rooms.size());
-    auto spaceOf = [&](const QString& id) { return spaceIndex.value(id, -1); };
-    auto openingKind = [&](const GbOpening& o) -> KindCount& {
-        return kinds[QStringLiteral("Openings: ") + (o.type.isEmpty() ? QStringLiteral("without a type") : o.type)];
-    };
-    // A surface left out takes its openings with it.
-    auto leaveOut = [&](const GbSurface& surface, KindCount& count, const QString& reason) {
-        ++count.left[reason];
-        for (const GbOpening& o : surface.openings)
-            ++openingKind(o).left[QStringLiteral("its surface is left out")];
-    };
-    for (const GbSurface& surface : model.surfaces) {
-        const QString type = surface.type;
-        KindCount& count = kinds[type.isEmpty() ? QStringLiteral("Surfaces without a type") : type];
-        const bool none = type == QLatin1String("Shade") || type == QLatin1String("Air") || type == QLatin1String("UndergroundCeiling")
-            || type == QLatin1String("FreestandingColumn") || type == QLatin1String("EmbeddedColumn");
-        if (none) {
-            leaveOut(surface, count, QStringLiteral("not a load the program takes"));
-            continue;
-        }
-        if (!surface.polygon.empty() && !seen.isEmpty() && seen.contains(surfaceKey(surface))) {
-            leaveOut(surface, count, QStringLiteral("listed twice"));
-            continue;
-        }
-        if (!surface.polygon.empty())
-            seen.insert(surfaceKey(surface));
-        // Its room: the first adjacent space that is one.
-        int room = -1;
-        int other = -1;  // the other adjacent space, an index into model.spaces
-        bool anyKnown = false;
-        for (const QString& id : surface.adjacent) {
-            const int space = spaceOf(id);
-            if (space < 0)
-                continue;
-            anyKnown = true;
-            if (room < 0 && roomOfSpace.contains(space))
-                room = roomOfSpace.value(space);
-            else if (other < 0)
-                other = space;
-        }
-        if (!anyKnown) {
-            leaveOut(surface, count, QStringLiteral("no space"));
-            s.warnings << QStringLiteral("The surface \"%1\" (line %2) belongs to no space of the file.").arg(surface.id).arg(surface.line);
-            continue;
-        }
-        if (room < 0) {
-            leaveOut(surface, count, QStringLiteral("no conditioned space beside it"));
-            continue;
-        }
-        ItemKind kind;
-        const bool interior = type == QLatin1String("InteriorWall") || type == QLatin1String("Ceiling")
-            || type == QLatin1String("InteriorFloor");
-        if (type == QLatin1String("ExteriorWall"))
-            kind = ItemKind::Wall;
-        else if (type == QLatin1String("UndergroundWall"))
-            kind = ItemKind::BelowGradeWall;
-        else if (type == QLatin1String("Roof"))
-            kind = ItemKind::Roof;
-        else if (type == QLatin1String("SlabOnGrade"))
-            kind = ItemKind::Slab;
-        else if (type == QLatin1String("RaisedFloor") || type == QLatin1String("ExposedFloor"))
-            kind = ItemKind::OpenFloor;
-        else if (type == QLatin1String("UndergroundSlab"))
-            kind = ItemKind::BasementFloor;
-        else if (interior) {
-            if (other < 0) {
-                leaveOut(surface, count, QStringLiteral("no space on its other side"));
-                continue;
-            }
-            if (roomOfSpace.contains(other)) {
-                leaveOut(surface, count, QStringLiteral("between two rooms"));
-                continue;
-            }
-            // Named from its first space's side; the room may be on the other.
-            const bool roomFirst = spaceOf(surface.adjacent.value(0)) >= 0 && roomOfSpace.value(spaceOf(surface.adjacent.value(0)), -1) == room;
-            if (type == QLatin1String("InteriorWall"))
-                kind = ItemKind::PartitionWall;
-            else if ((type == QLatin1String("Ceiling")) == roomFirst)
-                kind = ItemKind::PartitionCeiling;
-            else
-                kind = ItemKind::PartitionFloor;
-        } else {
-            leaveOut(surface, count, QStringLiteral("a kind of surface the import does not know"));
-            continue;
-        }
-        const bool wall = kind == ItemKind::Wall || kind == ItemKind::BelowGradeWall || kind == ItemKind::PartitionWall;
-        Shape shape;
-        if (surface.polygon.size() >= 3) {
-            shape = ShapeOf(surface.polygon);
-            if (shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
-                s.warnings << QStringLiteral("The surface \"%1\" (line %2) is not planar: a corner lies %3 ft off its plane.")
-                                  .arg(surface.id).arg(surface.line).arg(number(shape.offPlane, 2));
-        } else if (surface.rect) {
-            shape = shapeOfRect(*surface.rect, wall);
-        }
-        if (!(shape.area > 0)) {
-            leaveOut(surface, count, QStringLiteral("zero area"));
-            s.warnings << QStringLiteral("The surface \"%1\" (line %2) has no area and is left out.").arg(surface.id).arg(surface.line);
-            continue;
-        }
-        ++count.imported;
-        PlannedSurface planned{&surface, kind, room, shape, DirectionOf(shape.azimuth, model.azimuth), 0, {}};
-        for (const Point3& point : surface.polygon) {
-            Point3& low = lows[static_cast<std::size_t>(room)];
-            Point3& high = highs[static_cast<std::size_t>(room)];
-            low = Point3{std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
-            high = Point3{std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
-        }
-        if (kind == ItemKind::Wall && surface.polygon.size() >= 3)
-            wallFeet[static_cast<std::size_t>(room)].push_back(FootOf(surface.polygon));
-        if ((kind == ItemKind::Slab || kind == ItemKind::OpenFloor || kind == ItemKind::BasementFloor || kind == ItemKind::PartitionFloor)
-            && floorPolygon[static_cast<std::size_t>(room)].empty())
-            floorPolygon[static_cast<std::size_t>(room)] = surface.polygon;
-        // Its openings.
-        double openingArea = 0;
-        const bool ceiling = kind == ItemKind::Roof || kind == ItemKind::PartitionCeiling;
-        for (const GbOpening& opening : surface.openings) {
-            const QString openingType = opening.type;
-            KindCount& openings = openingKind(opening);
-            if (openingType == QLatin1String("Air")) {
-                ++openings.left[QStringLiteral("an opening of air")];
-                continue;
-            }
-            QString tag;
-            if (wall)
-                tag = openingType.contains(QLatin1String("Door")) && openingType != QLatin1String("SlidingDoor") ? QStringLiteral("door")
-                                                                                                                : QStringLiteral("window");
-            else if (ceiling)
-                tag = QStringLiteral("skylight");
-            if (tag.isEmpty()) {
-                ++openings.left[QStringLiteral("its surface takes no opening")];
-                continue;
-            }
-            Shape o;
-            if (opening.polygon.size() >= 3)
-                o = ShapeOf(opening.polygon);
-            else if (opening.rect)
-                o = shapeOfRect(*opening.rect, wall);
-            if (!(o.area > 0)) {
-                ++openings.left[QStringLiteral("zero area")];
-                s.warnings << QStringLiteral("The opening \"%1\" (line %2) has no area and is left out.").arg(opening.id).arg(opening.line);
-                continue;
-            }
-            ++openings.imported;
-            openingArea += o.area;
-            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height});
-        }
-        if (openingArea > shape.area + 1e-6)
-            s.warnings << QStringLiteral("The openings of the surface \"%1\" (line %2) are larger than the surface (%3 ft² in %4 ft²).")
-                              .arg(surface.id).arg(surface.line).arg(number(openingArea)).arg(number(shape.area));
-        p.rooms[static_cast<std::size_t>(room)].surfaces.push_back(static_cast<int>(p.surfaces.size()));
-        p.surfaces.push_back(std::move(planned));
-    }
-
-    // The rooms' sizes and the slabs' exposed perimeters.
-    for (std::size_t r = 0; r < p.rooms.size(); ++r) {
-        PlannedRoom& room = p.rooms[r];
-        const GbSpace& space = *room.source;
-        double area = space.area;
-        if (area < 0) {
-            for (const Polygon& polygon : space.shell) {
-                const Shape shape = ShapeOf(polygon);
-                if (shape.tilt > 179)
-                    area = std::max(0.0, area) + shape.area;
-            }
-        }
-        if (area < 0 && !floorPolygon[r].empty())
-            area = ShapeOf(floorPolygon[r]).area;
-        double volume = space.volume;
-        if (volume < 0 && !space.shell.empty())
-            volume = ShellVolume(space.shell);
-        if (volume < 0 && area > 0 && highs[r].z > lows[r].z)
-            volume = area * (highs[r].z - lows[r].z);
-        room.area = std::max(0.0, area);
-        room.height = room.area > 0 && volume > 0 ? volume / room.area : 0;
-        if (room.area <= 0)
-            s.warnings << QStringLiteral("The space \"%1\" (line %2) has no floor area.").arg(room.name).arg(space.line);
-        // Its length the longer side of the box around its surfaces, its width the area over it.
-        double length = std::sqrt(room.area);
-        if (highs[r].x > lows[r].x)
-            length = std::max(highs[r].x - lows[r].x, highs[r].y - lows[r].y);
-        room.length = length;
-        room.width = length > 0 ? room.area / length : 0;
-        s.floorArea += room.area;
-        ++kinds[QStringLiteral("Spaces")].imported;
-        for (int index : room.surfaces) {
-            PlannedSurface& surface = p.surfaces[static_cast<std::size_t>(index)];
-            if (surface.kind == ItemKind::Slab)
-                surface.perimeter = EdgeLengthAlong(surface.source->polygon, wallFeet[r], 1.0);
-        }
-    }
-
-    // The areas per direction.
-    for (const PlannedSurface& surface : p.surfaces) {
-        if (surface.kind != ItemKind::Wall)
-            continue;
-        s.wallArea[surface.direction] += surface.shape.area;
-        for (const PlannedOpening& opening : surface.openings)
-            if (opening.tag == QLatin1String("window"))
-                s.windowArea[surface.direction] += opening.width * opening.height;
-    }
-
-    // The file's constructions and what carries each.
-    QHash<QString, std::map<QString, int>> carriers;
-    auto carry = [&](const QString& ref, const QString& what) {
-        if (!ref.isEmpty())
-            ++carriers[ref][what];
-    };
-    for (const PlannedSurface& surface : p.surfaces) {
-        static const QHash<int, QString> words{{int(ItemKind::Wall), QStringLiteral("wall")},
-                                               {int(ItemKind::BelowGradeWall), QStringLiteral("wall")},
-                                               {int(ItemKind::PartitionWall), QStringLiteral("wall")},
-                                               {int(ItemKind::Roof), QStringLiteral("ceiling")},
-                                               {int(ItemKind::PartitionCeiling), QStringLiteral("ceiling")}};
-        carry(surface.source->constructionRef, words.value(int(surface.kind), QStringLiteral("floor")));
-        for (const PlannedOpening& opening : surface.openings)
-            carry(opening.source->constructionRef, opening.tag);
-    }
-    for (const GbNamed& c : model.constructions) {
-        QStringList carried;
-        for (const auto& [what, n] : carriers.value(c.id))
-            carried << plural(n, what, what + QLatin1Char('s'));
-        s.constructions << QStringLiteral("%1 (%2): U = %3, carried by %4")
-                               .arg(c.name.isEmpty() ? c.id : c.name, c.id,
-                                    c.uValue ? number(*c.uValue, 3) + QStringLiteral(" Btuh/ft²·°F") : QStringLiteral("not given"),
-                                    carried.isEmpty() ? QStringLiteral("nothing imported") : carried.join(QStringLiteral(", ")));
-    }
-    for (const auto& [kind, count] : kinds) {
-        QStringList left;
-        int leftTotal = 0;
-        for (const auto& [reason, n] : count.left) {
-            left << QStringLiteral("%1: %2").arg(reason).arg(n);
-            leftTotal += n;
-        }
-        s.kinds << QStringLiteral("%1: %2 imported, %3 left out%4")
-                       .arg(kind)
-                       .arg(count.imported)
-                       .arg(leftTotal)
-                       .arg(left.isEmpty() ? QString() : QStringLiteral(" (") + left.join(QStringLiteral("; ")) + QLatin1Char(')'));
-    }
-    p.items = static_cast<int>(p.zoneNames.size() + p.rooms.size() + p.surfaces.size());
-    for (const PlannedSurface& surface : p.surfaces)
-        p.items += static_cast<int>(surface.openings.size());
-    return p;
 }
 
 using Columns = QList<QPair<QString, QVariant>>;
@@ -664,84 +208,10 @@ void writeDesign(AppContext& ctx, const std::optional<QSqlRecord>& defaults, con
     ctx.Customer.humidityClass = humidity;
 }
 
-Columns constructionColumns(const Construction& c)
-{
-    return {{QStringLiteral("DDIndex"), 0}, {QStringLiteral("Type"), c.key}, {QStringLiteral("Construction"), c.path}};
-}
-
-// The room's internal loads: its people in the occupants' grid, its lighting and equipment as
-// custom loads in watts; the other grids as a new room has them. The sensible and latent
-// totals as the room editor sums them.
-class RoomLoads {
-public:
-    explicit RoomLoads(AppContext& ctx)
-    {
-        editors::job::RoomEditor editor(ctx);
-        editor.SetupInternal(m_blank);
-        for (int grid = 0; grid < editors::job::RoomEditor::kGrids; ++grid)
-            m_texts[static_cast<std::size_t>(grid)] = GridToText(m_blank.grids[static_cast<std::size_t>(grid)], false);
-    }
-
-    Columns of(const PlannedRoom& room) const
-    {
-        using editors::job::RoomEditor;
-        const GbSpace& space = *room.source;
-        const double people = space.peoplePerArea > 0 ? room.area / space.peoplePerArea : space.people;
-        Grid occupants = m_blank.grids[kOccupants];
-        for (int row = 1; row < occupants.rowCount() && people > 0; ++row) {
-            // The grid keeps whole people, as the room editor takes them.
-            if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work")) {
-                occupants.setCell(row, RoomEditor::Quantity, QString::number(std::round(people), 'f', 0));
-                break;
-            }
-        }
-        Grid custom = m_blank.grids[kCustom];
-        // Whole watts, and their sensible gain as the room editor computes it from them.
-        auto addWatts = [&](const QString& what, double watts) {
-            watts = std::round(watts);
-            if (watts <= 0)
-                return;
-            custom.rows.append({what, QStringLiteral("1"), QString::number(watts, 'f', 0),
-                                QString::number(RoundHalfEven(watts * 3.412, 0), 'f', 0), QStringLiteral("0"), QStringLiteral("1")});
-        };
-        addWatts(QStringLiteral("Lighting from the model"), space.lightWatts * room.area);
-        addWatts(QStringLiteral("Equipment from the model"), space.equipWatts * room.area);
-        // Only these two grids hold quantities.
-        double sensible = 0;
-        double latent = 0;
-        if (room.spaceType == RoomEditor::SpaceTypes()[0] || room.spaceType == RoomEditor::SpaceTypes()[2]) {
-            for (const Grid* grid : {&custom, &occupants}) {
-                for (int row = 1; row < grid->rowCount(); ++row) {
-                    const double quantity = Val(grid->cell(row, RoomEditor::Quantity));
-                    const double diversity = Val(grid->cell(row, RoomEditor::Diversity));
-                    sensible += RoundHalfEven(quantity * Val(grid->cell(row, RoomEditor::Sensible)) * diversity, 0);
-                    latent += RoundHalfEven(quantity * Val(grid->cell(row, RoomEditor::Latent)) * diversity, 0);
-                }
-            }
-        }
-        Columns columns;
-        for (int grid = 0; grid < RoomEditor::kGrids; ++grid) {
-            const QString text = grid == static_cast<int>(kOccupants) ? GridToText(occupants, false)
-                                 : grid == static_cast<int>(kCustom)  ? GridToText(custom, false)
-                                                                      : m_texts[static_cast<std::size_t>(grid)];
-            columns.append({QStringLiteral("roomloads") + QString::number(grid), text});
-        }
-        columns.append({QStringLiteral("CoolLoadSens"), sensible});
-        columns.append({QStringLiteral("CoolLoadLat"), latent});
-        return columns;
-    }
-
-private:
-    static constexpr std::size_t kCustom = 0;
-    static constexpr std::size_t kOccupants = 5;
-    editors::job::RoomEditor::Inputs m_blank;
-    std::array<QString, editors::job::RoomEditor::kGrids> m_texts;
-};
-
-void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
+// The fresh job's system, without its first room.
+QString emptySystem(AppContext& ctx)
 {
     ItemTree& tree = ctx.jobTree();
-    // The fresh job's system, without its first room.
     QString system;
     for (const QString& key : tree.childKeys(rootKey()))
         if (tree.item(key).tag == QLatin1String("system"))
@@ -754,39 +224,94 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
             tree.remove(key);
         }
     }
+    return system;
+}
+
+Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& loads)
+{
+    const auto [width, length] = RoundedSizes(room.width, room.length);
+    // The height as finely as keeps the room's volume within 0.5 %.
+    const double height = RoundedSizes(room.height, room.area).first;
+    Columns columns{{QStringLiteral("Type"), room.spaceType},
+                    {QStringLiteral("Width"), width},
+                    {QStringLiteral("Length"), length},
+                    {QStringLiteral("Height"), height},
+                    {QStringLiteral("SesFloorArea"), width * length},
+                    // The internal loads' tab the room editor shows: the custom loads' once a row is added there.
+                    {QStringLiteral("timeofday"), loads.addsCustomRows(room) ? QStringLiteral("1") : QStringLiteral("0")},
+                    {QStringLiteral("Direction"), 1},
+                    {QStringLiteral("internalgain"), internalGain},
+                    {QStringLiteral("Angle"), 0},
+                    {QStringLiteral("slab"), 0},
+                    {QStringLiteral("numpeople"), 0},
+                    {QStringLiteral("rise"), 0},
+                    {QStringLiteral("Run"), 0}};
+    columns += loads.of(room);
+    return columns;
+}
+
+// An item takes the file's name where it gives one, so that the designer finds it in the model.
+QString nameOf(const QString& fromFile, const QString& fallback)
+{
+    return fromFile.isEmpty() ? fallback : fromFile;
+}
+
+void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)
+{
+    for (const PlannedOpening& opening : surface.openings) {
+        const QString& name = opening.source->name;
+        if (opening.tag == QLatin1String("window"))
+            writer.add(hostKey, QStringLiteral("window"), nameOf(name, items.windowName), QString(), items.windowColumns(opening));
+        else if (opening.tag == QLatin1String("door"))
+            writer.add(hostKey, QStringLiteral("door"), nameOf(name, items.doorName), QString(), items.doorColumns(opening));
+        else
+            writer.add(hostKey, QStringLiteral("skylight"), nameOf(name, items.skylightName), QString(), items.skylightColumns(opening));
+    }
+}
+
+// The surface's item under its room and its openings under it; its key.
+QString writeSurface(Writer& writer, ItemDefaults& items, const QString& roomKey, const PlannedRoom& room, const PlannedSurface& surface)
+{
+    QString key;
+    const QString& name = surface.source->name;
+    if (IsWallKind(surface.kind))
+        key = writer.add(roomKey, QStringLiteral("wall"), nameOf(name, items.wallName), items.prefixes[static_cast<std::size_t>(surface.direction)],
+                         items.wallColumns(surface, room));
+    else if (IsCeilingKind(surface.kind))
+        key = writer.add(roomKey, QStringLiteral("ceiling"), nameOf(name, items.ceilingName), QString(), items.ceilingColumns(surface));
+    else
+        key = writer.add(roomKey, QStringLiteral("floor"), nameOf(name, items.floorName), QString(), items.floorColumns(surface));
+    writeOpenings(writer, items, key, surface);
+    return key;
+}
+
+// Partitions take the differences the partition box gives a surface when it is checked:
+// the item's own design differences, for the designer to change.
+void setPartitionDifferences(AppContext& ctx, const std::vector<QString>& partitions)
+{
+    calc::elements::CalcState* state = calc::elements::InstalledCalcState(ctx);
+    for (const QString& key : partitions) {
+        const double std = state ? calc::elements::GetCTD(ctx, *state, key) : 0;
+        const double wtd = state ? calc::elements::GetHTD(ctx, *state, key) : 0;
+        updateNodeRow(ctx, key, {QStringLiteral("partstd"), QStringLiteral("partwtd")}, {std, wtd});
+    }
+}
+
+void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
+{
+    const QString system = emptySystem(ctx);
     const int internalGain = static_cast<int>(NumberOf(ctx.DbLoadData.scalar(
         QStringLiteral("SELECT internalgain FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)})));
-    QString prefixes[8];
-    for (int d = 0; d < 8; ++d)
-        if (const auto row = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("Wallnames"), QString::number(d)))
-            prefixes[d] = TextOf(row->value1);
     // The job defaults: the design conditions, and what the opening editors give a new window,
     // door and skylight besides its size and construction.
     const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
-    const QVariant shadePath = defaults ? defaults->value(QStringLiteral("shadedd")) : QVariant();
-    const QString shadeAmount = editors::NumberText(defaults ? NumberOf(defaults->value(QStringLiteral("shadeamt"))) : 0.0);
-    editors::openings::DoorInfInputs doorUse;
-    if (const QStringList uses = editors::openings::DoorUseTypes(ctx.DbCommTables); !uses.isEmpty())
-        doorUse.useType = uses.front();
-    const editors::openings::DoorFlows doorFlows = editors::openings::GetInfCFM(ctx.DbCommTables, doorUse);
-    auto firstItem = [&](const QString& table) {
-        return TextOf(ctx.DbCommTables.scalar(QStringLiteral("SELECT Item FROM ") + quoteId(table) + QStringLiteral(" ORDER BY Item LIMIT 1")));
-    };
-    const QString curbConstruction = firstItem(QStringLiteral("SkylightCurbValues"));
-    const QString shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
-    QHash<QString, Construction> cache;
-    std::map<QString, QString> used;  // what took it -> the construction's levels
-    auto chosen = [&](const Choice& c) {
-        const Construction construction = constructionOf(ctx, c, cache);
-        used[QString::fromLatin1(c.what)] = construction.path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : construction.path;
-        return construction;
-    };
-    const QString wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
-    const QString windowName = firstName(ctx, QStringLiteral("window"), QStringLiteral("Window"));
-    const QString doorName = firstName(ctx, QStringLiteral("door"), QStringLiteral("Door"));
-    const QString ceilingName = firstName(ctx, QStringLiteral("ceiling"), QStringLiteral("Ceiling"));
-    const QString skylightName = firstName(ctx, QStringLiteral("skylight"), QStringLiteral("Skylight"));
-    const QString floorName = firstName(ctx, QStringLiteral("floor"), QStringLiteral("Floor"));
+    ItemDefaults items(ctx, defaults);
+    items.wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
+    items.windowName = firstName(ctx, QStringLiteral("window"), QStringLiteral("Window"));
+    items.doorName = firstName(ctx, QStringLiteral("door"), QStringLiteral("Door"));
+    items.ceilingName = firstName(ctx, QStringLiteral("ceiling"), QStringLiteral("Ceiling"));
+    items.skylightName = firstName(ctx, QStringLiteral("skylight"), QStringLiteral("Skylight"));
+    items.floorName = firstName(ctx, QStringLiteral("floor"), QStringLiteral("Floor"));
 
     const std::optional<std::pair<QString, QString>> city = cityOf(ctx, p.summary.locationName);
     writeDesign(ctx, defaults, city);
@@ -799,147 +324,26 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     const RoomLoads loads(ctx);
     std::vector<QString> partitions;
     for (const PlannedRoom& room : p.rooms) {
-        Columns columns{{QStringLiteral("Type"), room.spaceType},
-                        {QStringLiteral("Width"), room.width},
-                        {QStringLiteral("Length"), room.length},
-                        {QStringLiteral("Height"), room.height},
-                        {QStringLiteral("SesFloorArea"), room.width * room.length},
-                        {QStringLiteral("timeofday"), QStringLiteral("0")},
-                        {QStringLiteral("Direction"), 1},
-                        {QStringLiteral("internalgain"), internalGain},
-                        {QStringLiteral("Angle"), 0},
-                        {QStringLiteral("slab"), 0},
-                        {QStringLiteral("numpeople"), 0},
-                        {QStringLiteral("rise"), 0},
-                        {QStringLiteral("Run"), 0}};
-        columns += loads.of(room);
-        const QString roomKey = writer.add(room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system,
-                                           QStringLiteral("room"), room.name, QString(), columns);
+        const QString parent = room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system;
+        const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
         for (int index : room.surfaces) {
             const PlannedSurface& surface = p.surfaces[static_cast<std::size_t>(index)];
-            const Shape& shape = surface.shape;
-            const bool partition = surface.kind == ItemKind::PartitionWall || surface.kind == ItemKind::PartitionCeiling
-                || surface.kind == ItemKind::PartitionFloor;
-            double openings = 0;
-            for (const PlannedOpening& opening : surface.openings)
-                openings += opening.width * opening.height;
-            QString key;
-            switch (surface.kind) {
-            case ItemKind::Wall:
-            case ItemKind::BelowGradeWall:
-            case ItemKind::PartitionWall: {
-                Columns c = constructionColumns(chosen(surface.kind == ItemKind::BelowGradeWall ? kBelowGradeChoice : kWallChoice));
-                c += Columns{{QStringLiteral("Length"), shape.width},
-                             {QStringLiteral("Height"), shape.height},
-                             {QStringLiteral("seswallarea"), shape.width * shape.height},
-                             {QStringLiteral("netarea"), std::max(0.0, RoundTo(shape.width * shape.height - openings, 2))},
-                             {QStringLiteral("Direction"), surface.direction},
-                             {QStringLiteral("HTGuValue"), 0},
-                             {QStringLiteral("CLGHTM"), 0},
-                             {QStringLiteral("shade"), 0},
-                             {QStringLiteral("partstd"), -999},
-                             {QStringLiteral("partwtd"), -999},
-                             {QStringLiteral("Color"), QStringLiteral("medium")}};
-                key = writer.add(roomKey, QStringLiteral("wall"), wallName, prefixes[surface.direction], c);
-                break;
-            }
-            case ItemKind::Roof:
-            case ItemKind::PartitionCeiling: {
-                Columns c = constructionColumns(chosen(surface.kind == ItemKind::Roof ? kRoofChoice : kCeilingChoice));
-                c += Columns{{QStringLiteral("Length"), shape.width}, {QStringLiteral("Width"), shape.height},
-                             {QStringLiteral("rise"), 0},         {QStringLiteral("Run"), 0},
-                             {QStringLiteral("HTGuValue"), 0},    {QStringLiteral("CLGHTM"), 0},
-                             {QStringLiteral("partstd"), -999},   {QStringLiteral("partwtd"), -999}};
-                key = writer.add(roomKey, QStringLiteral("ceiling"), ceilingName, QString(), c);
-                break;
-            }
-            default: {
-                const Choice& choice = surface.kind == ItemKind::Slab            ? kSlabChoice
-                                       : surface.kind == ItemKind::BasementFloor ? kBasementFloorChoice
-                                       : surface.kind == ItemKind::PartitionFloor ? kFloorOverUnconditioned
-                                                                                  : kOpenFloorChoice;
-                const Construction construction = chosen(choice);
-                // A slab's length is its exposed perimeter, as its construction takes it.
-                const bool slab = construction.slab;
-                const double length = slab ? surface.perimeter : shape.width;
-                Columns c{{QStringLiteral("Type"), construction.key},
-                          {QStringLiteral("Construction"), construction.path},
-                          {QStringLiteral("Length"), length},
-                          {QStringLiteral("Width"), length > 0 ? shape.area / length : 0.0},
-                          {QStringLiteral("HTGuValue"), 0},
-                          {QStringLiteral("CLGHTM"), 0},
-                          {QStringLiteral("slab"), slab ? 1 : 0},
-                          {QStringLiteral("floortype"), construction.floorType},
-                          {QStringLiteral("partstd"), -999},
-                          {QStringLiteral("partwtd"), -999}};
-                key = writer.add(roomKey, QStringLiteral("floor"), floorName, QString(), c);
-                break;
-            }
-            }
-            if (partition)
+            const QString key = writeSurface(writer, items, roomKey, room, surface);
+            if (IsPartitionKind(surface.kind))
                 partitions.push_back(key);
-            for (const PlannedOpening& opening : surface.openings) {
-                const double w = opening.width;
-                const double h = opening.height;
-                if (opening.tag == QLatin1String("window")) {
-                    Columns c = constructionColumns(chosen(kWindowChoice));
-                    c += Columns{{QStringLiteral("shade"), shadeAmount}, {QStringLiteral("shadedd"), shadePath},
-                                 {QStringLiteral("NFRCuvalue"), 0},    {QStringLiteral("SHGC"), 0},
-                                 {QStringLiteral("Angle"), 1},         {QStringLiteral("Q15"), 0},
-                                 {QStringLiteral("isNFRC"), 0},        {QStringLiteral("dooverhang"), 1},
-                                 {QStringLiteral("overwidth"), 0},     {QStringLiteral("overheight"), 0},
-                                 {QStringLiteral("Width"), w},         {QStringLiteral("Height"), h},
-                                 {QStringLiteral("seswindowarea"), w * h}, {QStringLiteral("windconstruction"), QStringLiteral("medium")}};
-                    writer.add(key, QStringLiteral("window"), windowName, QString(), c);
-                } else if (opening.tag == QLatin1String("door")) {
-                    Columns c = constructionColumns(chosen(kDoorChoice));
-                    c += Columns{{QStringLiteral("Width"), w},
-                                 {QStringLiteral("Height"), h},
-                                 {QStringLiteral("DoorInfCfmClg"), doorFlows.cooling},
-                                 {QStringLiteral("DoorInfCfmHtg"), doorFlows.heating},
-                                 {QStringLiteral("DoorUseType"), doorUse.useType},
-                                 {QStringLiteral("DoorTR"), doorUse.entrances},
-                                 {QStringLiteral("DoorRF"), doorUse.relief},
-                                 {QStringLiteral("DoorCycles"), doorUse.cycles}};
-                    writer.add(key, QStringLiteral("door"), doorName, QString(), c);
-                } else {
-                    const Construction construction = chosen(kSkylightChoice);
-                    Columns c{{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
-                              {QStringLiteral("Construction"), construction.path},
-                              {QStringLiteral("Width"), w},          {QStringLiteral("Height"), h},
-                              {QStringLiteral("Angle"), 0},          {QStringLiteral("NFRCuvalue"), 0},
-                              {QStringLiteral("SHGC"), 0},           {QStringLiteral("isNFRC"), 0},
-                              {QStringLiteral("windconstruction"), QStringLiteral("medium")},
-                              {QStringLiteral("skyknownsa"), 0},    {QStringLiteral("skyhaslight"), 0},
-                              {QStringLiteral("skycurbconst"), curbConstruction},
-                              {QStringLiteral("SkylightConst"), shaftConstruction},
-                              {QStringLiteral("CurbHeight"), 4},    {QStringLiteral("Direction"), 0},
-                              {QStringLiteral("HTGuValue"), 0},     {QStringLiteral("CLGHTM"), 0}};
-                    writer.add(key, QStringLiteral("skylight"), skylightName, QString(), c);
-                }
-            }
         }
     }
     writer.flush();
-    for (const auto& [what, path] : used)
-        summary.assigned << what + QStringLiteral(": ") + path;
-    sortSystemChildren(tree, system);
-    tree.setExpanded(system, true);
-
-    // Partitions take the differences the partition box gives a surface when it is checked:
-    // the item's own design differences, for the designer to change.
-    if (calc::elements::CalcState* state = calc::elements::InstalledCalcState(ctx)) {
-        for (const QString& key : partitions) {
-            const double std = calc::elements::GetCTD(ctx, *state, key);
-            const double wtd = calc::elements::GetHTD(ctx, *state, key);
-            updateNodeRow(ctx, key, {QStringLiteral("partstd"), QStringLiteral("partwtd")}, {std, wtd});
-        }
-    } else {
-        for (const QString& key : partitions)
-            updateNodeRow(ctx, key, {QStringLiteral("partstd"), QStringLiteral("partwtd")}, {0, 0});
-    }
+    summary.assigned << items.assigned();
+    sortSystemChildren(ctx.jobTree(), system);
+    ctx.jobTree().setExpanded(system, true);
+    setPartitionDifferences(ctx, partitions);
+    // The system as Add System leaves it: its editor shows it once and saves every column it
+    // holds, its type among them.
+    editors::job::SystemEditor(ctx).LoadNode(system);
     // Every item is flagged for recalculation: the next calculation computes the job whole.
 }
+
 
 }  // namespace
 

@@ -40,6 +40,7 @@ struct GbSurface {
     QString name;
     QString constructionRef;
     QStringList adjacent;  // spaceIdRef of each AdjacentSpaceId, in order
+    QStringList adjacentTypes;  // the surfaceType each AdjacentSpaceId gives (empty where none), in order
     Polygon polygon;
     std::optional<Rectangle> rect;
     std::vector<GbOpening> openings;

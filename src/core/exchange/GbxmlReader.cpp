@@ -319,8 +319,10 @@ void Reader::start(El el)
         }
         return;
     case El::AdjacentSpaceId:
-        if (up == El::Surface && m_surface)
+        if (up == El::Surface && m_surface) {
             m_surface->adjacent << m_xml.attributes().value(QLatin1String("spaceIdRef")).toString();
+            m_surface->adjacentTypes << m_xml.attributes().value(QLatin1String("surfaceType")).toString();
+        }
         return;
     case El::PolyLoop:
         m_loop.clear();

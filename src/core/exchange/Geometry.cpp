@@ -127,51 +127,82 @@ double ShellVolume(const std::vector<Polygon>& shell)
     return std::abs(sum) / 6.0;
 }
 
-Segment FootOf(const Polygon& polygon)
+std::vector<Segment> FeetOf(const Polygon& wall, double tolerance)
 {
-    const Shape shape = ShapeOf(polygon);
-    const double a = shape.azimuth / kDegrees;
-    Point3 d;
-    if (polygon.empty() || !alongWall(Point3{std::sin(a), std::cos(a), 0}, d))
-        return Segment{0, 0, 0, 0};
-    double low = 0;
-    double high = 0;
-    std::size_t lowAt = 0;
-    std::size_t highAt = 0;
-    extent(polygon, d, low, high, &lowAt, &highAt);
-    return Segment{polygon[lowAt].x, polygon[lowAt].y, polygon[highAt].x, polygon[highAt].y};
+    std::vector<Segment> feet;
+    if (wall.size() < 3)
+        return feet;
+    double lowest = std::numeric_limits<double>::max();
+    for (const Point3& p : wall)
+        lowest = std::min(lowest, p.z);
+    for (std::size_t i = 0; i < wall.size(); ++i) {
+        const Point3& a = wall[i];
+        const Point3& b = wall[(i + 1) % wall.size()];
+        if (a.z - lowest <= tolerance && b.z - lowest <= tolerance && std::hypot(b.x - a.x, b.y - a.y) > 1e-9)
+            feet.push_back(Segment{a.x, a.y, b.x, b.y, (a.z + b.z) / 2});
+    }
+    return feet;
 }
 
-double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& segments, double tolerance)
+namespace {
+
+// Narrows [lo, hi] to the s where v0 + s (v1 - v0) lies within [min, max].
+void keepWhere(double& lo, double& hi, double v0, double v1, double min, double max)
 {
+    const double dv = v1 - v0;
+    if (std::abs(dv) < 1e-12) {
+        if (v0 < min || v0 > max)
+            hi = lo;
+        return;
+    }
+    const double s0 = (min - v0) / dv;
+    const double s1 = (max - v0) / dv;
+    lo = std::max(lo, std::min(s0, s1));
+    hi = std::min(hi, std::max(s0, s1));
+}
+
+}  // namespace
+
+double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double tolerance)
+{
+    static const double kAlong = std::cos(30.0 / kDegrees);
     double total = 0;
     const std::size_t n = polygon.size();
+    std::vector<std::pair<double, double>> parts;
     for (std::size_t i = 0; i < n && n >= 3; ++i) {
         const Point3& a = polygon[i];
         const Point3& b = polygon[(i + 1) % n];
         const double edge = std::hypot(b.x - a.x, b.y - a.y);
         if (edge < 1e-9)
             continue;
-        double covered = 0;
-        for (const Segment& s : segments) {
+        // The parts of the edge, as fractions of it, under some foot.
+        parts.clear();
+        for (const Segment& s : feet) {
             const double ls = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
             if (ls < 1e-9)
                 continue;
             const double ex = (s.x1 - s.x0) / ls;
             const double ey = (s.y1 - s.y0) / ls;
-            // Both ends of the edge near the wall's line, and the overlap along it.
-            const double da = std::abs((a.x - s.x0) * ey - (a.y - s.y0) * ex);
-            const double db = std::abs((b.x - s.x0) * ey - (b.y - s.y0) * ex);
-            if (da > tolerance || db > tolerance)
+            if (std::abs((b.x - a.x) * ex + (b.y - a.y) * ey) < kAlong * edge)
                 continue;
-            const double ta = (a.x - s.x0) * ex + (a.y - s.y0) * ey;
-            const double tb = (b.x - s.x0) * ex + (b.y - s.y0) * ey;
-            const double lo = std::max(std::min(ta, tb), -tolerance);
-            const double hi = std::min(std::max(ta, tb), ls + tolerance);
+            double lo = 0;
+            double hi = 1;
+            keepWhere(lo, hi, (a.x - s.x0) * ey - (a.y - s.y0) * ex, (b.x - s.x0) * ey - (b.y - s.y0) * ex, -tolerance, tolerance);
+            keepWhere(lo, hi, (a.x - s.x0) * ex + (a.y - s.y0) * ey, (b.x - s.x0) * ex + (b.y - s.y0) * ey, 0, ls);
+            keepWhere(lo, hi, a.z, b.z, s.z - tolerance, s.z + tolerance);
             if (hi > lo)
-                covered += hi - lo;
+                parts.emplace_back(lo, hi);
         }
-        total += std::min(covered, edge);
+        std::sort(parts.begin(), parts.end());
+        double covered = 0;
+        double end = 0;
+        for (const auto& [lo, hi] : parts) {
+            const double from = std::max(lo, end);
+            if (hi > from)
+                covered += hi - from;
+            end = std::max(end, hi);
+        }
+        total += covered * edge;
     }
     return total;
 }

@@ -28,14 +28,20 @@ int DirectionOf(double azimuth, double turn);
 // The volume enclosed by a closed shell of polygons (ft³).
 double ShellVolume(const std::vector<Polygon>& shell);
 
-// The length of the polygon's edges (seen from above) that lie along any of the segments
-// given (each a wall's foot, seen from above), within `tolerance` feet.
+// A wall's foot seen from above: one of its bottom edges, at its height z (ft).
 struct Segment {
     double x0, y0, x1, y1;
+    double z = 0;
 };
-double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& segments, double tolerance);
 
-// A wall's foot seen from above: the two ends of its horizontal extent.
-Segment FootOf(const Polygon& polygon);
+// The bottom edges of a wall: its polygon's edges whose both ends lie within `tolerance` feet
+// above its lowest corner; a wall of another storey stands on other feet.
+std::vector<Segment> FeetOf(const Polygon& wall, double tolerance);
+
+// The length of the polygon's edges that lie under any of the feet given: within `tolerance`
+// feet of the foot's line across and in height, running along it (within 30 degrees) and
+// between its ends, never past them. Each part of an edge counts once, however many feet stand
+// over it (ft).
+double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double tolerance);
 
 }  // namespace ombrelta::exchange

@@ -9,10 +9,12 @@
 #include "calc/rollup/Rollup.h"
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
 #include "editors/opaque/CeilingEditor.h"
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
 #include "editors/openings/DoorEditor.h"
+#include "editors/openings/DoorInfiltration.h"
 #include "editors/openings/SkylightEditor.h"
 #include "editors/openings/WindowEditor.h"
 #include "exchange/GbxmlImport.h"
@@ -20,6 +22,7 @@
 #include "exchange/Geometry.h"
 #include "exchange/GbxmlFiles.h"
 #include "job/TreeCommand.h"
+#include "shell/JobCheck.h"
 #include "store/Databases.h"
 
 namespace ombrelta::testing {
@@ -94,6 +97,32 @@ struct GbxmlImport : GbxmlFixture {
             }
         };
         walk(store::rootKey());
+        return lines;
+    }
+    // Every column of every row of the job in tree order, as "tag column: value", and the
+    // customer information's; but for the columns that tell items apart or name them.
+    QStringList jobColumns()
+    {
+        static const QStringList apart{QStringLiteral("job"), QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Name")};
+        QStringList lines;
+        auto add = [&](const QString& tag, const QSqlRecord& r) {
+            for (int i = 0; i < r.count(); ++i) {
+                if (apart.contains(r.fieldName(i)))
+                    continue;
+                const QVariant v = r.value(i);
+                lines << QStringLiteral("%1 %2: %3").arg(tag, r.fieldName(i), v.isNull() ? QStringLiteral("NULL") : v.toString());
+            }
+        };
+        std::function<void(const QString&)> walk = [&](const QString& key) {
+            for (const QString& child : tree().childKeys(key)) {
+                if (const auto r = row(child))
+                    add(tree().item(child).tag, *r);
+                walk(child);
+            }
+        };
+        walk(store::rootKey());
+        if (const auto customer = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = 'working'")))
+            add(QStringLiteral("customer"), *customer);
         return lines;
     }
     QStringList treeText()
@@ -557,20 +586,27 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
 
 // The designer's way: the add operations and the editors, given what the import gave the
 // shoebox (sizes, directions, the same constructions, 4 people and 600 W of lighting). Every
-// element's loads and the room's and the system's totals agree to the Btuh.
-TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
+// element's loads and the room's and the system's totals agree to the Btuh, and every column
+// of every row but those that tell items apart or name them (job, Node, Parent, Name).
+TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
 {
     ShoeboxOptions o;
     o.location = QStringLiteral("<Name>Somewhere</Name>");  // the defaults' weather city on both sides
     const QString file = shoebox(o).replace(QStringLiteral("<EquipPowerPerArea unit=\"WattPerSquareFoot\">0.5</EquipPowerPerArea>"), QString());
     ASSERT_TRUE(import(file).imported);
+    // The customer information saved as leaving it saves it, as on the designer's side.
+    customer->SaveNode();
+    // The system is of a type, as Add System leaves it (an empty type read as none).
+    EXPECT_FALSE(rows(QStringLiteral("system"))[0].value(QStringLiteral("VAV")).isNull());
     const QStringList byImport = jobLoads();
+    const QStringList columnsByImport = jobColumns();
     std::map<QString, std::pair<QString, QString>> chosen;  // tag -> Type, Construction
     for (const char* tag : {"wall", "window", "door", "ceiling", "skylight", "floor"}) {
         const QSqlRecord row = rows(QString::fromLatin1(tag))[0];
         chosen[QString::fromLatin1(tag)] = {row.value(QStringLiteral("Type")).toString(), row.value(QStringLiteral("Construction")).toString()};
     }
 
+    editors::job::SystemEditor systemEditor(ctx);
     editors::job::RoomEditor room(ctx);
     editors::opaque::WallEditor wall(ctx);
     editors::openings::WindowEditor window(ctx);
@@ -585,7 +621,9 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     shell.onNodeClick = [&](const QString& key) {
         const QString tag = tree().item(key).tag;
         store::FlagGuard busy(ctx.EditorBusyFlag);
-        if (tag == QLatin1String("room"))
+        if (tag == QLatin1String("system"))
+            systemEditor.LoadNode(key);
+        else if (tag == QLatin1String("room"))
             room.LoadNode(key);
         else if (tag == QLatin1String("wall"))
             wall.LoadNode(key);
@@ -606,6 +644,9 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     // The customer information as the new job shows it, saved as leaving it saves it.
     customer->SaveNode();
     const QString system = children(store::rootKey())[0];
+    // The system shown once, as Add System shows a system it adds.
+    tree().select(system);
+    shell.onNodeClick(system);
     const QString roomKey = children(system)[0];
     tree().select(roomKey);
     shell.onNodeClick(roomKey);
@@ -618,6 +659,7 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
             room.vsIL_AfterEdit(5, row, editors::job::RoomEditor::Quantity, QStringLiteral("4"));
     room.vbtadd_Click(0);
     const int custom = room.inputs().grids[0].rowCount() - 1;
+    room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Description, QStringLiteral("Lighting from the model"));
     room.vsIL_AfterEdit(0, custom, editors::job::RoomEditor::Quantity, QStringLiteral("1"));
     room.vsIL_CalcResult(0, custom, editors::job::RoomEditor::Watts, 600);
     room.SaveNode();
@@ -649,6 +691,7 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     addWindow(addWall(2, "30"), "5");
     addUnder(addWall(0, "20"), store::AddDoor);
     door.dd_Selected(chosen[QStringLiteral("door")].first, chosen[QStringLiteral("door")].second, 0);
+    door.cmbDinf_Change(0, QStringLiteral("Single Swing Door (21sqft), no Vestibule"));  // the file's door does not slide
     door.fpDS3_Change(0, QStringLiteral("3"));
     door.fpDS3_Change(1, QStringLiteral("7"));
     addWall(6, "30");
@@ -668,6 +711,13 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandCarryTheSameLoads)
     shell.onNodeClick(roomKey);
     ASSERT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
     EXPECT_EQ(jobLoads(), byImport);
+    const QStringList columnsByHand = jobColumns();
+    ASSERT_EQ(columnsByHand.size(), columnsByImport.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < columnsByHand.size(); ++i)
+        if (columnsByImport[i] != columnsByHand[i])
+            differ << columnsByImport[i] + QStringLiteral("  (by hand: ") + columnsByHand[i] + QLatin1Char(')');
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1Char('\n')).toStdString();
 }
 
 // Traits of real exports: a space given by its closed shell alone, two buildings, an id that a
@@ -780,6 +830,316 @@ TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
             EXPECT_TRUE(openings.empty());
         }
     }
+}
+
+// A slab's exposed perimeter is the length of its edges under the feet of its room's exterior
+// walls at its own level (within 1 ft), never past a wall's end; a slab with none is left out,
+// counted, and the job passes the checker Reports runs.
+TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
+{
+    // A vertical wall over the plan edge from a to b, from z0 up to z1.
+    auto wallOver = [](std::array<double, 2> a, std::array<double, 2> b, double z0, double z1) {
+        return loop({{a[0], a[1], z0}, {b[0], b[1], z0}, {b[0], b[1], z1}, {a[0], a[1], z1}});
+    };
+    const QString wallType = QStringLiteral("ExteriorWall");
+    const QStringList r{QStringLiteral("r")};
+    const QStringList rn{QStringLiteral("r"), QStringLiteral("n")};
+    const QString area = QStringLiteral("<Area>600</Area><Volume>6000</Volume>");
+    const QString twoRooms = space(QStringLiteral("r"), QStringLiteral("Room"), area) + space(QStringLiteral("n"), QStringLiteral("Neighbour"), area);
+    const Box b{0, 0, 20, 30, 10};
+
+    // A two-storey room: exterior walls on three sides below, the fourth side an interior wall
+    // to its neighbour; above 10 ft, exterior walls on all four sides.
+    QString twoStorey = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    twoStorey += surface(QStringLiteral("s0"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10));
+    twoStorey += surface(QStringLiteral("e0"), wallType, r, wallOver({20, 0}, {20, 30}, 0, 10));
+    twoStorey += surface(QStringLiteral("w0"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+    twoStorey += surface(QStringLiteral("n0"), QStringLiteral("InteriorWall"), rn, wallOver({20, 30}, {0, 30}, 0, 10));
+    twoStorey += surface(QStringLiteral("s1"), wallType, r, wallOver({0, 0}, {20, 0}, 10, 20));
+    twoStorey += surface(QStringLiteral("e1"), wallType, r, wallOver({20, 0}, {20, 30}, 10, 20));
+    twoStorey += surface(QStringLiteral("n1"), wallType, r, wallOver({20, 30}, {0, 30}, 10, 20));
+    twoStorey += surface(QStringLiteral("w1"), wallType, r, wallOver({0, 30}, {0, 0}, 10, 20));
+
+    // The south edge runs on past the exterior wall's end under an interior wall.
+    QString interior = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    interior += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {12, 0}, 0, 10));
+    interior += surface(QStringLiteral("si"), QStringLiteral("InteriorWall"), rn, wallOver({12, 0}, {20, 0}, 0, 10));
+    interior += surface(QStringLiteral("e"), wallType, r, wallOver({20, 0}, {20, 30}, 0, 10));
+    interior += surface(QStringLiteral("n"), wallType, r, wallOver({20, 30}, {0, 30}, 0, 10));
+    interior += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+
+    // A half-round room: a straight south wall and a curved wall of 16 facets of radius 30 ft;
+    // its slab follows the curve 0.5 ft inside in 10 facets of its own.
+    const double pi = 3.14159265358979323846;
+    QString curved = surface(QStringLiteral("s"), wallType, r, wallOver({-30, 0}, {30, 0}, 0, 10));
+    for (int i = 0; i < 16; ++i) {
+        const double a0 = pi * i / 16;
+        const double a1 = pi * (i + 1) / 16;
+        curved += surface(QStringLiteral("c%1").arg(i), wallType, r,
+                          wallOver({30 * std::cos(a1), 30 * std::sin(a1)}, {30 * std::cos(a0), 30 * std::sin(a0)}, 0, 10));
+    }
+    Pts curvedSlab;
+    double curvedPerimeter = 59;  // the straight edge under the south wall
+    for (int i = 10; i >= 0; --i)
+        curvedSlab.push_back({29.5 * std::cos(pi * i / 10), 29.5 * std::sin(pi * i / 10), 0});
+    curvedPerimeter += 10 * 2 * 29.5 * std::sin(pi / 20);
+    curved += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(curvedSlab));
+
+    // An inner room on grade: interior walls to its neighbour all round.
+    QString inner = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    inner += surface(QStringLiteral("s"), QStringLiteral("InteriorWall"), rn, loop(southWall(b)));
+    inner += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, loop(northWall(b)));
+
+    struct Case {
+        const char* name;
+        QString surfaces;
+        double perimeter;  // -1: the slab is left out
+    };
+    const Case cases[] = {
+        {"two storeys: the walls above stand on no slab edge", twoStorey, 20 + 30 + 30},
+        {"a slab edge under an interior wall past the exterior wall's end", interior, 12 + 30 + 20 + 30},
+        {"a slab stepped 0.5 ft inside a curved wall", curved, curvedPerimeter},
+        {"an inner room on grade", inner, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(gbxml(QString(), QString(), twoRooms, c.surfaces));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto floors = rows(QStringLiteral("floor"), node(rows(QStringLiteral("room"))[0]));
+        if (c.perimeter < 0) {
+            EXPECT_TRUE(floors.empty());
+            EXPECT_TRUE(out.summary.Text().contains(
+                QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior wall of its room: 1)")))
+                << out.summary.Text().toStdString();
+        } else {
+            ASSERT_EQ(floors.size(), 1u);
+            EXPECT_EQ(num(floors[0], "slab"), 1);
+            EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 0.005);  // kept to 0.01 ft
+        }
+        QStringList listed;
+        for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {}))
+            listed << item.text();
+        EXPECT_TRUE(listed.isEmpty()) << listed.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A surface between a room and an unconditioned space is the room's ceiling, floor or wall as
+// the room's own side says, whichever space the file lists first; where no side says, as it
+// lies against the room.
+TEST_F(GbxmlImport, APartitionTakesItsKindFromTheRoomsOwnSide)
+{
+    const Box b;
+    // The surface with its adjacent spaces in the order given, each with the surfaceType its
+    // AdjacentSpaceId gives (none where empty).
+    auto between = [](const char* type, const std::vector<std::pair<QString, QString>>& sides, const Pts& polygon) {
+        QString xml = QStringLiteral("<Surface id=\"p\" surfaceType=\"%1\" constructionIdRef=\"c1\">\n").arg(QString::fromLatin1(type));
+        for (const auto& [space, side] : sides)
+            xml += side.isEmpty() ? QStringLiteral("<AdjacentSpaceId spaceIdRef=\"%1\"/>\n").arg(space)
+                                  : QStringLiteral("<AdjacentSpaceId spaceIdRef=\"%1\" surfaceType=\"%2\"/>\n").arg(space, side);
+        return xml + loop(polygon) + QStringLiteral("</Surface>\n");
+    };
+    const QString r = QStringLiteral("r");
+    const QString u = QStringLiteral("u");
+    const QString ceiling = QStringLiteral("Ceiling");
+    const QString floor = QStringLiteral("InteriorFloor");
+    struct Case {
+        const char* name;
+        QString surface;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"under an attic listed first, the room's side a ceiling", between("Ceiling", {{u, floor}, {r, ceiling}}, roofOf(b)), "ceiling"},
+        {"over a crawlspace, the room listed first, its side a floor", between("Ceiling", {{r, floor}, {u, ceiling}}, slabOf(b)), "floor"},
+        {"no side given: at the room's top, the attic listed first", between("Ceiling", {{u, {}}, {r, {}}}, roofOf(b)), "ceiling"},
+        {"no side given: at the room's foot, the room listed first", between("Ceiling", {{r, {}}, {u, {}}}, slabOf(b)), "floor"},
+        {"no side given: an interior wall", between("InteriorWall", {{u, {}}, {r, {}}}, eastWall(b)), "wall"},
+    };
+    const QString spaces = space(r, QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+        + space(u, QStringLiteral("Unconditioned"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"), QStringLiteral(" conditionType=\"Unconditioned\""));
+    const QString anchor = surface(QStringLiteral("anchor"), QStringLiteral("ExteriorWall"), {r}, loop(westWall(b)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(gbxml(QString(), QString(), spaces, anchor + c.surface));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const int room = node(rows(QStringLiteral("room"))[0]);
+        const QString tag = QString::fromLatin1(c.tag);
+        const auto made = rows(tag, room);
+        ASSERT_EQ(made.size(), tag == QLatin1String("wall") ? 2u : 1u);
+        EXPECT_NE(num(made.back(), "partstd"), -999);
+        for (const char* other : {"ceiling", "floor"}) {
+            if (tag != QLatin1String(other)) {
+                EXPECT_TRUE(rows(QString::fromLatin1(other), room).empty()) << other;
+            }
+        }
+    }
+}
+
+// A room turned in the model's axes keeps the length and width of its own walls.
+TEST_F(GbxmlImport, ATurnedRoomTakesItsLengthAndWidthAlongItsOwnWalls)
+{
+    for (const double turn : {0.0, 25.0, 60.0, 90.0, 135.0}) {
+        SCOPED_TRACE(turn);
+        const double a = turn * 3.14159265358979323846 / 180;
+        // The 30 x 20 ft office's corners turned counter-clockwise about the origin.
+        auto at = [&](double x, double y, double z) { return std::array<double, 3>{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a), z}; };
+        const Pts corners{at(0, 0, 0), at(30, 0, 0), at(30, 20, 0), at(0, 20, 0)};
+        QString surfaces;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& p = corners[i];
+            const auto& q = corners[(i + 1) % 4];
+            surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("o")},
+                                loop({p, q, {q[0], q[1], 10}, {p[0], p[1], 10}}));
+        }
+        const ImportOutcome out = import(gbxml(QString(), QString(),
+                                               space(QStringLiteral("o"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>6000</Volume>")), surfaces));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const QSqlRecord room = rows(QStringLiteral("room"))[0];
+        EXPECT_NEAR(num(room, "Length"), 30, 1e-6);
+        EXPECT_NEAR(num(room, "Width"), 20, 1e-6);
+    }
+}
+
+// A skylight keeps the slope of its roof and the way the roof faces.
+TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
+{
+    const double deg = 3.14159265358979323846 / 180;
+    struct Case {
+        const char* name;
+        double slope;     // degrees
+        bool eastward;    // the roof falls to the east (else to the south)
+        int direction;
+    };
+    const Case cases[] = {{"level", 0, false, 0}, {"30 degrees facing south", 30, false, 4}, {"20 degrees facing east", 20, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rise = std::tan(c.slope * deg);
+        // The roof's height over a point of the 20 x 30 ft plan.
+        auto z = [&](double x, double y) { return 9 + rise * (c.eastward ? 20 - x : y); };
+        auto on = [&](double x, double y) { return std::array<double, 3>{x, y, z(x, y)}; };
+        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), {on(8, 13), on(12, 13), on(12, 17), on(8, 17)});
+        const QString roof = surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("r")}, loop({on(0, 0), on(20, 0), on(20, 30), on(0, 30)}), sky);
+        const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
+        const ImportOutcome out = import(gbxml(QString(), QString(),
+                                               space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), anchor + roof));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto skylights = rows(QStringLiteral("skylight"));
+        ASSERT_EQ(skylights.size(), 1u);
+        EXPECT_NEAR(num(skylights[0], "Angle"), c.slope, 1e-9);
+        EXPECT_EQ(skylights[0].value(QStringLiteral("Direction")).toInt(), c.direction);
+    }
+}
+
+// A door takes its use from the file's door type: one that does not slide swings, single or
+// double by its width; any other keeps a new door's use.
+TEST_F(GbxmlImport, ADoorTakesItsUseFromItsType)
+{
+    const Box b;
+    struct Case {
+        const char* type;
+        double width;
+        const char* use;
+    };
+    const QString newDoor = editors::openings::DoorUseTypes(ctx.DbCommTables).value(0);
+    const Case cases[] = {{"NonSlidingDoor", 3, "Single Swing Door (21sqft), no Vestibule"},
+                          {"NonSlidingDoor", 6, "Double Swing Door (42sqft), no Vestibule"},
+                          {"RollUpDoor", 3, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + std::to_string(c.width));
+        const QString door = opening(QStringLiteral("d"), QString::fromLatin1(c.type), {{2, 0, 0}, {2 + c.width, 0, 0}, {2 + c.width, 0, 7}, {2, 0, 7}});
+        const QString wall = surface(QStringLiteral("s"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(southWall(b)), door);
+        const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), wall));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const auto doors = rows(QStringLiteral("door"));
+        ASSERT_EQ(doors.size(), 1u);
+        EXPECT_EQ(doors[0].value(QStringLiteral("DoorUseType")).toString(), *c.use ? QString::fromLatin1(c.use) : newDoor);
+        editors::openings::DoorInfInputs use;
+        use.useType = doors[0].value(QStringLiteral("DoorUseType")).toString();
+        EXPECT_EQ(num(doors[0], "DoorInfCfmHtg"), editors::openings::GetInfCFM(ctx.DbCommTables, use).heating);
+    }
+}
+
+// Zones of the same name are told apart as rooms are.
+TEST_F(GbxmlImport, ZonesOfTheSameNameAreToldApart)
+{
+    const Box b;
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    QString spaces;
+    QString zones;
+    QString surfaces;
+    for (int i = 1; i <= 3; ++i) {
+        spaces += space(QStringLiteral("s%1").arg(i), QStringLiteral("Room"), area, QStringLiteral(" zoneIdRef=\"z%1\"").arg(i));
+        zones += QStringLiteral("<Zone id=\"z%1\"><Name>Zone Default</Name></Zone>\n").arg(i);
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("s%1").arg(i)}, loop(southWall(b)));
+    }
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, zones));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    QStringList names;
+    for (const QSqlRecord& zone : rows(QStringLiteral("zone")))
+        names << zone.value(QStringLiteral("Name")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Zone Default"), QStringLiteral("Zone Default (2)"), QStringLiteral("Zone Default (3)")}));
+    EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Zone Default (2)\""))) << out.summary.Text().toStdString();
+}
+
+// Walls, roofs, floors and openings take the file's names, and opening an editor keeps them.
+TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
+{
+    QString file = shoebox();
+    file.replace(QStringLiteral("<Surface id=\"w-s\" surfaceType=\"ExteriorWall\" constructionIdRef=\"c1\">\n"),
+                 QStringLiteral("<Surface id=\"w-s\" surfaceType=\"ExteriorWall\" constructionIdRef=\"c1\">\n<Name>Office S Wall</Name>\n"));
+    file.replace(QStringLiteral("<Opening id=\"o1\" openingType=\"FixedWindow\" windowTypeIdRef=\"wt1\">"),
+                 QStringLiteral("<Opening id=\"o1\" openingType=\"FixedWindow\" windowTypeIdRef=\"wt1\"><Name>Office S Window</Name>"));
+    const ImportOutcome out = import(file);
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const auto walls = rows(QStringLiteral("wall"));
+    const auto windows = rows(QStringLiteral("window"));
+    ASSERT_EQ(walls.size(), 4u);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(walls[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office S Wall"));
+    EXPECT_EQ(walls[1].value(QStringLiteral("Name")).toString(), QStringLiteral("Wall"));  // the file names it not
+    EXPECT_EQ(windows[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
+    editors::opaque::WallEditor wall(ctx);
+    editors::openings::WindowEditor window(ctx);
+    window.Form_Load();
+    const QString wallKey = QStringLiteral("n%1").arg(node(walls[0]));
+    const QString windowKey = QStringLiteral("n%1").arg(node(windows[0]));
+    wall.LoadNode(wallKey);
+    wall.SaveNode();
+    window.LoadNode(windowKey);
+    window.SaveNode();
+    EXPECT_EQ(value(wallKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Wall"));
+    EXPECT_EQ(value(windowKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
+}
+
+// Sizes from a metric file are kept as the editors show a size typed in feet: 20, not
+// 20.0000003936042; a small opening's finer, its area within 0.5 %.
+TEST_F(GbxmlImport, SizesAreRoundedAndAreasKeptWithinHalfAPercent)
+{
+    // Coordinates in meters to the tenth of a micron, as exports write them.
+    ShoeboxOptions o;
+    o.scale = 0.30480006;
+    o.units = QStringLiteral("lengthUnit=\"Meters\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicFeet\"");
+    QString file = shoebox(o);
+    // A vent of 0.125 x 0.3 ft: to 0.01 ft its area would be 4 % off, to 0.001 ft it stays.
+    file.replace(QStringLiteral("</Surface>\n<Surface id=\"w-w\""),
+                 opening(QStringLiteral("vent"), QStringLiteral("FixedWindow"), {{12, 30, 3}, {11.875, 30, 3}, {11.875, 30, 3.3}, {12, 30, 3.3}}, o.scale)
+                     + QStringLiteral("</Surface>\n<Surface id=\"w-w\""));
+    const ImportOutcome out = import(file);
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QSqlRecord room = rows(QStringLiteral("room"))[0];
+    EXPECT_EQ(num(room, "Width"), 20);
+    EXPECT_EQ(num(room, "Length"), 30);
+    const auto walls = rows(QStringLiteral("wall"));
+    ASSERT_EQ(walls.size(), 4u);
+    EXPECT_EQ(num(walls[0], "Length"), 20);
+    EXPECT_EQ(num(walls[0], "Height"), 9);
+    EXPECT_EQ(num(walls[0], "netarea"), 180 - 24);
+    const auto windows = rows(QStringLiteral("window"));
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(num(windows[0], "Width"), 6);
+    EXPECT_EQ(num(windows[0], "Height"), 4);
+    EXPECT_EQ(num(windows[2], "Width"), 0.125);
+    EXPECT_NEAR(num(windows[2], "Width") * num(windows[2], "Height"), 0.0375, 0.0375 * 0.005);
+    EXPECT_EQ(num(rows(QStringLiteral("floor"))[0], "Length"), 100);
 }
 
 }  // namespace

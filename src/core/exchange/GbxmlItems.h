@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "editors/job/RoomEditor.h"
+#include "editors/openings/DoorInfiltration.h"
+#include "exchange/GbxmlPlan.h"
+#include "store/AppContext.h"
+
+namespace ombrelta::exchange {
+
+// The columns of one item's row, as the import writes them.
+using ItemColumns = QList<QPair<QString, QVariant>>;
+
+// Two sizes whose product is an area (ft, ft²) as an item keeps them: to 0.01 ft, or to as
+// many more decimals as keep their product within 0.5 % of the unrounded one; so that an
+// editor shows 20, not 20.0000003936042, from a file's metric coordinates.
+std::pair<double, double> RoundedSizes(double a, double b);
+
+// A construction of the delivered reference tables as an item's row holds it.
+struct Construction {
+    QString key;
+    QString path;
+    QString floorType;
+    bool slab = false;  // a floor taken by its exposed perimeter (F-value)
+};
+
+// What the editors give a new item besides its size and construction, read once per import;
+// and the constructions the items take, looked up once each and named in the summary.
+class ItemDefaults {
+public:
+    // `defaults`: the job defaults' row, as the design conditions take it too.
+    ItemDefaults(store::AppContext& ctx, const std::optional<QSqlRecord>& defaults);
+
+    // The item names the name lists give a new item of each kind (the caller's to fill).
+    QString wallName, windowName, doorName, ceilingName, skylightName, floorName;
+    std::array<QString, 8> prefixes;  // a wall's name prefix per direction
+    int internalGain = 0;  // the system's, for its rooms
+
+    // The construction each kind of item takes; the summary's lines of what took which.
+    Construction constructionFor(ItemKind kind);
+    Construction windowConstruction();
+    Construction doorConstruction();
+    Construction skylightConstruction();
+    QStringList assigned() const;
+
+    ItemColumns wallColumns(const PlannedSurface& surface, const PlannedRoom& room);
+    ItemColumns ceilingColumns(const PlannedSurface& surface);
+    ItemColumns floorColumns(const PlannedSurface& surface);
+    ItemColumns windowColumns(const PlannedOpening& opening);
+    ItemColumns doorColumns(const PlannedOpening& opening);
+    ItemColumns skylightColumns(const PlannedOpening& opening);
+
+    struct Choice;  // a construction of the reference tables for a kind of item
+
+private:
+    Construction chosen(const Choice& choice);
+
+    store::AppContext& m_ctx;
+    QVariant m_shadePath;
+    QString m_shadeAmount;
+    // A door's use as a new door takes it, and as the file's door type says it where it does.
+    struct DoorUse {
+        editors::openings::DoorInfInputs inputs;
+        editors::openings::DoorFlows flows;
+    };
+    const DoorUse& doorUseOf(const PlannedOpening& opening);
+    QStringList m_doorUseTypes;
+    QHash<QString, DoorUse> m_doorUses;  // use type -> its inputs and flows
+    QString m_curbConstruction;
+    QString m_shaftConstruction;
+    QHash<QString, Construction> m_cache;
+    std::map<QString, QString> m_used;  // what took it -> the construction's levels
+};
+
+// The room's internal loads: its people in the occupants' grid, its lighting and equipment as
+// custom loads in watts; the other grids as a new room has them. The sensible and latent
+// totals (Btuh) as the room editor sums them.
+class RoomLoads {
+public:
+    explicit RoomLoads(store::AppContext& ctx);
+    ItemColumns of(const PlannedRoom& room) const;
+    // Whether the room's lighting or equipment makes a row of custom loads.
+    static bool addsCustomRows(const PlannedRoom& room);
+
+private:
+    static constexpr std::size_t kCustom = 0;
+    static constexpr std::size_t kOccupants = 5;
+    editors::job::RoomEditor::Inputs m_blank;
+    std::array<QString, editors::job::RoomEditor::kGrids> m_texts;
+};
+
+}  // namespace ombrelta::exchange

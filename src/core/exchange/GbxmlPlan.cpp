@@ -1,0 +1,639 @@
+#include "exchange/GbxmlPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QHash>
+#include <QSet>
+
+#include "editors/job/RoomEditor.h"
+
+namespace ombrelta::exchange {
+
+bool IsWallKind(ItemKind kind)
+{
+    return kind == ItemKind::Wall || kind == ItemKind::BelowGradeWall || kind == ItemKind::PartitionWall;
+}
+
+bool IsCeilingKind(ItemKind kind)
+{
+    return kind == ItemKind::Roof || kind == ItemKind::PartitionCeiling;
+}
+
+bool IsPartitionKind(ItemKind kind)
+{
+    return kind == ItemKind::PartitionWall || kind == ItemKind::PartitionCeiling || kind == ItemKind::PartitionFloor;
+}
+
+namespace {
+
+QString plural(int n, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+QString number(double v, int decimals = 1)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// A vertex this far from its surface's plane makes the surface not planar (ft).
+double planarTolerance(double area)
+{
+    return std::max(0.05, 0.01 * std::sqrt(area));
+}
+
+bool conditioned(const QString& type)
+{
+    return type.isEmpty() || type == QLatin1String("HeatedAndCooled") || type == QLatin1String("Heated")
+        || type == QLatin1String("Cooled");
+}
+
+QString spaceTypeOf(const QString& type)
+{
+    const QStringList& types = editors::job::RoomEditor::SpaceTypes();
+    if (type == QLatin1String("Heated"))
+        return types[1];
+    if (type == QLatin1String("Cooled"))
+        return types[2];
+    return types[0];
+}
+
+// A surface listed once per adjacent space comes twice: the same kind over the same points.
+QString surfaceKey(const GbSurface& s)
+{
+    QStringList points;
+    points.reserve(static_cast<qsizetype>(s.polygon.size()));
+    for (const Point3& p : s.polygon)
+        points << QStringLiteral("%1,%2,%3").arg(std::round(p.x * 100) / 100).arg(std::round(p.y * 100) / 100).arg(std::round(p.z * 100) / 100);
+    points.sort();
+    return s.type + QLatin1Char(';') + points.join(QLatin1Char(';'));
+}
+
+Shape shapeOfRect(const Rectangle& r, bool wall)
+{
+    Shape shape;
+    shape.area = r.width * r.height;
+    shape.width = r.width;
+    shape.height = r.height;
+    shape.azimuth = r.azimuth >= 0 ? r.azimuth : 0;
+    shape.tilt = r.tilt >= 0 ? r.tilt : (wall ? 90 : 0);
+    return shape;
+}
+
+// A slab's edge lies under a wall's foot within this much, across and in height (ft): the
+// thickness of a wall in the model, a slab stepped inside its walls, a curved wall's facets.
+constexpr double kUnderWall = 1.0;
+
+constexpr double kRadians = 3.14159265358979323846 / 180.0;
+
+// Kinds of the file that carry no load the program takes.
+bool carriesNoLoad(const QString& type)
+{
+    return type == QLatin1String("Shade") || type == QLatin1String("Air") || type == QLatin1String("UndergroundCeiling")
+        || type == QLatin1String("FreestandingColumn") || type == QLatin1String("EmbeddedColumn");
+}
+
+// What a room's surfaces tell of its geometry.
+struct RoomGeometry {
+    Point3 low{1e300, 1e300, 1e300};  // the box around its surfaces
+    Point3 high{-1e300, -1e300, -1e300};
+    std::vector<Segment> wallFeet;  // its exterior walls'
+    Polygon floorPolygon;           // its first floor's
+    std::vector<Point3> points;     // the corners of its surfaces
+};
+
+// A surface's two sides: the room it belongs to and the space on its other side.
+struct Sides {
+    int room = -1;      // index into the plan's rooms
+    int other = -1;     // index into the model's spaces
+    bool anyKnown = false;  // any adjacent space is one of the file
+};
+
+// The item a surface makes, or why it makes none.
+struct KindOrReason {
+    std::optional<ItemKind> kind;
+    QString reason;
+};
+
+class Planner {
+public:
+    explicit Planner(const GbModel& model) : m_model(model) {}
+
+    Plan run()
+    {
+        ImportSummary& s = m_plan.summary;
+        s.buildingArea = m_model.buildingArea;
+        s.locationName = m_model.locationName;
+        s.latitude = m_model.latitude;
+        s.longitude = m_model.longitude;
+        planRooms();
+        measureRooms();
+        m_geometry.resize(m_plan.rooms.size());
+        for (const GbSurface& surface : m_model.surfaces)
+            planSurface(surface);
+        for (std::size_t r = 0; r < m_plan.rooms.size(); ++r) {
+            sizeRoom(r);
+            measureSlabs(r);
+        }
+        leaveOutUnexposedSlabs();
+        summarizeAreas();
+        summarizeConstructions();
+        summarizeKinds();
+        m_plan.items = static_cast<int>(m_plan.zoneNames.size() + m_plan.rooms.size() + m_plan.surfaces.size());
+        for (const PlannedSurface& surface : m_plan.surfaces)
+            m_plan.items += static_cast<int>(surface.openings.size());
+        return std::move(m_plan);
+    }
+
+private:
+    KindCount& spaces() { return m_kinds[QStringLiteral("Spaces")]; }
+
+    KindCount& openingKind(const GbOpening& o)
+    {
+        return m_kinds[QStringLiteral("Openings: ") + (o.type.isEmpty() ? QStringLiteral("without a type") : o.type)];
+    }
+
+    // A surface left out takes its openings with it.
+    void leaveOut(const GbSurface& surface, KindCount& count, const QString& reason)
+    {
+        ++count.left[reason];
+        for (const GbOpening& o : surface.openings)
+            ++openingKind(o).left[QStringLiteral("its surface is left out")];
+    }
+
+    // A name a room or zone took before is told apart by its number: "Office (2)".
+    // `kinds` names what shares it ("space"), `which` the one renamed ("the room of line 12").
+    QString apart(const QString& name, QHash<QString, int>& used, const QString& kinds, const QString& which)
+    {
+        const int before = used.value(name);
+        used.insert(name, before + 1);
+        if (before == 0)
+            return name;
+        m_plan.summary.warnings << QStringLiteral("The name \"%1\" is used by more than one %2; %3 is named \"%1 (%4)\".")
+                                       .arg(name, kinds, which).arg(before + 1);
+        return QStringLiteral("%1 (%2)").arg(name).arg(before + 1);
+    }
+
+    // Each conditioned space becomes a room, under the zone it names; a name used twice is
+    // told apart by a number.
+    void planRooms()
+    {
+        ImportSummary& s = m_plan.summary;
+        QHash<QString, int> zoneIndex;
+        for (int i = 0; i < static_cast<int>(m_model.zones.size()); ++i)
+            if (!zoneIndex.contains(m_model.zones[i].id))
+                zoneIndex.insert(m_model.zones[i].id, i);
+        QHash<int, int> plannedZone;  // index into model.zones -> index into zoneNames
+        QHash<QString, int> namesUsed;  // room name -> how many rooms took it
+        QHash<QString, int> zoneNames;  // zone name -> how many zones took it
+        for (int i = 0; i < static_cast<int>(m_model.spaces.size()); ++i) {
+            const GbSpace& space = m_model.spaces[static_cast<std::size_t>(i)];
+            if (m_spaceIndex.contains(space.id)) {
+                s.warnings << QStringLiteral("The space \"%1\" (line %2) has the id of an earlier space and is left out.").arg(space.id).arg(space.line);
+                ++spaces().left[QStringLiteral("an id used twice")];
+                continue;
+            }
+            m_spaceIndex.insert(space.id, i);
+            if (!conditioned(space.conditionType)) {
+                ++spaces().left[QStringLiteral("not conditioned (") + space.conditionType + QLatin1Char(')')];
+                continue;
+            }
+            int zone = -1;
+            if (!space.zoneRef.isEmpty()) {
+                const auto z = zoneIndex.constFind(space.zoneRef);
+                if (z == zoneIndex.constEnd()) {
+                    ++spaces().left[QStringLiteral("its zone is not in the file")];
+                    s.warnings << QStringLiteral("The space \"%1\" (line %2) names the zone \"%3\", which the file does not hold; it is left out.")
+                                      .arg(space.name.isEmpty() ? space.id : space.name).arg(space.line).arg(space.zoneRef);
+                    continue;
+                }
+                if (!plannedZone.contains(*z)) {
+                    plannedZone.insert(*z, static_cast<int>(m_plan.zoneNames.size()));
+                    const GbNamed& named = m_model.zones[static_cast<std::size_t>(*z)];
+                    m_plan.zoneNames.push_back(apart(named.name.isEmpty() ? named.id : named.name, zoneNames, QStringLiteral("zone"),
+                                                     QStringLiteral("the zone \"%1\"").arg(named.id)));
+                }
+                zone = plannedZone.value(*z);
+            }
+            PlannedRoom room;
+            room.source = &space;
+            room.zone = zone;
+            room.spaceType = spaceTypeOf(space.conditionType);
+            room.name = apart(space.name.isEmpty() ? space.id : space.name, namesUsed, QStringLiteral("space"),
+                              QStringLiteral("the room of line %1").arg(space.line));
+            m_roomOfSpace.insert(i, static_cast<int>(m_plan.rooms.size()));
+            m_plan.rooms.push_back(room);
+        }
+    }
+
+    // Its room: the first adjacent space that is one; the other side: the next space.
+    Sides sidesOf(const GbSurface& surface) const
+    {
+        Sides sides;
+        for (const QString& id : surface.adjacent) {
+            const int space = m_spaceIndex.value(id, -1);
+            if (space < 0)
+                continue;
+            sides.anyKnown = true;
+            if (sides.room < 0 && m_roomOfSpace.contains(space))
+                sides.room = m_roomOfSpace.value(space);
+            else if (sides.other < 0)
+                sides.other = space;
+        }
+        return sides;
+    }
+
+    // A surface between a room and a space that is not one; none between two rooms. Its kind
+    // is the room's own: the surfaceType the room's AdjacentSpaceId gives, else a wall where the
+    // file says wall, else a ceiling above the room's middle and a floor below it.
+    KindOrReason partitionKind(const GbSurface& surface, const Sides& sides, const Shape& shape) const
+    {
+        if (sides.other < 0)
+            return {std::nullopt, QStringLiteral("no space on its other side")};
+        if (m_roomOfSpace.contains(sides.other))
+            return {std::nullopt, QStringLiteral("between two rooms")};
+        QString own;
+        for (qsizetype i = 0; i < surface.adjacent.size(); ++i)
+            if (m_roomOfSpace.value(m_spaceIndex.value(surface.adjacent[i], -1), -1) == sides.room)
+                own = surface.adjacentTypes.value(i);
+        if (own.contains(QLatin1String("Wall")))
+            return {ItemKind::PartitionWall, {}};
+        if (own == QLatin1String("Ceiling") || own == QLatin1String("Roof") || own == QLatin1String("UndergroundCeiling"))
+            return {ItemKind::PartitionCeiling, {}};
+        if (own.contains(QLatin1String("Floor")) || own.contains(QLatin1String("Slab")))
+            return {ItemKind::PartitionFloor, {}};
+        if (surface.type == QLatin1String("InteriorWall"))
+            return {ItemKind::PartitionWall, {}};
+        return {aboveMiddle(surface, sides.room, shape) ? ItemKind::PartitionCeiling : ItemKind::PartitionFloor, {}};
+    }
+
+    // Whether a level surface lies above the middle of its room's height; where the room's
+    // surfaces give it no height, whether it faces up away from the room (its outward normal
+    // points away from its first space).
+    bool aboveMiddle(const GbSurface& surface, int room, const Shape& shape) const
+    {
+        const auto [low, high] = m_heights.value(room, std::pair{0.0, 0.0});
+        if (high - low > 1e-6 && !surface.polygon.empty()) {
+            double z = 0;
+            for (const Point3& p : surface.polygon)
+                z += p.z;
+            return z / static_cast<double>(surface.polygon.size()) > (low + high) / 2;
+        }
+        const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
+        const bool roomFirst = first >= 0 && m_roomOfSpace.value(first, -1) == room;
+        return (shape.tilt < 90) == roomFirst;
+    }
+
+    // The height each room's surfaces span, and the way its walls run, from every surface that
+    // names it, left out or not.
+    void measureRooms()
+    {
+        QHash<int, std::pair<double, double>> turns;  // room -> its walls' sum of length x (cos 4a, sin 4a)
+        for (const GbSurface& surface : m_model.surfaces) {
+            const Shape shape = ShapeOf(surface.polygon);
+            for (const QString& id : surface.adjacent) {
+                const int room = m_roomOfSpace.value(m_spaceIndex.value(id, -1), -1);
+                if (room < 0)
+                    continue;
+                if (shape.area > 0 && shape.tilt > 45 && shape.tilt < 135) {
+                    // Walls at right angles run the same way: four times the angle folds them together.
+                    auto& [c, s] = turns[room];
+                    const double folded = std::fmod(4 * shape.azimuth, 360.0) * kRadians;
+                    c += shape.width * std::cos(folded);
+                    s += shape.width * std::sin(folded);
+                }
+                auto [low, high] = m_heights.value(room, std::pair{1e300, -1e300});
+                for (const Point3& p : surface.polygon) {
+                    low = std::min(low, p.z);
+                    high = std::max(high, p.z);
+                }
+                m_heights.insert(room, {low, high});
+            }
+        }
+        for (auto it = turns.cbegin(); it != turns.cend(); ++it)
+            m_axes.insert(it.key(), std::atan2(it.value().second, it.value().first) / 4);
+    }
+
+    // The longer side of the box around the points, its sides turned by `turn` radians from the
+    // model's axes (ft).
+    static double longerSide(const std::vector<Point3>& points, double turn)
+    {
+        const double c = std::cos(turn);
+        const double sn = std::sin(turn);
+        double low[2] = {1e300, 1e300};
+        double high[2] = {-1e300, -1e300};
+        for (const Point3& p : points) {
+            const double u[2] = {p.x * c - p.y * sn, p.x * sn + p.y * c};
+            for (int i = 0; i < 2; ++i) {
+                low[i] = std::min(low[i], u[i]);
+                high[i] = std::max(high[i], u[i]);
+            }
+        }
+        return std::max(high[0] - low[0], high[1] - low[1]);
+    }
+
+    KindOrReason kindOf(const GbSurface& surface, const Sides& sides, const Shape& shape) const
+    {
+        const QString& type = surface.type;
+        if (type == QLatin1String("ExteriorWall"))
+            return {ItemKind::Wall, {}};
+        if (type == QLatin1String("UndergroundWall"))
+            return {ItemKind::BelowGradeWall, {}};
+        if (type == QLatin1String("Roof"))
+            return {ItemKind::Roof, {}};
+        if (type == QLatin1String("SlabOnGrade"))
+            return {ItemKind::Slab, {}};
+        if (type == QLatin1String("RaisedFloor") || type == QLatin1String("ExposedFloor"))
+            return {ItemKind::OpenFloor, {}};
+        if (type == QLatin1String("UndergroundSlab"))
+            return {ItemKind::BasementFloor, {}};
+        if (type == QLatin1String("InteriorWall") || type == QLatin1String("Ceiling") || type == QLatin1String("InteriorFloor"))
+            return partitionKind(surface, sides, shape);
+        return {std::nullopt, QStringLiteral("a kind of surface the import does not know")};
+    }
+
+    // Its geometry from its polygon, from its rectangle only where it has none.
+    static Shape shapeOf(const GbSurface& surface, bool wall)
+    {
+        if (surface.polygon.size() >= 3)
+            return ShapeOf(surface.polygon);
+        return surface.rect ? shapeOfRect(*surface.rect, wall) : Shape{};
+    }
+
+    void warnIfNotPlanar(const GbSurface& surface, const Shape& shape)
+    {
+        if (surface.polygon.size() >= 3 && shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
+            m_plan.summary.warnings << QStringLiteral("The surface \"%1\" (line %2) is not planar: a corner lies %3 ft off its plane.")
+                                           .arg(surface.id).arg(surface.line).arg(number(shape.offPlane, 2));
+    }
+
+    void planSurface(const GbSurface& surface)
+    {
+        ImportSummary& s = m_plan.summary;
+        const QString& type = surface.type;
+        KindCount& count = m_kinds[type.isEmpty() ? QStringLiteral("Surfaces without a type") : type];
+        if (carriesNoLoad(type)) {
+            leaveOut(surface, count, QStringLiteral("not a load the program takes"));
+            return;
+        }
+        if (!surface.polygon.empty()) {
+            const QString key = surfaceKey(surface);
+            if (m_seen.contains(key)) {
+                leaveOut(surface, count, QStringLiteral("listed twice"));
+                return;
+            }
+            m_seen.insert(key);
+        }
+        const Sides sides = sidesOf(surface);
+        if (!sides.anyKnown) {
+            leaveOut(surface, count, QStringLiteral("no space"));
+            s.warnings << QStringLiteral("The surface \"%1\" (line %2) belongs to no space of the file.").arg(surface.id).arg(surface.line);
+            return;
+        }
+        if (sides.room < 0) {
+            leaveOut(surface, count, QStringLiteral("no conditioned space beside it"));
+            return;
+        }
+        const bool wallType = type.contains(QLatin1String("Wall"));
+        const Shape shape = shapeOf(surface, wallType);
+        const KindOrReason made = kindOf(surface, sides, shape);
+        if (!made.kind) {
+            leaveOut(surface, count, made.reason);
+            return;
+        }
+        const ItemKind kind = *made.kind;
+        warnIfNotPlanar(surface, shape);
+        if (!(shape.area > 0)) {
+            leaveOut(surface, count, QStringLiteral("zero area"));
+            s.warnings << QStringLiteral("The surface \"%1\" (line %2) has no area and is left out.").arg(surface.id).arg(surface.line);
+            return;
+        }
+        ++count.imported;
+        PlannedSurface planned{&surface, kind, sides.room, shape, DirectionOf(shape.azimuth, m_model.azimuth), 0, {}};
+        noteGeometry(planned);
+        planOpenings(planned);
+        m_plan.rooms[static_cast<std::size_t>(sides.room)].surfaces.push_back(static_cast<int>(m_plan.surfaces.size()));
+        m_plan.surfaces.push_back(std::move(planned));
+    }
+
+    // What the surface tells of its room's box, walls and floor.
+    void noteGeometry(const PlannedSurface& planned)
+    {
+        RoomGeometry& g = m_geometry[static_cast<std::size_t>(planned.room)];
+        const Polygon& polygon = planned.source->polygon;
+        for (const Point3& point : polygon) {
+            g.low = Point3{std::min(g.low.x, point.x), std::min(g.low.y, point.y), std::min(g.low.z, point.z)};
+            g.high = Point3{std::max(g.high.x, point.x), std::max(g.high.y, point.y), std::max(g.high.z, point.z)};
+            g.points.push_back(point);
+        }
+        if (planned.kind == ItemKind::Wall)
+            for (const Segment& foot : FeetOf(polygon, kUnderWall))
+                g.wallFeet.push_back(foot);
+        const bool floor = !IsWallKind(planned.kind) && !IsCeilingKind(planned.kind);
+        if (floor && g.floorPolygon.empty())
+            g.floorPolygon = polygon;
+    }
+
+    // The item an opening makes in its host: a wall takes doors and windows, a roof or ceiling
+    // skylights, a floor none.
+    static QString openingTag(const QString& openingType, ItemKind host)
+    {
+        if (IsWallKind(host))
+            return openingType.contains(QLatin1String("Door")) && openingType != QLatin1String("SlidingDoor") ? QStringLiteral("door")
+                                                                                                              : QStringLiteral("window");
+        if (IsCeilingKind(host))
+            return QStringLiteral("skylight");
+        return {};
+    }
+
+    void planOpenings(PlannedSurface& planned)
+    {
+        ImportSummary& s = m_plan.summary;
+        const GbSurface& surface = *planned.source;
+        double openingArea = 0;
+        for (const GbOpening& opening : surface.openings) {
+            KindCount& openings = openingKind(opening);
+            if (opening.type == QLatin1String("Air")) {
+                ++openings.left[QStringLiteral("an opening of air")];
+                continue;
+            }
+            const QString tag = openingTag(opening.type, planned.kind);
+            if (tag.isEmpty()) {
+                ++openings.left[QStringLiteral("its surface takes no opening")];
+                continue;
+            }
+            Shape o;
+            if (opening.polygon.size() >= 3)
+                o = ShapeOf(opening.polygon);
+            else if (opening.rect)
+                o = shapeOfRect(*opening.rect, IsWallKind(planned.kind));
+            if (!(o.area > 0)) {
+                ++openings.left[QStringLiteral("zero area")];
+                s.warnings << QStringLiteral("The opening \"%1\" (line %2) has no area and is left out.").arg(opening.id).arg(opening.line);
+                continue;
+            }
+            ++openings.imported;
+            openingArea += o.area;
+            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height, planned.shape.tilt, planned.direction});
+        }
+        if (openingArea > planned.shape.area + 1e-6)
+            s.warnings << QStringLiteral("The openings of the surface \"%1\" (line %2) are larger than the surface (%3 ft² in %4 ft²).")
+                              .arg(surface.id).arg(surface.line).arg(number(openingArea)).arg(number(planned.shape.area));
+    }
+
+    // The room's floor area and height from the file, else from its shell, its floor or the
+    // height of its surfaces; its length and width from the box around its surfaces.
+    void sizeRoom(std::size_t r)
+    {
+        PlannedRoom& room = m_plan.rooms[r];
+        const RoomGeometry& g = m_geometry[r];
+        const GbSpace& space = *room.source;
+        double area = space.area;
+        if (area < 0) {
+            for (const Polygon& polygon : space.shell) {
+                const Shape shape = ShapeOf(polygon);
+                if (shape.tilt > 179)
+                    area = std::max(0.0, area) + shape.area;
+            }
+        }
+        if (area < 0 && !g.floorPolygon.empty())
+            area = ShapeOf(g.floorPolygon).area;
+        double volume = space.volume;
+        if (volume < 0 && !space.shell.empty())
+            volume = ShellVolume(space.shell);
+        if (volume < 0 && area > 0 && g.high.z > g.low.z)
+            volume = area * (g.high.z - g.low.z);
+        room.area = std::max(0.0, area);
+        room.height = room.area > 0 && volume > 0 ? volume / room.area : 0;
+        if (room.area <= 0)
+            m_plan.summary.warnings << QStringLiteral("The space \"%1\" (line %2) has no floor area.").arg(room.name).arg(space.line);
+        // Its length the longer side of the box around its surfaces, the box turned as its own
+        // walls run; its width the area over it.
+        double length = std::sqrt(room.area);
+        if (g.high.x > g.low.x)
+            length = longerSide(g.points, m_axes.value(static_cast<int>(r)));
+        room.length = length;
+        room.width = length > 0 ? room.area / length : 0;
+        m_plan.summary.floorArea += room.area;
+        ++spaces().imported;
+    }
+
+    // A slab's exposed perimeter: its edges under the feet of its room's exterior walls that
+    // stand at its level.
+    void measureSlabs(std::size_t r)
+    {
+        for (int index : m_plan.rooms[r].surfaces) {
+            PlannedSurface& surface = m_plan.surfaces[static_cast<std::size_t>(index)];
+            if (surface.kind == ItemKind::Slab)
+                surface.perimeter = EdgeLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, kUnderWall);
+        }
+    }
+
+    // A slab with no edge under an exterior wall (an inner room on grade) loses no heat by its
+    // perimeter: it is left out and counted, as a floor without a length cannot be reported.
+    void leaveOutUnexposedSlabs()
+    {
+        auto unexposed = [](const PlannedSurface& s) { return s.kind == ItemKind::Slab && s.perimeter < 0.01; };
+        std::vector<int> newIndex(m_plan.surfaces.size(), -1);
+        std::vector<PlannedSurface> kept;
+        for (std::size_t i = 0; i < m_plan.surfaces.size(); ++i) {
+            PlannedSurface& surface = m_plan.surfaces[i];
+            if (unexposed(surface)) {
+                KindCount& count = m_kinds[surface.source->type];
+                --count.imported;
+                ++count.left[QStringLiteral("no edge under an exterior wall of its room")];
+                continue;
+            }
+            newIndex[i] = static_cast<int>(kept.size());
+            kept.push_back(std::move(surface));
+        }
+        m_plan.surfaces = std::move(kept);
+        for (PlannedRoom& room : m_plan.rooms) {
+            std::vector<int> surfaces;
+            for (int index : room.surfaces)
+                if (const int now = newIndex[static_cast<std::size_t>(index)]; now >= 0)
+                    surfaces.push_back(now);
+            room.surfaces = std::move(surfaces);
+        }
+    }
+
+    // The gross wall and window areas per direction.
+    void summarizeAreas()
+    {
+        ImportSummary& s = m_plan.summary;
+        for (const PlannedSurface& surface : m_plan.surfaces) {
+            if (surface.kind != ItemKind::Wall)
+                continue;
+            s.wallArea[surface.direction] += surface.shape.area;
+            for (const PlannedOpening& opening : surface.openings)
+                if (opening.tag == QLatin1String("window"))
+                    s.windowArea[surface.direction] += opening.width * opening.height;
+        }
+    }
+
+    // The file's constructions and what carries each.
+    void summarizeConstructions()
+    {
+        QHash<QString, std::map<QString, int>> carriers;
+        auto carry = [&](const QString& ref, const QString& what) {
+            if (!ref.isEmpty())
+                ++carriers[ref][what];
+        };
+        for (const PlannedSurface& surface : m_plan.surfaces) {
+            const QString what = IsWallKind(surface.kind)      ? QStringLiteral("wall")
+                                 : IsCeilingKind(surface.kind) ? QStringLiteral("ceiling")
+                                                               : QStringLiteral("floor");
+            carry(surface.source->constructionRef, what);
+            for (const PlannedOpening& opening : surface.openings)
+                carry(opening.source->constructionRef, opening.tag);
+        }
+        for (const GbNamed& c : m_model.constructions) {
+            QStringList carried;
+            for (const auto& [what, n] : carriers.value(c.id))
+                carried << plural(n, what, what + QLatin1Char('s'));
+            m_plan.summary.constructions << QStringLiteral("%1 (%2): U = %3, carried by %4")
+                                                .arg(c.name.isEmpty() ? c.id : c.name, c.id,
+                                                     c.uValue ? number(*c.uValue, 3) + QStringLiteral(" Btuh/ft²·°F") : QStringLiteral("not given"),
+                                                     carried.isEmpty() ? QStringLiteral("nothing imported") : carried.join(QStringLiteral(", ")));
+        }
+    }
+
+    // One line per kind of the file: imported, left out, and why.
+    void summarizeKinds()
+    {
+        for (const auto& [kind, count] : m_kinds) {
+            QStringList left;
+            int leftTotal = 0;
+            for (const auto& [reason, n] : count.left) {
+                left << QStringLiteral("%1: %2").arg(reason).arg(n);
+                leftTotal += n;
+            }
+            m_plan.summary.kinds << QStringLiteral("%1: %2 imported, %3 left out%4")
+                                        .arg(kind)
+                                        .arg(count.imported)
+                                        .arg(leftTotal)
+                                        .arg(left.isEmpty() ? QString() : QStringLiteral(" (") + left.join(QStringLiteral("; ")) + QLatin1Char(')'));
+        }
+    }
+
+    const GbModel& m_model;
+    Plan m_plan;
+    std::map<QString, KindCount> m_kinds;
+    QHash<QString, int> m_spaceIndex;  // space id -> index into the model's spaces
+    QHash<int, int> m_roomOfSpace;     // index into the model's spaces -> index into rooms
+    QSet<QString> m_seen;              // the surfaces planned, by kind and points
+    std::vector<RoomGeometry> m_geometry;
+    QHash<int, std::pair<double, double>> m_heights;  // room -> the lowest and highest z of its surfaces
+    QHash<int, double> m_axes;  // room -> the turn of its walls from the model's axes, radians
+};
+
+}  // namespace
+
+Plan plan(const GbModel& model)
+{
+    return Planner(model).run();
+}
+
+}  // namespace ombrelta::exchange

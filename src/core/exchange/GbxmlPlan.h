@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <QString>
+
+#include "exchange/GbxmlImport.h"
+#include "exchange/GbxmlModel.h"
+#include "exchange/Geometry.h"
+
+namespace ombrelta::exchange {
+
+// The import's plan: what the file's spaces and surfaces become, worked out before anything is
+// asked or written, so that a file that cannot be imported changes nothing.
+
+// What each kind of the file became.
+struct KindCount {
+    int imported = 0;
+    std::map<QString, int> left;  // reason -> how many
+};
+
+enum class ItemKind { Wall, BelowGradeWall, Roof, PartitionCeiling, Slab, OpenFloor, BasementFloor, PartitionFloor, PartitionWall };
+
+bool IsWallKind(ItemKind kind);
+bool IsCeilingKind(ItemKind kind);
+bool IsPartitionKind(ItemKind kind);
+
+struct PlannedOpening {
+    const GbOpening* source;
+    QString tag;  // window, door, skylight
+    double width = 0;   // ft
+    double height = 0;  // ft
+    double slope = 0;   // a skylight's: its roof's tilt, degrees from level
+    int direction = 0;  // a skylight's: the direction its roof faces (0 north .. 7 north-west)
+};
+
+struct PlannedSurface {
+    const GbSurface* source;
+    ItemKind kind;
+    int room = 0;  // index into rooms
+    Shape shape;
+    int direction = 0;
+    double perimeter = 0;  // a slab's exposed perimeter, ft
+    std::vector<PlannedOpening> openings;
+};
+
+struct PlannedRoom {
+    const GbSpace* source;
+    QString name;
+    QString spaceType;
+    double area = 0;    // ft²
+    double height = 0;  // ft
+    double width = 0;   // ft
+    double length = 0;  // ft
+    int zone = -1;  // index into the zones, -1 directly under the system
+    std::vector<int> surfaces;
+};
+
+struct Plan {
+    std::vector<PlannedRoom> rooms;
+    std::vector<PlannedSurface> surfaces;
+    std::vector<QString> zoneNames;
+    ImportSummary summary;
+    int items = 0;
+};
+
+// The whole mapping of the model: rooms, surfaces and their openings, the rooms' sizes, the
+// slabs' perimeters and the summary. Writes nothing.
+Plan plan(const GbModel& model);
+
+}  // namespace ombrelta::exchange
