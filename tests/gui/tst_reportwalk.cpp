@@ -329,11 +329,6 @@ class TstReportWalk : public QObject {
             break;
         case Reached::Imported:
             start();
-            // The import names its windows and doors without their size, which the opening
-            // editors add to the name as they load an item while "Add size to window
-            // description" is on: until the import names them as the editors do, the option is
-            // off here so that the walks compare the rest.
-            ctx().SettingWindowSize = false;
             importOffice(ombrelta::testing::writeFile(m_files, QStringLiteral("atlanta.xml"), atlantaOffice()));
             // Numbered and saved as it came in: its system, never opened in its editor, is
             // stored without a type.

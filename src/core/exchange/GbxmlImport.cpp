@@ -16,6 +16,7 @@
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"
 #include "editors/openings/DoorInfiltration.h"
+#include "editors/openings/OpeningNames.h"
 #include "exchange/GbxmlItems.h"
 #include "exchange/GbxmlModel.h"
 #include "exchange/GbxmlPlan.h"
@@ -256,16 +257,40 @@ QString nameOf(const QString& fromFile, const QString& fallback)
     return fromFile.isEmpty() ? fallback : fromFile;
 }
 
+// While the option is on, the window and door editors put an item's size into its name as
+// they first load it; an imported item carries that name from the start, so that opening it
+// changes nothing in the job. Its sizes as the editors' boxes show them: the imported job keeps
+// them in feet (its customer row names no other unit).
+QString sizedName(const ItemDefaults& items, const QString& name, const ItemColumns& columns)
+{
+    if (!items.sizedNames)
+        return name;
+    QVariant width;
+    QVariant height;
+    for (const auto& [column, value] : columns) {
+        if (column == QLatin1String("Width"))
+            width = value;
+        else if (column == QLatin1String("Height"))
+            height = value;
+    }
+    using editors::openings::LengthText;
+    return editors::openings::SizedName(name, LengthText(width, MeasureUnit::Feet), LengthText(height, MeasureUnit::Feet));
+}
+
 void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)
 {
     for (const PlannedOpening& opening : surface.openings) {
         const QString& name = opening.source->name;
-        if (opening.tag == QLatin1String("window"))
-            writer.add(hostKey, QStringLiteral("window"), nameOf(name, items.windowName), QString(), items.windowColumns(opening));
-        else if (opening.tag == QLatin1String("door"))
-            writer.add(hostKey, QStringLiteral("door"), nameOf(name, items.doorName), QString(), items.doorColumns(opening));
-        else
+        if (opening.tag == QLatin1String("window")) {
+            const ItemColumns columns = items.windowColumns(opening);
+            writer.add(hostKey, QStringLiteral("window"), sizedName(items, nameOf(name, items.windowName), columns), QString(), columns);
+        } else if (opening.tag == QLatin1String("door")) {
+            const ItemColumns columns = items.doorColumns(opening);
+            writer.add(hostKey, QStringLiteral("door"), sizedName(items, nameOf(name, items.doorName), columns), QString(), columns);
+        } else {
+            // Skylight names never carry a size.
             writer.add(hostKey, QStringLiteral("skylight"), nameOf(name, items.skylightName), QString(), items.skylightColumns(opening));
+        }
     }
 }
 
@@ -312,6 +337,7 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     items.ceilingName = firstName(ctx, QStringLiteral("ceiling"), QStringLiteral("Ceiling"));
     items.skylightName = firstName(ctx, QStringLiteral("skylight"), QStringLiteral("Skylight"));
     items.floorName = firstName(ctx, QStringLiteral("floor"), QStringLiteral("Floor"));
+    items.sizedNames = ctx.SettingWindowSize;
 
     const std::optional<std::pair<QString, QString>> city = cityOf(ctx, p.summary.locationName);
     writeDesign(ctx, defaults, city);

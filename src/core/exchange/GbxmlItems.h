@@ -45,6 +45,8 @@ public:
     // The item names the name lists give a new item of each kind (the caller's to fill).
     QString wallName, windowName, doorName, ceilingName, skylightName, floorName;
     std::array<QString, 8> prefixes;  // a wall's name prefix per direction
+    // Window and door names carry their size ("Add size to window description"; the caller's).
+    bool sizedNames = false;
     int internalGain = 0;  // the system's, for its rooms
 
     // The construction each kind of item takes; the summary's lines of what took which.

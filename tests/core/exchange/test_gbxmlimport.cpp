@@ -1110,6 +1110,74 @@ TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
     EXPECT_EQ(value(windowKey, QStringLiteral("Name")).toString(), QStringLiteral("Office S Window"));
 }
 
+// With "Add size to window description" on, the window and door editors put an item's size into
+// its name as they load it: an imported window or door carries that name from the start, so
+// that opening an item renames nothing and the job, and its reports, stay as imported. A
+// skylight's name never carries a size; with the option off no name does.
+TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
+{
+    struct Case {
+        const char* name;
+        bool sized;      // the option
+        bool fileNames;  // the file names the openings (but the vent)
+        // The names of the windows, doors and skylights in item order, "|" between two.
+        const char* windows;
+        const char* doors;
+        const char* skylights;
+    };
+    const Case cases[] = {
+        {"option off, kinds' names", false, false, "Window|Window|Window", "Door", "Skylight"},
+        {"option on, kinds' names", true, false, "Window-6x4|Window-5x4|Window-0.125x0.3", "Door-3x7", "Skylight"},
+        {"option off, file's names", false, true, "S Glass|E-Glass|Window", "Entry", "Roof Light"},
+        {"option on, file's names", true, true, "S Glass-6x4|E-5x4|Window-0.125x0.3", "Entry-3x7", "Roof Light"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString file = shoebox();
+        // A vent whose sizes need decimals, as the boxes show them.
+        file.replace(QStringLiteral("</Surface>\n<Surface id=\"w-w\""),
+                     opening(QStringLiteral("vent"), QStringLiteral("FixedWindow"), {{12, 30, 3}, {11.875, 30, 3}, {11.875, 30, 3.3}, {12, 30, 3.3}})
+                         + QStringLiteral("</Surface>\n<Surface id=\"w-w\""));
+        if (c.fileNames) {
+            const std::pair<const char*, const char*> named[] = {{"o1", "S Glass"}, {"o2", "E-Glass"}, {"o3", "Entry"}, {"o4", "Roof Light"}};
+            for (const auto& [id, name] : named) {
+                const QString head = QStringLiteral("<Opening id=\"%1\"").arg(QString::fromLatin1(id));
+                const qsizetype at = file.indexOf(QLatin1Char('>'), file.indexOf(head)) + 1;
+                file.insert(at, QStringLiteral("<Name>%1</Name>").arg(QString::fromLatin1(name)));
+            }
+        }
+        ctx.SettingWindowSize = c.sized;
+        const ImportOutcome out = import(file);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+
+        editors::openings::WindowEditor window(ctx);
+        editors::openings::DoorEditor door(ctx);
+        editors::openings::SkylightEditor skylight(ctx);
+        window.Form_Load();
+        door.Form_Load();
+        skylight.Form_Load();
+        auto check = [&](const QString& tag, const char* expected, editors::EditorFrame& editor) {
+            SCOPED_TRACE(tag.toStdString());
+            QStringList imported;
+            for (const QSqlRecord& r : rows(tag))
+                imported << r.value(QStringLiteral("Name")).toString();
+            EXPECT_EQ(imported.join(QLatin1Char('|')), QString::fromUtf8(expected));
+            for (const QSqlRecord& r : rows(tag)) {
+                const QString key = QStringLiteral("n%1").arg(node(r));
+                const QString name = r.value(QStringLiteral("Name")).toString();
+                editor.LoadNode(key);
+                EXPECT_EQ(editor.cmbName(), name);
+                EXPECT_EQ(tree().item(key).caption, name);
+                editor.SaveNode();
+                EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), name);
+            }
+        };
+        check(QStringLiteral("window"), c.windows, window);
+        check(QStringLiteral("door"), c.doors, door);
+        check(QStringLiteral("skylight"), c.skylights, skylight);
+    }
+}
+
 // Sizes from a metric file are kept as the editors show a size typed in feet: 20, not
 // 20.0000003936042; a small opening's finer, its area within 0.5 %.
 TEST_F(GbxmlImport, SizesAreRoundedAndAreasKeptWithinHalfAPercent)

@@ -17,7 +17,7 @@ OpeningEditor::OpeningEditor(AppContext& ctx, const QString& windowName)
 
 QString OpeningEditor::lengthText(const QVariant& feet) const
 {
-    return NumberText(FromFeet(NumberOf(feet), m_ctx.Customer.unit));
+    return LengthText(feet, m_ctx.Customer.unit);
 }
 
 double OpeningEditor::feetOf(const QString& text) const
