@@ -322,7 +322,7 @@ void setPartitionDifferences(AppContext& ctx, const std::vector<QString>& partit
     }
 }
 
-void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
+void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& summary)
 {
     const QString system = emptySystem(ctx);
     const int internalGain = static_cast<int>(NumberOf(ctx.DbLoadData.scalar(
@@ -331,6 +331,9 @@ void build(AppContext& ctx, const Plan& p, ImportSummary& summary)
     // door and skylight besides its size and construction.
     const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     ItemDefaults items(ctx, defaults);
+    for (const GbNamed& c : model.constructions)
+        if (c.uValue)
+            items.fileUValues.insert(c.id, *c.uValue);
     items.wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
     items.windowName = firstName(ctx, QStringLiteral("window"), QStringLiteral("Window"));
     items.doorName = firstName(ctx, QStringLiteral("door"), QStringLiteral("Door"));
@@ -473,7 +476,7 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
             out.cancelled = true;
             return out;
         }
-        out.imported = StartNewJob(ctx, [&] { build(ctx, p, p.summary); });
+        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary); });
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);
     } catch (const RuntimeError& e) {

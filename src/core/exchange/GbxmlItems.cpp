@@ -123,34 +123,70 @@ ItemDefaults::ItemDefaults(AppContext& ctx, const std::optional<QSqlRecord>& def
     m_shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
 }
 
-Construction ItemDefaults::chosen(const Choice& choice)
+// The delivered rows a kind can take are those of its table that share the default's first
+// level (walls of its wall type, slabs among slabs): the one whose U-value is nearest the file's.
+static int nearestId(AppContext& ctx, const Choice& choice, double u)
 {
-    const QString cacheKey = QString::fromLatin1(choice.table) + QString::number(choice.id);
+    const QString table = quoteId(QString::fromLatin1(choice.table));
+    const QString level = tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.section(QLatin1Char('|'), 0, 0);
+    const std::optional<QSqlRecord> base = ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID = ?"), {choice.id});
+    if (!base)
+        return choice.id;
+    QString sql = QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + quoteId(level) + QStringLiteral(" = ?");
+    QVariantList args{base->value(level)};
+    if (base->indexOf(QStringLiteral("usefvalue")) >= 0) {
+        sql += QStringLiteral(" AND usefvalue = ?");
+        args << base->value(QStringLiteral("usefvalue"));
+    }
+    args << u;
+    sql += QStringLiteral(" ORDER BY abs(UValue - ?), rowid LIMIT 1");
+    const QVariant id = ctx.DbCommTables.scalar(sql, args);
+    return id.isValid() ? id.toInt() : choice.id;
+}
+
+Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
+{
+    const auto fileU = fileUValues.constFind(ref);
+    const bool byU = !ref.isEmpty() && fileU != fileUValues.constEnd();
+    const QString cacheKey = QString::fromLatin1(choice.what) + QLatin1Char('|') + (byU ? ref : QString());
     auto found = m_cache.constFind(cacheKey);
-    if (found == m_cache.constEnd())
-        found = m_cache.insert(cacheKey, constructionOf(m_ctx, choice));
-    m_used[QString::fromLatin1(choice.what)] = found->path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : found->path;
+    if (found == m_cache.constEnd()) {
+        Choice taken = choice;
+        if (byU)
+            taken.id = nearestId(m_ctx, choice, *fileU);
+        found = m_cache.insert(cacheKey, constructionOf(m_ctx, taken));
+    }
+    QString what = QString::fromLatin1(choice.what);
+    QString path = found->path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : found->path;
+    if (byU) {
+        const QVariant u = m_ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM ") + quoteId(QString::fromLatin1(choice.table))
+                                                         + QStringLiteral(" WHERE ID = ?"),
+                                                     {found->key});
+        what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's U = ") + QString::number(RoundTo(*fileU, 3)) + QLatin1Char(')');
+        path += QStringLiteral(" (U = ") + QString::number(NumberOf(u)) + QLatin1Char(')');
+    }
+    m_used[what] = path;
     return *found;
 }
 
-Construction ItemDefaults::constructionFor(ItemKind kind)
+Construction ItemDefaults::constructionFor(ItemKind kind, const QString& ref)
 {
-    return chosen(choiceOf(kind));
+    return chosen(choiceOf(kind), ref);
 }
 
-Construction ItemDefaults::windowConstruction()
+Construction ItemDefaults::windowConstruction(const QString& ref)
 {
-    return chosen(kWindowChoice);
+    return chosen(kWindowChoice, ref);
 }
 
-Construction ItemDefaults::doorConstruction()
+Construction ItemDefaults::doorConstruction(const QString& ref)
 {
-    return chosen(kDoorChoice);
+    return chosen(kDoorChoice, ref);
 }
 
-Construction ItemDefaults::skylightConstruction()
+Construction ItemDefaults::skylightConstruction(const QString& ref)
 {
-    return chosen(kSkylightChoice);
+    return chosen(kSkylightChoice, ref);
 }
 
 QStringList ItemDefaults::assigned() const
@@ -164,7 +200,7 @@ QStringList ItemDefaults::assigned() const
 ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const PlannedRoom& room)
 {
     const auto [length, height] = RoundedSizes(surface.shape.width, surface.shape.height);
-    ItemColumns c = constructionColumns(constructionFor(surface.kind));
+    ItemColumns c = constructionColumns(constructionFor(surface.kind, surface.source->constructionRef));
     c += ItemColumns{{QStringLiteral("Length"), length},
                      {QStringLiteral("Height"), height},
                      {QStringLiteral("seswallarea"), length * height},
@@ -185,7 +221,7 @@ ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const Plann
 ItemColumns ItemDefaults::ceilingColumns(const PlannedSurface& surface)
 {
     const auto [length, width] = RoundedSizes(surface.shape.width, surface.shape.height);
-    ItemColumns c = constructionColumns(constructionFor(surface.kind));
+    ItemColumns c = constructionColumns(constructionFor(surface.kind, surface.source->constructionRef));
     c += ItemColumns{{QStringLiteral("Length"), length},         {QStringLiteral("Width"), width},
                      {QStringLiteral("rise"), 0},                     {QStringLiteral("Run"), 0},
                      {QStringLiteral("HTGuValue"), 0},                {QStringLiteral("CLGHTM"), 0},
@@ -195,7 +231,7 @@ ItemColumns ItemDefaults::ceilingColumns(const PlannedSurface& surface)
 
 ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
 {
-    const Construction construction = constructionFor(surface.kind);
+    const Construction construction = constructionFor(surface.kind, surface.source->constructionRef);
     // A slab's length is its exposed perimeter, as its construction takes it.
     const bool slab = construction.slab;
     const double exact = slab ? surface.perimeter : surface.shape.width;
@@ -215,7 +251,7 @@ ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
 ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
 {
     const auto [w, h] = RoundedSizes(opening.width, opening.height);
-    ItemColumns c = constructionColumns(windowConstruction());
+    ItemColumns c = constructionColumns(windowConstruction(opening.source->constructionRef));
     c += ItemColumns{{QStringLiteral("shade"), m_shadeAmount}, {QStringLiteral("shadedd"), m_shadePath},
                      {QStringLiteral("SHGC"), 0},              {QStringLiteral("Angle"), 1},
                      {QStringLiteral("isNFRC"), 0},            {QStringLiteral("dooverhang"), 1},
@@ -250,7 +286,7 @@ ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 {
     const DoorUse& use = doorUseOf(opening);
     const auto [w, h] = RoundedSizes(opening.width, opening.height);
-    ItemColumns c = constructionColumns(doorConstruction());
+    ItemColumns c = constructionColumns(doorConstruction(opening.source->constructionRef));
     c += ItemColumns{{QStringLiteral("Width"), w},
                      {QStringLiteral("Height"), h},
                      {QStringLiteral("DoorInfCfmClg"), use.flows.cooling},
@@ -264,7 +300,7 @@ ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 
 ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
 {
-    const Construction construction = skylightConstruction();
+    const Construction construction = skylightConstruction(opening.source->constructionRef);
     const auto [w, h] = RoundedSizes(opening.width, opening.height);
     return {{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
             {QStringLiteral("Construction"), construction.path},

@@ -50,10 +50,13 @@ public:
     int internalGain = 0;  // the system's, for its rooms
 
     // The construction each kind of item takes; the summary's lines of what took which.
-    Construction constructionFor(ItemKind kind);
-    Construction windowConstruction();
-    Construction doorConstruction();
-    Construction skylightConstruction();
+    // `ref`: the file's construction (or window type) the element carries; where the file gives
+    // its U-value, the element takes the delivered construction of its kind with the nearest U.
+    Construction constructionFor(ItemKind kind, const QString& ref = QString());
+    Construction windowConstruction(const QString& ref = QString());
+    Construction doorConstruction(const QString& ref = QString());
+    Construction skylightConstruction(const QString& ref = QString());
+    QHash<QString, double> fileUValues;  // the file's construction id -> its U-value, Btuh/ft²·°F
     QStringList assigned() const;
 
     ItemColumns wallColumns(const PlannedSurface& surface, const PlannedRoom& room);
@@ -66,7 +69,7 @@ public:
     struct Choice;  // a construction of the reference tables for a kind of item
 
 private:
-    Construction chosen(const Choice& choice);
+    Construction chosen(const Choice& choice, const QString& ref);
 
     store::AppContext& m_ctx;
     QVariant m_shadePath;

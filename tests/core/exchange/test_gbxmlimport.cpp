@@ -578,7 +578,10 @@ TEST_F(GbxmlImport, AnImportedJobIsAChangedJobUnderTheSystem)
     for (const auto& [what, tag] : {std::pair{"walls", "wall"}, std::pair{"skylights", "skylight"}, std::pair{"slabs", "floor"}}) {
         const QString path = rows(QString::fromLatin1(tag))[0].value(QStringLiteral("Construction")).toString();
         EXPECT_FALSE(path.isEmpty());
-        EXPECT_TRUE(out.summary.assigned.contains(QString::fromLatin1(what) + QStringLiteral(": ") + path)) << out.summary.Text().toStdString();
+        bool named = false;
+        for (const QString& line : out.summary.assigned)
+            named = named || (line.startsWith(QString::fromLatin1(what)) && line.contains(QStringLiteral(": ") + path));
+        EXPECT_TRUE(named) << out.summary.Text().toStdString();
     }
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("again.xml"), shoebox())), 6);
     EXPECT_EQ(exchange::ReadGbxmlModel(writeFile(dir, QStringLiteral("bad.xml"), QStringLiteral("nothing"))), -1);
@@ -1208,6 +1211,71 @@ TEST_F(GbxmlImport, SizesAreRoundedAndAreasKeptWithinHalfAPercent)
     EXPECT_EQ(num(windows[2], "Width"), 0.125);
     EXPECT_NEAR(num(windows[2], "Width") * num(windows[2], "Height"), 0.0375, 0.0375 * 0.005);
     EXPECT_EQ(num(rows(QStringLiteral("floor"))[0], "Length"), 100);
+}
+
+// Where the file gives a construction's U-value, each element takes the delivered construction of
+// its kind with the nearest U, and the summary names both; without one, the fixed default stays.
+TEST_F(GbxmlImport, AnElementTakesTheDeliveredConstructionWithTheNearestU)
+{
+    const Box b;
+    const QString tail = QStringLiteral("<Construction id=\"cw\"><U-value unit=\"BtuPerHourSquareFtF\">0.064</U-value></Construction>\n"
+                                        "<Construction id=\"ce\"><U-value unit=\"WPerSquareMeterK\">0.5</U-value></Construction>\n"
+                                        "<Construction id=\"cn\"><Name>No U</Name></Construction>\n"
+                                        "<Construction id=\"cr\"><U-value unit=\"BtuPerHourSquareFtF\">0.15</U-value></Construction>\n");
+    QString surfaces = surface(QStringLiteral("s"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(southWall(b)),
+                               opening(QStringLiteral("w"), QStringLiteral("FixedWindow"), {{4, 0, 3}, {10, 0, 3}, {10, 0, 7}, {4, 0, 7}}),
+                               QStringLiteral("cw"));
+    surfaces += surface(QStringLiteral("e"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(eastWall(b)), QString(), QStringLiteral("ce"));
+    surfaces += surface(QStringLiteral("n"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(northWall(b)), QString(), QStringLiteral("cn"));
+    surfaces += surface(QStringLiteral("t"), QStringLiteral("Roof"), {QStringLiteral("r")}, loop(roofOf(b)), QString(), QStringLiteral("cr"));
+    const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")),
+                                           surfaces, tail));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QString text = out.summary.Text();
+    auto uOf = [&](const char* table, const QVariant& id) {
+        return ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM %1 WHERE ID = ?").arg(QString::fromLatin1(table)), {id}).toDouble();
+    };
+    // The nearest U among the rows of the default's first level (its wall type, its sash, ...).
+    auto nearest = [&](const char* table, const char* level, int defaultId, double u) {
+        return ctx.DbCommTables.scalar(QStringLiteral("SELECT min(abs(UValue - ?)) FROM %1 WHERE \"%2\" = (SELECT \"%2\" FROM %1 WHERE ID = ?)")
+                                           .arg(QString::fromLatin1(table), QString::fromLatin1(level)),
+                                       {u, defaultId})
+            .toDouble();
+    };
+    struct Case {
+        const char* tag;
+        const char* file;  // the file's construction
+        int direction;     // a wall's; -1 for any other item
+        const char* table;
+        const char* level;
+        int defaultId;
+        double fileU;  // Btuh/ft²·°F; 0 for none
+    };
+    const Case cases[] = {{"wall", "cw", 4, "walls", "Wall Type", 85, 0.064},
+                          {"wall", "ce", 2, "walls", "Wall Type", 85, 0.5 / 5.678263},
+                          {"wall", "cn", 0, "walls", "Wall Type", 85, 0},
+                          {"ceiling", "cr", -1, "ceilings", "Construction", 38, 0.15},
+                          {"window", "wt1", -1, "windows", "Sash", 28, 2.839 / 5.678263}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::optional<QSqlRecord> row;
+        for (const QSqlRecord& r : rows(QString::fromLatin1(c.tag)))
+            if (c.direction < 0 || r.value(QStringLiteral("Direction")).toInt() == c.direction)
+                row = r;
+        ASSERT_TRUE(row);
+        const QVariant type = row->value(QStringLiteral("Type"));
+        if (c.fileU == 0) {
+            EXPECT_EQ(type.toInt(), c.defaultId);
+            continue;
+        }
+        const double taken = uOf(c.table, type);
+        EXPECT_NEAR(std::abs(taken - c.fileU), nearest(c.table, c.level, c.defaultId, c.fileU), 1e-9);
+        EXPECT_LT(std::abs(taken - c.fileU), std::abs(uOf(c.table, c.defaultId) - c.fileU));
+        EXPECT_TRUE(text.contains(QStringLiteral("of %1 (the file's U = %2)").arg(QString::fromLatin1(c.file), QString::number(std::round(c.fileU * 1000) / 1000))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(row->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = ") + QString::number(taken) + QLatin1Char(')')))
+            << text.toStdString();
+    }
 }
 
 }  // namespace
