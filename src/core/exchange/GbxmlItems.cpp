@@ -155,13 +155,15 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
         if (byU)
             taken.id = nearestId(m_ctx, choice, *fileU);
         found = m_cache.insert(cacheKey, constructionOf(m_ctx, taken));
+        if (byU)
+            m_takenU.insert(cacheKey, m_ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM ") + quoteId(QString::fromLatin1(choice.table))
+                                                                    + QStringLiteral(" WHERE ID = ?"),
+                                                                {found->key}));
     }
     QString what = QString::fromLatin1(choice.what);
     QString path = found->path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : found->path;
     if (byU) {
-        const QVariant u = m_ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM ") + quoteId(QString::fromLatin1(choice.table))
-                                                         + QStringLiteral(" WHERE ID = ?"),
-                                                     {found->key});
+        const QVariant u = m_takenU.value(cacheKey);
         what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's U = ") + QString::number(RoundTo(*fileU, 3)) + QLatin1Char(')');
         path += QStringLiteral(" (U = ") + QString::number(NumberOf(u)) + QLatin1Char(')');
     }

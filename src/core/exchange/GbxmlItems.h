@@ -85,6 +85,7 @@ private:
     QString m_curbConstruction;
     QString m_shaftConstruction;
     QHash<QString, Construction> m_cache;
+    QHash<QString, QVariant> m_takenU;  // the delivered U-value of a construction taken by U, by cache key
     std::map<QString, QString> m_used;  // what took it -> the construction's levels
 };
 
