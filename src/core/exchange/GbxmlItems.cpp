@@ -334,19 +334,52 @@ bool RoomLoads::addsCustomRows(const PlannedRoom& room)
     return std::round(room.source->lightWatts * room.area) > 0 || std::round(room.source->equipWatts * room.area) > 0;
 }
 
+// The occupants' row of the activity the space's people take: the one whose gains per person
+// lie nearest the file's, by sensible and latent gain where it gives both (or one and the total),
+// by their sum where it gives only the total, by the one it gives else; the grid's first of rows
+// as near. Without a gain from the file, moderately active office work. 0 when none fits.
+static int activityRow(const Grid& occupants, const GbSpace& space)
+{
+    using editors::job::RoomEditor;
+    std::optional<double> sensible = space.peopleSensible;
+    std::optional<double> latent = space.peopleLatent;
+    const std::optional<double> total = space.peopleTotal;
+    if (total && sensible && !latent)
+        latent = std::max(0.0, *total - *sensible);
+    else if (total && latent && !sensible)
+        sensible = std::max(0.0, *total - *latent);
+    const bool given = sensible || latent || total;
+    int best = 0;
+    double bestDistance = 0;
+    for (int row = 1; row < occupants.rowCount(); ++row) {
+        if (!given) {
+            if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work"))
+                return row;
+            continue;
+        }
+        const double s = Val(occupants.cell(row, RoomEditor::Sensible));
+        const double l = Val(occupants.cell(row, RoomEditor::Latent));
+        const double distance = sensible && latent ? std::hypot(s - *sensible, l - *latent)
+                                : total            ? std::abs(s + l - *total)
+                                : sensible         ? std::abs(s - *sensible)
+                                                   : std::abs(l - *latent);
+        if (best == 0 || distance < bestDistance) {
+            best = row;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 ItemColumns RoomLoads::of(const PlannedRoom& room) const
 {
     using editors::job::RoomEditor;
     const GbSpace& space = *room.source;
     const double people = space.peoplePerArea > 0 ? room.area / space.peoplePerArea : space.people;
     Grid occupants = m_blank.grids[kOccupants];
-    for (int row = 1; row < occupants.rowCount() && people > 0; ++row) {
-        // The grid keeps whole people, as the room editor takes them.
-        if (occupants.cell(row, RoomEditor::Description) == QLatin1String("Moderately active office work")) {
-            occupants.setCell(row, RoomEditor::Quantity, QString::number(std::round(people), 'f', 0));
-            break;
-        }
-    }
+    // The grid keeps whole people, as the room editor takes them.
+    if (const int row = activityRow(occupants, space); row > 0 && people > 0)
+        occupants.setCell(row, RoomEditor::Quantity, QString::number(std::round(people), 'f', 0));
     Grid custom = m_blank.grids[kCustom];
     // Whole watts, and their sensible gain as the room editor computes it from them.
     auto addWatts = [&](const QString& what, double watts) {

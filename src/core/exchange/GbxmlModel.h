@@ -58,6 +58,9 @@ struct GbSpace {
     double lightWatts = 0;  // W per ft²
     double equipWatts = 0;  // W per ft²
     double peoplePerArea = 0;  // ft² per person when given that way (0 when not)
+    // The heat each person gives, as the file's PeopleHeatGain gives it (Btuh per person); none
+    // of a kind the file does not give.
+    std::optional<double> peopleTotal, peopleSensible, peopleLatent;
     std::vector<Polygon> shell;  // ShellGeometry's closed shell, for a space given only by it
     long long line = 0;
 };

@@ -44,6 +44,7 @@ enum class El {
     Area,
     Volume,
     PeopleNumber,
+    PeopleHeatGain,
     LightPowerPerArea,
     EquipPowerPerArea,
     Latitude,
@@ -84,6 +85,7 @@ El elementOf(QStringView name)
         {u"Area", El::Area},
         {u"Volume", El::Volume},
         {u"PeopleNumber", El::PeopleNumber},
+        {u"PeopleHeatGain", El::PeopleHeatGain},
         {u"LightPowerPerArea", El::LightPowerPerArea},
         {u"EquipPowerPerArea", El::EquipPowerPerArea},
         {u"Latitude", El::Latitude},
@@ -139,6 +141,7 @@ private:
     El parent(int up = 1) const { return m_stack.size() > static_cast<std::size_t>(up) ? m_stack[m_stack.size() - 1 - up] : El::Other; }
     bool inside(El el) const;
     void units();
+    void peopleHeatGain();
     void start(El el);
     void end(El el);
     Rectangle& rect();
@@ -246,6 +249,30 @@ void Reader::units()
     if (!v)
         fail(QStringLiteral("the volume unit \"%1\" is not one the import reads").arg(volume));
     m_volume = *v * *v * *v;
+}
+
+// A space's heat per person of one kind (total, sensible or latent), in Btuh per person. A kind
+// or unit the schema does not list leaves the gain out: the room's people then keep the
+// activity they take without one.
+void Reader::peopleHeatGain()
+{
+    const QXmlStreamAttributes a = m_xml.attributes();
+    const QStringView unit = a.value(QLatin1String("unit"));
+    const QStringView kind = a.value(QLatin1String("heatGainType"));
+    const double v = nonNegative("a people heat gain");
+    std::optional<double> btuh;
+    if (unit == QLatin1String("BtuPerHourPerson"))
+        btuh = v;
+    else if (unit == QLatin1String("WattPerPerson"))
+        btuh = v * 3.412;
+    if (!btuh)
+        return;
+    if (kind == QLatin1String("Total"))
+        m_space->peopleTotal = btuh;
+    else if (kind == QLatin1String("Sensible"))
+        m_space->peopleSensible = btuh;
+    else if (kind == QLatin1String("Latent"))
+        m_space->peopleLatent = btuh;
 }
 
 Rectangle& Reader::rect()
@@ -387,6 +414,10 @@ void Reader::start(El el)
             else
                 m_space->people = v;
         }
+        return;
+    case El::PeopleHeatGain:
+        if (up == El::Space && m_space)
+            peopleHeatGain();
         return;
     case El::LightPowerPerArea:
     case El::EquipPowerPerArea:

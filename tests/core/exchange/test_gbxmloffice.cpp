@@ -1,0 +1,208 @@
+#include "exchange/GbxmlFixture.h"
+
+#include <cmath>
+
+#include <QSqlRecord>
+
+#include "calc/rollup/Rollup.h"
+#include "editors/job/RoomEditor.h"
+#include "exchange/GbxmlFiles.h"
+#include "exchange/GbxmlImport.h"
+#include "exchange/TwoRoomOffice.h"
+#include "job/Jobs.h"
+#include "reports/Generator.h"
+#include "shell/JobCheck.h"
+#include "store/Helpers.h"
+#include "tools/BatchChange.h"
+
+namespace ombrelta::testing {
+namespace {
+
+using exchange::ImportGbxml;
+using exchange::ImportOutcome;
+
+struct GbxmlOffice : GbxmlFixture {
+    // Imports the text as a file and works out the loads, as the next calculation does.
+    ImportOutcome importText(const QString& text)
+    {
+        store::TakeWorkingJobBaseline(ctx, QString());  // an earlier import goes without the question
+        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, QStringLiteral("office.xml"), text));
+        if (out.imported) {
+            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        }
+        return out;
+    }
+    std::vector<QSqlRecord> itemRows(const char* tag)
+    {
+        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"),
+                                      {QString::fromLatin1(tag)});
+    }
+    // The occupants' rows of a room that hold people, as "description quantity".
+    static QStringList occupants(const QSqlRecord& room)
+    {
+        store::Grid grid;
+        grid.columns = editors::job::RoomEditor::LoadColumns;
+        store::TextToGrid(grid, room.value(QStringLiteral("roomloads5")).toString());
+        QStringList held;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (store::Val(grid.cell(row, editors::job::RoomEditor::Quantity)) > 0)
+                held << grid.cell(row, editors::job::RoomEditor::Description) + QLatin1Char(' ')
+                            + grid.cell(row, editors::job::RoomEditor::Quantity);
+        return held;
+    }
+};
+
+const QString kSeated = QStringLiteral("Seated, very light work (offices, hotels, apartments)");
+
+// The shoebox's four people take the delivered activity nearest the heat the file gives for
+// each: by sensible and latent gain per person, by their sum where only the total is given;
+// the grid's first of two as near; moderately active office work where the file gives none.
+TEST_F(GbxmlOffice, PeopleTakeTheActivityNearestTheirHeatGain)
+{
+    struct Case {
+        const char* name;
+        const char* gains;  // the space's PeopleHeatGain elements
+        const char* activity;
+        double sensible, latent;  // the activity's gains per person, Btuh
+    };
+    const Case cases[] = {
+        {"seated office, Btuh", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Sensible">245</PeopleHeatGain>
+                                  <PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Latent">155</PeopleHeatGain>)",
+         "Seated, very light work (offices, hotels, apartments)", 245, 155},
+        {"seated office, W", R"(<PeopleHeatGain unit="WattPerPerson" heatGainType="Sensible">70</PeopleHeatGain>
+                               <PeopleHeatGain unit="WattPerPerson" heatGainType="Latent">45</PeopleHeatGain>)",
+         "Seated, very light work (offices, hotels, apartments)", 245, 155},
+        // 117 W is 399 Btuh: seated (400) rather than moderately active (450).
+        {"total only, W", R"(<PeopleHeatGain unit="WattPerPerson" heatGainType="Total">117</PeopleHeatGain>)",
+         "Seated, very light work (offices, hotels, apartments)", 245, 155},
+        // The latent gain is what the total leaves over the sensible one: 625.
+        {"total and sensible", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">1000</PeopleHeatGain>
+                                 <PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Sensible">375</PeopleHeatGain>)",
+         "Walking 3 mph; light machine work (factory)", 375, 625},
+        // Bowling and heavy factory work give the same: the grid lists bowling first.
+        {"a tie", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">1450</PeopleHeatGain>)", "Bowling (bowling alley)", 580, 870},
+        {"none given", "", "Moderately active office work", 250, 200},
+        {"a unit the schema does not list", R"(<PeopleHeatGain unit="KcalPerHourPerson" heatGainType="Total">100</PeopleHeatGain>)",
+         "Moderately active office work", 250, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = shoebox().replace(QStringLiteral("</PeopleNumber>"), QStringLiteral("</PeopleNumber>") + QString::fromLatin1(c.gains));
+        const ImportOutcome out = importText(file);
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const QSqlRecord room = itemRows("room").at(0);
+        EXPECT_EQ(occupants(room), QStringList{QString::fromLatin1(c.activity) + QStringLiteral(" 4")});
+        // With 600 W of lighting and 300 W of equipment (2047 and 1024 Btuh).
+        EXPECT_EQ(room.value(QStringLiteral("CoolLoadSens")).toDouble(), 4 * c.sensible + 2047 + 1024);
+        EXPECT_EQ(room.value(QStringLiteral("CoolLoadLat")).toDouble(), 4 * c.latent);
+    }
+}
+
+// The two-room office imported as it is needs nothing set by hand before its report: every
+// element has the delivered construction nearest the file's U-value, the door swings, the
+// people sit at office work, lighting and equipment are in, the items carry the file's names,
+// the job checker lists nothing and the report generator opens.
+TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
+{
+    ctx.SettingWindowSize = false;
+    const ImportOutcome out = importText(QString::fromUtf8(kTwoRoomOffice));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    EXPECT_EQ(out.summary.weatherCity, QStringLiteral("Atlanta, Georgia"));
+
+    auto names = [&](const char* tag) {
+        QStringList list;
+        for (const QSqlRecord& r : itemRows(tag))
+            list << r.value(QStringLiteral("Name")).toString();
+        return list;
+    };
+    EXPECT_EQ(names("zone"), QStringList{QStringLiteral("Offices")});
+    EXPECT_EQ(names("room"), (QStringList{QStringLiteral("Open Office"), QStringLiteral("Private Office")}));
+    EXPECT_EQ(names("wall"), (QStringList{QStringLiteral("Open Office S Wall"), QStringLiteral("Open Office W Wall"), QStringLiteral("Open Office N Wall"),
+                                          QStringLiteral("Private Office S Wall"), QStringLiteral("Private Office E Wall"),
+                                          QStringLiteral("Private Office N Wall")}));
+    EXPECT_EQ(names("window"), (QStringList{QStringLiteral("Open Office S Window 1"), QStringLiteral("Open Office S Window 2"),
+                                            QStringLiteral("Open Office W Window"), QStringLiteral("Private Office S Window"),
+                                            QStringLiteral("Private Office E Window"), QStringLiteral("Private Office N Window")}));
+    EXPECT_EQ(names("door"), QStringList{QStringLiteral("Entry Door")});
+    EXPECT_EQ(names("ceiling"), (QStringList{QStringLiteral("Open Office Roof"), QStringLiteral("Private Office Roof")}));
+    EXPECT_EQ(names("skylight"), QStringList{QStringLiteral("Open Office Skylight")});
+    EXPECT_EQ(names("floor"), (QStringList{QStringLiteral("Open Office Slab"), QStringLiteral("Private Office Slab")}));
+
+    // Each kind of element took, of the delivered rows of its kind (those sharing the fixed
+    // default's first level, slabs among slabs), the one whose U-value is nearest the file's.
+    struct Kind {
+        const char* tag;
+        int tab;  // the kind's batch change tab, which names its table and levels
+        int defaultId;
+        double fileU;  // Btuh/ft²·°F
+    };
+    const Kind kinds[] = {{"wall", 0, 85, 0.064},
+                          {"window", 1, 28, 2.27 / 5.678263},
+                          {"door", 3, 20, 0.13},
+                          {"ceiling", 4, 38, 0.032},
+                          {"skylight", 5, 55, 0.55},
+                          {"floor", 6, 91, 0.73 / 5.678263}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.tag);
+        const tools::BatchTab& tab = tools::batchTabs()[static_cast<std::size_t>(k.tab)];
+        const QString level = tab.typefields.section(QLatin1Char('|'), 0, 0);
+        const QString table = tab.tablename;
+        const QSqlRecord base = *ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM \"%1\" WHERE ID = ?").arg(table), {k.defaultId});
+        QString kindRows = QStringLiteral("SELECT UValue FROM \"%1\" WHERE \"%2\" = ?").arg(table, level);
+        QVariantList args{base.value(level)};
+        if (base.indexOf(QStringLiteral("usefvalue")) >= 0) {
+            kindRows += QStringLiteral(" AND usefvalue = ?");
+            args << base.value(QStringLiteral("usefvalue"));
+        }
+        double nearest = 1e9;
+        for (const QSqlRecord& r : ctx.DbCommTables.records(kindRows, args))
+            nearest = std::min(nearest, std::abs(r.value(0).toDouble() - k.fileU));
+        const double defaultU = base.value(QStringLiteral("UValue")).toDouble();
+        ASSERT_GT(std::abs(defaultU - k.fileU), nearest) << "the file's U must tell the nearest from the default";
+        const auto items = itemRows(k.tag);
+        ASSERT_FALSE(items.empty());
+        for (const QSqlRecord& item : items) {
+            SCOPED_TRACE(item.value(QStringLiteral("Name")).toString().toStdString());
+            const double taken = ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM \"%1\" WHERE ID = ?").arg(table), {item.value(QStringLiteral("Type"))}).toDouble();
+            EXPECT_NEAR(std::abs(taken - k.fileU), nearest, 1e-9);
+        }
+    }
+
+    // The slabs take the exterior walls along their edges: 30 + 20 + 30 and 15 + 20 + 15 ft.
+    const auto floors = itemRows("floor");
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_EQ(floors[0].value(QStringLiteral("Length")).toDouble(), 80);
+    EXPECT_EQ(floors[1].value(QStringLiteral("Length")).toDouble(), 50);
+
+    EXPECT_EQ(itemRows("door").at(0).value(QStringLiteral("DoorUseType")).toString(), QStringLiteral("Single Swing Door (21sqft), no Vestibule"));
+
+    // 6 people in the open office, 300 ft² at 150 ft² a person in the private one; 0.9 and
+    // 1 W/ft² of lighting and equipment.
+    struct Room {
+        const char* people;
+        const char* lighting;
+        const char* equipment;
+    };
+    const Room expected[] = {{"6", "540", "600"}, {"2", "270", "300"}};
+    const auto rooms = itemRows("room");
+    ASSERT_EQ(rooms.size(), 2u);
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(occupants(rooms[i]), QStringList{kSeated + QLatin1Char(' ') + QString::fromLatin1(expected[i].people)});
+        const QString custom = rooms[i].value(QStringLiteral("roomloads0")).toString();
+        EXPECT_TRUE(custom.contains(QStringLiteral("Lighting from the model\t1\t%1\t").arg(QString::fromLatin1(expected[i].lighting)))) << custom.toStdString();
+        EXPECT_TRUE(custom.contains(QStringLiteral("Equipment from the model\t1\t%1\t").arg(QString::fromLatin1(expected[i].equipment)))) << custom.toStdString();
+    }
+
+    // The check the Reports command runs first; the blower's air flow is the chosen
+    // equipment's, which a building model does not hold.
+    QStringList listed;
+    for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {}))
+        listed << item.text();
+    EXPECT_TRUE(listed.isEmpty()) << listed.join(QLatin1Char('\n')).toStdString();
+    ui.shown.clear();
+    EXPECT_TRUE(reports::OpenReportGenerator(ctx, nullptr)) << ui.lastText().toStdString();
+}
+
+}  // namespace
+}  // namespace ombrelta::testing
