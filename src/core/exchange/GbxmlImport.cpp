@@ -454,6 +454,9 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
             const QString of = QStringLiteral("the opening \"") + opening.source->id + QLatin1Char('"');
             check(opening.width, most, opening.source->line, of, QStringLiteral("wide"));
             check(opening.height, most, opening.source->line, of, QStringLiteral("high"));
+            if (opening.overhang)
+                check(opening.overhang->projection, most, opening.shade->line, QStringLiteral("the shade \"") + opening.shade->id + QLatin1Char('"'),
+                      QStringLiteral("deep"));
         }
     }
     if (!beyond.isEmpty()) {

@@ -253,11 +253,15 @@ ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
 ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
 {
     const auto [w, h] = RoundedSizes(opening.width, opening.height);
+    // The shade over it as its overhang, kept to 0.01 ft as the window's own sizes; without
+    // one, no overhang, as a new window has.
+    const double overWidth = opening.overhang ? RoundTo(opening.overhang->projection, 2) : 0.0;
+    const double overHeight = opening.overhang ? RoundTo(opening.overhang->height, 2) : 0.0;
     ItemColumns c = constructionColumns(windowConstruction(opening.source->constructionRef));
     c += ItemColumns{{QStringLiteral("shade"), m_shadeAmount}, {QStringLiteral("shadedd"), m_shadePath},
                      {QStringLiteral("SHGC"), 0},              {QStringLiteral("Angle"), 1},
                      {QStringLiteral("isNFRC"), 0},            {QStringLiteral("dooverhang"), 1},
-                     {QStringLiteral("overwidth"), 0},         {QStringLiteral("overheight"), 0},
+                     {QStringLiteral("overwidth"), overWidth}, {QStringLiteral("overheight"), overHeight},
                      {QStringLiteral("Width"), w},             {QStringLiteral("Height"), h},
                      {QStringLiteral("seswindowarea"), w * h}, {QStringLiteral("windconstruction"), QStringLiteral("medium")}};
     return c;

@@ -88,10 +88,16 @@ constexpr double kUnderWall = 1.0;
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-// Kinds of the file that carry no load the program takes.
+// A shade over a window is its overhang when it stands this near its wall's plane, in front or
+// behind (the wall's thickness in the model), and its lowest point at most this high above the
+// window's top (ft).
+constexpr double kShadeAtWall = 1.0;
+constexpr double kShadeAbove = 6.0;
+
+// Kinds of the file that carry no load the program takes (a shade only as a window's overhang).
 bool carriesNoLoad(const QString& type)
 {
-    return type == QLatin1String("Shade") || type == QLatin1String("Air") || type == QLatin1String("UndergroundCeiling")
+    return type == QLatin1String("Air") || type == QLatin1String("UndergroundCeiling")
         || type == QLatin1String("FreestandingColumn") || type == QLatin1String("EmbeddedColumn");
 }
 
@@ -133,6 +139,7 @@ public:
         m_geometry.resize(m_plan.rooms.size());
         for (const GbSurface& surface : m_model.surfaces)
             planSurface(surface);
+        planOverhangs();
         for (std::size_t r = 0; r < m_plan.rooms.size(); ++r) {
             sizeRoom(r);
             measureSlabs(r);
@@ -374,6 +381,10 @@ private:
         ImportSummary& s = m_plan.summary;
         const QString& type = surface.type;
         KindCount& count = m_kinds[type.isEmpty() ? QStringLiteral("Surfaces without a type") : type];
+        if (type == QLatin1String("Shade")) {
+            m_shades.push_back(&surface);
+            return;
+        }
         if (carriesNoLoad(type)) {
             leaveOut(surface, count, QStringLiteral("not a load the program takes"));
             return;
@@ -476,11 +487,52 @@ private:
             }
             ++openings.imported;
             openingArea += o.area;
-            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height, planned.shape.tilt, planned.direction});
+            planned.openings.push_back(PlannedOpening{&opening, tag, o.width, o.height, planned.shape.tilt, planned.direction, std::nullopt, nullptr});
         }
         if (openingArea > planned.shape.area + 1e-6)
             s.warnings << QStringLiteral("The openings of the surface \"%1\" (line %2) are larger than the surface (%3 ft² in %4 ft²).")
                               .arg(surface.id).arg(surface.line).arg(number(openingArea)).arg(number(planned.shape.area));
+    }
+
+    // Each window of an exterior wall takes as its overhang the lowest shade over it; a shade
+    // may serve several windows of its wall. A shade over no window is counted as any surface
+    // that carries no load.
+    void planOverhangs()
+    {
+        std::vector<bool> used(m_shades.size(), false);
+        std::vector<const Polygon*> polygons;
+        for (const GbSurface* shade : m_shades)
+            polygons.push_back(&shade->polygon);
+        const PlanGrid grid(polygons);
+        for (PlannedSurface& wall : m_plan.surfaces) {
+            if (wall.kind != ItemKind::Wall)
+                continue;
+            for (PlannedOpening& window : wall.openings) {
+                if (window.tag != QLatin1String("window"))
+                    continue;
+                // A shade over the window stands within its reach of the wall, over the window.
+                int taken = -1;
+                for (int i : grid.near(window.source->polygon, 2 * kShadeAtWall)) {
+                    const auto overhang = OverhangOf(wall.source->polygon, window.source->polygon, m_shades[static_cast<std::size_t>(i)]->polygon,
+                                                     kShadeAtWall, kShadeAbove);
+                    if (overhang && (!window.overhang || overhang->height < window.overhang->height)) {
+                        window.overhang = overhang;
+                        taken = i;
+                    }
+                }
+                if (taken >= 0) {
+                    window.shade = m_shades[static_cast<std::size_t>(taken)];
+                    used[static_cast<std::size_t>(taken)] = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < m_shades.size(); ++i) {
+            KindCount& count = m_kinds[m_shades[i]->type];
+            if (used[i])
+                ++count.imported;
+            else
+                leaveOut(*m_shades[i], count, QStringLiteral("not a load the program takes"));
+        }
     }
 
     // The room's floor area and height from the file, else from its shell, its floor or the
@@ -624,6 +676,7 @@ private:
     QHash<QString, int> m_spaceIndex;  // space id -> index into the model's spaces
     QHash<int, int> m_roomOfSpace;     // index into the model's spaces -> index into rooms
     QSet<QString> m_seen;              // the surfaces planned, by kind and points
+    std::vector<const GbSurface*> m_shades;  // the file's shades, in its order
     std::vector<RoomGeometry> m_geometry;
     QHash<int, std::pair<double, double>> m_heights;  // room -> the lowest and highest z of its surfaces
     QHash<int, double> m_axes;  // room -> the turn of its walls from the model's axes, radians

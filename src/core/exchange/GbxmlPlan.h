@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -33,6 +34,8 @@ struct PlannedOpening {
     double height = 0;  // ft
     double slope = 0;   // a skylight's: its roof's tilt, degrees from level
     int direction = 0;  // a skylight's: the direction its roof faces (0 north .. 7 north-west)
+    std::optional<Overhang> overhang;  // a window's: the shade over it (ft), none without one
+    const GbSurface* shade = nullptr;   // the shade it took
 };
 
 struct PlannedSurface {

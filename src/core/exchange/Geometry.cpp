@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ombrelta::exchange {
@@ -46,16 +47,15 @@ void extent(const Polygon& polygon, const Point3& d, double& low, double& high, 
     }
 }
 
-}  // namespace
-
-Shape ShapeOf(const Polygon& polygon)
+// Newell's method: the polygon's unit normal and the mean of its corners; its area, 0 for a
+// polygon of fewer than three points or without area (the normal then undefined).
+double planeOf(const Polygon& polygon, Point3& unit, Point3& centre)
 {
-    Shape shape;
     const std::size_t n = polygon.size();
     if (n < 3)
-        return shape;
+        return 0;
     Point3 normal;
-    Point3 centre;
+    centre = Point3{};
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& a = polygon[i];
         const Point3& b = polygon[(i + 1) % n];
@@ -68,9 +68,22 @@ Shape ShapeOf(const Polygon& polygon)
     }
     const double length = std::sqrt(dot(normal, normal));
     if (!(length > 1e-12))
+        return 0;
+    unit = Point3{normal.x / length, normal.y / length, normal.z / length};
+    return length / 2;
+}
+
+}  // namespace
+
+Shape ShapeOf(const Polygon& polygon)
+{
+    Shape shape;
+    const std::size_t n = polygon.size();
+    Point3 unit;
+    Point3 centre;
+    shape.area = planeOf(polygon, unit, centre);
+    if (!(shape.area > 0))
         return shape;
-    shape.area = length / 2;
-    const Point3 unit{normal.x / length, normal.y / length, normal.z / length};
     shape.tilt = std::acos(std::clamp(unit.z, -1.0, 1.0)) * kDegrees;
     if (std::hypot(unit.x, unit.y) > 1e-9) {
         shape.azimuth = std::atan2(unit.x, unit.y) * kDegrees;
@@ -205,6 +218,127 @@ double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet,
         total += covered * edge;
     }
     return total;
+}
+
+std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, const Polygon& shade, double atWall, double above)
+{
+    // The rounding of a model's coordinates (ft): a shade this little below the window's top
+    // stands at it, and one over no more than this of the window's width only meets its side.
+    constexpr double kRounding = 0.01;
+    Point3 n;
+    Point3 centre;
+    Point3 s;
+    Point3 shadeCentre;
+    Point3 d;
+    if (window.size() < 3 || !(planeOf(wall, n, centre) > 0) || !alongWall(n, d) || !(planeOf(shade, s, shadeCentre) > 0))
+        return std::nullopt;
+    if (std::abs(s.z) < 0.5)
+        return std::nullopt;
+    double windowLow = 0;
+    double windowHigh = 0;
+    extent(window, d, windowLow, windowHigh);
+    double shadeLow = 0;
+    double shadeHigh = 0;
+    extent(shade, d, shadeLow, shadeHigh);
+    if (std::min(windowHigh, shadeHigh) - std::max(windowLow, shadeLow) <= kRounding)
+        return std::nullopt;
+    double nearest = 0;
+    double farthest = 0;
+    extent(shade, n, nearest, farthest);
+    const double plane = dot(centre, n);
+    nearest -= plane;
+    farthest -= plane;
+    if (std::abs(nearest) > atWall || !(farthest > 0))
+        return std::nullopt;
+    double top = std::numeric_limits<double>::lowest();
+    for (const Point3& p : window)
+        top = std::max(top, p.z);
+    double bottom = std::numeric_limits<double>::max();
+    for (const Point3& p : shade)
+        bottom = std::min(bottom, p.z);
+    const double height = bottom - top;
+    if (height < -kRounding || height > above)
+        return std::nullopt;
+    return Overhang{farthest, std::max(0.0, height)};
+}
+
+namespace {
+
+constexpr double kCell = 10;                   // ft
+constexpr long long kMostCells = 4096;         // a polygon over more stands in every cell
+
+}  // namespace
+
+PlanGrid::PlanGrid(const std::vector<const Polygon*>& polygons)
+{
+    for (int i = 0; i < static_cast<int>(polygons.size()); ++i) {
+        const Cells c = cellsOf(*polygons[static_cast<std::size_t>(i)], 0);
+        if (c.empty())
+            continue;
+        if (c.count() > kMostCells) {
+            m_everywhere.push_back(i);
+            continue;
+        }
+        for (long long x = c.x0; x <= c.x1; ++x)
+            for (long long y = c.y0; y <= c.y1; ++y)
+                m_cells[key(x, y)].push_back(i);
+    }
+}
+
+std::vector<int> PlanGrid::near(const Polygon& polygon, double margin) const
+{
+    const Cells c = cellsOf(polygon, margin);
+    if (c.empty())
+        return {};
+    std::vector<int> found = m_everywhere;
+    auto take = [&](const std::vector<int>& indices) { found.insert(found.end(), indices.begin(), indices.end()); };
+    // A polygon over more cells than the grid holds walks the grid instead.
+    if (c.count() > static_cast<long long>(m_cells.size())) {
+        for (const auto& [cell, indices] : m_cells)
+            if (c.holds(cell))
+                take(indices);
+    } else {
+        for (long long x = c.x0; x <= c.x1; ++x)
+            for (long long y = c.y0; y <= c.y1; ++y)
+                if (const auto it = m_cells.find(key(x, y)); it != m_cells.end())
+                    take(it->second);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+bool PlanGrid::Cells::holds(long long cell) const
+{
+    const long long x = cell >> 32;
+    const long long y = static_cast<std::int32_t>(cell & 0xffffffff);
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
+
+// Coordinates lie within 10^8 ft of the origin: a cell's number along each axis fits in 32 bits.
+long long PlanGrid::key(long long x, long long y)
+{
+    return static_cast<long long>(static_cast<std::uint64_t>(x) << 32) | (y & 0xffffffff);
+}
+
+PlanGrid::Cells PlanGrid::cellsOf(const Polygon& polygon, double margin)
+{
+    Cells c;
+    if (polygon.empty())
+        return c;
+    double low[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    double high[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const Point3& p : polygon) {
+        low[0] = std::min(low[0], p.x);
+        low[1] = std::min(low[1], p.y);
+        high[0] = std::max(high[0], p.x);
+        high[1] = std::max(high[1], p.y);
+    }
+    c.x0 = static_cast<long long>(std::floor((low[0] - margin) / kCell));
+    c.y0 = static_cast<long long>(std::floor((low[1] - margin) / kCell));
+    c.x1 = static_cast<long long>(std::floor((high[0] + margin) / kCell));
+    c.y1 = static_cast<long long>(std::floor((high[1] + margin) / kCell));
+    return c;
 }
 
 }  // namespace ombrelta::exchange

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 #include "exchange/GbxmlModel.h"
 
 namespace ombrelta::exchange {
@@ -43,5 +47,43 @@ std::vector<Segment> FeetOf(const Polygon& wall, double tolerance);
 // between its ends, never past them. Each part of an edge counts once, however many feet stand
 // over it (ft).
 double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double tolerance);
+
+// An overhang as a window takes it: how far it reaches out from its wall's plane, and how high
+// its lowest point stands above the window's top (ft).
+struct Overhang {
+    double projection = 0;
+    double height = 0;
+};
+
+// A shade taken as the overhang of a window of the wall: its plane within 60 degrees of level
+// (no fin, no screen standing before the glass), its nearest point within `atWall` feet of the
+// wall's plane on either side, reaching out of it, running over part of the window's width along
+// the wall, and its lowest point at the window's top or at most `above` feet higher. None when it
+// is not one, or when the wall or the window has no polygon to place it by.
+std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, const Polygon& shade, double atWall, double above);
+
+// Polygons by where they stand seen from above, in cells of 10 ft, so that matching many against
+// many (each window against the model's shades) stays linear in their number.
+class PlanGrid {
+public:
+    explicit PlanGrid(const std::vector<const Polygon*>& polygons);
+
+    // The indices, ascending, of the polygons that may meet this one's box seen from above
+    // grown by `margin` feet: every one whose box meets it, and those of the same cells.
+    std::vector<int> near(const Polygon& polygon, double margin) const;
+
+private:
+    struct Cells {
+        long long x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool empty() const { return x1 < x0; }
+        long long count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+        bool holds(long long cell) const;
+    };
+    static Cells cellsOf(const Polygon& polygon, double margin);
+    static long long key(long long x, long long y);
+
+    std::unordered_map<long long, std::vector<int>> m_cells;
+    std::vector<int> m_everywhere;  // polygons over too many cells to list them in each
+};
 
 }  // namespace ombrelta::exchange
