@@ -100,8 +100,9 @@ TEST_F(GbxmlOffice, PeopleTakeTheActivityNearestTheirHeatGain)
 
 // The two-room office imported as it is needs nothing set by hand before its report: every
 // element has the delivered construction nearest the file's U-value, the door swings, the
-// people sit at office work, lighting and equipment are in, the items carry the file's names,
-// the job checker lists nothing and the report generator opens.
+// windows under shades have their overhangs, the people sit at office work, lighting and
+// equipment are in, the items carry the file's names, the job checker lists nothing and the
+// report generator opens.
 TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
 {
     ctx.SettingWindowSize = false;
@@ -175,6 +176,18 @@ TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
     EXPECT_EQ(floors[1].value(QStringLiteral("Length")).toDouble(), 50);
 
     EXPECT_EQ(itemRows("door").at(0).value(QStringLiteral("DoorUseType")).toString(), QStringLiteral("Single Swing Door (21sqft), no Vestibule"));
+
+    // The four windows with a shade 1 ft above their heads, reaching 3 ft out, take it as their
+    // overhang; the others keep a new window's none.
+    const double reach[] = {3, 3, 0, 3, 3, 0};
+    const double above[] = {1, 1, 0, 1, 1, 0};
+    const auto windows = itemRows("window");
+    ASSERT_EQ(windows.size(), 6u);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(windows[i].value(QStringLiteral("Name")).toString().toStdString());
+        EXPECT_DOUBLE_EQ(windows[i].value(QStringLiteral("overwidth")).toDouble(), reach[i]);
+        EXPECT_DOUBLE_EQ(windows[i].value(QStringLiteral("overheight")).toDouble(), above[i]);
+    }
 
     // 6 people in the open office, 300 ft² at 150 ft² a person in the private one; 0.9 and
     // 1 W/ft² of lighting and equipment.
