@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -575,7 +577,8 @@ private slots:
     }
 
     // While the import builds its rooms a click and a key in the job tree, before the progress
-    // window shows, do nothing then or later; once it shows, it alone takes input: neither the
+    // window shows, do nothing then or later, while a question asked on the way (as an error is
+    // told) takes its answer; once the progress window shows, it alone takes input: neither the
     // tree nor a window apart from the main window's answers a click.
     void onlyTheProgressWindowTakesInputDuringTheImport()
     {
@@ -591,11 +594,18 @@ private slots:
         QStringList before;
         QStringList posted;
         QStringList whileShown;
+        int answer = 0;
         ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
             if (dialog.labelText() != QStringLiteral("Building the rooms..."))
                 return;
             const QStringList now{ctx().jobTree().selectedKey(), editorInFront()};
             if (done == 1) {
+                QMessageBox question(QMessageBox::Warning, QStringLiteral("Ombrelta"), QStringLiteral("Asked on the way."),
+                                     QMessageBox::Ok | QMessageBox::Cancel);
+                QTimer::singleShot(0, &question, [&question] { QTest::mouseClick(question.button(QMessageBox::Ok), Qt::LeftButton); });
+                // Should the click go nowhere, the question ends unanswered instead of waiting for ever.
+                QTimer::singleShot(5000, &question, [&question] { question.done(-1); });
+                answer = question.exec();
                 before = now;
                 target = shownUnselectedItem();
                 const QPoint at = view->itemRect(target).center();
@@ -619,12 +629,39 @@ private slots:
         importThroughTheMenu(writeFile(QStringLiteral("row.xml"), rowOfRooms(4)));
         ombrelta::gui::ProgressDialog::setAdvanceHook({});
         QVERIFY(!target.isEmpty());
+        QCOMPARE(answer, int(QMessageBox::Ok));
         QCOMPARE(posted, before);
         QCOMPARE(whileShown, before);
         QVERIFY(!clicked);
         // The import went on to its end.
         QCOMPARE(count("room"), 4);
         QTRY_VERIFY(summaryWindow());
+    }
+
+    // A step begun under a modal window (Preview from the report generator, say): until the
+    // progress window shows, that window takes no click either; after the step it does again.
+    void aStepUnderAModalWindowKeepsItWaiting()
+    {
+        QDialog generator;
+        auto* preview = new QPushButton(QStringLiteral("Preview"), &generator);
+        bool clicked = false;
+        connect(preview, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+        generator.setModal(true);
+        generator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&generator));
+        {
+            ombrelta::gui::ProgressDialog progress(&generator);
+            progress.begin(QStringLiteral("Building the report..."), 3);
+            const QPoint at = preview->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(preview, new QMouseEvent(type, at, preview->mapToGlobal(at), Qt::LeftButton,
+                                                                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+            QVERIFY(progress.advance(1));
+            QVERIFY(progress.advance(2));
+        }
+        QVERIFY(!clicked);
+        ombrelta::testing::clickButton(preview);
+        QVERIFY(clicked);
     }
 
     // A file that cannot be imported, or a cancelled question, leaves the job as it was and opens

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QProgressDialog>
@@ -22,20 +23,29 @@ constexpr int kShowAfter = 500;
 // Each advance lets the events through so that the windows repaint, from the step's start on.
 // Until the dialog shows, a click in the tree or a key for a menu would start other work on the
 // job in the middle of the step: input goes nowhere then. Once it shows, the dialog is
-// application-modal and the window system keeps input from every other window.
+// application-modal and the window system keeps input from every other window. A question the
+// step itself asks (an error told on the way) is answered: it is modal too.
 class InputGate : public QObject {
 public:
-    explicit InputGate(const QPointer<QProgressDialog>& dialog) : m_dialog(dialog) {}
+    explicit InputGate(const QPointer<QProgressDialog>& dialog)
+        : m_dialog(dialog), m_modalBefore(QApplication::activeModalWidget())
+    {
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (!event->isInputEvent() && event->type() != QEvent::Shortcut)
+            return false;
         if (m_dialog && m_dialog->isVisible())
             return false;
-        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+        QWidget* modal = QApplication::activeModalWidget();
+        return !modal || modal == m_modalBefore;
     }
 
 private:
     const QPointer<QProgressDialog>& m_dialog;
+    // The modal window the step began under (the report generator's, say): it waits too.
+    QWidget* m_modalBefore;
 };
 
 }  // namespace
