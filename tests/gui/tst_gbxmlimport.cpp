@@ -1,12 +1,19 @@
 #include <QtTest>
 
+#include <functional>
+
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -14,9 +21,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/exchange/GbxmlFiles.h"
 #include "exchange/ImportSummaryWindow.h"
+#include "shell/JobTreeView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowRows.h"
+#include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
@@ -135,6 +145,30 @@ const char* const kGarageOnly = R"(<?xml version="1.0" encoding="UTF-8"?>
 </gbXML>
 )";
 
+// A row of `rooms` rooms of 20 x 30 x 9 ft, 10 ft apart, each with its four walls, a roof and
+// a slab: an import that builds its rooms one after the other.
+QByteArray rowOfRooms(int rooms)
+{
+    namespace t = ombrelta::testing;
+    QString spaces;
+    QString surfaces;
+    for (int i = 0; i < rooms; ++i) {
+        const t::Box b{30.0 * i, 0, 30.0 * i + 20, 30, 9};
+        const QString id = QStringLiteral("sp%1").arg(i);
+        spaces += t::space(id, QStringLiteral("Room %1").arg(i + 1), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"),
+                           QStringLiteral(" conditionType=\"HeatedAndCooled\""));
+        const std::pair<const char*, t::Pts> sides[] = {{"ExteriorWall", t::southWall(b)}, {"ExteriorWall", t::eastWall(b)},
+                                                        {"ExteriorWall", t::northWall(b)}, {"ExteriorWall", t::westWall(b)},
+                                                        {"Roof", t::roofOf(b)},            {"SlabOnGrade", t::slabOf(b)}};
+        int n = 0;
+        for (const auto& [type, points] : sides)
+            surfaces += t::surface(QStringLiteral("s%1-%2").arg(i).arg(n++), QString::fromLatin1(type), {id}, t::loop(points));
+    }
+    return t::gbxml(QStringLiteral("lengthUnit=\"Feet\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicFeet\""),
+                    QStringLiteral("<Name>Atlanta, GA</Name>"), spaces, surfaces, QString(), QString::number(600 * rooms))
+        .toUtf8();
+}
+
 // The text of a fixture with the schema's namespace in place of @NS@ (a literal "//" inside a
 // raw string would end the meta-object compiler's reading of this file).
 QByteArray fixture(const char* text)
@@ -220,6 +254,69 @@ class TstGbxmlImport : public QObject {
     ImportSummaryWindow* summaryWindow() const
     {
         return m_window->findChild<ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    // Every file of the data folder, by name and content.
+    QByteArray dataFolderHash()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const QDir folder(ctx().DataFolder);
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            hash.addData(name.toUtf8());
+            if (file.open(QIODevice::ReadOnly))
+                hash.addData(file.readAll());
+        }
+        return hash.result();
+    }
+    ombrelta::gui::JobTreeView* treeView() const { return m_window->findChild<ombrelta::gui::JobTreeView*>(); }
+    // The job tree as the main window shows it: each item's caption at its depth and whether it
+    // is open, then the selected item and the view's current one.
+    QStringList shownTree()
+    {
+        ombrelta::gui::JobTreeView* view = treeView();
+        QStringList lines;
+        const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+            for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, parent);
+                lines << QString(depth, QLatin1Char(' ')) + index.data().toString() + (view->isExpanded(index) ? QStringLiteral(" +") : QString());
+                walk(index, depth + 1);
+            }
+        };
+        walk(QModelIndex(), 0);
+        lines << QStringLiteral("selected ") + ctx().jobTree().selectedKey() << QStringLiteral("current ") + view->currentIndex().data().toString();
+        return lines;
+    }
+    // The first item the tree shows that is not the selected one.
+    QString shownUnselectedItem()
+    {
+        ombrelta::gui::JobTreeView* view = treeView();
+        const std::function<QString(const QModelIndex&)> find = [&](const QModelIndex& parent) -> QString {
+            for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, parent);
+                const QString key = view->display()->keyAt(index);
+                if (key != ctx().jobTree().selectedKey() && !view->itemRect(key).isEmpty())
+                    return key;
+                if (const QString below = find(index); !below.isEmpty())
+                    return below;
+            }
+            return QString();
+        };
+        return find(QModelIndex());
+    }
+    QString editorInFront() const
+    {
+        QWidget* editor = m_window->activeEditor();
+        return editor ? editor->objectName() : QString();
+    }
+    // The program's windows that are open, and the editor in front.
+    QStringList openWindows() const
+    {
+        QStringList names;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                names << QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName();
+        names.sort();
+        return names << QStringLiteral("in front: ") + editorInFront();
     }
 
 private slots:
@@ -416,6 +513,155 @@ private slots:
                  QStringLiteral("Acme Foods"));
         QCOMPARE(count("wall"), 4);
         QTRY_VERIFY(summaryWindow());
+    }
+
+    // Cancel pressed while the file is read, and midway through building the rooms: the job, the
+    // data folder's files, the tree, the title and the windows are as they were, nothing is
+    // told, and the same import run again builds every room.
+    void cancelMidwayLeavesEverythingAsBefore_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("part");
+        QTest::newRow("reading") << QStringLiteral("Reading the file...") << 0;
+        QTest::newRow("building") << QStringLiteral("Building the rooms...") << 3;
+    }
+    void cancelMidwayLeavesEverythingAsBefore()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, part);
+        start();
+        // An imported job, saved, with its summary open.
+        importThroughTheMenu(writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox)));
+        QTRY_VERIFY(summaryWindow());
+        auto* jobNumber = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(jobNumber);
+        QTest::keyClicks(jobNumber, QStringLiteral("J-200"));
+        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(m_window->windowTitle().contains(QStringLiteral("J-200")));
+        // Looked at again, the customer editor holds nothing typed since: the import has no
+        // edit to save into the job before it begins.
+        QTest::mouseClick(treeView()->viewport(), Qt::LeftButton, {}, treeView()->itemRect(QStringLiteral("custinfo")).center());
+        const QStringList job = workingJob();
+        const QByteArray files = dataFolderHash();
+        const QStringList tree = shownTree();
+        const QString title = m_window->windowTitle();
+        const QStringList windows = openWindows();
+        const std::size_t told = ui().shown.size();
+
+        // Big enough that its reading outlasts the first look at the progress.
+        const int rooms = 200;
+        const QString path = writeFile(QStringLiteral("row.xml"), rowOfRooms(rooms));
+        int reached = -1;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
+            if (dialog.labelText() != step)
+                return;
+            reached = std::max(reached, done);
+            if (done == part)
+                dialog.cancel();
+        });
+        importThroughTheMenu(path);
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QCOMPARE(reached, part);  // stopped where Cancel was pressed
+        QCOMPARE(workingJob(), job);
+        QCOMPARE(dataFolderHash(), files);
+        QCOMPARE(shownTree(), tree);
+        QCOMPARE(m_window->windowTitle(), title);
+        QCOMPARE(openWindows(), windows);
+        QCOMPARE(summaryWindow()->summary().fileName, QStringLiteral("shoebox.xml"));
+        QCOMPARE(ui().shown.size(), told);
+
+        importThroughTheMenu(path);
+        QCOMPARE(count("room"), rooms);
+        QCOMPARE(ui().shown.size(), told);
+        QTRY_VERIFY(summaryWindow() && summaryWindow()->summary().fileName == QStringLiteral("row.xml"));
+    }
+
+    // While the import builds its rooms a click and a key in the job tree, before the progress
+    // window shows, do nothing then or later, while a question asked on the way (as an error is
+    // told) takes its answer; once the progress window shows, it alone takes input: neither the
+    // tree nor a window apart from the main window's answers a click.
+    void onlyTheProgressWindowTakesInputDuringTheImport()
+    {
+        start();
+        QPushButton elsewhere(QStringLiteral("Elsewhere"));
+        bool clicked = false;
+        connect(&elsewhere, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        ombrelta::gui::JobTreeView* view = treeView();
+        QVERIFY(view);
+        QString target;
+        QStringList before;
+        QStringList posted;
+        QStringList whileShown;
+        int answer = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
+            if (dialog.labelText() != QStringLiteral("Building the rooms..."))
+                return;
+            const QStringList now{ctx().jobTree().selectedKey(), editorInFront()};
+            if (done == 1) {
+                QMessageBox question(QMessageBox::Warning, QStringLiteral("Ombrelta"), QStringLiteral("Asked on the way."),
+                                     QMessageBox::Ok | QMessageBox::Cancel);
+                QTimer::singleShot(0, &question, [&question] { QTest::mouseClick(question.button(QMessageBox::Ok), Qt::LeftButton); });
+                // Should the click go nowhere, the question ends unanswered instead of waiting for ever.
+                QTimer::singleShot(5000, &question, [&question] { question.done(-1); });
+                answer = question.exec();
+                before = now;
+                target = shownUnselectedItem();
+                const QPoint at = view->itemRect(target).center();
+                const QPoint global = view->viewport()->mapToGlobal(at);
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(view->viewport(),
+                                                new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+                QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+            } else if (done == 2) {
+                posted = now;
+                // As it shows itself after half a second.
+                dialog.show();
+                QTest::mouseClick(elsewhere.windowHandle(), Qt::LeftButton, {}, elsewhere.rect().center());
+                QWindow* main = m_window->windowHandle();
+                QTest::mouseClick(main, Qt::LeftButton, {}, main->mapFromGlobal(view->viewport()->mapToGlobal(view->itemRect(target).center())));
+            } else if (done == 3) {
+                whileShown = now;
+            }
+        });
+        importThroughTheMenu(writeFile(QStringLiteral("row.xml"), rowOfRooms(4)));
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QVERIFY(!target.isEmpty());
+        QCOMPARE(answer, int(QMessageBox::Ok));
+        QCOMPARE(posted, before);
+        QCOMPARE(whileShown, before);
+        QVERIFY(!clicked);
+        // The import went on to its end.
+        QCOMPARE(count("room"), 4);
+        QTRY_VERIFY(summaryWindow());
+    }
+
+    // A step begun under a modal window (Preview from the report generator, say): until the
+    // progress window shows, that window takes no click either; after the step it does again.
+    void aStepUnderAModalWindowKeepsItWaiting()
+    {
+        QDialog generator;
+        auto* preview = new QPushButton(QStringLiteral("Preview"), &generator);
+        bool clicked = false;
+        connect(preview, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+        generator.setModal(true);
+        generator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&generator));
+        {
+            ombrelta::gui::ProgressDialog progress(&generator);
+            progress.begin(QStringLiteral("Building the report..."), 3);
+            const QPoint at = preview->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(preview, new QMouseEvent(type, at, preview->mapToGlobal(at), Qt::LeftButton,
+                                                                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+            QVERIFY(progress.advance(1));
+            QVERIFY(progress.advance(2));
+        }
+        QVERIFY(!clicked);
+        ombrelta::testing::clickButton(preview);
+        QVERIFY(clicked);
     }
 
     // A file that cannot be imported, or a cancelled question, leaves the job as it was and opens

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
 
 #include <QFileInfo>
 #include <QHash>
@@ -38,6 +41,41 @@ using namespace ombrelta::store;
 
 namespace {
 const char* const kDirections[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+
+// The user stopped the import at its progress: thrown out of the new job's building, so that
+// the job is put back as a failed import leaves it.
+struct Stopped {};
+
+// The file read and mapped. The plan points into the model: both stay where they were made.
+struct Parsed {
+    ReadResult read;
+    Plan plan;
+};
+
+std::unique_ptr<Parsed> parse(const QString& path)
+{
+    auto parsed = std::make_unique<Parsed>();
+    parsed->read = ReadGbxml(path);
+    if (parsed->read.ok)
+        parsed->plan = plan(parsed->read.model);
+    return parsed;
+}
+
+// The reading and the mapping touch no database and hold nothing of the program's: with a
+// progress they run beside the windows, which keep repainting meanwhile. The reader tells
+// nothing on the way, so the bar moves without telling how far. `stopped` once the user
+// stopped it; the reading ends first, as it cannot be stopped midway.
+std::unique_ptr<Parsed> parse(const QString& path, Progress* progress, bool& stopped)
+{
+    if (!progress)
+        return parse(path);
+    ProgressStep step(progress, QStringLiteral("Reading the file..."), 0);
+    std::future<std::unique_ptr<Parsed>> reading =
+        std::async(std::launch::async, [path] { return parse(path); });
+    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        stopped = !step.advance(0) || stopped;
+    return reading.get();
+}
 
 QString number(double v, int decimals = 1)
 {
@@ -322,7 +360,7 @@ void setPartitionDifferences(AppContext& ctx, const std::vector<QString>& partit
     }
 }
 
-void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& summary)
+void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& summary, Progress* progress)
 {
     const QString system = emptySystem(ctx);
     const int internalGain = static_cast<int>(NumberOf(ctx.DbLoadData.scalar(
@@ -352,6 +390,8 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
         zones.push_back(writer.add(system, QStringLiteral("zone"), name, QString(), {}));
     const RoomLoads loads(ctx);
     std::vector<QString> partitions;
+    ProgressStep step(progress, QStringLiteral("Building the rooms..."), static_cast<int>(p.rooms.size()));
+    int built = 0;
     for (const PlannedRoom& room : p.rooms) {
         const QString parent = room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system;
         const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
@@ -361,6 +401,8 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
             if (IsPartitionKind(surface.kind))
                 partitions.push_back(key);
         }
+        if (!step.advance(++built))
+            throw Stopped{};
     }
     writer.flush();
     summary.assigned << items.assigned();
@@ -371,6 +413,11 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     // holds, its type among them.
     editors::job::SystemEditor(ctx).LoadNode(system);
     // Every item is flagged for recalculation: the next calculation computes the job whole.
+    // The new job is not the one it replaces: the first look at an item need not compare its
+    // every row to learn that (the exit and Open compare afresh). A stopped import puts the
+    // mark back with the job.
+    if (ctx.WorkingJobBaseline)
+        ctx.WorkingJobBaseline->knownChanged = true;
 }
 
 
@@ -412,16 +459,22 @@ QString ImportSummary::Text() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion)
+ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion, Progress* progress)
 {
     ImportOutcome out;
     const QString name = QFileInfo(path).fileName();
-    ReadResult read = ReadGbxml(path);
+    bool stopped = false;
+    const std::unique_ptr<Parsed> parsed = parse(path, progress, stopped);
+    if (stopped) {
+        out.cancelled = true;
+        return out;
+    }
+    const ReadResult& read = parsed->read;
     if (!read.ok) {
         out.message = read.message;
         return out;
     }
-    Plan p = plan(read.model);
+    Plan& p = parsed->plan;
     p.summary.fileName = name;
     if (p.rooms.empty()) {
         const long long line = read.model.spaces.empty() ? 1 : read.model.spaces.front().line;
@@ -479,7 +532,7 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
             out.cancelled = true;
             return out;
         }
-        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary); });
+        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary, progress); });
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);
     } catch (const RuntimeError& e) {
@@ -487,6 +540,9 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
         return out;
     } catch (const AlreadyReported&) {
         out.message = QStringLiteral("%1: the import failed; the job is as it was.").arg(name);
+        return out;
+    } catch (const Stopped&) {
+        out.cancelled = true;
         return out;
     }
     out.summary = p.summary;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::exchange {
 
@@ -37,7 +38,8 @@ struct ImportSummary {
 
 struct ImportOutcome {
     bool imported = false;   // a new working job was built
-    bool cancelled = false;  // the user cancelled the save question, or the save it offered failed
+    // The user cancelled the save question or the import's progress, or the save it offered failed.
+    bool cancelled = false;
     QString message;         // when neither: a clear message naming the file and the line
     ImportSummary summary;   // when imported
 };
@@ -48,8 +50,11 @@ struct ImportOutcome {
 // then asks as Open does whether to save a changed job in progress ("Would you like to save the
 // current job?"; Cancel, or a save that fails, stops the import), then builds a new working job
 // from it in one transaction: all of it, or nothing and the job, the tree and every design value
-// the program holds as they were. The tree is refreshed the way New refreshes it.
-ImportOutcome ImportGbxml(store::AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion = {});
+// the program holds as they were. The tree is refreshed the way New refreshes it. The reading and
+// the building of the rooms tell `progress` how far they are; stopped there, the import ends as
+// cancelled and leaves everything as a refused file does.
+ImportOutcome ImportGbxml(store::AppContext& ctx, const QString& path, const std::function<void()>& beforeQuestion = {},
+                          store::Progress* progress = nullptr);
 
 // The reading alone (no mapping, no job), for the benchmark's bare-read baseline and for tests:
 // parses the file into the import's in-memory model and returns the number of surfaces read, or -1.

@@ -24,6 +24,7 @@
 #include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "shell/OpenJobDialog.h"
+#include "shell/ProgressDialog.h"
 #include "shell/SavedJobs.h"
 #include "shell/SplashWindow.h"
 #include "shell/WindowConventions.h"
@@ -346,8 +347,12 @@ void MainWindow::importGbxml()
     if (path.isEmpty())
         return;
     // What the editor in front holds belongs to the job the question offers to save; a file
-    // refused before the question leaves the job file as it was.
-    const exchange::ImportOutcome outcome = exchange::ImportGbxml(m_ctx, path, [this] { savePendingEdits(); });
+    // refused before the question leaves the job file as it was, and so does a stopped import.
+    exchange::ImportOutcome outcome;
+    {
+        ProgressDialog progress(this);
+        outcome = exchange::ImportGbxml(m_ctx, path, [this] { savePendingEdits(); }, &progress);
+    }
     if (outcome.cancelled)
         return;
     if (!outcome.imported) {

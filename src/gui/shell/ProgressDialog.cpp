@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProgressDialog>
 
 namespace ombrelta::gui {
@@ -17,6 +19,34 @@ std::function<void(QProgressDialog&, int)>& advanceHook()
 
 // Past this the dialog shows itself (ms); shorter work comes and goes without it.
 constexpr int kShowAfter = 500;
+
+// Each advance lets the events through so that the windows repaint, from the step's start on.
+// Until the dialog shows, a click in the tree or a key for a menu would start other work on the
+// job in the middle of the step: input goes nowhere then. Once it shows, the dialog is
+// application-modal and the window system keeps input from every other window. A question the
+// step itself asks (an error told on the way) is answered: it is modal too.
+class InputGate : public QObject {
+public:
+    explicit InputGate(const QPointer<QProgressDialog>& dialog)
+        : m_dialog(dialog), m_modalBefore(QApplication::activeModalWidget())
+    {
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!event->isInputEvent() && event->type() != QEvent::Shortcut)
+            return false;
+        if (m_dialog && m_dialog->isVisible())
+            return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        return !modal || modal == m_modalBefore;
+    }
+
+private:
+    const QPointer<QProgressDialog>& m_dialog;
+    // The modal window the step began under (the report generator's, say): it waits too.
+    QWidget* m_modalBefore;
+};
 
 }  // namespace
 
@@ -40,11 +70,13 @@ void ProgressDialog::begin(const QString& what, int parts)
                                    m_parent);
     m_dialog->setObjectName(QStringLiteral("dlgProgress"));
     m_dialog->setWindowTitle(QStringLiteral("Ombrelta"));
-    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setMinimumDuration(kShowAfter);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
+    m_inputGate = std::make_unique<InputGate>(m_dialog);
+    QCoreApplication::instance()->installEventFilter(m_inputGate.get());
 }
 
 bool ProgressDialog::advance(int done)
@@ -63,6 +95,7 @@ bool ProgressDialog::advance(int done)
 
 void ProgressDialog::end()
 {
+    m_inputGate.reset();
     if (!m_dialog)
         return;
     m_dialog->hide();

@@ -16,7 +16,8 @@ namespace ombrelta::gui {
 // Long work's progress in Qt's progress dialog: it shows what is being done and how far it
 // has come once a step has taken about half a second, keeps the windows repainting while the
 // work runs on, and its Cancel stops a step that can be undone. Without `cancellable` the
-// dialog has no Cancel button.
+// dialog has no Cancel button. While a step runs nothing else may start work on the job: until
+// the dialog shows, no window takes input; once it shows, it alone does (application-modal).
 class ProgressDialog : public store::Progress {
 public:
     explicit ProgressDialog(QWidget* parent, bool cancellable = true);
@@ -37,6 +38,7 @@ private:
     QPointer<QWidget> m_parent;
     bool m_cancellable;
     QPointer<QProgressDialog> m_dialog;
+    std::unique_ptr<QObject> m_inputGate;
     bool m_stopped = false;
 };
 
