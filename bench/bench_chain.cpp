@@ -6,7 +6,8 @@
 // (within 1.3 times) from 200 to 2,000 rooms. Then File > Save and File > Open of the imported
 // job through the main window, as a designer runs them (the window's tree shown, the customer
 // editor in front, the open chosen in its dialog), at both sizes in a second table; the goal:
-// the open within 3 times the save, and either's cost per item flat.
+// the open within 3 times the save, and either's cost per item flat; the exit that follows
+// (the working rows deleted, the files copied to the folder Backup) beside them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -223,9 +224,17 @@ void BM_FilesThroughWindows(benchmark::State& state)
             return;
         }
     }
+    state.counters["items"] = countItems(job.ctx);
+    // The exit of the job just opened: no question, the working rows deleted, the databases
+    // closed and copied to the folder Backup.
+    const ImportedInWindow::Clock::time_point at = ImportedInWindow::Clock::now();
+    if (!job.window->close()) {
+        state.SkipWithError("the exit did not end the program");
+        return;
+    }
+    state.counters["exit"] = std::chrono::duration<double, std::milli>(ImportedInWindow::Clock::now() - at).count();
     state.counters["save"] = job.saveMs;
     state.counters["open"] = job.openMs;
-    state.counters["items"] = countItems(job.ctx);
 }
 
 BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
@@ -278,15 +287,15 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
     const auto& files = results[QStringLiteral("BM_FilesThroughWindows")];
-    std::printf("\nthrough the windows\n%8s %8s %10s %10s %14s %14s %10s\n", "rooms", "items", "save ms", "open ms",
-                "save us/item", "open us/item", "open/save");
+    std::printf("\nthrough the windows\n%8s %8s %10s %10s %10s %14s %14s %10s\n", "rooms", "items", "save ms", "open ms",
+                "exit ms", "save us/item", "open us/item", "open/save");
     for (const auto& [rooms, r] : files) {
         if (r.items <= 0)
             continue;
         const double save = r.counter("save");
         const double open = r.counter("open");
-        std::printf("%8d %8.0f %10.1f %10.1f %14.2f %14.2f %10.2f\n", rooms, r.items, save, open, 1000 * save / r.items,
-                    1000 * open / r.items, save > 0 ? open / save : 0.0);
+        std::printf("%8d %8.0f %10.1f %10.1f %10.1f %14.2f %14.2f %10.2f\n", rooms, r.items, save, open, r.counter("exit"),
+                    1000 * save / r.items, 1000 * open / r.items, save > 0 ? open / save : 0.0);
     }
     benchmark::Shutdown();
     return BenchExitCode();

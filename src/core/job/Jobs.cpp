@@ -155,8 +155,8 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows, const std::
 }
 
 // The rows of one job table as texts, one per row and sorted, without the job number and the
-// tree's expansion state. `read`, when given, hears every so many rows read.
-QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job, const std::function<void(int)>& read)
+// tree's expansion state.
+QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job)
 {
     QStringList kept;
     QString jobColumn;
@@ -177,20 +177,16 @@ QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job, 
         for (int i = 0; i < row.count(); ++i)
             cells << TextOf(row.value(i));
         texts << cells.join(QChar(0x1f));
-        if (read && texts.size() % kProgressEvery == 0)
-            read(kProgressEvery);
     }
-    if (read)
-        read(static_cast<int>(texts.size() % kProgressEvery));
     texts.sort();
     return texts;
 }
 
-QStringList workingRowTexts(AppContext& ctx, const std::function<void(int)>& read = {})
+QStringList workingRowTexts(AppContext& ctx)
 {
     QStringList texts;
     for (const QString& table : jobTables()) {
-        for (const QString& row : rowTexts(ctx, table, workingJob(), read))
+        for (const QString& row : rowTexts(ctx, table, workingJob()))
             texts << table + QChar(0x1e) + row;
     }
     return texts;
@@ -368,8 +364,8 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     bool loaded = false;
     bool found = true;
     LostParents lostParents;
-    // The rows copied, the items placed and the rows read back for the unchanged state; the
-    // step ends before any message of the open shows.
+    // The rows copied, the items placed and, as one part, the rows read back for the unchanged
+    // state; the step ends before any message of the open shows.
     std::optional<ProgressStep> step;
     int done = 0;
     const auto advance = [&](int parts) {
@@ -384,7 +380,7 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
             const int items = progress ? ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {job}).toInt()
                                        : 0;
             step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."),
-                         (resuming ? 1 : 2) * copied + items);
+                         (resuming ? 0 : copied) + items + 1);
             TreeCommand command(ctx);
             if (!resuming) {
                 deleteJobRows(ctx, workingJob(), [&] { advance(0); });
@@ -424,10 +420,12 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     });
     // A job resumed after an abnormal end holds what was never saved; so does one whose
     // items were given parents back.
-    if (loaded && !resuming && !lostParents.any())
-        TakeWorkingJobBaseline(ctx, job, advance);
-    else if (loaded)
+    if (loaded && !resuming && !lostParents.any()) {
+        TakeWorkingJobBaseline(ctx, job);
+        advance(1);
+    } else if (loaded) {
         ctx.WorkingJobBaseline.reset();
+    }
     step.reset();
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
@@ -481,9 +479,9 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                    != MsgAnswer::Yes)
             return;
         {
-            // The rows copied, then read back for the unchanged state.
+            // The rows copied, then, as one part, read back for the unchanged state.
             ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."),
-                              2 * JobRowCount(ctx, workingJob()));
+                              JobRowCount(ctx, workingJob()) + 1);
             int done = 0;
             const auto advance = [&](int parts) {
                 done += parts;
@@ -496,7 +494,8 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                 CopyJob(ctx, workingJob(), job, advance);
                 transaction.commit();
             }
-            TakeWorkingJobBaseline(ctx, job, advance);
+            TakeWorkingJobBaseline(ctx, job);
+            advance(1);
         }
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
@@ -504,9 +503,9 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     return saved;
 }
 
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void(int)>& read)
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs)
 {
-    ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx, read), savedAs, false};
+    ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx), savedAs, false};
     unchangedMarks().insert(&ctx, changeMark(ctx));
 }
 

@@ -43,7 +43,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
 // the job file) are given one back (GiveLostParentsBack) and told in one message; such a job
 // counts as changed. Rows without a whole item number or on a loop of parents are reported
 // and left out of the tree. True when loaded. A big job's open shows its progress (rows
-// copied, items placed, rows read back) and cannot be stopped.
+// copied, items placed, the rows read back) and cannot be stopped.
 bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 
 // Whether saved jobs may be written. A job file kept read-only is worked on in a copy in
@@ -68,8 +68,7 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std:
 
 // Takes the working job as it now stands as its unchanged state; savedAs names its saved copy
 // (empty for a job never saved). Saving, opening and starting afresh take it themselves.
-// `read`, when given, hears every so many rows read.
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void(int)>& read = {});
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs);
 
 // Whether the working job holds anything that giving it up would lose: it differs from the
 // state taken when it was last saved, opened or started afresh, or its saved copy has gone,

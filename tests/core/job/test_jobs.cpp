@@ -194,14 +194,16 @@ private:
     const ombrelta::testing::ScriptedUi& m_ui;
 };
 
-// A save and an open of a job of more rows than the progress looks at in one go: each is one
+// A save and an open of a job of more items than the progress looks at in one go: each is one
 // step, told from the start to all its parts (the rows copied, the items placed, the rows read
-// back), and the save's over before its message shows.
+// back as one), and the save's over before its message shows.
 TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
 {
     fillEveryColumn();
+    // 1,200 walls more in the room.
     ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
-                                       "INSERT INTO IntLoads (Job, node) SELECT 'working', 1 FROM n"));
+                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
+                                       "'wall', 'Wall' FROM n"));
     const int rows = JobRowCount(ctx, QStringLiteral("working"));
     const int items = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
     ASSERT_EQ(rows, 1200 + 8 + 1 + 1 + 2 + 2);
@@ -224,12 +226,12 @@ TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
     StepRecorder saving(ui);
     ASSERT_TRUE(SaveJob(ctx, &saving));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job J1 successfully!"));
-    check(saving, QStringLiteral("Saving job J1..."), 2 * rows, 1);
+    check(saving, QStringLiteral("Saving job J1..."), rows + 1, 1);
 
     ui.shown.clear();
     StepRecorder opening(ui);
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J1"), &opening));
-    check(opening, QStringLiteral("Opening job J1..."), 2 * rows + items, 0);
+    check(opening, QStringLiteral("Opening job J1..."), rows + items + 1, 0);
     EXPECT_EQ(JobRowCount(ctx, QStringLiteral("working")), rows);
 }
 
