@@ -25,8 +25,8 @@ namespace {
 
 constexpr long kErrMalformedJob = 513;
 
-// Rows read, or items placed, between two looks at the progress of a save or an open: the
-// windows repaint many times a second, and the looks cost nothing beside the work.
+// Items placed in the tree between two looks at the progress of an open: the windows repaint
+// many times a second, and the looks cost nothing beside the work.
 constexpr int kProgressEvery = 500;
 
 bool isWorking(const QString& job)
