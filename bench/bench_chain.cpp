@@ -3,16 +3,24 @@
 // (every item computed afresh and rolled up), the report with every kind ticked, its PDF
 // written, the job saved and opened again. One table of one run; the goals, as ratios in it:
 // the report within 3 times the start, and the report's and the PDF's cost per item flat
-// (within 1.3 times) from 200 to 2,000 rooms.
+// (within 1.3 times) from 200 to 2,000 rooms. Then File > Save and File > Open of the imported
+// job through the main window, as a designer runs them (the window's tree shown, the customer
+// editor in front, the open chosen in its dialog), at both sizes in a second table; the goal:
+// the open within 3 times the save, and either's cost per item flat; the exit that follows
+// (the working rows deleted, the files copied to the folder Backup) beside them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -27,6 +35,10 @@
 #include "job/RecalcFlags.h"
 #include "reports/Generator.h"
 #include "reports/ReportPainter.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowConventions.h"
+#include "job/TreeCommand.h"
+#include "support/OpenDialogChoice.h"
 #include "store/AppContext.h"
 #include "store/Database.h"
 
@@ -130,7 +142,105 @@ void BM_Chain(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
+// The main window over a data folder of its own, the model imported into its working job.
+struct ImportedInWindow {
+    explicit ImportedInWindow(int rooms)
+    {
+        QFile file(dir.filePath(QStringLiteral("model.xml")));
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the model");
+        ModelWriter(&file).write(rooms);
+        file.close();
+        // The window installs its own element load services, as at a start.
+        OpenDeliveredCopy(ctx, dir);
+        window = std::make_unique<gui::MainWindow>(ctx);
+        window->setProgramEnd([] {});
+        window->show();
+        window->MDIForm_Load();
+        if (!exchange::ImportGbxml(ctx, file.fileName()).imported)
+            throw std::runtime_error("the import failed");
+        QApplication::processEvents();
+    }
+    ~ImportedInWindow()
+    {
+        window->setProgramEnd([] {});
+        window.reset();
+    }
+
+    // The job number typed into the customer editor's box, then File > Save.
+    bool save(const QString& job)
+    {
+        ctx.jobTree().select(store::customerKey());
+        window->NodeClick(store::customerKey());
+        auto* box = window->activeEditor() ? window->activeEditor()->findChild<QLineEdit*>(gui::ArrayName(QStringLiteral("txtcust"), 10))
+                                           : nullptr;
+        if (!box)
+            return false;
+        box->setText(job);
+        const Clock::time_point at = Clock::now();
+        window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+        QApplication::processEvents();
+        saveMs = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        return ctx.Customer.jobNumber == job
+            && !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? LIMIT 1"), {job}).isNull();
+    }
+
+    // File > Open, the job chosen in the dialog: from the press of its Open button until the
+    // job stands in the window.
+    bool open(const QString& job)
+    {
+        bool pressed = false;
+        Clock::time_point at;
+        testing::ChooseInOpenDialog(
+            job, [this] { window->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger(); },
+            [&] {
+                pressed = true;
+                at = Clock::now();
+            });
+        QApplication::processEvents();
+        openMs = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        return pressed && ctx.Customer.jobNumber == job;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    QTemporaryDir dir;
+    StartAfresh ui;
+    store::AppContext ctx{&ui};
+    std::unique_ptr<gui::MainWindow> window;
+    double saveMs = 0;
+    double openMs = 0;
+};
+
+void BM_FilesThroughWindows(benchmark::State& state)
+{
+    ImportedInWindow job(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!job.save(QStringLiteral("files"))) {
+            state.SkipWithError("File > Save did not save the job");
+            return;
+        }
+        if (!job.open(QStringLiteral("files"))) {
+            state.SkipWithError("File > Open did not open the saved job");
+            return;
+        }
+    }
+    state.counters["items"] = countItems(job.ctx);
+    // The exit of the job just opened: no question, the working rows deleted, the databases
+    // closed and copied to the folder Backup.
+    const ImportedInWindow::Clock::time_point at = ImportedInWindow::Clock::now();
+    if (!job.window->close()) {
+        state.SkipWithError("the exit did not end the program");
+        return;
+    }
+    state.counters["exit"] = std::chrono::duration<double, std::milli>(ImportedInWindow::Clock::now() - at).count();
+    state.counters["save"] = job.saveMs;
+    state.counters["open"] = job.openMs;
+}
+
 BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    SizedOnce(b, {200, 2000});
+});
+BENCHMARK(BM_FilesThroughWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
     SizedOnce(b, {200, 2000});
 });
 
@@ -175,6 +285,17 @@ int main(int argc, char** argv)
             std::printf("  %s %.2f", step, a > 0 ? b / a : 0.0);
         }
         std::printf("\n");
+    }
+    const auto& files = results[QStringLiteral("BM_FilesThroughWindows")];
+    std::printf("\nthrough the windows\n%8s %8s %10s %10s %10s %14s %14s %10s\n", "rooms", "items", "save ms", "open ms",
+                "exit ms", "save us/item", "open us/item", "open/save");
+    for (const auto& [rooms, r] : files) {
+        if (r.items <= 0)
+            continue;
+        const double save = r.counter("save");
+        const double open = r.counter("open");
+        std::printf("%8d %8.0f %10.1f %10.1f %10.1f %14.2f %14.2f %10.2f\n", rooms, r.items, save, open, r.counter("exit"),
+                    1000 * save / r.items, 1000 * open / r.items, save > 0 ? open / save : 0.0);
     }
     benchmark::Shutdown();
     return BenchExitCode();

@@ -10,8 +10,10 @@
 namespace ombrelta::testing {
 
 // Runs the Open command through `open` and, once its dialog shows, chooses that job in the
-// dialog's list and presses Open, as a designer does.
-inline void ChooseInOpenDialog(const QString& job, const std::function<void()>& open)
+// dialog's list and presses Open, as a designer does; `pressing`, when given, runs just before
+// the press.
+inline void ChooseInOpenDialog(const QString& job, const std::function<void()>& open,
+                               const std::function<void()>& pressing = {})
 {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -24,6 +26,8 @@ inline void ChooseInOpenDialog(const QString& job, const std::function<void()>& 
             if (grid->item(row, 1)->text() == job)
                 grid->setCurrentCell(row, 1);
         }
+        if (pressing)
+            pressing();
         dialog->findChild<QPushButton*>(QStringLiteral("vaOpen(1)"))->click();
     });
     poll.start(20);

@@ -1,9 +1,11 @@
 #include "job/Jobs.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "job/AddItems.h"
@@ -22,6 +24,10 @@ namespace ombrelta::store {
 namespace {
 
 constexpr long kErrMalformedJob = 513;
+
+// Items placed in the tree between two looks at the progress of an open: the windows repaint
+// many times a second, and the looks cost nothing beside the work.
+constexpr int kProgressEvery = 500;
 
 bool isWorking(const QString& job)
 {
@@ -44,10 +50,14 @@ void setJobNumberBox(AppContext& ctx, const QString& job)
     ctx.shell().JobNumberChanged();
 }
 
-void deleteJobRows(AppContext& ctx, const QString& job)
+// `deleted`, when given, is told after each table.
+void deleteJobRows(AppContext& ctx, const QString& job, const std::function<void()>& deleted = {})
 {
-    for (const QString& table : jobTables())
+    for (const QString& table : jobTables()) {
         ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + quoteId(table) + QStringLiteral(" WHERE job = ?"), {job});
+        if (deleted)
+            deleted();
+    }
 }
 
 bool hasNodeRows(AppContext& ctx, const QString& job)
@@ -68,8 +78,9 @@ void addFixedItems(ItemTree& tree)
 
 // Builds the job's items from its rows, each parent before its children and the children of
 // an item in item-number order. A row without a whole item number, or whose chain of parents
-// never reaches the top (a loop), is reported and left out, one by one.
-void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
+// never reaches the top (a loop), is reported and left out, one by one. `placed`, when given,
+// hears every so many items placed.
+void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows, const std::function<void(int)>& placed = {})
 {
     ItemTree& tree = ctx.jobTree();
     // Everything of the previous job goes, the building root and any other top-level item
@@ -122,7 +133,11 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows)
             placing.insert(placing.end(), children->begin(), children->end());
             childrenOf.erase(children);
         }
+        if (placed && (i + 1) % kProgressEvery == 0)
+            placed(kProgressEvery);
     }
+    if (placed)
+        placed(static_cast<int>(placing.size() % kProgressEvery));
     // What is left hangs below no row the tree reached.
     std::vector<const QSqlRecord*> unplaced;
     for (const auto& waiting : std::as_const(childrenOf))
@@ -210,7 +225,16 @@ const QStringList& jobTables()
     return tables;
 }
 
-void CopyJob(AppContext& ctx, const QString& from, const QString& to)
+int JobRowCount(AppContext& ctx, const QString& job)
+{
+    int rows = 0;
+    for (const QString& table : jobTables())
+        rows += ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteId(table) + QStringLiteral(" WHERE job = ?"), {job})
+                    .toInt();
+    return rows;
+}
+
+void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std::function<void(int)>& copied)
 {
     if (from.compare(to, Qt::CaseInsensitive) == 0)
         return;
@@ -231,10 +255,13 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to)
         if (jobColumn.isEmpty())
             throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + table + QStringLiteral(".job"),
                                QStringLiteral("Ombrelta"));
-        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                                + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                + quoteId(table) + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?"),
-                            {to, from});
+        const QSqlQuery insert = ctx.DbLoadData.exec(
+            QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteId(table)
+                + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?"),
+            {to, from});
+        if (copied)
+            copied(std::max(0, insert.numRowsAffected()));
     }
     transaction.commit();
 }
@@ -331,22 +358,37 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
     return true;
 }
 
-bool LoadJob(AppContext& ctx, const QString& job)
+bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
 {
     const bool resuming = isWorking(job);
     bool loaded = false;
     bool found = true;
     LostParents lostParents;
+    // The rows copied, the items placed and, as one part, the rows read back for the unchanged
+    // state; the step ends before any message of the open shows.
+    std::optional<ProgressStep> step;
+    int done = 0;
+    const auto advance = [&](int parts) {
+        done += parts;
+        step->advance(done);
+    };
     runCommand(ctx, QStringLiteral("LoadJob()"), [&] {
         ctx.RequiredEntryFlag = false;
         ItemTree& tree = ctx.jobTree();
         {
+            const int copied = progress ? JobRowCount(ctx, job) : 0;
+            const int items = progress ? ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {job}).toInt()
+                                       : 0;
+            step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."),
+                         (resuming ? 0 : copied) + items + 1);
             TreeCommand command(ctx);
             if (!resuming) {
-                deleteJobRows(ctx, workingJob());
-                CopyJob(ctx, job, workingJob());
+                deleteJobRows(ctx, workingJob(), [&] { advance(0); });
+                CopyJob(ctx, job, workingJob(), advance);
             }
-            const QString byNumber = QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent");
+            // What the tree and the recovery of lost parents read of the rows.
+            const QString byNumber = QStringLiteral("SELECT Node, Parent, Tag, Name, nameprefix, Expanded FROM Nodes "
+                                                    "WHERE job = ? ORDER BY Node, Parent");
             std::vector<QSqlRecord> rows = ctx.DbLoadData.records(byNumber, {workingJob()});
             found = !rows.empty();
             if (!found)
@@ -355,10 +397,14 @@ bool LoadJob(AppContext& ctx, const QString& job)
             lostParents = GiveLostParentsBack(ctx, rows);
             if (lostParents.any())
                 rows = ctx.DbLoadData.records(byNumber, {workingJob()});
-            buildTree(ctx, rows);
+            buildTree(ctx, rows, advance);
             tree.select(customerKey());
             command.commit();
         }
+        // The rows just loaded are not the unchanged state of the job that was open: the look
+        // at the customer item below need not compare them with it, and the state is taken
+        // afresh once the open is done.
+        ctx.WorkingJobBaseline.reset();
         // The working job's reserved name is no job number: a resumed job gets its own number
         // from its customer row below.
         setJobNumberBox(ctx, resuming ? QString() : job);
@@ -374,10 +420,13 @@ bool LoadJob(AppContext& ctx, const QString& job)
     });
     // A job resumed after an abnormal end holds what was never saved; so does one whose
     // items were given parents back.
-    if (loaded && !resuming && !lostParents.any())
+    if (loaded && !resuming && !lostParents.any()) {
         TakeWorkingJobBaseline(ctx, job);
-    else if (loaded)
+        advance(1);
+    } else if (loaded) {
         ctx.WorkingJobBaseline.reset();
+    }
+    step.reset();
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
     if (loaded && lostParents.any())
@@ -407,7 +456,7 @@ bool JobFileWritable(AppContext& ctx, const QString& refused)
     return false;
 }
 
-bool SaveJob(AppContext& ctx)
+bool SaveJob(AppContext& ctx, Progress* progress)
 {
     if (!JobFileWritable(ctx, QStringLiteral("The job cannot be saved")))
         return false;
@@ -430,13 +479,24 @@ bool SaveJob(AppContext& ctx)
                    != MsgAnswer::Yes)
             return;
         {
-            // The saved job is replaced only by a complete copy.
-            Transaction transaction(ctx.DbLoadData);
-            deleteJobRows(ctx, job);
-            CopyJob(ctx, workingJob(), job);
-            transaction.commit();
+            // The rows copied, then, as one part, read back for the unchanged state.
+            ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."),
+                              JobRowCount(ctx, workingJob()) + 1);
+            int done = 0;
+            const auto advance = [&](int parts) {
+                done += parts;
+                step.advance(done);
+            };
+            {
+                // The saved job is replaced only by a complete copy.
+                Transaction transaction(ctx.DbLoadData);
+                deleteJobRows(ctx, job, [&] { advance(0); });
+                CopyJob(ctx, workingJob(), job, advance);
+                transaction.commit();
+            }
+            TakeWorkingJobBaseline(ctx, job);
+            advance(1);
         }
-        TakeWorkingJobBaseline(ctx, job);
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
     });

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::store {
 
@@ -41,8 +42,9 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
 // "LoadJob()" unless DebugMode is on). Items whose parent row is missing (lost in a repair of
 // the job file) are given one back (GiveLostParentsBack) and told in one message; such a job
 // counts as changed. Rows without a whole item number or on a loop of parents are reported
-// and left out of the tree. True when loaded.
-bool LoadJob(AppContext& ctx, const QString& job);
+// and left out of the tree. True when loaded. A big job's open shows its progress (rows
+// copied, items placed, the rows read back) and cannot be stopped.
+bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 
 // Whether saved jobs may be written. A job file kept read-only is worked on in a copy in
 // memory, and nothing of it is to look saved, deleted or copied: false then, after one
@@ -52,12 +54,17 @@ bool JobFileWritable(AppContext& ctx, const QString& refused);
 // The Save command: copies the working job under the number in the job number box, after
 // asking before it replaces a saved job. Refuses an empty number and "working", and anything
 // while the job file is read-only (JobFileWritable). The earlier rows of that number are
-// replaced only when the whole copy succeeds. True when saved.
-bool SaveJob(AppContext& ctx);
+// replaced only when the whole copy succeeds. True when saved. A big job's save shows its
+// progress (rows copied, rows read back) after the questions, and cannot be stopped.
+bool SaveJob(AppContext& ctx, Progress* progress = nullptr);
+
+// The rows of job `job` in the five job tables.
+int JobRowCount(AppContext& ctx, const QString& job);
 
 // Copies every row of job `from` in the five tables to job `to`, every column included, in one
 // transaction. Deletes nothing: the caller clears `to` first. Errors reach the caller.
-void CopyJob(AppContext& ctx, const QString& from, const QString& to);
+// `copied`, when given, hears the rows of each table as they are copied.
+void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std::function<void(int)>& copied = {});
 
 // Takes the working job as it now stands as its unchanged state; savedAs names its saved copy
 // (empty for a job never saved). Saving, opening and starting afresh take it themselves.

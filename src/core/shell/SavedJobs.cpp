@@ -75,12 +75,12 @@ bool DeleteJob(const store::Database& loadData, const QString& job)
     return true;
 }
 
-bool OpenSavedJob(store::AppContext& ctx, const QString& job)
+bool OpenSavedJob(store::AppContext& ctx, const QString& job, store::Progress* progress)
 {
     bool loaded = false;
     store::trap(ctx, QStringLiteral("frmOpen"), QStringLiteral("vaOpen_Click()"), [&] {
-        if (MayReplaceWorkingJob(ctx))
-            loaded = store::LoadJob(ctx, job);
+        if (MayReplaceWorkingJob(ctx, progress))
+            loaded = store::LoadJob(ctx, job, progress);
     });
     return loaded;
 }

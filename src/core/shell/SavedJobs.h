@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::shell {
 
@@ -31,7 +32,8 @@ bool DeleteJob(const store::Database& loadData, const QString& job);
 
 // The dialog's Open: replaces the working job with the saved job, after the exit's question
 // when the working job holds work that would be lost (MayReplaceWorkingJob, shell/Shutdown.h).
-// True when the job was loaded; errors are logged as "vaOpen_Click()" of frmOpen.
-bool OpenSavedJob(store::AppContext& ctx, const QString& job);
+// True when the job was loaded; errors are logged as "vaOpen_Click()" of frmOpen. The save
+// the question may lead to and the open show their progress.
+bool OpenSavedJob(store::AppContext& ctx, const QString& job, store::Progress* progress = nullptr);
 
 }  // namespace ombrelta::shell

@@ -10,7 +10,7 @@ namespace ombrelta::shell {
 
 using namespace ombrelta::store;
 
-bool MayReplaceWorkingJob(AppContext& ctx)
+bool MayReplaceWorkingJob(AppContext& ctx, Progress* progress)
 {
     const bool hasCustomer =
         !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
@@ -27,7 +27,7 @@ bool MayReplaceWorkingJob(AppContext& ctx)
             ctx.shell().ShowCustomerEditor(true);
             return false;
         }
-        return SaveJob(ctx);
+        return SaveJob(ctx, progress);
     case MsgAnswer::No:
         return true;
     default:
@@ -35,11 +35,11 @@ bool MayReplaceWorkingJob(AppContext& ctx)
     }
 }
 
-void CheckExit(AppContext& ctx, bool& cancel, const std::function<void()>& appExit)
+void CheckExit(AppContext& ctx, bool& cancel, const std::function<void()>& appExit, Progress* progress)
 {
     bool leave = false;
     trap(ctx, QStringLiteral("modMain"), QStringLiteral("CheckExit()"), [&] {
-        if (!MayReplaceWorkingJob(ctx)) {
+        if (!MayReplaceWorkingJob(ctx, progress)) {
             cancel = true;
             return;
         }
@@ -47,7 +47,7 @@ void CheckExit(AppContext& ctx, bool& cancel, const std::function<void()>& appEx
         // The working rows go as the program ends; a job file that cannot be written is
         // reported, and must not keep the program from ending.
         try {
-            DeleteWorkingRows(ctx);
+            DeleteWorkingRows(ctx, progress);
         } catch (const RuntimeError& e) {
             LogError(ctx, e, QStringLiteral("modMain"), QStringLiteral("CheckExit()"));
         }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::shell {
 
@@ -12,12 +13,14 @@ namespace ombrelta::shell {
 // under the job number (refused without one: the customer editor comes forward with the focus
 // in its job number box) and goes on only when the save succeeded, No goes on, Cancel stays.
 // While the job file is read-only nothing can be saved, and nothing is asked. Database errors
-// reach the caller.
-bool MayReplaceWorkingJob(store::AppContext& ctx);
+// reach the caller. The save shows its progress.
+bool MayReplaceWorkingJob(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // The exit check of the close box and the Exit command: when the working job may be given up
 // (above), its rows are deleted and appExit runs; otherwise cancel is set true. cancel is never
 // cleared. Errors are logged as "CheckExit()" (unless DebugMode is on) and leave cancel as it was.
-void CheckExit(store::AppContext& ctx, bool& cancel, const std::function<void()>& appExit);
+// The save and the deletion of a big working job show their progress.
+void CheckExit(store::AppContext& ctx, bool& cancel, const std::function<void()>& appExit,
+               store::Progress* progress = nullptr);
 
 }  // namespace ombrelta::shell

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
@@ -335,15 +336,20 @@ bool StartProgram(AppContext& ctx, const QString& commandLine)
     return true;
 }
 
-void DeleteWorkingRows(AppContext& ctx)
+void DeleteWorkingRows(AppContext& ctx, Progress* progress)
 {
+    const char* const tables[] = {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"};
+    ProgressStep step(progress, QStringLiteral("Closing the job..."), static_cast<int>(std::size(tables)));
+    int done = 0;
     Transaction tx(ctx.DbLoadData);
-    for (const char* table : {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"})
+    for (const char* table : tables) {
         ctx.DbLoadData.exec(QStringLiteral("DELETE FROM %1 WHERE job=?").arg(QString::fromLatin1(table)), {workingJob()});
+        step.advance(++done);
+    }
     tx.commit();
 }
 
-void CloseAndBackUp(AppContext& ctx)
+void CloseAndBackUp(AppContext& ctx, Progress* progress)
 {
     for (DbId id : {DbId::LoadData, DbId::CommTables, DbId::Names, DbId::Settings, DbId::Weather, DbId::InternalLoads})
         ctx.db(id).close();
@@ -351,11 +357,19 @@ void CloseAndBackUp(AppContext& ctx)
     if (ctx.DataFolder.isEmpty())
         return;
     QDir().mkpath(QFileInfo(PreviousBackupCopyPath(ctx, DbId::LoadData)).absolutePath());
+    int files = 0;
+    for (const DbFileInfo& info : dbFiles())
+        files += HoldsUserData(info.id) ? 1 : 0;
+    // Each file is checked, then copied: two parts each.
+    ProgressStep step(progress, QStringLiteral("Copying your files to the folder Backup..."), 2 * files);
+    int done = -2;
     for (const DbFileInfo& info : dbFiles()) {
         const DbId id = info.id;
         const auto slot = static_cast<std::size_t>(id);
         if (!HoldsUserData(id))
             continue;
+        done += 2;
+        step.advance(done);
         // Only a file that passed the full check at this start, and was not made, installed,
         // restored or repaired in this run, may take the place of the last good copy. Where
         // there is no copy yet, any whole file is better than none: the work of the first day
@@ -368,6 +382,7 @@ void CloseAndBackUp(AppContext& ctx)
         const SettledFile source(ctx.dbPath(id));
         if (!FileChecksOut(source.path()))
             continue;
+        step.advance(done + 1);
         // The copy it replaces stays one generation back; every name holds a whole file at
         // every step.
         const QString older = PreviousBackupCopyPath(ctx, id);

@@ -9,6 +9,7 @@
 
 #include "store/AppContext.h"
 #include "store/FileSwap.h"
+#include "store/Progress.h"
 
 namespace ombrelta::shell {
 
@@ -71,16 +72,18 @@ void ReadStartSwitches(store::AppContext& ctx);
 // stays on in every case.
 void ReadCommandLine(store::AppContext& ctx, const QString& commandLine);
 
-// Deletes the working rows of the five job tables, in one transaction.
-void DeleteWorkingRows(store::AppContext& ctx);
+// Deletes the working rows of the five job tables, in one transaction, showing its progress
+// table by table.
+void DeleteWorkingRows(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // The database half of leaving the program: closes the handles, then copies each file of the
 // user's (job, settings, names, own weather cities, duct schedules) into the folder Backup,
 // keeping the copy it replaces in Backup/previous. A file that failed its check when it was
 // opened this run, or was installed, put back or repaired in it, is not copied over the last
 // good copy; where there is no copy yet, every whole file is copied. Every failure is passed
-// over. The copies are left writable by their owner, whatever the mode of their file.
-void CloseAndBackUp(store::AppContext& ctx);
+// over. The copies are left writable by their owner, whatever the mode of their file. The
+// checks and copies show their progress, file by file.
+void CloseAndBackUp(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // What the start tells of a job file kept read-only: what the user can do with it, and what not.
 QString ReadOnlyJobFileMessage(const QString& path);

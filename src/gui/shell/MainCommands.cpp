@@ -211,13 +211,17 @@ void MainWindow::buildCommands()
              OpenJobDialog dialog(m_ctx, this);
              connect(&dialog, &OpenJobDialog::jobChosen, this, [this](const QString& job) {
                  savePendingEdits();
-                 shell::OpenSavedJob(m_ctx, job);
+                 // A save or an open stopped halfway would leave the designer unsure which job
+                 // stands where: they run to the end, without Cancel.
+                 ProgressDialog progress(this, false);
+                 shell::OpenSavedJob(m_ctx, job, &progress);
              });
              dialog.exec();
          }},
         {QStringLiteral("mnuFileSave"),
          [this] {
-             if (store::SaveJob(m_ctx))
+             ProgressDialog progress(this, false);
+             if (store::SaveJob(m_ctx, &progress))
                  setWindowTitle(shell::MainWindowTitle(m_ctx));
          }},
         {QStringLiteral("mnuFileImportGbxml"), [this] { importGbxml(); }},

@@ -26,6 +26,7 @@
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
 #include "shell/OmbrCheck.h"
+#include "shell/ProgressDialog.h"
 #include "shell/Shutdown.h"
 #include "shell/Startup.h"
 #include "shell/SplashWindow.h"
@@ -770,7 +771,10 @@ void MainWindow::savePendingEdits()
 void MainWindow::CheckExit(bool& cancel)
 {
     savePendingEdits();
-    shell::CheckExit(m_ctx, cancel, [this] { AppExit(); });
+    // The save and the close of a big job run to the end, without Cancel: the question's
+    // answer has been given.
+    ProgressDialog progress(this, false);
+    shell::CheckExit(m_ctx, cancel, [this] { AppExit(); }, &progress);
 }
 
 void MainWindow::AppExit()
@@ -789,7 +793,10 @@ void MainWindow::AppExit()
     }
     if (!m_closing)
         close();
-    shell::CloseAndBackUp(m_ctx);
+    // The copies are the last good state of the user's files: they are made whole, without
+    // Cancel.
+    ProgressDialog progress(this, false);
+    shell::CloseAndBackUp(m_ctx, &progress);
     if (m_programEnd)
         m_programEnd();
 }

@@ -171,6 +171,70 @@ TEST_F(JobFixture, SaveAndOpenGiveBackEveryColumnOfEveryRow)
     EXPECT_EQ(allKeys(), texts({"custinfo", "n0", "n1", "n5", "n6", "n7", "n2", "n3", "n4", "setup"}));
 }
 
+// Records the steps of a long operation: what each says, its parts, the parts done as they
+// were told, and how many messages had shown when it ended.
+struct StepRecorder : Progress {
+    struct Step {
+        QString what;
+        int parts = 0;
+        std::vector<int> done;
+        std::size_t messagesAtEnd = 0;
+    };
+    explicit StepRecorder(const ombrelta::testing::ScriptedUi& ui) : m_ui(ui) {}
+    void begin(const QString& what, int parts) override { steps.push_back({what, parts, {}, 0}); }
+    bool advance(int done) override
+    {
+        steps.back().done.push_back(done);
+        return true;
+    }
+    void end() override { steps.back().messagesAtEnd = m_ui.shown.size(); }
+    std::vector<Step> steps;
+
+private:
+    const ombrelta::testing::ScriptedUi& m_ui;
+};
+
+// A save and an open of a job of more items than the progress looks at in one go: each is one
+// step, told from the start to all its parts (the rows copied, the items placed, the rows read
+// back as one), and the save's over before its message shows.
+TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
+{
+    fillEveryColumn();
+    // 1,200 walls more in the room.
+    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
+                                       "'wall', 'Wall' FROM n"));
+    const int rows = JobRowCount(ctx, QStringLiteral("working"));
+    const int items = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
+    ASSERT_EQ(rows, 1200 + 8 + 1 + 1 + 2 + 2);
+    // `after`: the messages shown once the step had ended.
+    const auto check = [&](const StepRecorder& recorder, const QString& what, int parts, std::size_t after) {
+        SCOPED_TRACE(what.toStdString());
+        ASSERT_EQ(recorder.steps.size(), 1u);
+        const StepRecorder::Step& step = recorder.steps.front();
+        EXPECT_EQ(step.what, what);
+        EXPECT_EQ(step.parts, parts);
+        // Told often on the way, never backwards, and to the end.
+        EXPECT_GT(step.done.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(step.done.begin(), step.done.end()));
+        ASSERT_FALSE(step.done.empty());
+        EXPECT_EQ(step.done.back(), parts);
+        EXPECT_EQ(step.messagesAtEnd + after, ui.shown.size());
+    };
+
+    ctx.Customer.jobNumber = QStringLiteral("J1");
+    StepRecorder saving(ui);
+    ASSERT_TRUE(SaveJob(ctx, &saving));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job J1 successfully!"));
+    check(saving, QStringLiteral("Saving job J1..."), rows + 1, 1);
+
+    ui.shown.clear();
+    StepRecorder opening(ui);
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J1"), &opening));
+    check(opening, QStringLiteral("Opening job J1..."), rows + items + 1, 0);
+    EXPECT_EQ(JobRowCount(ctx, QStringLiteral("working")), rows);
+}
+
 TEST_F(JobFixture, SaveThatFailsHalfwayKeepsTheEarlierSave)
 {
     fillEveryColumn();
