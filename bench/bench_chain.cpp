@@ -7,7 +7,9 @@
 // job through the main window, as a designer runs them (the window's tree shown, the customer
 // editor in front, the open chosen in its dialog), at both sizes in a second table; the goal:
 // the open within 3 times the save, and either's cost per item flat; the exit that follows
-// (the working rows deleted, the files copied to the folder Backup) beside them.
+// (the working rows deleted, the files copied to the folder Backup) beside them. Then the
+// generator's start again, in the core and through the main window (Reports until the
+// generator shows, its progress dialog included), in a third table.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include "BenchFolder.h"
 #include "BenchRun.h"
@@ -56,6 +60,81 @@ double countItems(store::AppContext& ctx)
         ctx.DbLoadData.firstRecord(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = 'working'"), {});
     return r ? r->value(0).toDouble() : 0;
 }
+
+// Reports until the generator shows, for the imported model with every item to compute afresh:
+// the core's start alone, then the Reports command of the main window (the job check, the
+// editor in front saved, the systems' air volume settled, the start with its progress) until
+// the generator's window shows.
+void BM_ReportsStart(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("model.xml")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the model");
+        return;
+    }
+    ModelWriter(&file).write(static_cast<int>(state.range(0)));
+    file.close();
+    StartAfresh ui;
+    store::AppContext ctx(&ui);
+    // The window installs its own element load services, as at a start.
+    OpenDeliveredCopy(ctx, dir);
+    gui::MainWindow window(ctx);
+    window.setProgramEnd([] {});
+    window.show();
+    window.MDIForm_Load();
+    if (!exchange::ImportGbxml(ctx, file.fileName()).imported) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    QApplication::processEvents();
+    const auto markAll = [&ctx] {
+        store::Transaction tx(ctx.DbLoadData);
+        calc::rollup::MarkAllRecalc(ctx);
+        tx.commit();
+    };
+    // The generator, once it shows, is timed and closed.
+    struct Shown : QObject {
+        Clock::time_point at;
+        bool shown = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmReports")) {
+                at = Clock::now();
+                shown = true;
+                QTimer::singleShot(0, qobject_cast<QWidget*>(watched), &QWidget::close);
+            }
+            return false;
+        }
+    } shown;
+    QApplication::instance()->installEventFilter(&shown);
+    double core = 0;
+    double windowed = 0;
+    for (auto _ : state) {
+        markAll();
+        const Clock::time_point at = Clock::now();
+        const bool started = reports::OpenReportGenerator(ctx, nullptr).has_value();
+        core = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        markAll();
+        shown.shown = false;
+        const Clock::time_point pressed = Clock::now();
+        window.findChild<QAction*>(QStringLiteral("mnuReports"))->trigger();
+        windowed = std::chrono::duration<double, std::milli>(shown.at - pressed).count();
+        if (!started || !shown.shown) {
+            state.SkipWithError("the generator did not show");
+            break;
+        }
+    }
+    QApplication::instance()->removeEventFilter(&shown);
+    state.counters["start"] = core;
+    state.counters["window"] = windowed;
+    state.counters["items"] = countItems(ctx);
+}
+
+BENCHMARK(BM_ReportsStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
+    SizedOnce(b, {200, 2000});
+});
 
 void BM_Chain(benchmark::State& state)
 {
@@ -296,6 +375,12 @@ int main(int argc, char** argv)
         const double open = r.counter("open");
         std::printf("%8d %8.0f %10.1f %10.1f %10.1f %14.2f %14.2f %10.2f\n", rooms, r.items, save, open, r.counter("exit"),
                     1000 * save / r.items, 1000 * open / r.items, save > 0 ? open / save : 0.0);
+    }
+    std::printf("\nReports until the generator shows\n%8s %8s %10s %10s %14s   (ms)\n", "rooms", "items", "start",
+                "window", "window/start");
+    for (const auto& [rooms, r] : results[QStringLiteral("BM_ReportsStart")]) {
+        std::printf("%8d %8.0f %10.1f %10.1f %14.2f\n", rooms, r.items, r.counter("start"), r.counter("window"),
+                    r.counter("start") > 0 ? r.counter("window") / r.counter("start") : 0.0);
     }
     benchmark::Shutdown();
     return BenchExitCode();

@@ -42,6 +42,7 @@
 #include "job/AddItems.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
+#include "support/ModalWindow.h"
 #include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
@@ -1399,17 +1400,17 @@ private slots:
         QTRY_VERIFY(!check.window());
         // The generator opens modally over the main window, its lists filled; closing it ends the command.
         QString generatorShown;
-        QTimer::singleShot(0, this, [&generatorShown] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            generatorShown = modal->objectName();
-            if (auto* systems = modal->findChild<QListWidget*>(QStringLiteral("lstsys")))
-                generatorShown += QLatin1Char(' ') + systems->item(0)->text();
-            if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
-                close->click();
-        });
-        trigger("mnuReports");
+        {
+            const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+                [&generatorShown](ombrelta::gui::ReportGenerator& modal) {
+                generatorShown = modal.objectName();
+                if (auto* systems = modal.findChild<QListWidget*>(QStringLiteral("lstsys")))
+                    generatorShown += QLatin1Char(' ') + systems->item(0)->text();
+                if (auto* close = modal.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
+                    close->click();
+            });
+            trigger("mnuReports");
+        }
         QCOMPARE(generatorShown, QStringLiteral("frmReports ") + rowValue(QStringLiteral("n1"), QStringLiteral("Name")).toString());
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
@@ -1510,20 +1511,14 @@ private slots:
             "'No Such Screen|Grass|None|a|b', 3, 4, 0.5, 0.6, 0, 1)"));
         QVERIFY(ombrelta::shell::CheckWorkingJob(ctx(), false, {}).empty());
         QString opened;
-        QTimer closer;
-        closer.setSingleShot(true);
-        connect(&closer, &QTimer::timeout, this, [&opened] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            opened = modal->objectName();
-            if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
-                close->click();
-            else
-                modal->close();
-        });
-        closer.start(0);
-        trigger("mnuReports");
+        {
+            const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+                [&opened](ombrelta::gui::ReportGenerator& modal) {
+                    opened = modal.objectName();
+                    modal.vaBtn1_Click(2);
+                });
+            trigger("mnuReports");
+        }
         QCoreApplication::processEvents();
         QCOMPARE(opened, QString());
         QVERIFY(!m_window->checker().window());
@@ -1564,14 +1559,11 @@ private slots:
             QString shownOverTheGenerator;
             if (heat == 4000) {
                 // While the generator is open over the main window, the duct item shows its roll-up.
-                QTimer::singleShot(0, this, [&] {
-                    QWidget* modal = QApplication::activeModalWidget();
-                    if (!modal)
-                        return;
-                    shownOverTheGenerator = shown(15);
-                    if (auto* close = modal->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")))
-                        close->click();
-                });
+                const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+                    [&](ombrelta::gui::ReportGenerator& modal) {
+                        shownOverTheGenerator = shown(15);
+                        modal.vaBtn1_Click(2);
+                    });
                 trigger("mnuReports");
             } else {
                 QMenu* reports = openMenu(QStringLiteral("&Reports"));
@@ -1602,18 +1594,16 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Acme Foods"));
         QString printed;
         QString stored;
-        QTimer::singleShot(0, this, [&] {
-            auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
-            if (!generator)
-                return;
-            // typed after the command saved the editor in front
-            QTest::keyClicks(name, QStringLiteral(" Ltd"));
-            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString();
-            const ombrelta::reports::BuiltReport built = generator->buildReport();
-            if (const ombrelta::reports::ReportLabel* label = built.container.pageHeader.label(QStringLiteral("lblname")))
-                printed = label->caption;
-            generator->vaBtn1_Click(2);
-        });
+        const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> build(
+            [&](ombrelta::gui::ReportGenerator& generator) {
+                // typed after the command saved the editor in front
+                QTest::keyClicks(name, QStringLiteral(" Ltd"));
+                stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT Name FROM Custdata WHERE job = 'working'")).toString();
+                const ombrelta::reports::BuiltReport built = generator.buildReport();
+                if (const ombrelta::reports::ReportLabel* label = built.container.pageHeader.label(QStringLiteral("lblname")))
+                    printed = label->caption;
+                generator.vaBtn1_Click(2);
+            });
         trigger("mnuReports");
         QCOMPARE(stored, QStringLiteral("Acme Foods"));
         QCOMPARE(printed, QStringLiteral("Acme Foods Ltd"));

@@ -1,8 +1,11 @@
 #include <QtTest>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QFontMetricsF>
 #include <QListWidget>
@@ -17,11 +20,14 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
+#include "shell/MainWindow.h"
 #include "shell/ProgressDialog.h"
+#include "job/ItemTree.h"
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
@@ -521,6 +527,133 @@ private slots:
         preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
         QCOMPARE(pdfPages(pdf), static_cast<int>(previewed.pages.size()));
         QCOMPARE(workingRows(), rowsPreviewed);
+    }
+
+    // Cancel midway through the start of Reports, while the items are computed or the loads
+    // rolled up: no generator shows, the job's files are byte for byte as before (the editor in
+    // front, with a name typed and not saved, is saved by the start and that is undone too),
+    // the windows, the editor and the tree are as before and nothing is told. Reports again
+    // then opens the generator with the choices of a start never stopped.
+    void cancelledStartLeavesTheJobTheFilesAndTheWindowsAsBefore()
+    {
+        ombrelta::gui::MainWindow main(*m_ctx);
+        main.setProgramEnd([] {});
+        main.show();
+        main.MDIForm_Load();
+        // The fresh job's room, with its sizes and two walls to compute.
+        m_ctx->DbLoadData.exec(QStringLiteral(
+            "UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 WHERE job = 'working' AND Tag = 'room'"));
+        const QString room = QStringLiteral("n5");
+        for (int i = 0; i < 2; ++i)
+            addNode(40 + i, 5, "wall", QStringLiteral("Wall %1").arg(i),
+                    QStringLiteral("Type='1', Direction=2, Length=10, Height=8, partstd=-999, partwtd=-999, reCalculate=1, "
+                                   "Construction='Wood Frame|NA|NA|2x4 Studs 16 in. o.c.|None|None|NA|Wood Siding|NA'"));
+        m_ctx->jobTree().select(room);
+        main.NodeClick(room);
+        QWidget* editor = main.activeEditor();
+        QVERIFY(editor);
+        auto* name = editor->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(name && name->lineEdit());
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Typed Name"));
+
+        const auto files = [this] {
+            QStringList sums;
+            const QDir folder(m_ctx->DataFolder);
+            for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
+                QFile f(folder.filePath(file));
+                if (f.open(QIODevice::ReadOnly))
+                    sums << file + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+            }
+            return sums;
+        };
+        const auto windows = [] {
+            QStringList shown;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible())
+                    shown << w->objectName();
+            }
+            shown.sort();
+            return shown;
+        };
+        const auto tree = [this] {
+            const ombrelta::store::ItemTree& items = m_ctx->jobTree();
+            QStringList out{items.selectedKey()};
+            std::function<void(const QString&)> walk = [&](const QString& key) {
+                for (const QString& child : items.childKeys(key)) {
+                    const auto& item = items.item(child);
+                    out << child + QLatin1Char(' ') + item.caption + (item.expanded ? QStringLiteral(" +") : QString());
+                    walk(child);
+                }
+            };
+            walk(QString());
+            return out;
+        };
+        const QStringList filesBefore = files();
+        const QStringList windowsBefore = windows();
+        const QStringList treeBefore = tree();
+        const QStringList rowsBefore = workingRows();
+        QVERIFY(!windowsBefore.contains(QStringLiteral("frmReports")));
+
+        // Whatever opens modally over the main window is noted, its choices kept, and closed.
+        QStringList opened;
+        std::optional<ombrelta::reports::ReportChoices> shownChoices;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto* generator = qobject_cast<ReportGenerator*>(QApplication::activeModalWidget())) {
+                opened << generator->objectName();
+                shownChoices = generator->choices();
+                generator->vaBtn1_Click(2);
+            }
+        });
+        closer.start(5);
+        struct Stop {
+            const char* step;
+            int part;
+        };
+        for (const Stop& stop : {Stop{"Computing the items...", 3}, Stop{"Rolling up the loads...", 2}}) {
+            const QString step = QString::fromLatin1(stop.step);
+            int reached = 0;
+            ombrelta::gui::ProgressDialog::setAdvanceHook([&, step, part = stop.part](QProgressDialog& dialog, int done) {
+                if (dialog.labelText() != step)
+                    return;
+                reached = done;
+                if (done == part)
+                    dialog.cancel();
+            });
+            main.findChild<QAction*>(QStringLiteral("mnuReports"))->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(reached, stop.part);  // stopped where Cancel was pressed
+            QCOMPARE(opened, QStringList());
+            QCOMPARE(files(), filesBefore);
+            QCOMPARE(workingRows(), rowsBefore);
+            QCOMPARE(windows(), windowsBefore);
+            QCOMPARE(tree(), treeBefore);
+            QCOMPARE(main.activeEditor(), editor);
+            QCOMPARE(name->currentText(), QStringLiteral("Typed Name"));
+            QVERIFY2(m_data->ui.shown.empty(), qPrintable(m_data->ui.lastText()));
+        }
+
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        main.findChild<QAction*>(QStringLiteral("mnuReports"))->trigger();
+        QCOMPARE(opened, QStringList{QStringLiteral("frmReports")});
+        QVERIFY(shownChoices);
+        const auto entries = [](const ombrelta::reports::ReportChoices& c) {
+            QStringList out;
+            for (const auto* list : {&c.lstsys, &c.lstzones, &c.lstrooms}) {
+                for (const auto& e : list->entries)
+                    out << e.text + (e.checked ? QStringLiteral(" +") : QString());
+            }
+            for (const auto& b : c.chkReport)
+                out << b.caption + (b.enabled ? QStringLiteral(" on") : QString()) + (b.checked ? QStringLiteral(" +") : QString());
+            return out;
+        };
+        // The lists as the job now stands, the room under the name its editor saved.
+        QCOMPARE(entries(*shownChoices), entries(ombrelta::reports::ListReportItems(*m_ctx)));
+        QCOMPARE(shownChoices->lstrooms.entries.size(), std::size_t{1});
+        QVERIFY(shownChoices->lstrooms.entries[0].text.endsWith(QStringLiteral(", Typed Name")));
+        QVERIFY(workingRows() != rowsBefore);
+        QCOMPARE(main.activeEditor(), editor);
     }
 
     // A big job's rooms need room: the window can be enlarged, the lists take what it gains

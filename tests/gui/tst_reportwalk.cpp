@@ -31,6 +31,7 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "support/DrawnReportText.h"
+#include "support/ModalWindow.h"
 #include "support/OpenDialogChoice.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
@@ -363,19 +364,17 @@ class TstReportWalk : public QObject {
     // line, and what the program said while it built them.
     QStringList report()
     {
-        // Shared with the timer, which outlives the command when the generator never opens.
-        const auto built = std::make_shared<QStringList>();
+        QStringList text;
         const std::size_t before = m_ui.shown.size();
-        QTimer::singleShot(0, this, [built] {
-            auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget());
-            if (!generator)
-                return;
-            generator->vaBtn2_Click(1);
-            *built = ombrelta::testing::DocumentLines(generator->buildReport().document);
-            generator->vaBtn1_Click(2);
-        });
-        trigger("mnuReports");
-        QStringList text = *built;
+        {
+            const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> build(
+                [&text](ombrelta::gui::ReportGenerator& generator) {
+                    generator.vaBtn2_Click(1);
+                    text = ombrelta::testing::DocumentLines(generator.buildReport().document);
+                    generator.vaBtn1_Click(2);
+                });
+            trigger("mnuReports");
+        }
         // Where the job checker stopped the command: what it lists.
         if (const auto* check = m_window->checker().window(); check && check->isVisible()) {
             for (int row = 0; row < check->grid()->rowCount(); ++row) {
@@ -393,10 +392,8 @@ class TstReportWalk : public QObject {
     // Runs a command that opens the report generator, and closes the generator once it shows.
     void closeGeneratorWhenShown(const std::function<void()>& open)
     {
-        QTimer::singleShot(0, this, [] {
-            if (auto* generator = qobject_cast<ombrelta::gui::ReportGenerator*>(QApplication::activeModalWidget()))
-                generator->vaBtn1_Click(2);
-        });
+        const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+            [](ombrelta::gui::ReportGenerator& generator) { generator.vaBtn1_Click(2); });
         open();
     }
 

@@ -8,6 +8,7 @@
 #include "calc/rollup/Rollup.h"
 #include "reports/ReportRun.h"
 #include "reports/Sheets.h"
+#include "job/ItemTree.h"
 #include "job/RunCache.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
@@ -102,7 +103,9 @@ ReportChoices ListReportItems(AppContext& ctx)
         {kSystemCfm, QStringLiteral("System CFM Reports"), true, true},
     };
 
-    const ReportRows rows(ctx.DbLoadData);
+    // The lists need the tree and the names alone: every column of a big job's rows would
+    // cost more than the rest of the listing.
+    const ReportRows rows(ctx.DbLoadData, QStringLiteral("Node, Parent, Tag, Name"));
     const std::vector<int> systems = byName(rows, rows.tagged(QStringLiteral("system")));
     const QString sep = QStringLiteral(", ");
     for (int system : systems) {
@@ -227,20 +230,42 @@ std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportCont
     return BuildSystemReport(ctx, context, itemKey);
 }
 
-std::optional<ReportChoices> OpenReportGenerator(AppContext& ctx, QStringList* octoberLines)
+std::optional<ReportChoices> OpenReportGenerator(AppContext& ctx, QStringList* octoberLines, Progress* progress,
+                                                 const std::function<void()>& first, bool* stopped)
 {
     BusyPointer busy(ctx.ui());
     if (octoberLines)
         octoberLines->clear();
-    if (!calc::rollup::RollUpAllSystems(ctx))
-        return std::nullopt;
-    ReportChoices choices = ListReportItems(ctx);
-    if (octoberLines) {
-        octoberLines->clear();
-        if (ctx.SettingOctoberFlag)
+    if (stopped)
+        *stopped = false;
+    Transaction unit(ctx.DbLoadData);
+    // The editor saved first may rename its item in the tree.
+    const ItemTree::State tree = ctx.jobTree().saveState();
+    try {
+        if (first)
+            first();
+        if (!calc::rollup::RollUpAllSystems(ctx, progress)) {
+            unit.commit();
+            return std::nullopt;
+        }
+        ReportChoices choices = ListReportItems(ctx);
+        if (octoberLines && ctx.SettingOctoberFlag)
             *octoberLines = calc::rollup::OctoberWarnings(ctx);
+        unit.commit();
+        return choices;
+    } catch (const Stopped&) {
+        unit.rollback();
+        ctx.jobTree().restoreState(tree);
+        if (octoberLines)
+            octoberLines->clear();
+        if (stopped)
+            *stopped = true;
+        return std::nullopt;
+    } catch (...) {
+        // An error let through (DebugMode) keeps what was done before it, as without the unit.
+        unit.commit();
+        throw;
     }
-    return choices;
 }
 
 QString ProposedPdfName(const QString& jobTitle)

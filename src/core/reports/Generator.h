@@ -107,11 +107,18 @@ std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const Re
 std::optional<ReportDocument> OpenSystemReport(store::AppContext& ctx, const ReportContext& context,
                                                const QString& itemKey, const std::function<bool()>& jobClears = {});
 
-// The whole report generator's start on the core side: recalculates flagged items, rolls up
-// every system and lists the items. The October lines (empty when the check is off or found
-// nothing) come back in octoberLines. None when the roll-up did not complete (an item could not
-// be computed, or an error): what stopped it has been told, and the generator does not open.
-std::optional<ReportChoices> OpenReportGenerator(store::AppContext& ctx, QStringList* octoberLines);
+// The whole report generator's start on the core side: runs `first` (the window saves the
+// editor in front and settles the systems' air volume there), recalculates flagged items,
+// rolls up every system and lists the items, in one unit of work on the job. The October lines
+// (empty when the check is off or found nothing) come back in octoberLines. None when the
+// roll-up did not complete (an item could not be computed, or an error): what stopped it has
+// been told, what was done up to it is kept, and the generator does not open.
+// With a progress, tells how far the computing and the roll-up have come. Stopped there, none
+// and `stopped` set: the unit is rolled back whole (`first` included) and the job tree put
+// back, so the job and its file are as they were before the start.
+std::optional<ReportChoices> OpenReportGenerator(store::AppContext& ctx, QStringList* octoberLines,
+                                                 store::Progress* progress = nullptr,
+                                                 const std::function<void()>& first = {}, bool* stopped = nullptr);
 
 // A file name for the PDF of a report: the job title with the characters file names cannot
 // hold removed, and ".pdf".

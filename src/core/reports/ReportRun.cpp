@@ -17,9 +17,11 @@ namespace ombrelta::reports {
 
 using namespace ombrelta::store;
 
-ReportRows::ReportRows(const Database& db)
+ReportRows::ReportRows(const Database& db) : ReportRows(db, QStringLiteral("*")) {}
+
+ReportRows::ReportRows(const Database& db, const QString& selectList)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY rowid"), {workingJob()});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(selectList), {workingJob()});
     while (q.next()) {
         const QSqlRecord record = q.record();
         const int node = static_cast<int>(NumberOf(record.value(QStringLiteral("Node"))));

@@ -26,6 +26,9 @@ namespace ombrelta::reports {
 class ReportRows {
 public:
     explicit ReportRows(const store::Database& db);
+    // Only the columns named (a select list that holds Node and Parent), for a reader that
+    // needs few of the many.
+    ReportRows(const store::Database& db, const QString& selectList);
 
     const QSqlRecord* row(int node) const;
     // Children in stored order.

@@ -6,6 +6,8 @@
 
 namespace ombrelta::store {
 
+class Progress;
+
 // What the customer editor's boxes hold while a job is open: the four design temperatures
 // (degrees F), the indoor humidity class, the job's unit and the job number box. The
 // calculations read them at every use; the customer editor keeps them current, tests set
@@ -34,8 +36,13 @@ public:
     virtual void CalcWallLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
     // Recomputes every flagged item below the systems (rooms and systems excepted), as the
     // roll-up does before it sums. False when an item could not be computed (it stays
-    // flagged and has been told): totals summed now would not hold.
-    virtual bool RecalcAllSystems() { return true; }
+    // flagged and has been told): totals summed now would not hold. Tells its progress to
+    // `progress` when given; stopped there, it raises Stopped with nothing of it stored.
+    virtual bool RecalcAllSystems(Progress* progress)
+    {
+        (void)progress;
+        return true;
+    }
 };
 
 }  // namespace ombrelta::store

@@ -44,4 +44,8 @@ private:
     Progress* m_progress;
 };
 
+// Raised by work the user stopped, past every error trap, up to the caller that began it: each
+// unit of work it leaves rolls back, and the caller leaves everything as it was before.
+struct Stopped {};
+
 }  // namespace ombrelta::store

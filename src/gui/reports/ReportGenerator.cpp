@@ -199,12 +199,18 @@ void ReportGenerator::done(int result)
     QDialog::done(result);
 }
 
-bool ReportGenerator::Form_Load()
+bool ReportGenerator::Form_Load(const std::function<void()>& first)
 {
     QStringList flags;
     std::optional<ReportChoices> loaded;
-    if (!handled(QStringLiteral("Form_Load()"), [&] { loaded = OpenReportGenerator(m_ctx, &flags); }) || !loaded)
-        return false;
+    {
+        // Not shown yet, the generator lends the dialog its parent: the main window.
+        ProgressDialog progress(parentWidget());
+        if (!handled(QStringLiteral("Form_Load()"),
+                     [&] { loaded = OpenReportGenerator(m_ctx, &flags, &progress, first); })
+            || !loaded)
+            return false;
+    }
     showChoices(*loaded);
     m_vf1->setRowCount(0);
     if (!flags.isEmpty()) {

@@ -28,10 +28,12 @@ public:
     ReportGenerator(store::AppContext& ctx, QWidget* parent = nullptr);
     ~ReportGenerator() override;
 
-    // Brings the stored loads up to date, fills the lists and runs the October check. False,
+    // Runs `first` (the caller's part of the start), brings the stored loads up to date, fills
+    // the lists and runs the October check, its progress shown in a dialog with Cancel. False,
     // with the lists left empty, when the loads could not all be brought up to date (what
-    // stopped them has been told): the generator is then not to be shown.
-    bool Form_Load();
+    // stopped them has been told) or Cancel was pressed (the job is then as it was before,
+    // `first` undone too): the generator is then not to be shown.
+    bool Form_Load(const std::function<void()>& first = {});
 
     // 0 Preview Reports, 1 Print Reports, 2 Close.
     void vaBtn1_Click(int index);

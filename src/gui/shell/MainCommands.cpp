@@ -410,14 +410,16 @@ void MainWindow::showReports()
 {
     if (!m_check->ClearsAction())
         return;
-    // The editor in front is saved first: a system editor saved after the settling would
-    // write its constant volume back over it.
-    SaveActiveEditor();
-    shell::SettleSystemVAV(m_ctx);
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
     generator.setPlacementSettings(m_placement);
-    const bool loaded = generator.Form_Load();
+    // The editor in front is saved first: a system editor saved after the settling would
+    // write its constant volume back over it. Both belong to the start, so that its Cancel
+    // undoes them with the loads; the editor then still shows what it showed, unsaved as before.
+    const bool loaded = generator.Form_Load([this] {
+        SaveActiveEditor();
+        shell::SettleSystemVAV(m_ctx);
+    });
     rolledUp();
     if (loaded)
         generator.exec();

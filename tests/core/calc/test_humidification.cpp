@@ -62,7 +62,7 @@ struct HumidFixture : RollupFixture {
 // Runs every flagged infiltration item's humidification step, as the element code does.
 struct HumidifyingRecalc : ombrelta::store::LoadServices {
     explicit HumidifyingRecalc(ombrelta::store::AppContext& c) : ctx(c) {}
-    bool RecalcAllSystems() override
+    bool RecalcAllSystems(ombrelta::store::Progress*) override
     {
         for (const QString& key : {QStringLiteral("2"), QStringLiteral("12")})
             CalcHumidification(ctx, key);

@@ -4,9 +4,14 @@
 #include "editors/job/CustomerEditor.h"
 #include "reports/Generator.h"
 #include "setup/CompanyData.h"
+#include "job/ItemTree.h"
 #include "shell/JobCheck.h"
+#include "store/Progress.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
@@ -344,6 +349,38 @@ struct RecalcBeforeReports : ReportFixture {
     }
 };
 
+// Says yes to every advance until the part of the step named, then stops; keeps the steps begun.
+class StoppingProgress : public ombrelta::store::Progress {
+public:
+    StoppingProgress(const char* step, int part) : m_step(QString::fromLatin1(step)), m_part(part) {}
+
+    void begin(const QString& what, int parts) override
+    {
+        steps << what;
+        m_current = what;
+        m_parts = parts;
+    }
+    bool advance(int done) override
+    {
+        if (done > m_parts)
+            overrun = true;
+        if (m_current == m_step && done >= m_part)
+            stoppedAt = done;
+        return stoppedAt == 0;
+    }
+    void end() override { m_current.clear(); }
+
+    QStringList steps;
+    int stoppedAt = 0;
+    bool overrun = false;
+
+private:
+    QString m_step;
+    int m_part;
+    QString m_current;
+    int m_parts = 0;
+};
+
 }  // namespace
 
 // Each flagged item is computed on its own: one that cannot be is told by its place in the
@@ -465,4 +502,79 @@ TEST_F(RecalcBeforeReports, TheLargestJobTheCheckerPassesPrintsWithoutExponents)
     // The system's heating total: the wall's 1.4e14 Btuh and more, in whole digits.
     const QString heating = cell(built.sheets.at(0), "Label28");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(heating).hasMatch()) << heating.toStdString();
+}
+
+// Cancel in the start, while the items are computed or the loads rolled up, undoes all of it:
+// what the window did first (the editor's save renaming its item, the air volume settled),
+// the loads computed and rolled up. The job's rows, its file and the tree are as before, and
+// nothing is told. Started again without Cancel, it gives what a start never stopped gives.
+TEST_F(RecalcBeforeReports, AStoppedStartLeavesTheJobItsFileAndTheTreeAsBefore)
+{
+    using ombrelta::store::TreeItem;
+    addWall(6, 3, "East", 12, 8);
+    addWall(7, 3, "West", 14, 8);
+    ombrelta::store::ItemTree& tree = ctx.jobTree();
+    tree.clear();
+    tree.add(QString(), TreeItem{QStringLiteral("n1"), QStringLiteral("Main")});
+    tree.add(QStringLiteral("n1"), TreeItem{QStringLiteral("n3"), QStringLiteral("Office")});
+    const auto first = [&] {
+        setValue(3, "Name", QStringLiteral("Renamed"));
+        setValue(1, "VAV", 1);
+        tree.setCaption(QStringLiteral("n3"), QStringLiteral("Renamed"));
+    };
+    const auto rows = [&] {
+        QStringList out;
+        QSqlQuery q = ctx.DbLoadData.exec(QStringLiteral("SELECT * FROM Nodes ORDER BY rowid"));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const auto fileSum = [&] {
+        QFile file(ctx.DbLoadData.path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QStringList rowsBefore = rows();
+    const QByteArray sumBefore = fileSum();
+    struct Case {
+        const char* step;
+        int part;
+    };
+    const Case cases[] = {{"Computing the items...", 1},
+                          {"Computing the items...", 4},
+                          {"Rolling up the loads...", 1},
+                          {"Rolling up the loads...", 2}};  // the last: the system's walk done
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.part));
+        StoppingProgress progress(c.step, c.part);
+        bool stopped = false;
+        QStringList october{QStringLiteral("left over")};
+        EXPECT_FALSE(OpenReportGenerator(ctx, &october, &progress, first, &stopped));
+        EXPECT_EQ(progress.stoppedAt, c.part);
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(october.isEmpty());
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_EQ(fileSum(), sumBefore);
+        EXPECT_EQ(tree.item(QStringLiteral("n3")).caption, QStringLiteral("Office"));
+        EXPECT_EQ(tree.count(), 2);
+        EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+        EXPECT_FALSE(ctx.runCache);
+    }
+
+    StoppingProgress never("", 1);
+    bool stopped = true;
+    const std::optional<ReportChoices> choices = OpenReportGenerator(ctx, nullptr, &never, first, &stopped);
+    ASSERT_TRUE(choices) << ui.lastText().toStdString();
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(never.overrun);
+    EXPECT_EQ(never.steps, (QStringList{QStringLiteral("Computing the items..."), QStringLiteral("Rolling up the loads...")}));
+    EXPECT_EQ(entryTexts(choices->lstrooms), QStringList{QStringLiteral("Main, Renamed")});
+    EXPECT_EQ(number(5, "HeatLoad"), 1133);
+    EXPECT_EQ(number(1, "VAV"), 1);
+    EXPECT_EQ(tree.item(QStringLiteral("n3")).caption, QStringLiteral("Renamed"));
+    EXPECT_NE(fileSum(), sumBefore);
 }

@@ -34,9 +34,9 @@ void ElementLoadServices::CalcWallLoad(const QString& keyOrNumber)
     elements::CalcWallLoad(m_ctx, m_state, keyOrNumber);
 }
 
-bool ElementLoadServices::RecalcAllSystems()
+bool ElementLoadServices::RecalcAllSystems(store::Progress* progress)
 {
-    return elements::RecalcAllSystems(m_ctx, m_state);
+    return elements::RecalcAllSystems(m_ctx, m_state, progress);
 }
 
 CalcState* InstalledCalcState(store::AppContext& ctx)

@@ -29,7 +29,7 @@ public:
     void CalcWallLoad(const QString& keyOrNumber) override;
     // Recomputes every flagged item below the systems in one transaction; a failure is
     // logged and leaves the rows as they were.
-    bool RecalcAllSystems() override;
+    bool RecalcAllSystems(store::Progress* progress) override;
 
 private:
     store::AppContext& m_ctx;

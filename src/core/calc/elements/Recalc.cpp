@@ -1,5 +1,7 @@
 #include "calc/elements/Recalc.h"
 
+#include <algorithm>
+
 #include <QSet>
 #include <QSqlRecord>
 
@@ -63,6 +65,27 @@ private:
     int& m_depth;
 };
 
+// How far the walk over the job has come, told about a hundred times in all: each telling lets
+// the window's events through, which costs more than computing an item.
+class WalkProgress {
+public:
+    WalkProgress(ProgressStep& step, int items) : m_step(step), m_every(std::max(1, items / 100)) {}
+
+    // One more item passed; raises Stopped once the user asked to stop.
+    void passed()
+    {
+        if (++m_done % m_every == 0 && !m_step.advance(m_done))
+            throw Stopped{};
+    }
+
+private:
+    ProgressStep& m_step;
+    int m_every;
+    int m_done = 0;
+};
+
+void recalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<FailedItem>* failed, WalkProgress* walk);
+
 }  // namespace
 
 double sumExposedWallArea(AppContext& ctx, int node);
@@ -87,7 +110,7 @@ QString ItemPathTitle(AppContext& ctx, int node)
     return names.join(QStringLiteral(" > "));
 }
 
-bool RecalcAllSystems(AppContext& ctx, CalcState& state)
+bool RecalcAllSystems(AppContext& ctx, CalcState& state, Progress* progress)
 {
     // What the recalculation noted is told once it is over, with the pointer restored.
     CommandScope command(ctx, state);
@@ -98,8 +121,11 @@ bool RecalcAllSystems(AppContext& ctx, CalcState& state)
         CachedRun run(ctx, ElementColumns());
         const std::vector<QSqlRecord> systems = ctx.DbLoadData.records(
             QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'system' ORDER BY rowid"), {workingJob()});
+        const int items = static_cast<int>(ctx.runCache->order().size());
+        ProgressStep step(progress, QStringLiteral("Computing the items..."), items);
+        WalkProgress walk(step, items);
         for (const QSqlRecord& system : systems)
-            RecalcFlagged(ctx, state, system.value(0).toInt(), &failed);
+            recalcFlagged(ctx, state, system.value(0).toInt(), &failed, &walk);
         run.commit();
     });
     if (!ran || failed.empty())
@@ -124,12 +150,21 @@ bool RecalcAllSystems(AppContext& ctx, CalcState& state)
 
 void RecalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<FailedItem>* failed)
 {
+    recalcFlagged(ctx, state, node, failed, nullptr);
+}
+
+namespace {
+
+void recalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<FailedItem>* failed, WalkProgress* walk)
+{
     static thread_local int depth = 0;
     const WalkDepth level(depth);
     if (level.tooDeep())
         return;
     for (int child : WorkingChildren(ctx, node))
-        RecalcFlagged(ctx, state, child, failed);
+        recalcFlagged(ctx, state, child, failed, walk);
+    if (walk)
+        walk->passed();
     {
         const std::optional<NodeRow> row = ReadNode(ctx, node);
         if (!row)
@@ -170,6 +205,8 @@ void RecalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<Fail
                     {0, 0, 0, 1});
     failed->push_back({node, problems, error});
 }
+
+}  // namespace
 
 void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {

@@ -7,6 +7,7 @@
 
 #include "calc/elements/CalcState.h"
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::calc::elements {
 
@@ -18,8 +19,9 @@ namespace ombrelta::calc::elements {
 // that is no number) gets loads of 0 and stays flagged while the others are computed, and
 // every such item is told in one message naming it by its place in the tree, and logged.
 // True only when every flagged item was computed; an error outside the items is logged and
-// rolls everything back.
-bool RecalcAllSystems(store::AppContext& ctx, CalcState& state);
+// rolls everything back. With a progress, tells how many of the job's items the walk has
+// passed; stopped there, it raises store::Stopped with nothing of the walk stored.
+bool RecalcAllSystems(store::AppContext& ctx, CalcState& state, store::Progress* progress = nullptr);
 
 // A flagged item that could not be computed, with what kept it from it in plain words.
 struct FailedItem {

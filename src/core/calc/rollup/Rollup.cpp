@@ -307,7 +307,7 @@ std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bo
     });
 }
 
-bool RollUpAllSystems(AppContext& ctx)
+bool RollUpAllSystems(AppContext& ctx, Progress* progress)
 {
     bool complete = true;
     const bool ran = trap(ctx, modMain(), QStringLiteral("RollUpAllSystems()"), [&] {
@@ -328,7 +328,7 @@ bool RollUpAllSystems(AppContext& ctx)
             return names;
         }());
         CachedRun cached(ctx, columns);
-        if (!ctx.loads().RecalcAllSystems()) {
+        if (!ctx.loads().RecalcAllSystems(progress)) {
             complete = false;
             cached.commit();
             return;
@@ -353,12 +353,25 @@ bool RollUpAllSystems(AppContext& ctx)
             if (reached.contains(node) && row && row->value(QStringLiteral("Tag")).toString() == QLatin1String("system"))
                 systems.push_back(node);
         }
-        for (int system : systems)
+        // Each system twice: its air items brought up to date, then its walk.
+        const int parts = 2 * static_cast<int>(systems.size());
+        ProgressStep step(progress, QStringLiteral("Rolling up the loads..."), parts);
+        int done = 0;
+        const auto advance = [&] {
+            done = std::min(done + 1, parts);
+            if (!step.advance(done))
+                throw Stopped{};
+        };
+        for (int system : systems) {
             RecalcSystemIVD(ctx, QString::number(system));
+            advance();
+        }
         JobRows rows = JobRows::load(*ctx.runCache);
         for (int i = 0; i < rows.size(); ++i) {
-            if (isTag(rows.at(i), "system"))
-                rollUpSystem(ctx, rows, i, false);
+            if (!isTag(rows.at(i), "system"))
+                continue;
+            rollUpSystem(ctx, rows, i, false);
+            advance();
         }
         rows.queue(ctx);
         cached.commit();

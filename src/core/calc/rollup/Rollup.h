@@ -8,6 +8,7 @@
 #include "calc/jobrows/JobRows.h"
 #include "calc/jobrows/LoadFamilies.h"
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -20,7 +21,9 @@ namespace ombrelta::calc::rollup {
 // (with DebugMode on it reaches the caller); the job is then left as it was. False too when a
 // flagged item could not be computed: the items that were are stored, nothing is rolled up
 // (totals with that item in them would not hold) and the recalculation has told which.
-bool RollUpAllSystems(store::AppContext& ctx);
+// With a progress, tells how far the recalculation and the roll-up have come; stopped there,
+// it raises store::Stopped with nothing of it stored.
+bool RollUpAllSystems(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // The roll-up of one system (key "n3" or "3"), without the recalculation of flagged items.
 // Returns the system's totals in whole Btuh: in full mode with its own, ventilation and
