@@ -1,17 +1,21 @@
 // The steps of a big job that the windows wait for, at 200 and 2,000 rooms of the generated
-// model of bench_gbxml, each once: (a) the open of the saved job in the core (its rows made
-// the working job and the item tree built from them); (b) the same open with the main window's
-// job tree view showing the tree, as File > Open and the import build it; (c) a click on a
-// wall in the tree: the item selected in the view, and its editor's load with what the main
-// window does around it (the check that the look changes nothing). Each should cost the same
-// per item at both sizes, and (c) the same at both.
+// model of bench_gbxml: (a) the open of the saved job in the core (its rows made the working
+// job and the item tree built from them); (b) the same open with the main window's job tree
+// view showing the tree, as File > Open and the import build it; (c) a click in the main
+// window's tree on an item of each kind (system, zone, room, wall, window, ceiling, floor):
+// the item selected and the main window's NodeClick, which leaves the editor in front, opens
+// the item's editor and keeps the job unchanged through the look, until the events are
+// through. (a) and (b) should cost the same per item at both sizes; a click the same time at
+// both, whatever the size of the job.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QFile>
@@ -23,11 +27,13 @@
 #include "GbxmlModel.h"
 #include "RatioReporter.h"
 #include "calc/elements/ElementLoadServices.h"
-#include "editors/opaque/WallEditor.h"
 #include "exchange/GbxmlImport.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
+#include "job/TreeCommand.h"
 #include "shell/JobTreeView.h"
+#include "shell/MainWindow.h"
+#include "shell/SavedJobs.h"
 #include "store/AppContext.h"
 
 using namespace ombrelta;
@@ -65,12 +71,28 @@ struct SavedJob {
         ctx.Customer.jobNumber = QStringLiteral("big");
         if (!store::SaveJob(ctx))
             throw std::runtime_error("the job was not saved");
-        const std::optional<QSqlRecord> wall = ctx.DbLoadData.firstRecord(QStringLiteral(
-            "SELECT Node FROM Nodes WHERE job = 'working' AND Tag = 'wall' ORDER BY Node LIMIT 1 OFFSET ?"),
-            {static_cast<int>(items()) / 20});
-        if (!wall)
-            throw std::runtime_error("the job has no walls");
-        wallKey = QStringLiteral("n") + wall->value(0).toString();
+    }
+
+    // Two items of a kind, a twentieth and half way into the job's items of that kind, so that
+    // a click comes from another item as the user's do; with one item of the kind (the
+    // system), it and the building's root.
+    std::optional<std::pair<QString, QString>> itemsOfKind(const QString& tag) const
+    {
+        const auto nth = [&](const char* part) -> QString {
+            const std::optional<QSqlRecord> r = ctx.DbLoadData.firstRecord(
+                QStringLiteral("SELECT Node FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node LIMIT 1 OFFSET "
+                               "(SELECT COUNT(*) FROM Nodes WHERE job = 'working' AND Tag = ?) / ")
+                    + QLatin1String(part),
+                {tag, tag});
+            return r ? QStringLiteral("n") + r->value(0).toString() : QString();
+        };
+        const QString first = nth("20");
+        const QString second = nth("2");
+        if (first.isEmpty())
+            return std::nullopt;
+        if (second.isEmpty() || first == second)
+            return std::make_pair(first, store::rootKey());
+        return std::make_pair(first, second);
     }
 
     double items() const
@@ -90,7 +112,8 @@ struct SavedJob {
     StartAfresh m_ui;
     store::AppContext ctx{&m_ui};
     calc::elements::ElementLoadServices m_services{ctx};
-    QString wallKey;
+    // The main window over the job, made for the first click and kept for the next ones.
+    std::unique_ptr<gui::MainWindow> window;
 };
 
 // The main window's job tree view over the job's tree, shown.
@@ -140,25 +163,60 @@ void BM_OpenWithTreeView(benchmark::State& state)
     state.counters["items"] = job.items();
 }
 
-void BM_ClickWall(benchmark::State& state)
+// The main window as the program shows it, with the saved job opened as File > Open opens it.
+gui::MainWindow& windowOver(SavedJob& job)
 {
-    SavedJob& job = jobOf(static_cast<int>(state.range(0)));
-    ShownTree tree(job);
-    if (!job.open()) {
-        state.SkipWithError("the open failed");
-        return;
-    }
-    QApplication::processEvents();
-    editors::opaque::WallEditor editor(job.ctx);
-    for (auto _ : state) {
-        job.ctx.jobTree().select(job.wallKey);
-        store::KeepUnchangedThrough(job.ctx, [&] {
-            store::FlagGuard busy(job.ctx.EditorBusyFlag);
-            editor.LoadNode(job.wallKey);
-        });
+    if (!job.window) {
+        job.window = std::make_unique<gui::MainWindow>(job.ctx);
+        job.window->setProgramEnd([] {});
+        job.window->resize(1000, 700);
+        job.window->show();
+        job.window->MDIForm_Load();
+        if (!shell::OpenSavedJob(job.ctx, QStringLiteral("big")))
+            throw std::runtime_error("the saved job did not open in the window");
         QApplication::processEvents();
     }
+    return *job.window;
+}
+
+// A press on an item of the tree: selected, and its editor opened as NodeClick opens it.
+void click(SavedJob& job, gui::MainWindow& window, const QString& key)
+{
+    job.ctx.jobTree().select(key);
+    window.NodeClick(key);
+    QApplication::processEvents();
+}
+
+// Clicks in turn on two items of a kind; each iteration is one click.
+void BM_Click(benchmark::State& state, const QString& tag)
+{
+    SavedJob& job = jobOf(static_cast<int>(state.range(0)));
+    gui::MainWindow& window = windowOver(job);
+    const std::optional<std::pair<QString, QString>> keys = job.itemsOfKind(tag);
+    if (!keys) {
+        state.SkipWithError("the job has no item of the kind");
+        return;
+    }
+    click(job, window, keys->second);
+    bool first = true;
+    for (auto _ : state) {
+        click(job, window, first ? keys->first : keys->second);
+        first = !first;
+    }
+    // Looking at items is no change of the job: Exit would not ask to save it.
+    if (store::WorkingJobChanged(job.ctx)) {
+        state.SkipWithError("the clicks counted as a change of the job");
+        return;
+    }
     state.counters["items"] = job.items();
+}
+
+// Both sizes, a few clicks each; once at the smallest in a smoke run.
+void clicks(benchmark::internal::Benchmark* b)
+{
+    Sized(b, {200, 2000});
+    if (!SmokeRun())
+        b->Iterations(20);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -168,7 +226,14 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_OpenCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(sizes);
 BENCHMARK(BM_OpenWithTreeView)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(sizes);
-BENCHMARK(BM_ClickWall)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(sizes);
+
+// The kinds a click is measured on, by their tree tag.
+const char* const kClickedKinds[] = {"system", "zone", "room", "wall", "window", "ceiling", "floor"};
+
+std::string clickName(const char* tag)
+{
+    return std::string("BM_Click_") + tag;
+}
 
 }  // namespace
 
@@ -176,20 +241,30 @@ int main(int argc, char** argv)
 {
     UseOffscreenWindows();
     QApplication app(argc, argv);
+    for (const char* tag : kClickedKinds) {
+        benchmark::RegisterBenchmark(clickName(tag).c_str(), BM_Click, QString::fromLatin1(tag))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Apply(clicks);
+    }
     RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
     std::printf("\n%22s %8s %8s %12s %14s\n", "step", "rooms", "items", "ms", "us per item");
-    std::map<QString, std::map<int, double>> perItem;
-    for (const char* name : {"BM_OpenCore", "BM_OpenWithTreeView", "BM_ClickWall"}) {
-        for (const auto& [rooms, r] : results[QString::fromLatin1(name)]) {
-            if (r.items <= 0)
-                continue;
-            perItem[QString::fromLatin1(name)][rooms] = 1000 * r.milliseconds / r.items;
-            std::printf("%22s %8d %8.0f %12.1f %14.2f\n", name, rooms, r.items, r.milliseconds, 1000 * r.milliseconds / r.items);
+    for (const char* name : {"BM_OpenCore", "BM_OpenWithTreeView"}) {
+        const auto& byRooms = results[QString::fromLatin1(name)];
+        for (const auto& [rooms, r] : byRooms) {
+            if (r.items > 0)
+                std::printf("%22s %8d %8.0f %12.1f %14.2f\n", name, rooms, r.items, r.milliseconds, 1000 * r.milliseconds / r.items);
         }
+        if (byRooms.count(200) && byRooms.count(2000) && byRooms.at(200).items > 0 && byRooms.at(2000).items > 0)
+            std::printf("%s: cost per item, 2,000 rooms against 200: %.2f\n", name,
+                        (byRooms.at(2000).milliseconds / byRooms.at(2000).items)
+                            / (byRooms.at(200).milliseconds / byRooms.at(200).items));
     }
-    for (const auto& [name, byRooms] : perItem) {
-        if (byRooms.count(200) && byRooms.count(2000) && byRooms.at(200) > 0)
-            std::printf("%s: cost per item, 2,000 rooms against 200: %.2f\n", qPrintable(name), byRooms.at(2000) / byRooms.at(200));
+    std::printf("\n%22s %14s %14s %10s\n", "a click on a", "200 rooms, ms", "2,000 rooms, ms", "ratio");
+    for (const char* tag : kClickedKinds) {
+        const auto& byRooms = results[QString::fromStdString(clickName(tag))];
+        const auto ms = [&](int rooms) { return byRooms.count(rooms) ? byRooms.at(rooms).milliseconds : 0.0; };
+        std::printf("%22s %14.1f %14.1f %10.2f\n", tag, ms(200), ms(2000), ms(200) > 0 ? ms(2000) / ms(200) : 0.0);
     }
     g_jobs.clear();
     benchmark::Shutdown();

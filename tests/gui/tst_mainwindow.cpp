@@ -1379,6 +1379,35 @@ private slots:
         QCOMPARE(workingRows(), 6);
     }
 
+    // Nobody sees the checker's list while it is closed: looking at items and leaving their
+    // editors builds none. Shown, it follows what the editors save.
+    void theCheckerFollowsTheEditorsOnlyWhileShown()
+    {
+        start();
+        for (const char* key : {"n1", "n2", "n3", "n4", "n1", "n2"})
+            press(QString::fromLatin1(key));
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(!check.window());
+
+        const auto listed = [&check] {
+            QStringList keys;
+            QTableWidget* grid = check.window()->grid();
+            for (int row = 0; row < grid->rowCount(); ++row)
+                keys << grid->item(row, 0)->text();
+            return keys;
+        };
+        trigger("mnuOmbrCheck");
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY2(listed().contains(QStringLiteral("n1")), qPrintable(listed().join(QLatin1Char(' '))));
+        // The system gets its air flow; its editor is saved as the next item opens.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET systemcfm = 1200 WHERE job = 'working' AND Node = 1"));
+        press(QStringLiteral("n1"));
+        press(QStringLiteral("n3"));
+        QVERIFY2(!listed().contains(QStringLiteral("n1")), qPrintable(listed().join(QLatin1Char(' '))));
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+    }
+
     void reportsWaitForACompleteJob()
     {
         start();

@@ -1,14 +1,21 @@
 #include "job/Jobs.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
+
+#include <sqlite3.h>
 
 #include <QHash>
+#include <QSet>
+#include <QSqlDriver>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "job/AddItems.h"
+#include "store/Database.h"
 #include "store/Databases.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
@@ -154,44 +161,6 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows, const std::
     }
 }
 
-// The rows of one job table as texts, one per row and sorted, without the job number and the
-// tree's expansion state.
-QStringList rowTexts(AppContext& ctx, const QString& table, const QString& job)
-{
-    QStringList kept;
-    QString jobColumn;
-    for (const QString& column : ctx.DbLoadData.columnNames(table)) {
-        if (column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
-            jobColumn = column;
-        else if (column.compare(QLatin1String("Expanded"), Qt::CaseInsensitive) != 0)
-            kept << quoteId(column);
-    }
-    if (jobColumn.isEmpty() || kept.isEmpty())
-        return {};
-    QStringList texts;
-    for (const QSqlRecord& row :
-         ctx.DbLoadData.records(QStringLiteral("SELECT ") + kept.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                    + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?"),
-                                {job})) {
-        QStringList cells;
-        for (int i = 0; i < row.count(); ++i)
-            cells << TextOf(row.value(i));
-        texts << cells.join(QChar(0x1f));
-    }
-    texts.sort();
-    return texts;
-}
-
-QStringList workingRowTexts(AppContext& ctx)
-{
-    QStringList texts;
-    for (const QString& table : jobTables()) {
-        for (const QString& row : rowTexts(ctx, table, workingJob()))
-            texts << table + QChar(0x1e) + row;
-    }
-    return texts;
-}
-
 // The rows this connection to the job file has inserted, updated or deleted since it opened,
 // in any table, with the opening it counts on: while both stand still, the working job is as
 // it was. A look at an item of a job of thousands then costs no reading of the whole job. The
@@ -214,6 +183,200 @@ QHash<const AppContext*, ChangeMark>& unchangedMarks()
 {
     static QHash<const AppContext*, ChangeMark> marks;
     return marks;
+}
+
+// A row of a job table by where it lies in the file: the table's place in jobTables() and the
+// row's rowid.
+using RowPlace = std::pair<int, qint64>;
+
+// The working rows as texts (the table's name, then the row without the job number and the
+// tree's expansion state; a Null reads as an empty text), by where they lie and sorted.
+struct RowImage {
+    QHash<RowPlace, QString> byPlace;
+    QStringList sorted;
+};
+
+// The working rows as they stood at `mark`, with every place the connection wrote since: the
+// engine reports each row it inserts, updates or deletes. Reading the few rows written brings
+// them up to date, so a comparison after a look at one item does not read a job of thousands
+// of rows again. The rows are kept only as they stand outside a transaction: one still open
+// may be rolled back, wholly or to a savepoint, which the engine neither reports nor counts.
+struct KeptRows {
+    bool held = false;
+    ChangeMark mark;
+    RowImage image;
+    std::array<QString, 5> readRow;  // per table: reads one working row by rowid
+    std::array<QString, 5> prefix;
+
+    // Filled by the engine's report on the opening `watched`. Past `worthReading` places
+    // written, the whole job is read again instead, and the places are no longer gathered.
+    quint64 watched = 0;
+    QSet<RowPlace> written;
+    qsizetype worthReading = 0;
+    bool tooMany = false;
+    qint64 writes = 0;  // rows of any table and database reported since `mark`
+
+    void startOver(const ChangeMark& now)
+    {
+        held = true;
+        mark = now;
+        written.clear();
+        writes = 0;
+        tooMany = false;
+        worthReading = image.byPlace.size() / 4 + 64;
+    }
+};
+
+int jobTableIndex(const char* table)
+{
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> list;
+        for (const QString& name : jobTables())
+            list << name.toLatin1();
+        return list;
+    }();
+    for (int i = 0; i < names.size(); ++i) {
+        if (qstricmp(table, names[i].constData()) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void noteWrite(void* kept, int, const char* database, const char* table, sqlite3_int64 rowid)
+{
+    auto* rows = static_cast<KeptRows*>(kept);
+    ++rows->writes;
+    if (rows->tooMany || qstrcmp(database, "main") != 0)
+        return;
+    if (const int index = jobTableIndex(table); index >= 0) {
+        rows->written.insert({index, rowid});
+        if (rows->written.size() > rows->worthReading) {
+            rows->tooMany = true;
+            rows->written.clear();
+        }
+    }
+}
+
+sqlite3* engineOf(const Database& db)
+{
+    const QSqlDatabase connection = db.connection();
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Whether no transaction is open on the job file: what stands now stays, whatever follows.
+bool settled(const AppContext& ctx)
+{
+    sqlite3* engine = engineOf(ctx.DbLoadData);
+    return engine && sqlite3_get_autocommit(engine) != 0;
+}
+
+// One per context, never freed: the engine holds its address for as long as the connection
+// lives.
+KeptRows& keptRows(const AppContext& ctx)
+{
+    static auto* kept = new QHash<const AppContext*, KeptRows*>;
+    KeptRows*& rows = (*kept)[&ctx];
+    if (!rows)
+        rows = new KeptRows;
+    return *rows;
+}
+
+QString rowText(const QString& prefix, const QSqlRecord& row)
+{
+    QStringList cells;
+    for (int i = 1; i < row.count(); ++i)
+        cells << TextOf(row.value(i));
+    return prefix + cells.join(QChar(0x1f));
+}
+
+// Reads every working row afresh, the engine reporting the rows written from here on.
+RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening)
+{
+    if (rows.watched != opening) {
+        if (sqlite3* engine = engineOf(ctx.DbLoadData)) {
+            sqlite3_update_hook(engine, &noteWrite, &rows);
+            rows.watched = opening;
+        }
+    }
+    RowImage image;
+    const QStringList& tables = jobTables();
+    for (int t = 0; t < tables.size(); ++t) {
+        const QString& table = tables[t];
+        QStringList kept;
+        QString jobColumn;
+        for (const QString& column : ctx.DbLoadData.columnNames(table)) {
+            if (column.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0)
+                jobColumn = column;
+            else if (column.compare(QLatin1String("Expanded"), Qt::CaseInsensitive) != 0)
+                kept << quoteId(column);
+        }
+        rows.prefix[t] = table + QChar(0x1e);
+        rows.readRow[t].clear();
+        if (jobColumn.isEmpty() || kept.isEmpty())
+            continue;
+        const QString select = QStringLiteral("SELECT rowid, ") + kept.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+            + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?");
+        rows.readRow[t] = select + QStringLiteral(" AND rowid = ?");
+        for (const QSqlRecord& row : ctx.DbLoadData.records(select, {workingJob()})) {
+            const QString text = rowText(rows.prefix[t], row);
+            image.byPlace.insert({t, row.value(0).toLongLong()}, text);
+            image.sorted << text;
+        }
+    }
+    image.sorted.sort();
+    return image;
+}
+
+// Reads again the rows written since the image was taken.
+void bringUpToDate(AppContext& ctx, const KeptRows& rows, RowImage& image)
+{
+    for (const RowPlace& place : rows.written) {
+        if (const auto old = image.byPlace.find(place); old != image.byPlace.end()) {
+            const auto at = std::lower_bound(image.sorted.begin(), image.sorted.end(), *old);
+            if (at != image.sorted.end() && *at == *old)
+                image.sorted.erase(at);
+            image.byPlace.erase(old);
+        }
+        if (rows.readRow[place.first].isEmpty())
+            continue;
+        if (const std::optional<QSqlRecord> row =
+                ctx.DbLoadData.firstRecord(rows.readRow[place.first], {workingJob(), place.second})) {
+            const QString text = rowText(rows.prefix[place.first], *row);
+            image.byPlace.insert(place, text);
+            image.sorted.insert(std::lower_bound(image.sorted.begin(), image.sorted.end(), text) - image.sorted.begin(), text);
+        }
+    }
+}
+
+// The working rows as texts, sorted, as they stand now.
+QStringList workingRowTexts(AppContext& ctx)
+{
+    KeptRows& rows = keptRows(ctx);
+    const ChangeMark now = changeMark(ctx);
+    const bool held = rows.held && rows.watched == now.opening && rows.mark.opening == now.opening;
+    if (held && rows.mark == now)
+        return rows.image.sorted;
+    const bool kept = settled(ctx);
+    // Only what the engine reported, and every row it changed, can be brought up to date;
+    // many rows written are read faster all at once.
+    if (held && !rows.tooMany && rows.writes >= now.changes - rows.mark.changes) {
+        if (!kept) {
+            RowImage image = rows.image;
+            bringUpToDate(ctx, rows, image);
+            return image.sorted;
+        }
+        bringUpToDate(ctx, rows, rows.image);
+    } else {
+        RowImage image = readAllRows(ctx, rows, now.opening);
+        if (!kept)
+            return image.sorted;
+        rows.image = std::move(image);
+    }
+    rows.startOver(now);
+    return rows.image.sorted;
 }
 
 }  // namespace
@@ -518,7 +681,8 @@ bool WorkingJobChanged(AppContext& ctx)
     bool rowsDiffer = false;
     if (unchangedMarks().value(&ctx) != now) {
         rowsDiffer = workingRowTexts(ctx) != baseline.rows;
-        if (rowsDiffer)
+        // A transaction still open may be rolled back to rows that differ, uncounted.
+        if (rowsDiffer || !settled(ctx))
             unchangedMarks().remove(&ctx);
         else
             unchangedMarks().insert(&ctx, now);

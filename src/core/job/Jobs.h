@@ -77,7 +77,9 @@ void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs);
 bool WorkingJobChanged(AppContext& ctx);
 
 // Runs `look` (an editor opening its item) so that what it writes of its own does not count
-// as a change: when the working job was unchanged before, it is taken as unchanged after.
+// as a change: when the working job was unchanged before, it is taken as unchanged after. Only
+// the rows it wrote are read back (the engine reports every row written), so a look at one
+// item of a job of thousands does not read the whole job.
 void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look);
 
 // Saves the item editor in front: the customer editor always, another item editor only while

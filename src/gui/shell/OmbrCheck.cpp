@@ -117,6 +117,12 @@ bool OmbrCheck::AutoGenerate()
     return found;
 }
 
+void OmbrCheck::FollowEdits()
+{
+    if (m_window && m_window->isVisible())
+        Generate();
+}
+
 bool OmbrCheck::rebuild(bool automatic)
 {
     OmbrCheckWindow* window = ensureWindow();

@@ -55,6 +55,10 @@ public:
     // The same without the air-flow check and without the no-errors row; also sets
     // ProblemsFoundFlag.
     bool AutoGenerate();
+    // Generate at the end of an editor's save, result ignored: only while the window is shown.
+    // The list is seen nowhere else, and whatever shows the window builds it first, so a click
+    // or an edit in a job of thousands of items does not check every item while nobody looks.
+    void FollowEdits();
     QString GenNodeTitle(const QString& key) const;
 
     // The window, or null while it is released.

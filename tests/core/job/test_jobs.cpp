@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+
 #include "job/AddItems.h"
 #include "job/Jobs.h"
 #include "store/RowFiles.h"
@@ -530,4 +534,154 @@ TEST_F(JobFixture, WorkingJobCountsAsChangedOnlyWhenItDiffers)
     EXPECT_TRUE(WorkingJobChanged(ctx));
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J3")));
     EXPECT_FALSE(WorkingJobChanged(ctx));
+}
+
+// A look (an editor opening its item) writes a few rows; what it leaves is taken as the
+// unchanged state. Each case: the look's statements, then statements run outside any look,
+// and whether the job then counts as changed.
+TEST_F(JobFixture, WhatALookLeavesIsTheUnchangedState)
+{
+    fillEveryColumn();
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("base"));
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("J1"));
+    const char* const name6 = "(SELECT Name FROM Nodes WHERE job = 'base' AND Node = 6)";
+    struct Case {
+        const char* what;
+        const char* look;
+        QString after;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"a look that writes what stood there", "UPDATE Nodes SET Name = Name, HeatLoad = HeatLoad WHERE job = 'working'", {},
+         false},
+        {"what the look wrote, put back as it was before", "UPDATE Nodes SET Name = 'Seen' WHERE job = 'working' AND Node = 6",
+         QStringLiteral("UPDATE Nodes SET Name = %1 WHERE job = 'working' AND Node = 6").arg(QLatin1String(name6)), true},
+        {"a change after the look, undone", "UPDATE Nodes SET HeatLoad = 77 WHERE job = 'working' AND Node = 6",
+         QStringLiteral("UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6; "
+                        "UPDATE Nodes SET Name = %1 WHERE job = 'working' AND Node = 6")
+             .arg(QLatin1String(name6)),
+         false},
+        {"a row the look added, removed", "INSERT INTO IVDAreas (job, Node) VALUES ('working', 2)",
+         QStringLiteral("DELETE FROM IVDAreas WHERE rowid = (SELECT max(rowid) FROM IVDAreas)"), true},
+        {"a row the look removed, added again",
+         "DELETE FROM IVDSettings WHERE job = 'working'",
+         QStringLiteral("INSERT INTO IVDSettings SELECT * FROM IVDSettings WHERE job = 'base'; "
+                        "UPDATE IVDSettings SET job = 'working' WHERE rowid = (SELECT max(rowid) FROM IVDSettings)"),
+         true},
+        {"a look whose writes were rolled back",
+         "SAVEPOINT look; UPDATE Nodes SET Name = 'Gone' WHERE job = 'working' AND Node = 6; ROLLBACK TO look; RELEASE look",
+         QStringLiteral("UPDATE Nodes SET Name = 'Gone' WHERE job = 'working' AND Node = 6"), true},
+        {"a look that wrote another job only", "UPDATE Nodes SET Name = 'Other' WHERE job = 'J1' AND Node = 6",
+         QStringLiteral("UPDATE Nodes SET Name = 'Other' WHERE job = 'working' AND Node = 6"), true},
+    };
+    const auto run = [&](const QString& statements) {
+        for (const QString& statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ctx.DbLoadData.exec(statement.trimmed());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& table : jobTables())
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        CopyJob(ctx, QStringLiteral("base"), QStringLiteral("working"));
+        TakeWorkingJobBaseline(ctx, QString());
+        KeepUnchangedThrough(ctx, [&] { run(QString::fromUtf8(c.look)); });
+        EXPECT_FALSE(WorkingJobChanged(ctx));
+        run(c.after);
+        EXPECT_EQ(WorkingJobChanged(ctx), c.changed);
+    }
+}
+
+// A table emptied whole is cleared by the engine without a report of each row, yet counted:
+// the look is taken in whole, and its rows put back as they stood before it are a change.
+TEST_F(JobFixture, ALookThatEmptiesATableIsTakenInWhole)
+{
+    fillEveryColumn();
+    ctx.DbLoadData.exec(QStringLiteral("CREATE TEMP TABLE loads AS SELECT * FROM IntLoads ORDER BY rowid"));
+    TakeWorkingJobBaseline(ctx, QString());
+    KeepUnchangedThrough(ctx, [&] { ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IntLoads")); });
+    EXPECT_FALSE(WorkingJobChanged(ctx));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads SELECT * FROM temp.loads"));
+    EXPECT_TRUE(WorkingJobChanged(ctx));
+}
+
+// A transaction may be rolled back, wholly or to a savepoint, to rows the engine neither
+// reports nor counts: what a comparison saw before does not stand for after.
+TEST_F(JobFixture, AComparisonWithinATransactionRolledBackStandsForNothingAfter)
+{
+    fillEveryColumn();
+    const QVariant name = ctx.DbLoadData.scalar(QStringLiteral("SELECT Name FROM Nodes WHERE job = 'working' AND Node = 6"));
+    const auto rename = [&](const QVariant& to) {
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = 6"), {to});
+    };
+    TakeWorkingJobBaseline(ctx, QString());
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "to a savepoint" : "wholly");
+        // A change seen within the transaction is gone with it.
+        {
+            Transaction outer(ctx.DbLoadData);
+            {
+                Transaction inner(ctx.DbLoadData);
+                rename(QStringLiteral("Midway"));
+                EXPECT_TRUE(WorkingJobChanged(ctx));
+                if (!nested)
+                    inner.commit();
+            }
+            if (nested) {
+                EXPECT_FALSE(WorkingJobChanged(ctx));
+                outer.commit();
+            }
+        }
+        EXPECT_FALSE(WorkingJobChanged(ctx));
+        // A change undone within the transaction is back with its end.
+        rename(QStringLiteral("Front"));
+        ASSERT_TRUE(WorkingJobChanged(ctx));
+        {
+            Transaction outer(ctx.DbLoadData);
+            {
+                Transaction inner(ctx.DbLoadData);
+                rename(name);
+                EXPECT_FALSE(WorkingJobChanged(ctx));
+                if (!nested)
+                    inner.commit();
+            }
+            if (nested)
+                outer.commit();
+        }
+        EXPECT_TRUE(WorkingJobChanged(ctx));
+        rename(name);
+        ASSERT_FALSE(WorkingJobChanged(ctx));
+    }
+}
+
+// After a look at one item of a big job, the comparison reads the rows the look wrote, not
+// every row of the job again.
+TEST_F(JobFixture, ALookAtOneItemReadsOnlyWhatItWrote)
+{
+    fillEveryColumn();
+    for (int copy = 0; copy < 6; ++copy) {
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT job, Node + ?, Parent, "
+                                           "Tag, Name FROM Nodes WHERE job = 'working' AND Node BETWEEN 1 AND 99"),
+                            {100 * (copy + 1)});
+    }
+    const int rows = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
+    ASSERT_GT(rows, 40);
+    TakeWorkingJobBaseline(ctx, QString());
+
+    const QVariant handle = ctx.DbLoadData.connection().driver()->handle();
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    int read = 0;
+    sqlite3_trace_v2(
+        engine, SQLITE_TRACE_ROW,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &read);
+    KeepUnchangedThrough(ctx, [&] {
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 12 WHERE job = 'working' AND Node = 6"));
+    });
+    const bool changed = WorkingJobChanged(ctx);
+    sqlite3_trace_v2(engine, 0, nullptr, nullptr);
+    EXPECT_FALSE(changed);
+    EXPECT_LT(read, 10) << "of " << rows << " rows";
 }
