@@ -159,6 +159,10 @@ private slots:
             if (mainShown)
                 viewport->update();
             QTRY_VERIFY(dialog.isVisible() && (!mainShown || paints.count > before));
+            // Nothing can stop these steps: Esc and the close button leave their progress shown.
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.close());
+            QVERIFY(dialog.isVisible());
             if (mainShown)
                 ++paintsWhileHeld;
         });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 namespace ombrelta::gui {
@@ -27,13 +28,21 @@ constexpr int kShowAfter = 500;
 // step itself asks (an error told on the way) is answered: it is modal too.
 class InputGate : public QObject {
 public:
-    explicit InputGate(const QPointer<QProgressDialog>& dialog)
-        : m_dialog(dialog), m_modalBefore(QApplication::activeModalWidget())
+    InputGate(const QPointer<QProgressDialog>& dialog, bool cancellable)
+        : m_dialog(dialog), m_cancellable(cancellable), m_modalBefore(QApplication::activeModalWidget())
     {
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A step without Cancel cannot be stopped: Esc or the window's close button would only
+        // hide its progress for the rest of the step, and the windows would seem to hang.
+        if (!m_cancellable && m_dialog && isInDialog(watched)
+            && (event->type() == QEvent::Close
+                || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))) {
+            event->ignore();
+            return true;
+        }
         if (!event->isInputEvent() && event->type() != QEvent::Shortcut)
             return false;
         if (m_dialog && m_dialog->isVisible())
@@ -43,7 +52,14 @@ public:
     }
 
 private:
+    bool isInDialog(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == m_dialog.data() || m_dialog->isAncestorOf(widget));
+    }
+
     const QPointer<QProgressDialog>& m_dialog;
+    bool m_cancellable;
     // The modal window the step began under (the report generator's, say): it waits too.
     QWidget* m_modalBefore;
 };
@@ -75,7 +91,7 @@ void ProgressDialog::begin(const QString& what, int parts)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
-    m_inputGate = std::make_unique<InputGate>(m_dialog);
+    m_inputGate = std::make_unique<InputGate>(m_dialog, m_cancellable);
     QCoreApplication::instance()->installEventFilter(m_inputGate.get());
 }
 
