@@ -3,6 +3,8 @@
 #include <map>
 
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
 #include "shell/OmbrCheck.h"
+#include "shell/ProgressDialog.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
@@ -158,6 +161,32 @@ private slots:
         QCOMPARE(rows(*check),
                  (QStringList{QStringLiteral("n1=System 1 - System Blower CFM is 0"),
                               QStringLiteral("n3=Wall, in Room, in System 1 - ") + QLatin1String(kWallMessages)}));
+    }
+
+    // The check of a big job shows what it does until it is done, without Cancel (it writes
+    // nothing), then lists as before.
+    void aLongCheckShowsItsProgressWithoutCancel()
+    {
+        for (int node = 10; node < 400; ++node)
+            addNode(node, 2, QStringLiteral("wall"), QStringLiteral("Wall %1").arg(node));
+        QStringList held;
+        bool cancellable = false;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
+            if (done == 0 || !held.isEmpty())
+                return;
+            held << dialog.labelText();
+            cancellable = dialog.findChild<QPushButton*>() != nullptr;
+            QVERIFY(done < dialog.maximum());
+            QTRY_VERIFY(dialog.isVisible());
+        });
+        auto check = makeChecker();
+        const bool cleared = check->ClearsAction();
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QVERIFY(!cleared);
+        QCOMPARE(held, QStringList{QStringLiteral("Checking the items...")});
+        QVERIFY(!cancellable);
+        QCOMPARE(rows(*check).size(), 391);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void doubleClickOpensTheItem()

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
@@ -39,34 +40,92 @@ bool isEmptyValue(const QVariant& v)
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
+std::optional<int> numberRounding(const QString& column);
+
+// The columns of a query's rows, found once: a record finds a column by name by comparing it
+// with each of its fields, and the checker asks a row of the full Nodes table for a column
+// dozens of times, for each of a job's thousands of items.
+class Columns {
+public:
+    explicit Columns(const QSqlRecord& layout) : m_layout(layout)
+    {
+        m_layout.clearValues();
+        m_rounding.reserve(static_cast<std::size_t>(layout.count()));
+        for (int i = 0; i < layout.count(); ++i)
+            m_rounding.push_back(numberRounding(layout.fieldName(i)));
+    }
+
+    // The column's position, -1 when the rows lack it. The names are the checker's literals,
+    // so their addresses key the positions found.
+    int indexOf(const char* column) const
+    {
+        const auto found = m_found.find(column);
+        if (found != m_found.end())
+            return found->second;
+        const int index = m_layout.indexOf(QString::fromLatin1(column));
+        m_found.emplace(column, index);
+        return index;
+    }
+    // How the calculations read the column at that position (see numberRounding).
+    const std::optional<int>& rounding(int index) const { return m_rounding[static_cast<std::size_t>(index)]; }
+    int count() const { return m_layout.count(); }
+    QString name(int index) const { return m_layout.fieldName(index); }
+    // The values as a record of the query's fields.
+    QSqlRecord record(const QVariantList& values) const
+    {
+        QSqlRecord record = m_layout;
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, values[i]);
+        return record;
+    }
+
+private:
+    QSqlRecord m_layout;
+    std::vector<std::optional<int>> m_rounding;
+    mutable std::unordered_map<const char*, int> m_found;
+};
+
+// One row's values in the order of its columns, with their positions and names.
+struct Row {
+    const QVariantList& values;
+    const Columns& columns;
+
+    // Invalid, as a record gives it, for a column the row lacks.
+    QVariant value(const char* column) const
+    {
+        const int index = columns.indexOf(column);
+        return index < 0 ? QVariant() : values[index];
+    }
+};
+
 // No value or 0; any other number, negative ones too, is given.
-bool missing(const QSqlRecord& row, const char* column)
+bool missing(const Row& row, const char* column)
 {
-    const QVariant v = row.value(QString::fromLatin1(column));
+    const QVariant v = row.value(column);
     return isEmptyValue(v) || NumberOf(v) == 0;
 }
 
-bool typeChosen(const QSqlRecord& row)
+bool typeChosen(const Row& row)
 {
-    return !missing(row, "Type") && AllPartsNonEmpty(TextOf(row.value(QStringLiteral("Construction"))));
+    return !missing(row, "Type") && AllPartsNonEmpty(TextOf(row.value("Construction")));
 }
 
 // A window or skylight counts as NFRC-rated unless its isNFRC says no; an empty one does.
-bool nfrcFalse(const QSqlRecord& row)
+bool nfrcFalse(const Row& row)
 {
-    const QVariant v = row.value(QStringLiteral("isNFRC"));
+    const QVariant v = row.value("isNFRC");
     return !isEmptyValue(v) && !BoolOf(v);
 }
 
-bool isOne(const QSqlRecord& row, const char* column)
+bool isOne(const Row& row, const char* column)
 {
-    const QVariant v = row.value(QString::fromLatin1(column));
+    const QVariant v = row.value(column);
     return !isEmptyValue(v) && NumberOf(v) == 1;
 }
 
-bool textIs(const QSqlRecord& row, const char* column, const QString& text)
+bool textIs(const Row& row, const char* column, const QString& text)
 {
-    return TextOf(row.value(QString::fromLatin1(column))) == text;
+    return TextOf(row.value(column)) == text;
 }
 
 struct SizeInput {
@@ -77,13 +136,13 @@ constexpr SizeInput kLength{"Length", "no length specified"};
 constexpr SizeInput kWidth{"Width", "no width specified"};
 constexpr SizeInput kHeight{"Height", "no height specified"};
 
-void sizeChecks(const QSqlRecord& row, QStringList& out, std::initializer_list<SizeInput> inputs)
+void sizeChecks(const Row& row, QStringList& out, std::initializer_list<SizeInput> inputs)
 {
     for (const SizeInput& input : inputs) {
         if (missing(row, input.column))
             out << QString::fromLatin1(input.message);
         // A size typed before negative ones were refused, or imported.
-        else if (NumberOf(row.value(QString::fromLatin1(input.column))) < 0)
+        else if (NumberOf(row.value(input.column)) < 0)
             out << QStringLiteral("negative ") + QString::fromLatin1(input.column).toLower();
     }
 }
@@ -119,16 +178,16 @@ std::optional<int> numberRounding(const QString& column)
 // damaged): the item is listed, so the user can find it, instead of failing a later check.
 // A number is read as the calculations read it, whatever its storage class: a text such as
 // "1e300" in a numeric column, or in an NFRC rating, counts as that number.
-void rangeCheck(const QSqlRecord& row, QStringList& out)
+void rangeCheck(const Row& row, QStringList& out)
 {
     QStringList columns;
-    for (int i = 0; i < row.count(); ++i) {
-        const QVariant v = row.value(i);
-        if (v.isNull())
+    for (int i = 0; i < row.columns.count(); ++i) {
+        const std::optional<int>& decimals = row.columns.rounding(i);
+        if (!decimals)
             continue;
-        const std::optional<int> decimals = numberRounding(row.fieldName(i));
-        if (decimals && !withinRoundingDigits(NumberOf(v), *decimals))
-            columns << row.fieldName(i);
+        const QVariant& v = row.values[i];
+        if (!v.isNull() && !withinRoundingDigits(NumberOf(v), *decimals))
+            columns << row.columns.name(i);
     }
     if (!columns.isEmpty())
         out << (columns.size() == 1 ? QStringLiteral("number out of range (") : QStringLiteral("numbers out of range ("))
@@ -147,11 +206,11 @@ struct Product {
 // multipliers. Each number alone can be in range while their product is not: a wall of
 // 1e14 by 1e14 ft. heatingTD is the job's design difference; a partition's own stands in
 // for it, and a floor may be radiant (25 F more).
-std::vector<Product> productsOf(const QSqlRecord& row, const QString& tag, double heatingTD)
+std::vector<Product> productsOf(const Row& row, const QString& tag, double heatingTD)
 {
-    const auto n = [&](const char* column) { return NumberOf(row.value(QString::fromLatin1(column))); };
+    const auto n = [&](const char* column) { return NumberOf(row.value(column)); };
     const bool partition = (tag == QLatin1String("wall") || tag == QLatin1String("ceiling"))
-        && calc::elements::IsPartition(row);
+        && calc::elements::IsPartition(row.value("partstd"), row.value("partwtd"));
     double td = partition ? std::fabs(n("partwtd")) : heatingTD;
     if (tag == QLatin1String("floor"))
         td += 25;
@@ -198,7 +257,7 @@ std::vector<Product> productsOf(const QSqlRecord& row, const QString& tag, doubl
 
 // The figures of productsOf that leave the range the roll-up rounds in; checked only when
 // every number of the row is within it, so a number out of range is told once, by itself.
-void productCheck(const QSqlRecord& row, const QString& tag, double heatingTD, QStringList& out)
+void productCheck(const Row& row, const QString& tag, double heatingTD, QStringList& out)
 {
     QStringList names;
     for (const Product& p : productsOf(row, tag, heatingTD)) {
@@ -238,10 +297,12 @@ QString GenNodeTitle(const TreeLookup& tree, const QString& key)
     return title;
 }
 
-QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double heatingTD)
+namespace {
+
+QStringList missingInputs(const Row& row, bool checkSystemCfm, double heatingTD)
 {
     QStringList out;
-    const QString tag = TextOf(row.value(QStringLiteral("Tag")));
+    const QString tag = TextOf(row.value("Tag"));
     if (tag == QLatin1String("system")) {
         if (checkSystemCfm && missing(row, "systemcfm"))
             out << QStringLiteral("System Blower CFM is 0");
@@ -250,7 +311,7 @@ QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double hea
     } else if (tag == QLatin1String("wall")) {
         if (!typeChosen(row))
             out << QStringLiteral("no wall type selected");
-        const QVariant direction = row.value(QStringLiteral("Direction"));
+        const QVariant direction = row.value("Direction");
         if (isEmptyValue(direction) || NumberOf(direction) < 0 || NumberOf(direction) > 7)
             out << QStringLiteral("no direction specified");
         sizeChecks(row, out, {kLength, kHeight});
@@ -263,7 +324,7 @@ QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double hea
             if (missing(row, "SHGC"))
                 out << QStringLiteral("no SHGC specified in NFRC mode");
         }
-        if (!AllPartsNonEmpty(TextOf(row.value(QStringLiteral("shadedd")))))
+        if (!AllPartsNonEmpty(TextOf(row.value("shadedd"))))
             out << QStringLiteral("no screen/foreground reflectance/shading selected");
         sizeChecks(row, out, {kWidth, kHeight});
     } else if (tag == QLatin1String("door")) {
@@ -312,38 +373,68 @@ QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double hea
     return out;
 }
 
+}  // namespace
+
+QStringList MissingInputs(const QSqlRecord& row, bool checkSystemCfm, double heatingTD)
+{
+    const Columns columns(row);
+    QVariantList values;
+    values.reserve(row.count());
+    for (int i = 0; i < row.count(); ++i)
+        values << row.value(i);
+    return missingInputs(Row{values, columns}, checkSystemCfm, heatingTD);
+}
+
 QString CheckedItem::text() const
 {
     return title + QStringLiteral(" - ") + missing.join(QStringLiteral(", "));
 }
 
-std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree)
+std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
+                                         store::Progress* progress)
 {
-    std::vector<CheckedItem> items;
-    const std::vector<QSqlRecord> rows =
-        ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"), {store::workingJob()});
     // The summed Width x Height of every item's children: the openings of walls and ceilings.
-    std::map<qint64, double> openings;
-    for (const QSqlRecord& row : rows) {
-        const QVariant parent = row.value(QStringLiteral("Parent"));
-        if (!parent.isNull())
-            openings[static_cast<qint64>(NumberOf(parent))] +=
-                NumberOf(row.value(QStringLiteral("Width"))) * NumberOf(row.value(QStringLiteral("Height")));
+    // Every row is counted on the way, for the progress.
+    std::unordered_map<qint64, double> openings;
+    int total = 0;
+    QSqlQuery links =
+        ctx.DbLoadData.exec(QStringLiteral("SELECT Parent, Width, Height FROM Nodes WHERE job = ?"), {store::workingJob()});
+    while (links.next()) {
+        ++total;
+        if (!links.value(0).isNull())
+            openings[static_cast<qint64>(NumberOf(links.value(0)))] += NumberOf(links.value(1)) * NumberOf(links.value(2));
     }
+    links.finish();
+
     const double heatingTD = std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter);
-    for (const QSqlRecord& row : rows) {
-        QStringList missingInputs = MissingInputs(row, checkSystemCfm, heatingTD);
-        const auto held = openings.find(static_cast<qint64>(NumberOf(row.value(QStringLiteral("Node")))));
-        if (held != openings.end() && store::OpeningsExceedHost(held->second, store::OpeningHostArea(row)))
-            missingInputs << (TextOf(row.value(QStringLiteral("Tag"))) == QLatin1String("wall")
-                                  ? QStringLiteral("windows and doors larger than the wall")
-                                  : QStringLiteral("skylights larger than the ceiling"));
-        if (missingInputs.isEmpty())
+    std::vector<CheckedItem> items;
+    // The rows walked one at a time, their values read into one list: a record of each row
+    // would copy its hundred-odd fields with their names.
+    QSqlQuery rows = ctx.DbLoadData.exec(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"),
+                                         {store::workingJob()});
+    const Columns columns(rows.record());
+    const int count = columns.count();
+    QVariantList values(count);
+    const Row row{values, columns};
+    store::ProgressStep step(progress, QStringLiteral("Checking the items..."), total);
+    const int every = std::max(1, total / 100);
+    for (int done = 0; rows.next(); ++done) {
+        if (done % every == 0)
+            step.advance(done);
+        for (int i = 0; i < count; ++i)
+            values[i] = rows.value(i);
+        QStringList missing = missingInputs(row, checkSystemCfm, heatingTD);
+        const auto held = openings.find(static_cast<qint64>(NumberOf(row.value("Node"))));
+        if (held != openings.end() && store::OpeningsExceedHost(held->second, store::OpeningHostArea(columns.record(values))))
+            missing << (TextOf(row.value("Tag")) == QLatin1String("wall")
+                            ? QStringLiteral("windows and doors larger than the wall")
+                            : QStringLiteral("skylights larger than the ceiling"));
+        if (missing.isEmpty())
             continue;
         CheckedItem item;
-        item.key = QStringLiteral("n") + TextOf(row.value(QStringLiteral("Node")));
+        item.key = QStringLiteral("n") + TextOf(row.value("Node"));
         item.title = GenNodeTitle(tree, item.key);
-        item.missing = std::move(missingInputs);
+        item.missing = std::move(missing);
         items.push_back(std::move(item));
     }
     return items;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "store/AppContext.h"
+#include "store/Progress.h"
 
 namespace ombrelta::shell {
 
@@ -47,7 +48,9 @@ struct CheckedItem {
 // Every item of the working job that lacks an input, has a negative size, holds a number out
 // of range or sizes whose products are, or (a wall or a ceiling) holds openings larger than
 // itself, in item-number order.
-// Reads Nodes once and writes nothing.
-std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree);
+// Reads Nodes once (and its links once before, for the openings) and writes nothing. The
+// progress, when given, follows the items checked; the check cannot be stopped.
+std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
+                                         store::Progress* progress = nullptr);
 
 }  // namespace ombrelta::shell

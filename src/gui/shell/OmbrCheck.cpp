@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
@@ -138,7 +139,14 @@ bool OmbrCheck::rebuild(bool automatic)
     grid->clearContents();
     grid->setRowCount(0);
     const bool checkSystemCfm = !automatic && !SkipCFMCheck;
-    for (const shell::CheckedItem& item : shell::CheckWorkingJob(m_ctx, checkSystemCfm, m_tree))
+    std::vector<shell::CheckedItem> items;
+    {
+        // A job of thousands of items takes a while to check; it writes nothing, so there is
+        // nothing to undo and no Cancel.
+        ProgressDialog progress(m_windowParent, false);
+        items = shell::CheckWorkingJob(m_ctx, checkSystemCfm, m_tree, &progress);
+    }
+    for (const shell::CheckedItem& item : items)
         addRow(grid, item.key, item.text());
 
     if (grid->rowCount() == 0 && !window->isVisible()) {

@@ -2,6 +2,7 @@
 
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/IniFile.h"
+#include "job/RecalcFlags.h"
 #include "store/Databases.h"
 
 namespace editors = ombrelta::editors;
@@ -143,6 +144,53 @@ TEST_F(CustomerFixture, LoadingShowsTheRowAndFallsBackToTheDefaultsWithoutHumidi
     editor->SaveNode();
     EXPECT_EQ(customer(QStringLiteral("BinState")).toString(), QStringLiteral("Gone State"));
     EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Gone City"));
+}
+
+// A load marks the job at most once, and only for a temperature it really changes: one the
+// job stored was what its loads were worked out with. The rows written count the passes.
+TEST_F(CustomerFixture, LoadingMarksTheJobOnceAndOnlyForAChangedTemperature)
+{
+    const auto rowsWritten = [&](const std::function<void()>& work) {
+        const qint64 before = ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+        work();
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong() - before;
+    };
+    const qint64 onePass = rowsWritten([&] { ombrelta::calc::rollup::MarkAllRecalc(ctx); });
+    ASSERT_GT(onePass, 1);
+    ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET idesignwin = 68, idesignsum = 76"));
+    ctx.DbLoadData.exec(QStringLiteral(
+        "INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, idesignwin, idesignsum, humidity) "
+        "VALUES ('working', 'Illinois', 'Peoria', '5', '95', 72, 74, ?)"),
+        {QVariant()});
+    struct Case {
+        const char* name;
+        QVariant humidity;  // none: the indoor values come from the defaults
+        qint64 passes;
+    };
+    const Case cases[] = {
+        {"indoor values from the defaults", QVariant(), 1},
+        // Every box changes, the city's values first, and ends as the job stored it.
+        {"as stored", QStringLiteral("50%"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor = std::make_unique<CustomerEditor>(ctx);
+        editor->Form_Load();
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET humidity = ?"), {c.humidity});
+        clearFlags();
+        EXPECT_EQ(rowsWritten([&] { editor->LoadNode(QStringLiteral("custinfo")); }), c.passes * onePass);
+        EXPECT_EQ(systemFlagged(), c.passes > 0);
+        EXPECT_EQ(v().cD1[0], QStringLiteral("5"));
+    }
+    // Loaded again as stored, nothing is marked.
+    clearFlags();
+    EXPECT_EQ(rowsWritten([&] { editor->LoadNode(QStringLiteral("custinfo")); }), 0);
+    // A new job's defaults mark the job once at most.
+    EXPECT_LE(rowsWritten([&] {
+                  editor = std::make_unique<CustomerEditor>(ctx);
+                  editor->Form_Load();
+              }),
+              onePass);
 }
 
 TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefused)

@@ -2,6 +2,7 @@
 
 #include "support/QtGTest.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -352,6 +353,38 @@ TEST_F(JobCheckTest, NewWallIsListedUnderItsTitleAndLeavesOnceComplete)
     // Saved jobs are not checked.
     m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET job='J-100' WHERE Node=5"));
     EXPECT_TRUE(CheckWorkingJob(m_ctx, true, tree).empty());
+}
+
+// A job of thousands of items takes a while to check: the check tells how far it has come
+// over every item of the job, and lists the same as without a progress.
+TEST_F(JobCheckTest, TellsItsProgressOverEveryItem)
+{
+    struct Recorder : Progress {
+        QString what;
+        int parts = -1;
+        std::vector<int> done;
+        int ends = 0;
+        void begin(const QString& w, int p) override { what = w, parts = p; }
+        bool advance(int d) override
+        {
+            done.push_back(d);
+            return true;
+        }
+        void end() override { ++ends; }
+    } recorder;
+    for (int node = 1; node <= 300; ++node)
+        addRow(m_ctx, node, 0, QStringLiteral("wall"), node % 3 ? kWallDone : QString());
+    const int items = m_ctx.DbLoadData.scalar(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = 'working'")).toInt();
+    const std::vector<CheckedItem> listed = CheckWorkingJob(m_ctx, true, {}, &recorder);
+    EXPECT_EQ(listed.size(), 100u);
+    EXPECT_EQ(listed.size(), CheckWorkingJob(m_ctx, true, {}).size());
+    EXPECT_EQ(recorder.what, QStringLiteral("Checking the items..."));
+    EXPECT_EQ(recorder.parts, items);
+    EXPECT_EQ(recorder.ends, 1);
+    ASSERT_GE(recorder.done.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(recorder.done.begin(), recorder.done.end()));
+    EXPECT_LT(recorder.done.back(), items);
+    EXPECT_GE(recorder.done.back(), items - items / 100);
 }
 
 TEST(JobCheckTitle, RunsUpToTheSystemAndNeverNamesTheRoot)

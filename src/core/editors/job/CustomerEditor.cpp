@@ -71,6 +71,7 @@ void CustomerEditor::publish()
 
 void CustomerEditor::Form_Load()
 {
+    Filling filling(*this);
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
     m_v.states.clear();
     for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
@@ -88,6 +89,9 @@ void CustomerEditor::Form_Load()
     }
     if (const auto measure = setup::FindOption(m_ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("defaultmeasure")))
         m_v.unit = Val(TextOf(measure->value1)) == 1 ? MeasureUnit::Inches : MeasureUnit::Feet;
+    // A new job's temperatures: any that changed counts.
+    if (m_filled)
+        calc::rollup::MarkAllRecalc(m_ctx);
     publish();
 }
 
@@ -126,13 +130,33 @@ void CustomerEditor::chooseCity(const QString& city)
 }
 
 // Any change of a temperature, by the user or by the program, leaves every system to be
-// recalculated: the loads below them depend on it.
+// recalculated: the loads below them depend on it. A load fills the four boxes one after the
+// other, some twice (the weather city's, then the job's): it marks the job once at its end.
 void CustomerEditor::setTemperature(int index, const QString& text)
 {
     if (m_v.cD1[static_cast<std::size_t>(index)] == text)
         return;
     m_v.cD1[static_cast<std::size_t>(index)] = text;
-    calc::rollup::MarkAllRecalc(m_ctx);
+    if (m_filling)
+        m_filled = true;
+    else
+        calc::rollup::MarkAllRecalc(m_ctx);
+}
+
+CustomerEditor::Filling::Filling(CustomerEditor& editor) : m_editor(editor)
+{
+    m_editor.m_filling = true;
+    m_editor.m_filled = false;
+}
+
+CustomerEditor::Filling::~Filling()
+{
+    m_editor.m_filling = false;
+}
+
+bool CustomerEditor::Filling::differs(const std::array<QString, 4>& stored) const
+{
+    return m_editor.m_v.cD1 != stored;
 }
 
 void CustomerEditor::LoadNode(const QString& key)
@@ -142,6 +166,7 @@ void CustomerEditor::LoadNode(const QString& key)
         m_ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});
     if (!row)
         return;
+    Filling filling(*this);
     m_v.fpddate = TextOf(row->value(QStringLiteral("Date")));
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
@@ -162,6 +187,16 @@ void CustomerEditor::LoadNode(const QString& key)
         setTemperature(3, StoredText(row->value(QStringLiteral("idesignsum"))));
         m_v.cmbRH = TextOf(row->value(QStringLiteral("humidity")));
     }
+    // The job's loads were worked out with the temperatures it stored (a save that changed them
+    // marked the job): a load that changed a temperature leaves the loads to be worked out
+    // again only when one it shows now differs from them, such as the defaults' indoor values
+    // for a row without a humidity class.
+    const std::array<QString, 4> stored{StoredText(row->value(QStringLiteral("winteroutdoor"))),
+                                        StoredText(row->value(QStringLiteral("summeroutdoor"))),
+                                        StoredText(row->value(QStringLiteral("idesignwin"))),
+                                        StoredText(row->value(QStringLiteral("idesignsum")))};
+    if (m_filled && filling.differs(stored))
+        calc::rollup::MarkAllRecalc(m_ctx);
     const MeasureUnit unit = NumberOf(row->value(QStringLiteral("FtOrIn"))) == 1 ? MeasureUnit::Inches : MeasureUnit::Feet;
     if (unit != m_v.unit)
         optMeasure_Click(unit == MeasureUnit::Inches ? 1 : 0);

@@ -77,7 +77,23 @@ private:
     void setTemperature(int index, const QString& text);
     void publish();
 
+    // A load filling the boxes: the temperatures' marks wait for its end.
+    class Filling {
+    public:
+        explicit Filling(CustomerEditor& editor);
+        ~Filling();
+        Filling(const Filling&) = delete;
+        Filling& operator=(const Filling&) = delete;
+        // Whether a temperature now shown differs from the stored one of the same index.
+        bool differs(const std::array<QString, 4>& stored) const;
+
+    private:
+        CustomerEditor& m_editor;
+    };
+
     Values m_v;
+    bool m_filling = false;  // a load is filling the boxes
+    bool m_filled = false;   // and changed a temperature on the way
 };
 
 }  // namespace ombrelta::editors::job
