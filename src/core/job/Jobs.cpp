@@ -293,7 +293,8 @@ QString rowText(const QString& prefix, const QSqlRecord& row)
 }
 
 // Reads every working row afresh, the engine reporting the rows written from here on.
-RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening)
+// `tick`, when given, is called every few hundred rows: a big job takes a while to read.
+RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std::function<void()>& tick)
 {
     if (rows.watched != opening) {
         if (sqlite3* engine = engineOf(ctx.DbLoadData)) {
@@ -320,10 +321,14 @@ RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening)
         const QString select = QStringLiteral("SELECT rowid, ") + kept.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
             + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?");
         rows.readRow[t] = select + QStringLiteral(" AND rowid = ?");
-        for (const QSqlRecord& row : ctx.DbLoadData.records(select, {workingJob()})) {
+        QSqlQuery query = ctx.DbLoadData.exec(select, {workingJob()});
+        for (int read = 1; query.next(); ++read) {
+            const QSqlRecord row = query.record();
             const QString text = rowText(rows.prefix[t], row);
             image.byPlace.insert({t, row.value(0).toLongLong()}, text);
             image.sorted << text;
+            if (tick && read % 500 == 0)
+                tick();
         }
     }
     image.sorted.sort();
@@ -352,7 +357,7 @@ void bringUpToDate(AppContext& ctx, const KeptRows& rows, RowImage& image)
 }
 
 // The working rows as texts, sorted, as they stand now.
-QStringList workingRowTexts(AppContext& ctx)
+QStringList workingRowTexts(AppContext& ctx, const std::function<void()>& tick = {})
 {
     KeptRows& rows = keptRows(ctx);
     const ChangeMark now = changeMark(ctx);
@@ -370,7 +375,7 @@ QStringList workingRowTexts(AppContext& ctx)
         }
         bringUpToDate(ctx, rows, rows.image);
     } else {
-        RowImage image = readAllRows(ctx, rows, now.opening);
+        RowImage image = readAllRows(ctx, rows, now.opening, tick);
         if (!kept)
             return image.sorted;
         rows.image = std::move(image);
@@ -584,7 +589,7 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     // A job resumed after an abnormal end holds what was never saved; so does one whose
     // items were given parents back.
     if (loaded && !resuming && !lostParents.any()) {
-        TakeWorkingJobBaseline(ctx, job);
+        TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
         advance(1);
     } else if (loaded) {
         ctx.WorkingJobBaseline.reset();
@@ -657,7 +662,7 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                 CopyJob(ctx, workingJob(), job, advance);
                 transaction.commit();
             }
-            TakeWorkingJobBaseline(ctx, job);
+            TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
             advance(1);
         }
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
@@ -666,9 +671,9 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     return saved;
 }
 
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs)
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void()>& tick)
 {
-    ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx), savedAs, false};
+    ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx, tick), savedAs, false};
     unchangedMarks().insert(&ctx, changeMark(ctx));
 }
 

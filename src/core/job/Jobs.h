@@ -68,7 +68,9 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std:
 
 // Takes the working job as it now stands as its unchanged state; savedAs names its saved copy
 // (empty for a job never saved). Saving, opening and starting afresh take it themselves.
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs);
+// `tick`, when given, is called now and then while a big job is read, so that a progress
+// window can keep the windows repainting.
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void()>& tick = {});
 
 // Whether the working job holds anything that giving it up would lose: it differs from the
 // state taken when it was last saved, opened or started afresh, or its saved copy has gone,

@@ -223,6 +223,8 @@ TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
         EXPECT_TRUE(std::is_sorted(step.done.begin(), step.done.end()));
         ASSERT_FALSE(step.done.empty());
         EXPECT_EQ(step.done.back(), parts);
+        // The read-back of the whole job, the last part, keeps telling while it reads.
+        EXPECT_GT(std::count(step.done.begin(), step.done.end(), parts - 1), 2);
         EXPECT_EQ(step.messagesAtEnd + after, ui.shown.size());
     };
 
