@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -243,5 +244,15 @@ public:
         return SilentUserInterface::message(text, icon, buttons, title);
     }
 };
+
+// Writes a model of `spaces` spaces to the file at `path`: the number of surfaces written, or
+// -1 when the file cannot be written.
+inline int WriteModelFile(const QString& path, int spaces)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    return ModelWriter(&file).write(spaces);
+}
 
 }  // namespace ombrelta::bench

@@ -69,13 +69,11 @@ void BM_ReportsStart(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("model.xml")));
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QString model = dir.filePath(QStringLiteral("model.xml"));
+    if (WriteModelFile(model, static_cast<int>(state.range(0))) < 0) {
         state.SkipWithError("cannot write the model");
         return;
     }
-    ModelWriter(&file).write(static_cast<int>(state.range(0)));
-    file.close();
     StartAfresh ui;
     store::AppContext ctx(&ui);
     // The window installs its own element load services, as at a start.
@@ -84,7 +82,7 @@ void BM_ReportsStart(benchmark::State& state)
     window.setProgramEnd([] {});
     window.show();
     window.MDIForm_Load();
-    if (!exchange::ImportGbxml(ctx, file.fileName()).imported) {
+    if (!exchange::ImportGbxml(ctx, model).imported) {
         state.SkipWithError("the import failed");
         return;
     }
@@ -140,13 +138,11 @@ void BM_Chain(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("model.xml")));
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QString model = dir.filePath(QStringLiteral("model.xml"));
+    if (WriteModelFile(model, static_cast<int>(state.range(0))) < 0) {
         state.SkipWithError("cannot write the model");
         return;
     }
-    ModelWriter(&file).write(static_cast<int>(state.range(0)));
-    file.close();
     StartAfresh ui;
     store::AppContext ctx(&ui);
     calc::elements::ElementLoadServices services(ctx);
@@ -167,7 +163,7 @@ void BM_Chain(benchmark::State& state)
     double pages = 0;
     for (auto _ : state) {
         start();
-        const exchange::ImportOutcome outcome = exchange::ImportGbxml(ctx, file.fileName());
+        const exchange::ImportOutcome outcome = exchange::ImportGbxml(ctx, model);
         stop("import");
         if (!outcome.imported) {
             state.SkipWithError((QStringLiteral("the import failed: ") + outcome.message).toStdString().c_str());
@@ -225,18 +221,16 @@ void BM_Chain(benchmark::State& state)
 struct ImportedInWindow {
     explicit ImportedInWindow(int rooms)
     {
-        QFile file(dir.filePath(QStringLiteral("model.xml")));
-        if (!file.open(QIODevice::WriteOnly))
+        const QString model = dir.filePath(QStringLiteral("model.xml"));
+        if (WriteModelFile(model, rooms) < 0)
             throw std::runtime_error("cannot write the model");
-        ModelWriter(&file).write(rooms);
-        file.close();
         // The window installs its own element load services, as at a start.
         OpenDeliveredCopy(ctx, dir);
         window = std::make_unique<gui::MainWindow>(ctx);
         window->setProgramEnd([] {});
         window->show();
         window->MDIForm_Load();
-        if (!exchange::ImportGbxml(ctx, file.fileName()).imported)
+        if (!exchange::ImportGbxml(ctx, model).imported)
             throw std::runtime_error("the import failed");
         QApplication::processEvents();
     }

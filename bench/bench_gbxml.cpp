@@ -33,11 +33,10 @@ namespace {
 struct Model {
     explicit Model(int spaces)
     {
-        QFile file(m_dir.filePath(QStringLiteral("model.xml")));
-        if (!file.open(QIODevice::WriteOnly))
+        path = m_dir.filePath(QStringLiteral("model.xml"));
+        surfaces = WriteModelFile(path, spaces);
+        if (surfaces < 0)
             throw std::runtime_error("cannot write the model");
-        surfaces = ModelWriter(&file).write(spaces);
-        path = file.fileName();
         OpenDeliveredCopy(ctx, m_dir, m_services);
         store::FlagGuard loading(ctx.LoadingFlag);
         if (!store::MakeTree(ctx))

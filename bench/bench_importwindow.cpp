@@ -38,11 +38,9 @@ namespace {
 struct ModelFolder {
     explicit ModelFolder(int rooms)
     {
-        QFile file(m_dir.filePath(QStringLiteral("model.xml")));
-        if (!file.open(QIODevice::WriteOnly))
+        path = m_dir.filePath(QStringLiteral("model.xml"));
+        if (WriteModelFile(path, rooms) < 0)
             throw std::runtime_error("cannot write the model");
-        ModelWriter(&file).write(rooms);
-        path = file.fileName();
     }
 
     double items() const

@@ -55,18 +55,16 @@ public:
 struct SavedJob {
     explicit SavedJob(int rooms)
     {
-        QFile file(m_dir.filePath(QStringLiteral("model.xml")));
-        if (!file.open(QIODevice::WriteOnly))
+        const QString model = m_dir.filePath(QStringLiteral("model.xml"));
+        if (WriteModelFile(model, rooms) < 0)
             throw std::runtime_error("cannot write the model");
-        ModelWriter(&file).write(rooms);
-        file.close();
         OpenDeliveredCopy(ctx, m_dir, m_services);
         {
             store::FlagGuard loading(ctx.LoadingFlag);
             if (!store::MakeTree(ctx))
                 throw std::runtime_error("cannot build a fresh job");
         }
-        if (!exchange::ImportGbxml(ctx, file.fileName()).imported)
+        if (!exchange::ImportGbxml(ctx, model).imported)
             throw std::runtime_error("the import failed");
         ctx.Customer.jobNumber = QStringLiteral("big");
         if (!store::SaveJob(ctx))
