@@ -53,8 +53,8 @@ const std::array<BatchTab, 7>& batchTabs()
                         "Finish|Depth"),
          QString(), QStringLiteral("Number|Number2"), QStringLiteral("wall"), QStringLiteral("wall"), false, false, 1},
         {QStringLiteral("Window Types"), QStringLiteral("windows"), QStringLiteral("Sash|Correction|Glass|Panes|Construction"),
-         QStringLiteral("Glass|Panes|Correction"), QStringLiteral("Number|Number2|Construction|Correction"), QStringLiteral("window type"),
-         QStringLiteral("window"), false, true, 2},
+         QStringLiteral("Glass|Panes|Correction"), QStringLiteral("Number|Number2|Construction|Correction"),
+         QStringLiteral("window type"), QStringLiteral("window"), false, true, 2},
         {QStringLiteral("Window Shading"), QStringLiteral("windowsdd2"), QStringLiteral("Screen|Surface|Shade|ISC|Color"),
          QString(), QStringLiteral("Screen|Surface|Shade|ISC|Color"), QStringLiteral("window setting"),
          QStringLiteral("window"), true, false, 2},
@@ -156,9 +156,10 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
         // systems, the pass leaves the current item boxes to the item in front.
         store::FlagGuard behind(m_ctx.RecalcAllFlag);
         const std::vector<QSqlRecord> items = m_ctx.DbLoadData.records(
-            QStringLiteral("SELECT Node, DDIndex FROM Nodes WHERE job=? AND Tag=? ORDER BY rowid"), {store::workingJob(), tab.tag});
+            QStringLiteral("SELECT Node, DDIndex FROM Nodes WHERE job=? AND Tag=? ORDER BY rowid"),
+            {store::workingJob(), tab.tag});
         // Rated windows are always stored in type selection.
-        const bool typeOnly = tab.nfrc && selectedTab == kWindowTypesTab && chkNFRC;
+        const bool typeOnly = selectedTab == kWindowTypesTab && chkNFRC;
         for (const QSqlRecord& item : items) {
             const QVariant node = item.value(0);
             // Each item keeps its selection mode: the path is the one its mode reads.
