@@ -5,15 +5,23 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "../core/exchange/TwoRoomOffice.h"
+#include "calc/elements/ElementLoadServices.h"
+#include "exchange/GbxmlImport.h"
 #include "shell/DrillDownPicker.h"
+#include "shell/NumericBox.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
+#include "support/PickerPath.h"
 #include "support/WindowInput.h"
 #include "tools/BatchChangeDialog.h"
 
@@ -24,6 +32,78 @@ class TstBatchChange : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    std::unique_ptr<ombrelta::calc::elements::ElementLoadServices> m_loads;
+    QTemporaryDir m_files;
+
+    // The small office imported with the element loads in place: walls, windows, a door,
+    // ceilings, a skylight and slabs, each by type selection; the first item of each kind is
+    // then stored as chosen by number, as its editor would have kept it.
+    void importOffice()
+    {
+        auto& ctx = m_data->ctx;
+        ombrelta::store::RebuildBindata(ctx);
+        m_loads = std::make_unique<ombrelta::calc::elements::ElementLoadServices>(ctx);
+        m_loads->LoadTables();
+        ctx.setLoadServices(m_loads.get());
+        QFile file(m_files.filePath(QStringLiteral("office.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ombrelta::testing::kTwoRoomOffice);
+        file.close();
+        QVERIFY(ombrelta::exchange::ImportGbxml(ctx, file.fileName()).imported);
+        for (const char* tag : {"wall", "window", "door", "ceiling", "skylight", "floor"}) {
+            const QVariant first = ctx.DbLoadData.scalar(
+                QStringLiteral("SELECT min(Node) FROM Nodes WHERE job='working' AND Tag=?"), {QString::fromLatin1(tag)});
+            QVERIFY2(!first.isNull(), tag);
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET DDIndex=1 WHERE job='working' AND Node=?"), {first});
+        }
+        m_data->ui.shown.clear();
+    }
+
+    // Every item row of the working job, whole.
+    QStringList itemRows()
+    {
+        QStringList rows;
+        for (const QSqlRecord& row : m_data->ctx.DbLoadData.records(
+                 QStringLiteral("SELECT * FROM Nodes WHERE job='working' ORDER BY Node"))) {
+            QStringList values;
+            for (int i = 0; i < row.count(); ++i)
+                values << row.fieldName(i) + QLatin1Char('=') + row.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // A reference row's values in the picker's columns of one mode.
+    QStringList rowValues(DrillDownPicker* dd, int mode, int id)
+    {
+        const QString columns = mode == 0 ? dd->typefields() : dd->numberfields();
+        const std::optional<QSqlRecord> row = m_data->ctx.DbCommTables.firstRecord(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE ID = ?").arg(dd->tablename()), {id});
+        if (!row)
+            return {};
+        QStringList values;
+        for (const QString& column : columns.split(QLatin1Char('|')))
+            values << row->value(column).toString();
+        return values;
+    }
+
+    static void chooseMode(BatchChangeDialog* dialog, int mode)
+    {
+        auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("optMode(%1)").arg(mode));
+        QVERIFY(button && button->isVisibleTo(dialog));
+        ombrelta::testing::clickButton(button);
+    }
+
+    // The user chooses the values from the left, then clicks Apply (answering Yes).
+    void chooseAndApply(BatchChangeDialog* dialog, int mode, const QStringList& values)
+    {
+        chooseMode(dialog, mode);
+        auto* dd = dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        QCOMPARE(dd->ddindex(), mode);
+        ombrelta::testing::pickPath(dd, values.join(QLatin1Char('|')));
+        m_data->ui.shown.clear();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
+    }
 
 private slots:
     void init()
@@ -33,7 +113,136 @@ private slots:
         ombrelta::store::FlagGuard loading(m_data->ctx.LoadingFlag);
         QVERIFY(ombrelta::store::MakeTree(m_data->ctx));
     }
-    void cleanup() { m_data.reset(); }
+    void cleanup()
+    {
+        if (m_data)
+            m_data->ctx.setLoadServices(nullptr);
+        m_loads.reset();
+        m_data.reset();
+    }
+
+    // Every tab, chosen by type and by number: a choice short of its last level is refused
+    // with one message naming that level and leaves every row as it was; a complete choice
+    // writes the same rows whichever mode it was made in, and every item of the kind gets
+    // the row's multipliers (no message but the question and "Done!").
+    void applyTakesOnlyAChoiceChosenToItsLastLevel_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("nfrc");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("target");  // the reference row chosen
+        QTest::addColumn<int>("other");   // a row applied in between
+        QTest::newRow("walls") << 0 << false << "wall" << 39 << 1;
+        QTest::newRow("window types") << 1 << false << "window" << 164 << 1;
+        QTest::newRow("window types, NFRC rated") << 1 << true << "window" << 164 << 1;
+        QTest::newRow("window shading") << 2 << false << "window" << 59 << 1;
+        QTest::newRow("doors") << 3 << false << "door" << 5 << 1;
+        QTest::newRow("ceilings") << 4 << false << "ceiling" << 39 << 1;
+        QTest::newRow("skylights") << 5 << false << "skylight" << 39 << 1;
+        QTest::newRow("floors") << 6 << false << "floor" << 92 << 91;
+    }
+
+    void applyTakesOnlyAChoiceChosenToItsLastLevel()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, nfrc);
+        QFETCH(QString, tag);
+        QFETCH(int, target);
+        QFETCH(int, other);
+        importOffice();
+        auto& ctx = m_data->ctx;
+        auto& ui = m_data->ui;
+        BatchChangeDialog dialog(ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(tab);
+        if (nfrc) {
+            ombrelta::testing::clickButton(dialog.findChild<QCheckBox*>(QStringLiteral("chkNFRC")));
+            const char* ratings[] = {"0.3", "0.25", "0.1"};
+            for (int i = 0; i < 3; ++i)
+                dialog.findChild<ombrelta::gui::NumericBox*>(QStringLiteral("fpdsinput(%1)").arg(i))->setText(QLatin1String(ratings[i]));
+        }
+        const QStringList before = itemRows();
+
+        for (int mode : {0, 1}) {
+            chooseMode(&dialog, mode);
+            const QStringList levels = (mode == 0 ? dd->typefields() : dd->numberfields()).split(QLatin1Char('|'));
+            QStringList values = rowValues(dd, mode, target);
+            QCOMPARE(values.size(), levels.size());
+            values.removeLast();
+            chooseAndApply(&dialog, mode, values);
+            QCOMPARE(ui.shown.size(), std::size_t(1));
+            QCOMPARE(ui.shown[0].icon, ombrelta::store::MsgIcon::Exclamation);
+            QVERIFY2(ui.shown[0].text.contains(QStringLiteral("the ") + levels.last()), qPrintable(ui.shown[0].text));
+            QCOMPARE(itemRows(), before);
+        }
+
+        const auto passedQuietly = [&ui] {
+            return ui.shown.size() == 2 && ui.shown[0].text.startsWith(QStringLiteral("This process will update all "))
+                && ui.shown[1].text == QStringLiteral("Done!");
+        };
+        chooseAndApply(&dialog, 0, rowValues(dd, 0, target));
+        QVERIFY2(passedQuietly(), qPrintable(ui.lastText()));
+        const QStringList byType = itemRows();
+        QVERIFY(byType != before);
+        const std::vector<QSqlRecord> items = ctx.DbLoadData.records(
+            QStringLiteral("SELECT Node, Type, HTGuValue, shadedd FROM Nodes WHERE job='working' AND Tag=?"), {tag});
+        QVERIFY(!items.empty());
+        for (const QSqlRecord& item : items) {
+            if (tab == 2)
+                QCOMPARE(item.value(3).toString(), rowValues(dd, 0, target).join(QLatin1Char('|')));
+            else
+                QVERIFY2(item.value(2).toDouble() > 0, qPrintable(item.value(0).toString()));
+        }
+        // Items of one construction and one U-value (not so skylights, whose curb counts).
+        if (tag != QLatin1String("skylight") && tab != 2) {
+            QCOMPARE(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(DISTINCT round(HTGuValue, 6)) FROM Nodes "
+                                                          "WHERE job='working' AND Tag=?"), {tag}).toInt(),
+                     1);
+        }
+
+        chooseAndApply(&dialog, 0, rowValues(dd, 0, other));
+        QVERIFY(passedQuietly());
+        QVERIFY(itemRows() != byType);
+        chooseAndApply(&dialog, 1, rowValues(dd, 1, target));
+        QVERIFY2(passedQuietly(), qPrintable(ui.lastText()));
+        QCOMPARE(itemRows(), byType);
+    }
+
+    // Window types by number: 7 and B name twelve windows of different frames and
+    // corrections; Apply asks for the two levels left and writes nothing.
+    void aWindowNumberWithoutItsFrameAndCorrectionIsRefused()
+    {
+        importOffice();
+        BatchChangeDialog dialog(m_data->ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        const QStringList before = itemRows();
+        chooseAndApply(&dialog, 1, {QStringLiteral("7"), QStringLiteral("B")});
+        QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("The selection is not complete: please choose the Construction and "
+                                                       "the Correction before clicking Apply."));
+        QCOMPARE(itemRows(), before);
+    }
+
+    // A list of numbers stored as text reads in their order: the walls' second number, which
+    // the tool sorts by no column of its own, runs 1, 2, 3 ... and not 1, 10, 11.
+    void numberListsRunInTheirNumbersOrder()
+    {
+        BatchChangeDialog dialog(m_data->ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        chooseMode(&dialog, 1);
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        ombrelta::testing::pickPath(dd, QStringLiteral("1"));
+        QComboBox* box = dd->levelBox(1);
+        QVERIFY(box->count() > 11);
+        for (int i = 1; i < box->count(); ++i)
+            QVERIFY2(box->itemText(i - 1).toDouble() < box->itemText(i).toDouble(),
+                     qPrintable(box->itemText(i - 1) + QLatin1String(" before ") + box->itemText(i)));
+    }
 
     void tabsSetUpThePickerAndTheNfrcBox()
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include <QSqlRecord>
 
@@ -33,7 +34,9 @@ bool sameTexts(const QStringList& a, const QStringList& b)
     return true;
 }
 
-bool isNumber(const QVariant& v)
+// The value as a number when it is one, or a text that reads as one ("10", " 2.5"): catalogue
+// numbers are often stored as text.
+std::optional<double> numberIn(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -41,21 +44,28 @@ bool isNumber(const QVariant& v)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return true;
+        return v.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+        return std::nullopt;
+    }
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
 // Numbers before texts, numbers by value, texts alphabetically without regard to case.
 bool naturalLess(const QVariant& a, const QVariant& b)
 {
-    const bool an = isNumber(a);
-    const bool bn = isNumber(b);
-    if (an != bn)
-        return an;
-    if (an)
-        return a.toDouble() < b.toDouble();
+    const std::optional<double> an = numberIn(a);
+    const std::optional<double> bn = numberIn(b);
+    if (an.has_value() != bn.has_value())
+        return an.has_value();
+    if (an && *an != *bn)
+        return *an < *bn;
     const QString at = TextOf(a);
     const QString bt = TextOf(b);
     const int c = at.compare(bt, Qt::CaseInsensitive);
@@ -373,6 +383,29 @@ void DrillDownSelection::setTypePath(const QString& path)
         setSelPath(path);
     else
         setSelectedKey(key);
+}
+
+DrillDownChoice DrillDownSelection::choice() const
+{
+    DrillDownChoice c;
+    const QString chosenKey = selectedKey();
+    const std::optional<QStringList> typeValues =
+        chosenKey.isEmpty() ? std::nullopt : m_table->valuesOfKey(kTypeSelection, chosenKey);
+    if (!typeValues) {
+        if (m_table)
+            c.missing = m_table->settings().fields(m_mode).mid(chosenCount());
+        return c;
+    }
+    // Where several rows share the type values, type selection gives the first of them; the
+    // paths are that row's, so that the key and both paths always name one row.
+    const QString typeKey = m_mode == kTypeSelection ? chosenKey : m_table->keyOf(kTypeSelection, *typeValues);
+    c.key = typeKey.isEmpty() ? chosenKey : typeKey;
+    c.typePath = typeValues->join(QLatin1Char('|'));
+    if (m_table->settings().hasNumberSelection()) {
+        if (const std::optional<QStringList> numbers = m_table->valuesOfKey(kNumberSelection, c.key))
+            c.numberPath = numbers->join(QLatin1Char('|'));
+    }
+    return c;
 }
 
 }  // namespace ombrelta::shell

@@ -17,6 +17,17 @@ namespace ombrelta::shell {
 inline constexpr int kTypeSelection = 0;
 inline constexpr int kNumberSelection = 1;
 
+// A chosen row as it is stored whichever mode it was chosen in, or what is still missing.
+struct DrillDownChoice {
+    // The key that type selection gives for the row's values in the type columns; empty
+    // while a level is not chosen.
+    QString key;
+    QString typePath;    // the row's values in the type columns joined with "|"
+    QString numberPath;  // the row's values in the number columns; empty without number selection
+    QStringList missing;  // the current mode's levels not chosen yet, from the left
+    bool complete() const { return !key.isEmpty(); }
+};
+
 // What a picker is told about its reference table.
 struct DrillDownSettings {
     QString tableName;
@@ -52,7 +63,8 @@ public:
 
     // The distinct values of one level among the rows that match the values chosen to its left
     // (compared without regard to case), in the level's order: by its sort column when the sort
-    // map names one, else numbers by value and texts alphabetically.
+    // map names one, else numbers by value (a text that reads as a number counts as one) and
+    // then texts alphabetically.
     QStringList choices(int mode, int level, const QStringList& left) const;
     // The key of the first row that matches every level; empty unless all are given and one does.
     QString keyOf(int mode, const QStringList& values) const;
@@ -118,6 +130,11 @@ public:
     // columns is taken as a path of the current mode's columns, as choices in number selection
     // were once stored.
     void setTypePath(const QString& path);
+
+    // The chosen row in both modes' columns, with the key type selection gives for it, so that
+    // a row chosen by number is stored exactly as the same row chosen by type; or, while the
+    // choice is incomplete, the names of the levels still to choose.
+    DrillDownChoice choice() const;
 
 private:
     std::shared_ptr<const DrillDownTable> m_table;

@@ -14,6 +14,7 @@ namespace ombrelta::tools {
 using store::MsgAnswer;
 using store::MsgButtons;
 using store::MsgIcon;
+using store::NumberOf;
 
 namespace {
 
@@ -28,6 +29,22 @@ bool isEmptyText(const QVariant& value)
 
 }  // namespace
 
+QString IncompleteChoiceMessage(const QStringList& missing)
+{
+    if (missing.isEmpty())
+        return QStringLiteral("Please complete the selection in every box before clicking Apply.");
+    QStringList names;
+    for (const QString& level : missing)
+        names << QStringLiteral("the ") + level;
+    const QString last = names.takeLast();
+    const QString list = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("The selection is not complete: please choose %1 before clicking Apply.").arg(list);
+}
+
+// Each tab's columns go as far as the item editors' pickers do, so that a complete choice names
+// the row the user means and not the first of several they could not tell apart (a window's
+// frame and correction, a door's or a ceiling's colour, a skylight's curb); the number columns
+// are the editors' own, whose paths the load lookups read for items stored in number selection.
 const std::array<BatchTab, 7>& batchTabs()
 {
     static const std::array<BatchTab, 7> tabs{{
@@ -36,18 +53,19 @@ const std::array<BatchTab, 7>& batchTabs()
                         "Finish|Depth"),
          QString(), QStringLiteral("Number|Number2"), QStringLiteral("wall"), QStringLiteral("wall"), false, false, 1},
         {QStringLiteral("Window Types"), QStringLiteral("windows"), QStringLiteral("Sash|Correction|Glass|Panes|Construction"),
-         QStringLiteral("Glass|Panes|Correction"), QStringLiteral("Number|Number2"), QStringLiteral("window type"),
-         QStringLiteral("window"), false, true, 2},
+         QStringLiteral("Glass|Panes|Correction"), QStringLiteral("Number|Number2|Construction|Correction"),
+         QStringLiteral("window type"), QStringLiteral("window"), false, true, 2},
         {QStringLiteral("Window Shading"), QStringLiteral("windowsdd2"), QStringLiteral("Screen|Surface|Shade|ISC|Color"),
          QString(), QStringLiteral("Screen|Surface|Shade|ISC|Color"), QStringLiteral("window setting"),
          QStringLiteral("window"), true, false, 2},
-        {QStringLiteral("Doors"), QStringLiteral("doors"), QStringLiteral("Panel Type|Panel Construction|Storm"), QString(),
-         QStringLiteral("Number|Subtype"), QStringLiteral("door"), QStringLiteral("door"), false, false, 3},
+        {QStringLiteral("Doors"), QStringLiteral("doors"), QStringLiteral("Panel Type|Panel Construction|Storm|Color"), QString(),
+         QStringLiteral("Number|Subtype|Color"), QStringLiteral("door"), QStringLiteral("door"), false, false, 3},
         {QStringLiteral("Ceilings"), QStringLiteral("ceilings"), QStringLiteral("Construction|Roofing Material|Color|Insulation"),
-         QString(), QStringLiteral("Number|Number2|Number3"), QStringLiteral("ceiling"), QStringLiteral("ceiling"), false,
+         QString(), QStringLiteral("Number|Number2|Number3|Color"), QStringLiteral("ceiling"), QStringLiteral("ceiling"), false,
          false, 4},
         {QStringLiteral("Skylights"), QStringLiteral("skylights"),
-         QStringLiteral("Panel Type|Glass|Panes|Construction|Curb Construction"), QString(), QStringLiteral("Number|Number2"),
+         QStringLiteral("Panel Type|Glass|Panes|Construction|Curb Construction"), QString(),
+         QStringLiteral("Number|Number2|Curb Construction"),
          QStringLiteral("skylight"), QStringLiteral("skylight"), false, true, 5},
         {QStringLiteral("Floors"), QStringLiteral("floors"),
          QStringLiteral("Type|Space or Basement Type|Floor Type|Insulation Type|Insulation|Floor Covering|Slab Width|Soil "
@@ -103,16 +121,16 @@ void BatchChangeWindow::chkNFRC_Click()
     TabStrip1_Click();
 }
 
-void BatchChangeWindow::Apply(const QString& selectedKey, const QString& selPath)
+void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
 {
     if (selectedTab < 1 || selectedTab > 7)
         return;
     const BatchTab& tab = batchTabs()[static_cast<std::size_t>(selectedTab - 1)];
     store::trap(m_ctx, QStringLiteral("frmBatchChange"), QStringLiteral("vaBtn1_Click(2)"), [&] {
-        // An incomplete choice would write an empty key and path into every item.
-        if (selectedKey.isEmpty()) {
-            m_ctx.ui().message(QStringLiteral("Please complete the selection in every box before clicking Apply."),
-                               MsgIcon::Exclamation);
+        // An incomplete choice names no row: every item would get a key and a path that no
+        // lookup can read.
+        if (!choice.complete()) {
+            m_ctx.ui().message(IncompleteChoiceMessage(choice.missing), MsgIcon::Exclamation);
             return;
         }
         if (m_ctx.ui().message(QStringLiteral("This process will update all ") + tab.kindWord
@@ -138,12 +156,20 @@ void BatchChangeWindow::Apply(const QString& selectedKey, const QString& selPath
         // systems, the pass leaves the current item boxes to the item in front.
         store::FlagGuard behind(m_ctx.RecalcAllFlag);
         const std::vector<QSqlRecord> items = m_ctx.DbLoadData.records(
-            QStringLiteral("SELECT Node FROM Nodes WHERE job=? AND Tag=? ORDER BY rowid"), {store::workingJob(), tab.tag});
+            QStringLiteral("SELECT Node, DDIndex FROM Nodes WHERE job=? AND Tag=? ORDER BY rowid"),
+            {store::workingJob(), tab.tag});
+        // Rated windows are always stored in type selection.
+        const bool typeOnly = selectedTab == kWindowTypesTab && chkNFRC;
         for (const QSqlRecord& item : items) {
             const QVariant node = item.value(0);
+            // Each item keeps its selection mode: the path is the one its mode reads.
+            const bool byNumber = !typeOnly && !choice.numberPath.isEmpty()
+                && static_cast<int>(NumberOf(item.value(1))) == shell::kNumberSelection;
+            const QString& selPath = byNumber ? choice.numberPath : choice.typePath;
+            const QString& selectedKey = choice.key;
             if (tab.shading) {
                 m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET shadedd=? WHERE job=? AND Node=?"),
-                                      {selPath, store::workingJob(), node});
+                                      {choice.typePath, store::workingJob(), node});
             } else if (tab.nfrc) {
                 // An item that is not rated carries no ratings: its NFRC boxes stay empty.
                 const auto rating = [&](double value) { return chkNFRC ? QString::number(value) : QString(); };

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "job/DrillDown.h"
 #include "store/AppContext.h"
 
 namespace ombrelta::tools {
@@ -23,6 +24,9 @@ struct BatchTab {
 };
 // Tabs 1 to 7 at indexes 0 to 6.
 const std::array<BatchTab, 7>& batchTabs();
+
+// The message that refuses an incomplete choice, naming the levels still to choose.
+QString IncompleteChoiceMessage(const QStringList& missing);
 
 // The window's design sizes (twips) that the set-up derives the picker's width from.
 inline constexpr int kBatchStripWidth = 9495;
@@ -51,9 +55,10 @@ public:
     void TabStrip1_Click();
     // After the user changed chkNFRC.
     void chkNFRC_Click();
-    // Apply with the picker's choice at that moment. An incomplete choice (no key) is refused,
-    // and so is a pass while an item waits for a required entry.
-    void Apply(const QString& selectedKey, const QString& selPath);
+    // Apply with the picker's choice at that moment. An incomplete choice is refused with one
+    // message naming the levels still to choose, and so is a pass while an item waits for a
+    // required entry; either way nothing is written.
+    void Apply(const shell::DrillDownChoice& choice);
 
 private:
     store::AppContext& m_ctx;

@@ -86,6 +86,8 @@ public:
     // restores them in the current mode.
     QString typepath() const { return m_selection.typePath(); }
     void setTypepath(const QString& path);
+    // The chosen row in both modes' columns, or the levels still to choose (job/DrillDown.h).
+    shell::DrillDownChoice choice() const { return m_selection.choice(); }
     // 0 type selection, 1 number selection.
     int ddindex() const { return m_selection.mode(); }
     void setDdindex(int mode);

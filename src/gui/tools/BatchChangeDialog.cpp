@@ -98,7 +98,7 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
     });
     connect(apply, &QPushButton::clicked, this, [this] {
         pull();
-        m_core->Apply(m_dd->selectedkey(), m_dd->selpath());
+        m_core->Apply(m_dd->choice());
         push();
         // The pass opened the customer editor in the main window: the tool comes back in
         // front, ready for the next kind.

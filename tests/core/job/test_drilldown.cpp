@@ -221,3 +221,65 @@ TEST_F(DrillDownTest, TypePathServesBothModes)
     selection.setTypePath(selection.typePath());
     EXPECT_EQ(selection.selectedKey(), QStringLiteral("8"));
 }
+
+// Catalogue numbers are often stored as text: a level sorts them by value, then the texts
+// that are no number ("1, 10, 11, 2" would hide 2 behind the teens).
+TEST_F(DrillDownTest, NumbersStoredAsTextSortByValue)
+{
+    const QString path = m_dir.filePath(QStringLiteral("walls.mdb"));
+    ombrelta::testing::WriteRowsFile(DbId::CommTables, path, QStringLiteral("walls"),
+                                     QStringLiteral("ID\tNumber\tNumber2\tWall Type\n"
+                                                    "1\t1\t10\tFrame\n"
+                                                    "2\t1\t2\tFrame\n"
+                                                    "3\t1\tB\tFrame\n"
+                                                    "4\t1\t11\tFrame\n"
+                                                    "5\t1\t1\tFrame\n"
+                                                    "6\t1\ta\tFrame\n"
+                                                    "7\t1\t2.5\tFrame\n"
+                                                    "8\t1\t20\tFrame\n"));
+    DrillDownSettings s;
+    s.tableName = QStringLiteral("walls");
+    s.typeFields = QStringList{QStringLiteral("Wall Type")};
+    s.numberFields = QStringLiteral("Number|Number2").split(QLatin1Char('|'));
+    const DrillDownTable table = DrillDownTable::readFile(path, QString(), s);
+    EXPECT_EQ(join(table.choices(kNumberSelection, 1, {QStringLiteral("1")})), QStringLiteral("1|2|2.5|10|11|20|a|B"));
+}
+
+// What a batch tool stores for a choice: the same key and paths whichever mode it was made
+// in, and the levels still to choose while it is incomplete.
+TEST_F(DrillDownTest, ChoiceIsTheSameRowInBothModes)
+{
+    struct Case {
+        int mode;
+        const char* chosen;
+        const char* key;
+        const char* typePath;
+        const char* numberPath;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {kTypeSelection, "Attic|Vented|Asphalt|Dark|R-4", "2", "Attic|Vented|Asphalt|Dark|R-4", "16|B|00|Dark", ""},
+        {kNumberSelection, "16|B|00|Dark", "2", "Attic|Vented|Asphalt|Dark|R-4", "16|B|00|Dark", ""},
+        // Rows 1 and 8 share their type values: type selection gives row 1, and so does the
+        // number of row 8.
+        {kTypeSelection, "Attic|Vented|Asphalt|Dark|R-19", "1", "Attic|Vented|Asphalt|Dark|R-19", "16|A|00|Dark", ""},
+        {kNumberSelection, "16|E|00|Dark", "1", "Attic|Vented|Asphalt|Dark|R-19", "16|A|00|Dark", ""},
+        {kNumberSelection, "16|B", "", "", "", "Number3|Color"},
+        {kTypeSelection, "Attic|Vented|Asphalt|Dark", "", "", "", "Insulation"},
+        {kTypeSelection, "", "", "", "", "Type|Construction|Roofing Material|Color|Insulation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.mode).arg(QLatin1String(c.chosen)).toStdString());
+        DrillDownSelection selection(m_table);
+        selection.setMode(c.mode);
+        const QStringList chosen = QString::fromLatin1(c.chosen).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        for (int level = 0; level < chosen.size(); ++level)
+            ASSERT_TRUE(selection.choose(level, chosen[level]));
+        const DrillDownChoice choice = selection.choice();
+        EXPECT_EQ(choice.key, QLatin1String(c.key));
+        EXPECT_EQ(choice.complete(), *c.key != 0);
+        EXPECT_EQ(choice.typePath, QLatin1String(c.typePath));
+        EXPECT_EQ(choice.numberPath, QLatin1String(c.numberPath));
+        EXPECT_EQ(join(choice.missing), QLatin1String(c.missing));
+    }
+}

@@ -75,7 +75,7 @@ TEST_F(BatchChangeTest, AKindWithoutItemsStillOpensTheCustomerAndFlagsEverything
     w.Form_Load();
     w.selectedTab = 4;  // Doors
     w.TabStrip1_Click();
-    w.Apply(QStringLiteral("3"), QStringLiteral("Wood|Solid|None"));
+    w.Apply({QStringLiteral("3"), QStringLiteral("Wood|Solid|None")});
     EXPECT_EQ(shownTexts(), texts({"This process will update all doors. Are you sure you wish to continue?", "Done!"}));
     EXPECT_EQ(std::count(shell.calls.begin(), shell.calls.end(), QStringLiteral("NodeClick custinfo")), 2);
     EXPECT_EQ(tree().selectedKey(), QStringLiteral("custinfo"));
@@ -98,7 +98,7 @@ TEST_F(BatchChangeTest, EachTabWritesOnlyItsOwnFields)
         w.selectedTab = 3;
         w.TabStrip1_Click();
         EXPECT_EQ(w.ddTablename, QStringLiteral("windowsdd2"));
-        w.Apply(QStringLiteral("40"), QStringLiteral("None|Clear|None|None|None"));
+        w.Apply({QStringLiteral("40"), QStringLiteral("None|Clear|None|None|None")});
         for (const QString& key : {QStringLiteral("n7"), QStringLiteral("n10")}) {
             EXPECT_EQ(value(key, QStringLiteral("shadedd")).toString(), QStringLiteral("None|Clear|None|None|None"));
             EXPECT_EQ(value(key, QStringLiteral("Type")).toString(), QStringLiteral("5"));
@@ -119,7 +119,7 @@ TEST_F(BatchChangeTest, EachTabWritesOnlyItsOwnFields)
         w.chkNFRC_Click();
         EXPECT_EQ(w.ddTypefields, QStringLiteral("Glass|Panes|Correction"));
         w.fpdsinput = {0.32, 0.25, 0.1};
-        w.Apply(QStringLiteral("17"), QStringLiteral("Clear|Double|None"));
+        w.Apply({QStringLiteral("17"), QStringLiteral("Clear|Double|None")});
         EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Type")).toString(), QStringLiteral("17"));
         EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Construction")).toString(), QStringLiteral("Clear|Double|None"));
         EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("isNFRC")).toInt(), 1);
@@ -136,7 +136,7 @@ TEST_F(BatchChangeTest, EachTabWritesOnlyItsOwnFields)
         set(QStringLiteral("n6"), QStringLiteral("CLGHTM"), QStringLiteral(""));  // empty text, not Null
         BatchChangeWindow w(ctx);
         w.Form_Load();
-        w.Apply(QStringLiteral("2"), QStringLiteral("Frame|None"));
+        w.Apply({QStringLiteral("2"), QStringLiteral("Frame|None")});
         EXPECT_EQ(value(QStringLiteral("n6"), QStringLiteral("Type")).toString(), QStringLiteral("2"));
         EXPECT_TRUE(value(QStringLiteral("n6"), QStringLiteral("isNFRC")).isNull());
         EXPECT_EQ(loads.calls, std::vector<QString>{QStringLiteral("CalcElementLoad n6")});
@@ -164,7 +164,7 @@ TEST_F(BatchChangeTest, UnratedWindowsCarryNoRatingsAndTheCurrentItemBoxesAreLef
     w.selectedTab = 2;
     w.TabStrip1_Click();
     ui.currentLoads.clear();
-    w.Apply(windowType, QStringLiteral("Fixed|Flat|Double|2|Wood"));
+    w.Apply({windowType, QStringLiteral("Fixed|Flat|Double|2|Wood")});
     ctx.setLoadServices(nullptr);
     for (const QString& key : {QStringLiteral("n7"), QStringLiteral("n10")}) {
         SCOPED_TRACE(key);
@@ -177,19 +177,57 @@ TEST_F(BatchChangeTest, UnratedWindowsCarryNoRatingsAndTheCurrentItemBoxesAreLef
     EXPECT_FALSE(ctx.RecalcAllFlag);
 }
 
+// The load lookups read an item's path in the columns of the mode it is stored in: an item
+// chosen by number in its editor gets the row's number path, one chosen by type its type path,
+// whichever mode the batch choice was made in; rated windows are always stored by type.
+TEST_F(BatchChangeTest, EachItemGetsThePathOfItsOwnSelectionMode)
+{
+    set(QStringLiteral("n7"), QStringLiteral("DDIndex"), 1);
+    set(QStringLiteral("n10"), QStringLiteral("DDIndex"), 0);
+    const ombrelta::shell::DrillDownChoice choice{QStringLiteral("155"), QStringLiteral("Fixed|Bay Window|Low-E|2 Panes|Wood"),
+                                                  QStringLiteral("7|B|Wood|Bay Window"), {}};
+    struct Case {
+        bool nfrc;
+        const char* n7;
+        const char* n10;
+    };
+    const Case cases[] = {
+        {false, "7|B|Wood|Bay Window", "Fixed|Bay Window|Low-E|2 Panes|Wood"},
+        {true, "Fixed|Bay Window|Low-E|2 Panes|Wood", "Fixed|Bay Window|Low-E|2 Panes|Wood"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nfrc);
+        BatchChangeWindow w(ctx);
+        w.Form_Load();
+        w.selectedTab = 2;
+        w.TabStrip1_Click();
+        w.chkNFRC = c.nfrc;
+        w.chkNFRC_Click();
+        w.Apply(choice);
+        EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Construction")).toString(), QLatin1String(c.n7));
+        EXPECT_EQ(value(QStringLiteral("n10"), QStringLiteral("Construction")).toString(), QLatin1String(c.n10));
+        EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Type")).toString(), QStringLiteral("155"));
+        EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("DDIndex")).toInt(), 1);
+    }
+}
+
 TEST_F(BatchChangeTest, AnIncompleteChoiceOrAPendingEntryIsRefusedAndNothingChanges)
 {
     set(QStringLiteral("n6"), QStringLiteral("Type"), QStringLiteral("5"));
     BatchChangeWindow w(ctx);
     w.Form_Load();
-    w.Apply(QString(), QStringLiteral("Frame|"));
+    w.Apply({QString(), QString(), QString(), {QStringLiteral("Brd Ins"), QStringLiteral("Block Core"), QStringLiteral("Depth")}});
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].icon, store::MsgIcon::Exclamation);
+    EXPECT_EQ(ui.shown[0].text,
+              QStringLiteral("The selection is not complete: please choose the Brd Ins, the Block Core and the Depth before "
+                             "clicking Apply."));
+    EXPECT_TRUE(shell.calls.empty());
 
     ui.shown.clear();
     ctx.RequiredEntryFlag = true;
     ctx.RequiredEntryMessage = QStringLiteral("You must choose a direction for this wall.");
-    w.Apply(QStringLiteral("2"), QStringLiteral("Frame|None"));
+    w.Apply({QStringLiteral("2"), QStringLiteral("Frame|None")});
     EXPECT_EQ(ui.lastText(), QStringLiteral("You must choose a direction for this wall."));
     EXPECT_TRUE(shell.calls.empty());
     EXPECT_EQ(value(QStringLiteral("n6"), QStringLiteral("Type")).toString(), QStringLiteral("5"));
@@ -204,7 +242,7 @@ TEST_F(BatchChangeTest, AFailureMidwayLeavesEveryItemAsItWas)
     w.Form_Load();
     w.selectedTab = 2;
     w.TabStrip1_Click();
-    w.Apply(QStringLiteral("17"), QStringLiteral("Wood|Double"));
+    w.Apply({QStringLiteral("17"), QStringLiteral("Wood|Double")});
     EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Type")).toString(), QStringLiteral("5"));
     EXPECT_EQ(flagged(), 0);
     EXPECT_EQ(ui.shown.back().title, QStringLiteral("Error"));
