@@ -505,6 +505,10 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(shownTexts(), QStringLiteral("Saved job 12 successfully!"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Ombrelta - 12 - Acme Foods"));
+        // A save that runs past half a second (on a busy machine) shows its progress, which
+        // takes the keyboard; once it closes, the window manager hands the keyboard back to the
+        // main window. The offscreen platform has no window manager: the test hands it back.
+        ombrelta::testing::showActive(m_window.get());
 
         // Cut, copy, paste and Delete act on items while the tree has the keyboard.
         press(QStringLiteral("n5"));

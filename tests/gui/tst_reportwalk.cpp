@@ -120,6 +120,11 @@ Q_DECLARE_METATYPE(Reached)
 
 // One job, one report: the report of a job, whichever way the designer reached it and
 // whatever was looked at before Reports, is the report of the job reached directly.
+//
+// The walks start from the seeds of their table, so that every run walks the same way and a
+// failure comes back as it came. By hand, OMBRELTA_WALK_SEED=N walks every way from seed N (a
+// failing walk names its seed; give the way's row name on the command line to walk it alone),
+// and OMBRELTA_WALK_SEED=random from a new seed at each run, for walks the table does not take.
 class TstReportWalk : public QObject {
     Q_OBJECT
 
@@ -527,22 +532,32 @@ private slots:
     {
         QTest::addColumn<Reached>("how");
         QTest::addColumn<int>("walks");
-        QTest::newRow("made by the add operations") << Reached::Built << kWalks;
-        QTest::newRow("imported from gbXML") << Reached::Imported << kWalks;
-        QTest::newRow("saved and opened again") << Reached::Opened << kWalks;
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("made by the add operations") << Reached::Built << kWalks << 4711u;
+        QTest::newRow("imported from gbXML") << Reached::Imported << kWalks << 90210u;
+        QTest::newRow("saved and opened again") << Reached::Opened << kWalks << 31337u;
         // The imported job walked above; here only what it prints once opened again.
-        QTest::newRow("imported, saved and opened again") << Reached::ImportedOpened << 0;
-        QTest::newRow("resumed after a kill") << Reached::Resumed << kWalks;
-        QTest::newRow("restored from a backup") << Reached::Restored << kWalks;
+        QTest::newRow("imported, saved and opened again") << Reached::ImportedOpened << 0 << 0u;
+        QTest::newRow("resumed after a kill") << Reached::Resumed << kWalks << 2718u;
+        QTest::newRow("restored from a backup") << Reached::Restored << kWalks << 16180u;
     }
     // For each way of reaching the job: its report reached directly, then twenty walks of
-    // twenty steps, one after the other in the same session as a designer's day goes, each
-    // walk's report line for line the direct one. A failing walk prints the seed that replays
-    // the session up to it (OMBRELTA_WALK_SEED) and its steps.
+    // twenty steps from the way's seed, one after the other in the same session as a
+    // designer's day goes, each walk's report line for line the direct one. A failing walk
+    // prints the seed that replays the session up to it (OMBRELTA_WALK_SEED) and its steps.
     void everyWalkPrintsTheDirectReport()
     {
         QFETCH(Reached, how);
         QFETCH(int, walks);
+        QFETCH(unsigned, seed);
+        const QByteArray chosen = qgetenv("OMBRELTA_WALK_SEED");
+        if (chosen == "random") {
+            seed = QRandomGenerator::global()->bounded(100000u);
+        } else if (!chosen.isEmpty()) {
+            bool number = false;
+            seed = chosen.toUInt(&number);
+            QVERIFY2(number, "OMBRELTA_WALK_SEED is a seed or random");
+        }
         reach(how);
         const QStringList direct = report();
         QVERIFY2(direct.size() > 40, qPrintable(direct.join(QLatin1Char('\n'))));
@@ -550,9 +565,6 @@ private slots:
         // up and restored, prints what it printed before.
         if (!m_sourceReport.isEmpty())
             QVERIFY2(direct == m_sourceReport, qPrintable(firstDifference(m_sourceReport, direct)));
-        const unsigned seed = qEnvironmentVariableIsSet("OMBRELTA_WALK_SEED")
-            ? static_cast<unsigned>(qEnvironmentVariableIntValue("OMBRELTA_WALK_SEED"))
-            : QRandomGenerator::global()->bounded(100000u);
         std::mt19937 random(seed);
         for (int walk = 1; walk <= walks; ++walk) {
             QStringList steps;

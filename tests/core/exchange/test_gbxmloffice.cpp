@@ -79,6 +79,16 @@ TEST_F(GbxmlOffice, PeopleTakeTheActivityNearestTheirHeatGain)
         {"total and sensible", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">1000</PeopleHeatGain>
                                  <PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Sensible">375</PeopleHeatGain>)",
          "Walking 3 mph; light machine work (factory)", 375, 625},
+        // 500 alone would be walking and standing (250 + 250); with 350 sensible the latent is
+        // 150, and the seated office's 245 and 155 lie nearest.
+        {"total and sensible, the total alone nearer another", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">500</PeopleHeatGain>
+                                 <PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Sensible">350</PeopleHeatGain>)",
+         "Seated, very light work (offices, hotels, apartments)", 245, 155},
+        // 900 alone would be moderate dancing (850); with 300 latent the sensible is 600, and
+        // the restaurant's 275 and 275 lie nearest.
+        {"total and latent, the total alone nearer another", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">900</PeopleHeatGain>
+                                 <PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Latent">300</PeopleHeatGain>)",
+         "Sedentary work (restaurant)", 275, 275},
         // Bowling and heavy factory work give the same: the grid lists bowling first.
         {"a tie", R"(<PeopleHeatGain unit="BtuPerHourPerson" heatGainType="Total">1450</PeopleHeatGain>)", "Bowling (bowling alley)", 580, 870},
         {"none given", "", "Moderately active office work", 250, 200},

@@ -2,7 +2,12 @@
 
 #include "support/QtGTest.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,7 @@
 #include "support/RawFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
+#include "UnfinishedWrite.h"
 
 using namespace ombrelta::store;
 using ombrelta::testing::RawConnection;
@@ -362,4 +368,87 @@ TEST_F(DbFixture, AReadOnlyJobFileThatChangesWhileItIsReadIsNotTakenAsRead)
         ctx.DbLoadData.close();
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+namespace {
+
+// The names of the folder's files opened for writing while `work` ran. The kernel reports each
+// such file when it is closed, whether a byte was written or not, and whoever opened it: root,
+// whom no file mode stops, as well.
+QStringList openedForWriting(const QString& folder, const std::function<void()>& work)
+{
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0 || ::inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE) < 0) {
+        ADD_FAILURE() << "the folder cannot be watched";
+        if (watcher >= 0)
+            ::close(watcher);
+        return {QStringLiteral("(not watched)")};
+    }
+    work();
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (const char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                names << QString::fromLocal8Bit(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+// The check of a file kept read-only opens nothing in its folder for writing, even run by
+// root, whom the mode does not stop (a compaction that finds an earlier one's leftovers checks
+// the file beside them, a read-only one too): a journal beside it is settled in a private
+// copy, and the file and its journal keep their bytes. A writable file with the same journal
+// is opened for writing and the journal rolled back into it, which shows that the watch sees
+// what the engine opens.
+TEST(CheckDatabaseFile, NeverOpensAFileKeptReadOnlyForWriting)
+{
+    using ombrelta::testing::JournalLeft;
+    struct Case {
+        const char* name;
+        bool readOnly;
+        std::optional<JournalLeft> left;
+    };
+    const Case cases[] = {
+        {"kept read-only", true, std::nullopt},
+        {"kept read-only, a write ended unfinished beside it", true, JournalLeft::ByAnUnfinishedWrite},
+        {"writable, a write ended unfinished beside it", false, JournalLeft::ByAnUnfinishedWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder folder;
+        folder.install();
+        const QString path = folder.file(QStringLiteral("loaddata.mdb"));
+        const QString journal = path + QStringLiteral("-journal");
+        QByteArray settled;
+        if (c.left)
+            ombrelta::testing::leaveJournal(path, *c.left, &settled);
+        if (c.readOnly) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const QByteArray fileHeld = ombrelta::testing::bytesOf(path);
+        const QByteArray journalHeld = ombrelta::testing::bytesOf(journal);
+
+        FileState state = FileState::Damaged;
+        const QStringList written = openedForWriting(folder.path(), [&] { state = CheckDatabaseFile(path); });
+        EXPECT_EQ(state, FileState::Whole);
+        if (c.readOnly) {
+            EXPECT_EQ(written, QStringList()) << written.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(ombrelta::testing::bytesOf(path), fileHeld);
+            EXPECT_EQ(QFileInfo::exists(journal), c.left.has_value());
+            EXPECT_EQ(ombrelta::testing::bytesOf(journal), journalHeld);
+        } else {
+            EXPECT_TRUE(written.contains(QStringLiteral("loaddata.mdb"))) << written.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(ombrelta::testing::bytesOf(path), settled);
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
