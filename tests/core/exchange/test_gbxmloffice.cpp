@@ -22,21 +22,6 @@ using exchange::ImportGbxml;
 using exchange::ImportOutcome;
 
 struct GbxmlOffice : GbxmlFixture {
-    // Imports the text as a file and works out the loads, as the next calculation does.
-    ImportOutcome importText(const QString& text)
-    {
-        store::TakeWorkingJobBaseline(ctx, QString());  // an earlier import goes without the question
-        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, QStringLiteral("office.xml"), text));
-        if (out.imported) {
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
-        }
-        return out;
-    }
-    std::vector<QSqlRecord> itemRows(const char* tag)
-    {
-        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"),
-                                      {QString::fromLatin1(tag)});
-    }
     // The occupants' rows of a room that hold people, as "description quantity".
     static QStringList occupants(const QSqlRecord& room)
     {
