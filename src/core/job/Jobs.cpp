@@ -685,7 +685,9 @@ bool WorkingJobChanged(AppContext& ctx)
     const ChangeMark now = changeMark(ctx);
     bool rowsDiffer = false;
     if (unchangedMarks().value(&ctx) != now) {
-        rowsDiffer = workingRowTexts(ctx) != baseline.rows;
+        // A job of another number of rows differs without reading them: a job just imported
+        // or built anew, whose every row would otherwise be read back here.
+        rowsDiffer = JobRowCount(ctx, workingJob()) != baseline.rows.size() || workingRowTexts(ctx) != baseline.rows;
         // A transaction still open may be rolled back to rows that differ, uncounted.
         if (rowsDiffer || !settled(ctx))
             unchangedMarks().remove(&ctx);
