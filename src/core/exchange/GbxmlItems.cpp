@@ -93,6 +93,12 @@ bool fits(const Choice& choice, const QStringList& names, const ItemDefaults::Ro
     return true;
 }
 
+const ItemDefaults::Row* rowWithId(const std::vector<ItemDefaults::Row>& rows, int id)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ItemDefaults::Row& r) { return r.id == id; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
 // How many of the first levels two rows share.
 int sharedLevels(const ItemDefaults::Row& a, const ItemDefaults::Row& b)
 {
@@ -177,8 +183,8 @@ const std::vector<ItemDefaults::Row>& ItemDefaults::rowsOf(const Choice& choice)
 const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value)
 {
     const std::vector<Row>& rows = rowsOf(choice);
-    const auto base = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.id == choice.id; });
-    if (base == rows.end())
+    const Row* base = rowWithId(rows, choice.id);
+    if (!base)
         return nullptr;
     const QStringList names = levelsOf(choice);
     const Row* best = nullptr;
@@ -210,21 +216,13 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
     if (const auto found = m_cache.constFind(cacheKey); found != m_cache.constEnd())
         return *found;
 
-    const std::vector<Row>& rows = rowsOf(choice);
-    const Row* row = nullptr;
-    if (matched)
-        row = nearest(choice, *fileValue);
-    else
-        for (const Row& r : rows)
-            if (r.id == choice.id)
-                row = &r;
+    const Row* row = matched ? nearest(choice, *fileValue) : rowWithId(rowsOf(choice), choice.id);
     Construction c;
     if (row) {
         c.key = QString::number(row->id);
         c.path = row->levels.join(QLatin1Char('|'));
         c.slab = row->slab;
-        if (choice.tab == 6)
-            c.floorType = row->levels.value(levelsOf(choice).indexOf(QStringLiteral("Floor Type")));
+        c.floorType = row->levels.value(levelsOf(choice).indexOf(QStringLiteral("Floor Type")));  // none but of a floor
     }
     m_cache.insert(cacheKey, c);
 
@@ -236,10 +234,10 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
         what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's ") + name + QStringLiteral(" = ") + QString::number(RoundTo(*fileValue, 3))
             + QLatin1Char(')');
         path += QStringLiteral(" (") + name + QStringLiteral(" = ") + QString::number(row->value);
-        const double off = *fileValue > 0 ? std::abs(row->value - *fileValue) / *fileValue : (row->value > 0 ? 1.0 : 0.0);
-        if (off > 0.25)
-            path += QStringLiteral("; %1 % from the file's %2, more than 25 %: check it with Batch Change")
-                        .arg(*fileValue > 0 ? QString::number(std::round(off * 100)) : QStringLiteral("far"), name);
+        if (*fileValue <= 0 && row->value > 0)
+            path += QStringLiteral("; the file's %1 is 0: check it with Batch Change").arg(name);
+        else if (const double off = std::abs(row->value - *fileValue) / *fileValue; off > 0.25)
+            path += QStringLiteral("; %1 % from the file's %2, more than 25 %: check it with Batch Change").arg(std::round(off * 100)).arg(name);
         path += QLatin1Char(')');
     } else if (uKept && row) {
         what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's U = ") + QString::number(RoundTo(*fileU, 3)) + QLatin1Char(')');
