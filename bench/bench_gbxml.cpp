@@ -4,7 +4,9 @@
 // space, two roof halves, two slab halves and an overhang), with three windows, a door and a
 // skylight per space. (a) the whole import: reading, mapping, building and computing the job;
 // (b) the bare read. The ratio (a)/(b) should stay within 3 and the cost of (a) per surface
-// flat from 200 to 2,000 spaces.
+// flat from 200 to 2,000 spaces. Both warm up for a second first, so that they are compared in
+// the same state: a first run in the process pays the first touch of the memory it grows into,
+// and an import long enough to be measured once would count that against the import alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,10 +88,10 @@ void BM_BareRead(benchmark::State& state)
 }
 
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
-    Sized(b, {200, 2000});
+    Sized(b, {200, 2000}, 0, 1);
 });
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply([](benchmark::internal::Benchmark* b) {
-    Sized(b, {200, 2000});
+    Sized(b, {200, 2000}, 0, 1);
 });
 
 }  // namespace

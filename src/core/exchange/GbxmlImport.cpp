@@ -369,9 +369,12 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     // door and skylight besides its size and construction.
     const std::optional<QSqlRecord> defaults = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     ItemDefaults items(ctx, defaults);
-    for (const GbNamed& c : model.constructions)
+    for (const GbNamed& c : model.constructions) {
         if (c.uValue)
             items.fileUValues.insert(c.id, *c.uValue);
+        if (c.slabF)
+            items.fileSlabF.insert(c.id, *c.slabF);
+    }
     items.wallName = firstName(ctx, QStringLiteral("wall"), QStringLiteral("Wall"));
     items.windowName = firstName(ctx, QStringLiteral("window"), QStringLiteral("Window"));
     items.doorName = firstName(ctx, QStringLiteral("door"), QStringLiteral("Door"));

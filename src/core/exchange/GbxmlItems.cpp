@@ -13,29 +13,43 @@ namespace ombrelta::exchange {
 
 using namespace ombrelta::store;
 
-// The construction every imported element of a kind takes: a row of the delivered reference
-// tables, by its ID, and the picker levels its path is made of.
+// A level's value the rows of a kind hold, or with `equal` false one they do not hold.
+struct LevelIs {
+    const char* level = nullptr;
+    const char* value = nullptr;
+    bool equal = true;
+};
+
+// The delivered rows an imported element of a kind can take: the rows of its reference table
+// whose levels (the batch change tab's) hold the conditions, every row where none are given;
+// and the row it takes where the file gives no value to match, a row of the kind.
 struct ItemDefaults::Choice {
     const char* table;
     int id;
     int tab;  // the batch change tab of the kind, for the levels of the path
     const char* what;  // the elements that take it, as the summary names them
+    std::array<LevelIs, 2> levels;
+    bool byEdge = false;  // slabs: their loss goes by their exposed edge (F-value), never by a U
 };
 
 namespace {
 
 using Choice = ItemDefaults::Choice;
-const Choice kWallChoice{"walls", 85, 0, "walls"};                       // steel studs, R-11, stucco
-const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls"};    // poured concrete 8 in.
-const Choice kWindowChoice{"windows", 28, 1, "windows"};                 // fixed, clear, 2 panes, thermal break
-const Choice kDoorChoice{"doors", 20, 3, "doors"};                       // steel, polyurethane core
-const Choice kRoofChoice{"ceilings", 38, 4, "roofs"};                    // roof deck, no attic, R-19
-const Choice kCeilingChoice{"ceilings", 2, 4, "partition ceilings"};     // ceiling under an attic, R-11
-const Choice kSkylightChoice{"skylights", 55, 5, "skylights"};           // flat glass, 2 panes
-const Choice kSlabChoice{"floors", 91, 6, "slabs"};                      // slab on grade
-const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space"};  // open, pier or cantilever
-const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade"};  // 8 ft below grade
-const Choice kFloorOverUnconditioned{"floors", 16, 6, "partition floors"};  // over a crawlspace
+const LevelIs kStandardFloor{"Floor Type", "Standard", true};  // radiant floors hold a heating system the file does not give
+const Choice kWallChoice{"walls", 85, 0, "walls", {LevelIs{"Basement Wall Type", "Below Grade", false}}};  // steel studs, R-11, stucco
+const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls", {LevelIs{"Basement Wall Type", "Below Grade"}}};  // poured concrete 8 in.
+const Choice kWindowChoice{"windows", 28, 1, "windows", {LevelIs{"Sash", "Fixed"}}};  // fixed, clear, 2 panes, thermal break
+const Choice kOperableChoice{"windows", 40, 1, "operable windows", {LevelIs{"Sash", "Operable"}}};  // the same, operable
+const Choice kDoorChoice{"doors", 20, 3, "doors", {}};                        // steel, polyurethane core
+const Choice kRoofChoice{"ceilings", 38, 4, "roofs", {}};                     // roof deck, no attic, R-19
+const Choice kCeilingChoice{"ceilings", 2, 4, "partition ceilings", {LevelIs{"Construction", "Wood Joists"}}};  // under an attic, R-11
+const Choice kSkylightChoice{"skylights", 55, 5, "skylights", {}};            // flat glass, 2 panes
+const Choice kSlabChoice{"floors", 91, 6, "slabs", {LevelIs{"Type", "Slab on Grade"}, kStandardFloor}, true};  // uninsulated
+const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space",
+                              {LevelIs{"Space or Basement Type", "Open (Pier or Cantilever)"}, kStandardFloor}};
+const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade", {LevelIs{"Type", "Basement Floor"}}};  // 8 ft below grade
+const Choice kFloorOverUnconditioned{"floors", 16, 6, "partition floors",
+                                     {LevelIs{"Type", "Floor over Unconditioned Space"}, kStandardFloor}};  // over a crawlspace
 
 const Choice& choiceOf(ItemKind kind)
 {
@@ -61,23 +75,37 @@ const Choice& choiceOf(ItemKind kind)
     return kOpenFloorChoice;
 }
 
-Construction constructionOf(AppContext& ctx, const Choice& choice)
+QStringList levelsOf(const Choice& choice)
 {
-    Construction c;
-    const std::optional<QSqlRecord> row = ctx.DbCommTables.firstRecord(
-        QStringLiteral("SELECT * FROM ") + quoteId(QString::fromLatin1(choice.table)) + QStringLiteral(" WHERE ID = ?"), {choice.id});
-    if (!row)
-        return c;
-    c.key = QString::number(choice.id);
-    QStringList levels;
-    for (const QString& level : tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.split(QLatin1Char('|')))
-        levels << TextOf(row->value(level));
-    c.path = levels.join(QLatin1Char('|'));
-    if (row->indexOf(QStringLiteral("Floor Type")) >= 0) {
-        c.floorType = TextOf(row->value(QStringLiteral("Floor Type")));
-        c.slab = NumberOf(row->value(QStringLiteral("usefvalue"))) != 0;
+    return tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.split(QLatin1Char('|'));
+}
+
+// Whether the row is one of the kind's.
+bool fits(const Choice& choice, const QStringList& names, const ItemDefaults::Row& row)
+{
+    for (const LevelIs& c : choice.levels) {
+        if (!c.level)
+            continue;
+        const qsizetype at = names.indexOf(QLatin1String(c.level));
+        if (at < 0 || (row.levels.value(at) == QLatin1String(c.value)) != c.equal)
+            return false;
     }
-    return c;
+    return true;
+}
+
+const ItemDefaults::Row* rowWithId(const std::vector<ItemDefaults::Row>& rows, int id)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ItemDefaults::Row& r) { return r.id == id; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+// How many of the first levels two rows share.
+int sharedLevels(const ItemDefaults::Row& a, const ItemDefaults::Row& b)
+{
+    int n = 0;
+    while (n < a.levels.size() && n < b.levels.size() && a.levels[n] == b.levels[n])
+        ++n;
+    return n;
 }
 
 ItemColumns constructionColumns(const Construction& c)
@@ -123,52 +151,102 @@ ItemDefaults::ItemDefaults(AppContext& ctx, const std::optional<QSqlRecord>& def
     m_shaftConstruction = firstItem(QStringLiteral("SkylightShaftValues"));
 }
 
-// The delivered rows a kind can take are those of its table that share the default's first
-// level (walls of its wall type, slabs among slabs): the one whose U-value is nearest the file's.
-static int nearestId(AppContext& ctx, const Choice& choice, double u)
+// The table's rows, read once per import: their levels, U-values and slab marks.
+const std::vector<ItemDefaults::Row>& ItemDefaults::rowsOf(const Choice& choice)
 {
-    const QString table = quoteId(QString::fromLatin1(choice.table));
-    const QString level = tools::batchTabs()[static_cast<std::size_t>(choice.tab)].typefields.section(QLatin1Char('|'), 0, 0);
-    const std::optional<QSqlRecord> base = ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID = ?"), {choice.id});
-    if (!base)
-        return choice.id;
-    QString sql = QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + quoteId(level) + QStringLiteral(" = ?");
-    QVariantList args{base->value(level)};
-    if (base->indexOf(QStringLiteral("usefvalue")) >= 0) {
-        sql += QStringLiteral(" AND usefvalue = ?");
-        args << base->value(QStringLiteral("usefvalue"));
+    const QString table = QString::fromLatin1(choice.table);
+    auto found = m_rows.constFind(table);
+    if (found != m_rows.constEnd())
+        return *found;
+    const QStringList names = levelsOf(choice);
+    QString sql = QStringLiteral("SELECT ID, UValue");
+    for (const QString& name : names)
+        sql += QStringLiteral(", ") + quoteId(name);
+    const bool floors = table == QLatin1String("floors");
+    if (floors)
+        sql += QStringLiteral(", usefvalue");
+    std::vector<Row> rows;
+    for (const QSqlRecord& record : m_ctx.DbCommTables.records(sql + QStringLiteral(" FROM ") + quoteId(table) + QStringLiteral(" ORDER BY rowid"))) {
+        Row row;
+        row.id = record.value(0).toInt();
+        row.value = NumberOf(record.value(1));
+        for (int i = 0; i < names.size(); ++i)
+            row.levels << TextOf(record.value(2 + i));
+        row.slab = floors && NumberOf(record.value(2 + static_cast<int>(names.size()))) != 0;
+        rows.push_back(std::move(row));
     }
-    args << u;
-    sql += QStringLiteral(" ORDER BY abs(UValue - ?), rowid LIMIT 1");
-    const QVariant id = ctx.DbCommTables.scalar(sql, args);
-    return id.isValid() ? id.toInt() : choice.id;
+    return *m_rows.insert(table, std::move(rows));
+}
+
+// The kind's row whose value lies nearest `value`; of rows as near, the one that shares the most
+// first levels with the kind's default, then the first. None when the table lacks the default.
+const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value)
+{
+    const std::vector<Row>& rows = rowsOf(choice);
+    const Row* base = rowWithId(rows, choice.id);
+    if (!base)
+        return nullptr;
+    const QStringList names = levelsOf(choice);
+    const Row* best = nullptr;
+    double bestDistance = 0;
+    int bestShared = 0;
+    for (const Row& row : rows) {
+        if (!fits(choice, names, row))
+            continue;
+        const double distance = std::abs(row.value - value);
+        const int shared = sharedLevels(row, *base);
+        if (!best || distance < bestDistance || (distance == bestDistance && shared > bestShared)) {
+            best = &row;
+            bestDistance = distance;
+            bestShared = shared;
+        }
+    }
+    return best;
 }
 
 Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
 {
-    const auto fileU = fileUValues.constFind(ref);
-    const bool byU = !ref.isEmpty() && fileU != fileUValues.constEnd();
-    const QString cacheKey = QString::fromLatin1(choice.what) + QLatin1Char('|') + (byU ? ref : QString());
-    auto found = m_cache.constFind(cacheKey);
-    if (found == m_cache.constEnd()) {
-        Choice taken = choice;
-        if (byU)
-            taken.id = nearestId(m_ctx, choice, *fileU);
-        found = m_cache.insert(cacheKey, constructionOf(m_ctx, taken));
-        if (byU)
-            m_takenU.insert(cacheKey, m_ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM ") + quoteId(QString::fromLatin1(choice.table))
-                                                                    + QStringLiteral(" WHERE ID = ?"),
-                                                                {found->key}));
+    // A slab is matched only by a loss per foot of edge: a U per square foot does not give it.
+    const QHash<QString, double>& given = choice.byEdge ? fileSlabF : fileUValues;
+    const auto fileValue = ref.isEmpty() ? given.constEnd() : given.constFind(ref);
+    const bool matched = fileValue != given.constEnd();
+    const auto fileU = ref.isEmpty() ? fileUValues.constEnd() : fileUValues.constFind(ref);
+    const bool uKept = choice.byEdge && !matched && fileU != fileUValues.constEnd();
+    const QString cacheKey = QString::fromLatin1(choice.what) + QLatin1Char('|') + (matched || uKept ? ref : QString());
+    if (const auto found = m_cache.constFind(cacheKey); found != m_cache.constEnd())
+        return *found;
+
+    const Row* row = matched ? nearest(choice, *fileValue) : rowWithId(rowsOf(choice), choice.id);
+    Construction c;
+    if (row) {
+        c.key = QString::number(row->id);
+        c.path = row->levels.join(QLatin1Char('|'));
+        c.slab = row->slab;
+        c.floorType = row->levels.value(levelsOf(choice).indexOf(QStringLiteral("Floor Type")));  // none but of a floor
     }
+    m_cache.insert(cacheKey, c);
+
+    // The summary's line: the file's value beside the one taken, and how near it is.
     QString what = QString::fromLatin1(choice.what);
-    QString path = found->path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : found->path;
-    if (byU) {
-        const QVariant u = m_takenU.value(cacheKey);
+    QString path = c.path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : c.path;
+    const QString name = choice.byEdge ? QStringLiteral("F") : QStringLiteral("U");
+    if (matched && row) {
+        what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's ") + name + QStringLiteral(" = ") + QString::number(RoundTo(*fileValue, 3))
+            + QLatin1Char(')');
+        path += QStringLiteral(" (") + name + QStringLiteral(" = ") + QString::number(row->value);
+        if (*fileValue <= 0 && row->value > 0)
+            path += QStringLiteral("; the file's %1 is 0: check it with Batch Change").arg(name);
+        else if (const double off = std::abs(row->value - *fileValue) / *fileValue; off > 0.25)
+            path += QStringLiteral("; %1 % from the file's %2, more than 25 %: check it with Batch Change").arg(std::round(off * 100)).arg(name);
+        path += QLatin1Char(')');
+    } else if (uKept && row) {
         what += QStringLiteral(" of ") + ref + QStringLiteral(" (the file's U = ") + QString::number(RoundTo(*fileU, 3)) + QLatin1Char(')');
-        path += QStringLiteral(" (U = ") + QString::number(NumberOf(u)) + QLatin1Char(')');
+        path += QStringLiteral(" (F = ") + QString::number(row->value)
+            + QStringLiteral(" per ft of exposed edge, the program's slab kept: a slab loses heat by its edge, which a U per ft² "
+                             "does not give)");
     }
     m_used[what] = path;
-    return *found;
+    return c;
 }
 
 Construction ItemDefaults::constructionFor(ItemKind kind, const QString& ref)
@@ -176,9 +254,9 @@ Construction ItemDefaults::constructionFor(ItemKind kind, const QString& ref)
     return chosen(choiceOf(kind), ref);
 }
 
-Construction ItemDefaults::windowConstruction(const QString& ref)
+Construction ItemDefaults::windowConstruction(const QString& ref, bool operable)
 {
-    return chosen(kWindowChoice, ref);
+    return chosen(operable ? kOperableChoice : kWindowChoice, ref);
 }
 
 Construction ItemDefaults::doorConstruction(const QString& ref)
@@ -257,7 +335,9 @@ ItemColumns ItemDefaults::windowColumns(const PlannedOpening& opening)
     // one, no overhang, as a new window has.
     const double overWidth = opening.overhang ? RoundTo(opening.overhang->projection, 2) : 0.0;
     const double overHeight = opening.overhang ? RoundTo(opening.overhang->height, 2) : 0.0;
-    ItemColumns c = constructionColumns(windowConstruction(opening.source->constructionRef));
+    const QString& type = opening.source->type;
+    const bool operable = type == QLatin1String("OperableWindow") || type == QLatin1String("OperableSkylight") || type == QLatin1String("SlidingDoor");
+    ItemColumns c = constructionColumns(windowConstruction(opening.source->constructionRef, operable));
     c += ItemColumns{{QStringLiteral("shade"), m_shadeAmount}, {QStringLiteral("shadedd"), m_shadePath},
                      {QStringLiteral("SHGC"), 0},              {QStringLiteral("Angle"), 1},
                      {QStringLiteral("isNFRC"), 0},            {QStringLiteral("dooverhang"), 1},

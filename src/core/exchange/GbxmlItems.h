@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -50,13 +51,16 @@ public:
     int internalGain = 0;  // the system's, for its rooms
 
     // The construction each kind of item takes; the summary's lines of what took which.
-    // `ref`: the file's construction (or window type) the element carries; where the file gives
-    // its U-value, the element takes the delivered construction of its kind with the nearest U.
+    // `ref`: the file's construction (or window type) the element carries. Where the file gives
+    // its U-value, the element takes the delivered row of its own kind with the nearest U; a slab
+    // on grade is matched only by the loss per foot of exposed edge the file gives for it.
     Construction constructionFor(ItemKind kind, const QString& ref = QString());
-    Construction windowConstruction(const QString& ref = QString());
+    // `operable`: an opening the file says opens (an operable window, a sliding door).
+    Construction windowConstruction(const QString& ref = QString(), bool operable = false);
     Construction doorConstruction(const QString& ref = QString());
     Construction skylightConstruction(const QString& ref = QString());
     QHash<QString, double> fileUValues;  // the file's construction id -> its U-value, Btuh/ft²·°F
+    QHash<QString, double> fileSlabF;    // the file's construction id -> its slab edge loss, Btuh/ft·°F
     QStringList assigned() const;
 
     ItemColumns wallColumns(const PlannedSurface& surface, const PlannedRoom& room);
@@ -66,10 +70,19 @@ public:
     ItemColumns doorColumns(const PlannedOpening& opening);
     ItemColumns skylightColumns(const PlannedOpening& opening);
 
-    struct Choice;  // a construction of the reference tables for a kind of item
+    struct Choice;  // the delivered rows a kind of item can take, and the one it takes by default
+    // A delivered row as the choice reads it.
+    struct Row {
+        int id = 0;
+        double value = 0;  // U-value, or a slab's F-value
+        QStringList levels;
+        bool slab = false;  // a floor taken by its exposed perimeter
+    };
 
 private:
     Construction chosen(const Choice& choice, const QString& ref);
+    const std::vector<Row>& rowsOf(const Choice& choice);
+    const Row* nearest(const Choice& choice, double value);
 
     store::AppContext& m_ctx;
     QVariant m_shadePath;
@@ -84,8 +97,8 @@ private:
     QHash<QString, DoorUse> m_doorUses;  // use type -> its inputs and flows
     QString m_curbConstruction;
     QString m_shaftConstruction;
-    QHash<QString, Construction> m_cache;
-    QHash<QString, QVariant> m_takenU;  // the delivered U-value of a construction taken by U, by cache key
+    QHash<QString, std::vector<Row>> m_rows;  // table -> its rows, read once per import
+    QHash<QString, Construction> m_cache;     // what takes it and the file's construction -> the row taken
     std::map<QString, QString> m_used;  // what took it -> the construction's levels
 };
 

@@ -69,6 +69,7 @@ struct GbNamed {
     QString id;
     QString name;
     std::optional<double> uValue;  // Btuh/ft²·°F
+    std::optional<double> slabF;   // a slab's heat loss per foot of exposed edge, Btuh/ft·°F
 };
 
 // The file as the import reads it: lengths in feet, areas in ft², volumes in ft³.

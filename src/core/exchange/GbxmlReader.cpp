@@ -55,6 +55,7 @@ enum class El {
     Azimuth,
     Tilt,
     UValue,
+    SlabLoss,
 };
 
 El elementOf(QStringView name)
@@ -96,6 +97,7 @@ El elementOf(QStringView name)
         {u"Azimuth", El::Azimuth},
         {u"Tilt", El::Tilt},
         {u"U-value", El::UValue},
+        {u"FloorSlabHeatLossCoefficient", El::SlabLoss},
     };
     for (const Entry& e : entries) {
         if (name == QStringView(e.name))
@@ -341,7 +343,7 @@ void Reader::start(El el)
     case El::WindowType:
         if (up == El::Root) {
             std::vector<GbNamed>& list = el == El::Zone ? m_model.zones : m_model.constructions;
-            list.push_back(GbNamed{m_xml.attributes().value(QLatin1String("id")).toString(), QString(), std::nullopt});
+            list.push_back(GbNamed{m_xml.attributes().value(QLatin1String("id")).toString(), QString(), std::nullopt, std::nullopt});
             m_named = &list.back();
         }
         return;
@@ -451,6 +453,18 @@ void Reader::start(El el)
             // A construction's U-value only informs the summary: one that does not read is left out.
             if (ok && std::isfinite(v) && v >= 0)
                 m_named->uValue = metric ? v / 5.678263 : v;
+        }
+        return;
+    case El::SlabLoss:
+        // A construction's loss per foot of a slab's exposed edge, among its load calculation inputs.
+        if (parent(2) == El::Construction && m_named) {
+            const bool metric = m_xml.attributes().value(QLatin1String("floorSlabPerimeterHeatLossCoefficientUnitTypeEnum"))
+                                == QLatin1String("wattDegreeCPerLinearMeter");
+            bool ok = false;
+            const double v = text().trimmed().toDouble(&ok);
+            // W/m·K to Btuh/ft·°F: 3.412142 Btuh per W, over 3.280840 ft per m and 1.8 °F per K.
+            if (ok && std::isfinite(v) && v >= 0)
+                m_named->slabF = metric ? v * 3.412142 / (3.280840 * 1.8) : v;
         }
         return;
     default:

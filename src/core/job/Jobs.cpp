@@ -685,7 +685,10 @@ bool WorkingJobChanged(AppContext& ctx)
     const ChangeMark now = changeMark(ctx);
     bool rowsDiffer = false;
     if (unchangedMarks().value(&ctx) != now) {
-        rowsDiffer = workingRowTexts(ctx) != baseline.rows;
+        // A job known changed (one just imported) that holds another number of rows still differs,
+        // without reading its every row back; an edit's few rows are read back as they stand.
+        rowsDiffer = (baseline.knownChanged && JobRowCount(ctx, workingJob()) != baseline.rows.size())
+            || workingRowTexts(ctx) != baseline.rows;
         // A transaction still open may be rolled back to rows that differ, uncounted.
         if (rowsDiffer || !settled(ctx))
             unchangedMarks().remove(&ctx);

@@ -3,11 +3,17 @@
 #include "job/TreeFixture.h"
 
 #include <memory>
+#include <vector>
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
 #include "editors/job/CustomerEditor.h"
+#include "exchange/GbxmlFiles.h"
+#include "exchange/GbxmlImport.h"
+#include "job/Jobs.h"
 #include "job/TreeCommand.h"
 #include "store/Databases.h"
 
@@ -44,6 +50,23 @@ struct GbxmlFixture : TreeFixture {
         };
     }
     void TearDown() override { ctx.setLoadServices(nullptr); }
+
+    // Imports the text as a file and works out the loads, as the next calculation does. The job
+    // of an earlier import goes without the question.
+    exchange::ImportOutcome importText(const QString& text, const QString& name = QStringLiteral("model.xml"))
+    {
+        store::TakeWorkingJobBaseline(ctx, QString());
+        exchange::ImportOutcome out = exchange::ImportGbxml(ctx, writeFile(dir, name, text));
+        if (out.imported) {
+            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        }
+        return out;
+    }
+    std::vector<QSqlRecord> itemRows(const char* tag)
+    {
+        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"),
+                                      {QString::fromLatin1(tag)});
+    }
 };
 
 }  // namespace ombrelta::testing

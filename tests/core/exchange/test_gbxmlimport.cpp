@@ -608,6 +608,9 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
         const QSqlRecord row = rows(QString::fromLatin1(tag))[0];
         chosen[QString::fromLatin1(tag)] = {row.value(QStringLiteral("Type")).toString(), row.value(QStringLiteral("Construction")).toString()};
     }
+    // The east window opens: it takes an operable window of its own.
+    const QSqlRecord operable = rows(QStringLiteral("window"))[1];
+    chosen[QStringLiteral("operable")] = {operable.value(QStringLiteral("Type")).toString(), operable.value(QStringLiteral("Construction")).toString()};
 
     editors::job::SystemEditor systemEditor(ctx);
     editors::job::RoomEditor room(ctx);
@@ -684,14 +687,14 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
         wall.fpDS3_Change(1, QStringLiteral("9"));
         return key;
     };
-    auto addWindow = [&](const QString& under, const char* width) {
+    auto addWindow = [&](const QString& under, const char* width, const char* kind) {
         addUnder(under, store::AddWindow);
-        window.dd_Selected(chosen[QStringLiteral("window")].first, chosen[QStringLiteral("window")].second, 0);
+        window.dd_Selected(chosen[QString::fromLatin1(kind)].first, chosen[QString::fromLatin1(kind)].second, 0);
         window.fpDS3_Change(0, QString::fromLatin1(width));
         window.fpDS3_Change(1, QStringLiteral("4"));
     };
-    addWindow(addWall(4, "20"), "6");
-    addWindow(addWall(2, "30"), "5");
+    addWindow(addWall(4, "20"), "6", "window");
+    addWindow(addWall(2, "30"), "5", "operable");
     addUnder(addWall(0, "20"), store::AddDoor);
     door.dd_Selected(chosen[QStringLiteral("door")].first, chosen[QStringLiteral("door")].second, 0);
     door.cmbDinf_Change(0, QStringLiteral("Single Swing Door (21sqft), no Vestibule"));  // the file's door does not slide
@@ -716,9 +719,23 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
     EXPECT_EQ(jobLoads(), byImport);
     const QStringList columnsByHand = jobColumns();
     ASSERT_EQ(columnsByHand.size(), columnsByImport.size());
+    // A multiplier the calculation stores is the product of table values, which the editor
+    // saves as it shows it (38.88 for 38.879999999999995): the same number to the last bits.
+    auto same = [](const QString& a, const QString& b) {
+        if (a == b)
+            return true;
+        const qsizetype colon = a.indexOf(QStringLiteral(": "));
+        if (colon < 0 || a.left(colon) != b.left(colon))
+            return false;
+        bool okA = false;
+        bool okB = false;
+        const double x = a.mid(colon + 2).toDouble(&okA);
+        const double y = b.mid(colon + 2).toDouble(&okB);
+        return okA && okB && std::abs(x - y) <= 1e-12 * std::max(1.0, std::abs(x));
+    };
     QStringList differ;
     for (qsizetype i = 0; i < columnsByHand.size(); ++i)
-        if (columnsByImport[i] != columnsByHand[i])
+        if (!same(columnsByImport[i], columnsByHand[i]))
             differ << columnsByImport[i] + QStringLiteral("  (by hand: ") + columnsByHand[i] + QLatin1Char(')');
     EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1Char('\n')).toStdString();
 }
@@ -1235,27 +1252,26 @@ TEST_F(GbxmlImport, AnElementTakesTheDeliveredConstructionWithTheNearestU)
     auto uOf = [&](const char* table, const QVariant& id) {
         return ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM %1 WHERE ID = ?").arg(QString::fromLatin1(table)), {id}).toDouble();
     };
-    // The nearest U among the rows of the default's first level (its wall type, its sash, ...).
-    auto nearest = [&](const char* table, const char* level, int defaultId, double u) {
-        return ctx.DbCommTables.scalar(QStringLiteral("SELECT min(abs(UValue - ?)) FROM %1 WHERE \"%2\" = (SELECT \"%2\" FROM %1 WHERE ID = ?)")
-                                           .arg(QString::fromLatin1(table), QString::fromLatin1(level)),
-                                       {u, defaultId})
-            .toDouble();
-    };
     struct Case {
         const char* tag;
         const char* file;  // the file's construction
         int direction;     // a wall's; -1 for any other item
         const char* table;
-        const char* level;
-        int defaultId;
-        double fileU;  // Btuh/ft²·°F; 0 for none
+        int taken;         // the delivered row
+        double fileU;      // Btuh/ft²·°F; 0 for none
+        const char* note;  // what the summary's line adds where the row taken lies far from the file's U
     };
-    const Case cases[] = {{"wall", "cw", 4, "walls", "Wall Type", 85, 0.064},
-                          {"wall", "ce", 2, "walls", "Wall Type", 85, 0.5 / 5.678263},
-                          {"wall", "cn", 0, "walls", "Wall Type", 85, 0},
-                          {"ceiling", "cr", -1, "ceilings", "Construction", 38, 0.15},
-                          {"window", "wt1", -1, "windows", "Sash", 28, 2.839 / 5.678263}};
+    // Nearest over the whole kind, not only the default's wall type or roof deck: 0.064 is a
+    // metal-frame wall of exactly 0.064; 0.5 W/m²K (0.0881) a wood-frame wall of 0.088 (the
+    // nearest metal frame is 0.094); the roof's 0.15 a steel deck of 0.093 (the wood decks give
+    // 0.075 at most), 38 % from it (0.057 / 0.15), which the line tells; the glazing's 0.49998 a
+    // fixed window of 0.503.
+    const char* const far = "; 38 % from the file's U, more than 25 %: check it with Batch Change";
+    const Case cases[] = {{"wall", "cw", 4, "walls", 125, 0.064, ""},
+                          {"wall", "ce", 2, "walls", 27, 0.5 / 5.678263, ""},
+                          {"wall", "cn", 0, "walls", 85, 0, ""},
+                          {"ceiling", "cr", -1, "ceilings", 64, 0.15, far},
+                          {"window", "wt1", -1, "windows", 49, 2.839 / 5.678263, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::optional<QSqlRecord> row;
@@ -1264,16 +1280,14 @@ TEST_F(GbxmlImport, AnElementTakesTheDeliveredConstructionWithTheNearestU)
                 row = r;
         ASSERT_TRUE(row);
         const QVariant type = row->value(QStringLiteral("Type"));
-        if (c.fileU == 0) {
-            EXPECT_EQ(type.toInt(), c.defaultId);
+        EXPECT_EQ(type.toInt(), c.taken);
+        if (c.fileU == 0)
             continue;
-        }
         const double taken = uOf(c.table, type);
-        EXPECT_NEAR(std::abs(taken - c.fileU), nearest(c.table, c.level, c.defaultId, c.fileU), 1e-9);
-        EXPECT_LT(std::abs(taken - c.fileU), std::abs(uOf(c.table, c.defaultId) - c.fileU));
         EXPECT_TRUE(text.contains(QStringLiteral("of %1 (the file's U = %2)").arg(QString::fromLatin1(c.file), QString::number(std::round(c.fileU * 1000) / 1000))))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(row->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = ") + QString::number(taken) + QLatin1Char(')')))
+        EXPECT_TRUE(text.contains(row->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = ") + QString::number(taken)
+                                  + QString::fromUtf8(c.note) + QLatin1Char(')')))
             << text.toStdString();
     }
 }

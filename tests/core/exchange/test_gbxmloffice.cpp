@@ -1,6 +1,7 @@
 #include "exchange/GbxmlFixture.h"
 
 #include <cmath>
+#include <vector>
 
 #include <QSqlRecord>
 
@@ -13,7 +14,6 @@
 #include "reports/Generator.h"
 #include "shell/JobCheck.h"
 #include "store/Helpers.h"
-#include "tools/BatchChange.h"
 
 namespace ombrelta::testing {
 namespace {
@@ -22,21 +22,6 @@ using exchange::ImportGbxml;
 using exchange::ImportOutcome;
 
 struct GbxmlOffice : GbxmlFixture {
-    // Imports the text as a file and works out the loads, as the next calculation does.
-    ImportOutcome importText(const QString& text)
-    {
-        store::TakeWorkingJobBaseline(ctx, QString());  // an earlier import goes without the question
-        ImportOutcome out = ImportGbxml(ctx, writeFile(dir, QStringLiteral("office.xml"), text));
-        if (out.imported) {
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
-        }
-        return out;
-    }
-    std::vector<QSqlRecord> itemRows(const char* tag)
-    {
-        return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"),
-                                      {QString::fromLatin1(tag)});
-    }
     // The occupants' rows of a room that hold people, as "description quantity".
     static QStringList occupants(const QSqlRecord& room)
     {
@@ -139,44 +124,28 @@ TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
     EXPECT_EQ(names("skylight"), QStringList{QStringLiteral("Open Office Skylight")});
     EXPECT_EQ(names("floor"), (QStringList{QStringLiteral("Open Office Slab"), QStringLiteral("Private Office Slab")}));
 
-    // Each kind of element took, of the delivered rows of its kind (those sharing the fixed
-    // default's first level, slabs among slabs), the one whose U-value is nearest the file's.
+    // Each element took the delivered row of its own kind nearest the file's U-value: the wall's
+    // 0.064 a metal-frame wall of 0.064; the glazing's 2.27 W/m²K (0.3998) a fixed window of
+    // 0.396 and, for the two that open, an operable one of 0.42; the door's 0.13 a steel door
+    // with a storm door (0.129); the roof's 0.032 a steel deck of 0.032; the skylight's 0.55 one
+    // of 0.551. The slabs' U per ft² does not give a loss per foot of edge: they keep the
+    // uninsulated slab.
     struct Kind {
         const char* tag;
-        int tab;  // the kind's batch change tab, which names its table and levels
-        int defaultId;
-        double fileU;  // Btuh/ft²·°F
+        std::vector<int> taken;  // each item's row, in item order
     };
-    const Kind kinds[] = {{"wall", 0, 85, 0.064},
-                          {"window", 1, 28, 2.27 / 5.678263},
-                          {"door", 3, 20, 0.13},
-                          {"ceiling", 4, 38, 0.032},
-                          {"skylight", 5, 55, 0.55},
-                          {"floor", 6, 91, 0.73 / 5.678263}};
+    const Kind kinds[] = {{"wall", {125, 125, 125, 125, 125, 125}},
+                          {"window", {55, 163, 55, 55, 163, 55}},
+                          {"door", {22}},
+                          {"ceiling", {57, 57}},
+                          {"skylight", {161}},
+                          {"floor", {91, 91}}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.tag);
-        const tools::BatchTab& tab = tools::batchTabs()[static_cast<std::size_t>(k.tab)];
-        const QString level = tab.typefields.section(QLatin1Char('|'), 0, 0);
-        const QString table = tab.tablename;
-        const QSqlRecord base = *ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM \"%1\" WHERE ID = ?").arg(table), {k.defaultId});
-        QString kindRows = QStringLiteral("SELECT UValue FROM \"%1\" WHERE \"%2\" = ?").arg(table, level);
-        QVariantList args{base.value(level)};
-        if (base.indexOf(QStringLiteral("usefvalue")) >= 0) {
-            kindRows += QStringLiteral(" AND usefvalue = ?");
-            args << base.value(QStringLiteral("usefvalue"));
-        }
-        double nearest = 1e9;
-        for (const QSqlRecord& r : ctx.DbCommTables.records(kindRows, args))
-            nearest = std::min(nearest, std::abs(r.value(0).toDouble() - k.fileU));
-        const double defaultU = base.value(QStringLiteral("UValue")).toDouble();
-        ASSERT_GT(std::abs(defaultU - k.fileU), nearest) << "the file's U must tell the nearest from the default";
-        const auto items = itemRows(k.tag);
-        ASSERT_FALSE(items.empty());
-        for (const QSqlRecord& item : items) {
-            SCOPED_TRACE(item.value(QStringLiteral("Name")).toString().toStdString());
-            const double taken = ctx.DbCommTables.scalar(QStringLiteral("SELECT UValue FROM \"%1\" WHERE ID = ?").arg(table), {item.value(QStringLiteral("Type"))}).toDouble();
-            EXPECT_NEAR(std::abs(taken - k.fileU), nearest, 1e-9);
-        }
+        std::vector<int> taken;
+        for (const QSqlRecord& item : itemRows(k.tag))
+            taken.push_back(item.value(QStringLiteral("Type")).toInt());
+        EXPECT_EQ(taken, k.taken);
     }
 
     // The slabs take the exterior walls along their edges: 30 + 20 + 30 and 15 + 20 + 15 ft.

@@ -1,0 +1,210 @@
+#include "exchange/GbxmlFixture.h"
+
+#include <optional>
+#include <vector>
+
+#include <QSqlRecord>
+
+#include "calc/rollup/Rollup.h"
+#include "exchange/GbxmlFiles.h"
+#include "exchange/GbxmlImport.h"
+#include "job/Jobs.h"
+
+namespace ombrelta::testing {
+namespace {
+
+using exchange::ImportOutcome;
+
+// Which delivered construction an imported element takes from the U-value (or slab edge loss)
+// its file gives, and what the job then computes with it.
+struct GbxmlConstructions : GbxmlFixture {
+    // The element of the case: the one item of its kind, or of walls the south one (the file's
+    // anchor wall stands west).
+    std::optional<QSqlRecord> itemOf(const char* tag)
+    {
+        for (const QSqlRecord& r : itemRows(tag))
+            if (QLatin1String(tag) != QLatin1String("wall") || r.value(QStringLiteral("Direction")).toInt() == 4)
+                return r;
+        return std::nullopt;
+    }
+    // The summary's line of the elements carrying the file's construction `ref`.
+    static QString lineOf(const ImportOutcome& out, const QString& ref)
+    {
+        for (const QString& line : out.summary.assigned)
+            if (line.contains(QStringLiteral(" of ") + ref + QStringLiteral(" (the file's ")))
+                return line;
+        return {};
+    }
+
+    // A room of 20 x 30 x 9 ft with its west wall (construction c1) and the case's surface,
+    // next to an unconditioned garage; `tail` holds the case's construction, cx, which the
+    // surface carries, or where it has openings they do (and the surface c1).
+    static QString fileOf(const QString& type, const QStringList& spaces, const Pts& polygon, const QString& openings, const QString& tail)
+    {
+        const Box b;
+        const QString rooms = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"))
+            + space(QStringLiteral("g"), QStringLiteral("Garage"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"),
+                    QStringLiteral(" conditionType=\"Unconditioned\""));
+        const QString anchor = surface(QStringLiteral("anchor"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(b)));
+        return gbxml(QString(), QString(), rooms,
+                     anchor + surface(QStringLiteral("s"), type, spaces, loop(polygon), openings, openings.isEmpty() ? QStringLiteral("cx") : QStringLiteral("c1")),
+                     tail);
+    }
+};
+
+QString uOf(const char* element, double u)
+{
+    return QStringLiteral("<%1 id=\"cx\"><U-value unit=\"BtuPerHourSquareFtF\">%2</U-value></%1>\n").arg(QString::fromLatin1(element)).arg(u);
+}
+
+// Each element takes, of every delivered row that can stand where it stands, the one whose
+// U-value lies nearest the file's; the summary shows both and marks a row more than 25 % off.
+TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
+{
+    const Box b;
+    const QStringList room{QStringLiteral("r")};
+    const QStringList toGarage{QStringLiteral("r"), QStringLiteral("g")};
+    const Pts doorAt{{2, 0, 0}, {5, 0, 0}, {5, 0, 7}, {2, 0, 7}};
+    const Pts windowAt{{8, 0, 3}, {14, 0, 3}, {14, 0, 7}, {8, 0, 7}};
+    const QString door = QStringLiteral("<Opening id=\"d\" openingType=\"NonSlidingDoor\" constructionIdRef=\"cx\">") + loop(doorAt)
+        + QStringLiteral("</Opening>\n");
+    const QString operable = QStringLiteral("<Opening id=\"w\" openingType=\"OperableWindow\" windowTypeIdRef=\"cx\">") + loop(windowAt)
+        + QStringLiteral("</Opening>\n");
+    const QString fixed = QStringLiteral("<Opening id=\"w\" openingType=\"FixedWindow\" windowTypeIdRef=\"cx\">") + loop(windowAt)
+        + QStringLiteral("</Opening>\n");
+    struct Case {
+        const char* what;
+        const char* type;
+        QStringList spaces;
+        Pts polygon;
+        QString openings;
+        QString construction;
+        const char* tag;  // the item that carries it
+        int taken;        // the delivered row it takes
+        bool far;         // the row lies more than 25 % from the file's U
+    };
+    const Case cases[] = {
+        // A metal door of 0.652: the wood doors of 0.476 (27 % off, the nearest there is), not the
+        // default's polyurethane core of 0.199; of the three as near, the first.
+        {"metal door", "ExteriorWall", room, southWall(b), door, uOf("Construction", 0.652), "door", 7, true},
+        // An uninsulated metal-frame wall of 0.573: the 12 in. poured concrete wall of 0.552,
+        // though the default is a metal-frame wall (whose highest U is 0.138).
+        {"uninsulated wall", "ExteriorWall", room, southWall(b), QString(), uOf("Construction", 0.573), "wall", 182, false},
+        // Below grade: of 0.5, the uninsulated 8 in. poured concrete basement wall 2 ft deep
+        // (0.351, 30 % off, the highest below grade), not the above-grade block basement wall of 0.51.
+        {"underground wall", "UndergroundWall", room, southWall(b), QString(), uOf("Construction", 0.5), "wall", 187, true},
+        // A raised floor of 0.16 is over open space: uninsulated with carpet, 0.183; the vented
+        // crawlspace's 0.16 is not one of its kind.
+        {"raised floor", "RaisedFloor", room, slabOf(b), QString(), uOf("Construction", 0.16), "floor", 1, false},
+        // 0.05: 4 ft below grade, R-10 under the slab, in rock (0.051).
+        {"basement floor", "UndergroundSlab", room, slabOf(b), QString(), uOf("Construction", 0.05), "floor", 141, false},
+        // A partition wall of 0.3 may be any above-grade wall: 12 in. block with insulated cores, 0.301.
+        {"partition wall", "InteriorWall", toGarage, southWall(b), QString(), uOf("Construction", 0.3), "wall", 155, false},
+        // A partition floor of 0.3 is over unconditioned space: over open space with tile, 0.3.
+        {"partition floor", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.3), "floor", 3, false},
+        // An operable window of 0.608: the operable low-E window of exactly 0.608, not a fixed
+        // one of 0.622; a fixed window of the same U takes a fixed one (clear, 2 panes,
+        // aluminium with a thermal break, 0.622; the tinted one as near comes later).
+        {"operable window", "ExteriorWall", room, southWall(b), operable, uOf("WindowType", 0.608), "window", 160, false},
+        {"fixed window", "ExteriorWall", room, southWall(b), fixed, uOf("WindowType", 0.608), "window", 28, false},
+        // A roof of 0.034: a roof of exactly 0.034 (R-30 under a vented attic), not a roof deck of 0.035.
+        {"roof", "Roof", room, roofOf(b), QString(), uOf("Construction", 0.034), "ceiling", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportOutcome out = importText(fileOf(QString::fromLatin1(c.type), c.spaces, c.polygon, c.openings, c.construction));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::optional<QSqlRecord> item = itemOf(c.tag);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->value(QStringLiteral("Type")).toInt(), c.taken);
+        const QString line = lineOf(out, QStringLiteral("cx"));
+        EXPECT_TRUE(line.contains(item->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = "))) << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("more than 25 %: check it with Batch Change")), c.far) << line.toStdString();
+    }
+}
+
+// An underground wall is a below-grade wall in the job: it loses heat, and gains no sun, even
+// where its U lies nearer an above-grade basement wall's.
+TEST_F(GbxmlConstructions, AnUndergroundWallGainsNoSun)
+{
+    const Box b;
+    struct Case {
+        const char* type;
+        bool sunlit;
+    };
+    // The same wall above grade gains the sun, to show that the row makes the difference.
+    for (const Case& c : {Case{"UndergroundWall", false}, Case{"ExteriorWall", true}}) {
+        SCOPED_TRACE(c.type);
+        const ImportOutcome out = importText(fileOf(QString::fromLatin1(c.type), {QStringLiteral("r")}, southWall(b), QString(),
+                                                    uOf("Construction", 0.5)));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::optional<QSqlRecord> wall = itemOf("wall");
+        ASSERT_TRUE(wall);
+        EXPECT_GT(wall->value(QStringLiteral("HeatLoad")).toDouble(), 0);
+        EXPECT_EQ(wall->value(QStringLiteral("CoolLoadSens")).toDouble() > 0, c.sunlit);
+    }
+}
+
+// A slab on grade loses its heat by its exposed edge: a U per ft² does not give that loss, and the
+// slab keeps the uninsulated slab, its loss that of a slab the file gives no value for; only an
+// edge loss the file gives (per foot, or per meter) picks the slab of the nearest F-value.
+TEST_F(GbxmlConstructions, ASlabOnGradeGoesByItsEdgeNeverByAU)
+{
+    const Box b;
+    const auto slabFile = [&](const QString& construction) {
+        return fileOf(QStringLiteral("SlabOnGrade"), {QStringLiteral("r")}, slabOf(b), QString(), construction);
+    };
+    const auto slabLoss = [&](const QString& f, const char* unit) {
+        return QStringLiteral("<Construction id=\"cx\"><U-value unit=\"BtuPerHourSquareFtF\">0.1</U-value><LoadCalcInputParameters>"
+                              "<FloorSlabHeatLossCoefficient floorSlabPerimeterHeatLossCoefficientUnitTypeEnum=\"%1\">%2"
+                              "</FloorSlabHeatLossCoefficient></LoadCalcInputParameters></Construction>\n")
+            .arg(QString::fromLatin1(unit), f);
+    };
+    struct Case {
+        const char* what;
+        QString construction;
+        int taken;
+        const char* line;  // what the summary says beside the row taken
+    };
+    const Case cases[] = {
+        // No value at all: the default, the uninsulated slab on clay or silt (F = 1.07).
+        {"none", QStringLiteral("<Construction id=\"cx\"><Name>Slab</Name></Construction>\n"), 91, ""},
+        // A U of 0.1 per ft²: still the uninsulated slab, and the line says why.
+        {"U", uOf("Construction", 0.1), 91,
+         " (F = 1.07 per ft of exposed edge, the program's slab kept: a slab loses heat by its edge, which a U per ft² does not give)"},
+        // 0.85 Btuh per ft of edge: R-5 vertical edge insulation 4 ft deep (0.854).
+        {"F per foot", slabLoss(QStringLiteral("0.85"), "btuPerHourDegreeFPerLinearFoot"), 95, " (F = 0.854)"},
+        // 0.5 W per m and K is 0.289 Btuh per ft and °F: below every slab of the table; the
+        // lowest, R-15 4 ft deep (0.747), is 159 % from it.
+        {"F per meter", slabLoss(QStringLiteral("0.5"), "wattDegreeCPerLinearMeter"), 97,
+         " (F = 0.747; 159 % from the file's F, more than 25 %: check it with Batch Change)"},
+    };
+    double defaultLoss = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportOutcome out = importText(slabFile(c.construction));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::optional<QSqlRecord> slab = itemOf("floor");
+        ASSERT_TRUE(slab);
+        EXPECT_EQ(slab->value(QStringLiteral("slab")).toInt(), 1);
+        EXPECT_EQ(slab->value(QStringLiteral("Type")).toInt(), c.taken);
+        // Its exposed edge is the 30 ft under the west wall.
+        EXPECT_EQ(slab->value(QStringLiteral("Length")).toDouble(), 30);
+        const double loss = slab->value(QStringLiteral("HeatLoad")).toDouble();
+        if (c.taken == 91) {
+            if (defaultLoss == 0)
+                defaultLoss = loss;
+            EXPECT_EQ(loss, defaultLoss);
+        } else {
+            EXPECT_LT(loss, defaultLoss);
+        }
+        if (*c.line) {
+            const QString line = lineOf(out, QStringLiteral("cx"));
+            EXPECT_TRUE(line.endsWith(QString::fromUtf8(c.line))) << line.toStdString();
+        }
+    }
+    EXPECT_GT(defaultLoss, 0);
+}
+
+}  // namespace
+}  // namespace ombrelta::testing
