@@ -182,13 +182,22 @@ namespace {
 // to this many pairs.
 constexpr std::size_t kDirectPairs = 1024;
 
+// A wall's foot with its length (ft) and unit direction.
+struct Foot {
+    const Segment& s;
+    double length;
+    double ex;
+    double ey;
+};
+
 // The part of the edge a..b within `across` feet of the foot's line, within `height` feet of its
 // level and between its ends, as it lies along the foot: from and to, ft from the foot's start.
-std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Segment& foot, double length, double across,
-                                                   double height)
+std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Foot& f, double across, double height)
 {
-    const double ex = (foot.x1 - foot.x0) / length;
-    const double ey = (foot.y1 - foot.y0) / length;
+    const Segment& foot = f.s;
+    const double ex = f.ex;
+    const double ey = f.ey;
+    const double length = f.length;
     const double ta = (a.x - foot.x0) * ex + (a.y - foot.y0) * ey;
     const double tb = (b.x - foot.x0) * ex + (b.y - foot.y0) * ey;
     double lo = 0;
@@ -230,9 +239,10 @@ double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet,
         const double length = std::hypot(foot.x1 - foot.x0, foot.y1 - foot.y0);
         if (length < 1e-9)
             continue;
+        const Foot f{foot, length, (foot.x1 - foot.x0) / length, (foot.y1 - foot.y0) / length};
         parts.clear();
         auto take = [&](std::size_t i) {
-            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], foot, length, across, height))
+            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], f, across, height))
                 parts.push_back(*part);
         };
         if (grid) {
@@ -256,13 +266,34 @@ double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet,
 
 namespace {
 
+// Where the part of a polygon in front of a plane lies: its extent along a direction d, its
+// nearest and farthest points from the plane, its lowest point (ft).
+struct FrontPart {
+    bool any = false;
+    double low = std::numeric_limits<double>::max();  // along d
+    double high = std::numeric_limits<double>::lowest();
+    double nearest = std::numeric_limits<double>::max();  // from the plane
+    double farthest = std::numeric_limits<double>::lowest();
+    double bottom = std::numeric_limits<double>::max();  // z
+
+    void take(const Point3& p, const Point3& n, double plane, const Point3& d)
+    {
+        any = true;
+        low = std::min(low, dot(p, d));
+        high = std::max(high, dot(p, d));
+        nearest = std::min(nearest, dot(p, n) - plane);
+        farthest = std::max(farthest, dot(p, n) - plane);
+        bottom = std::min(bottom, p.z);
+    }
+};
+
 // The part of the polygon in front of the plane, on the side its unit normal n faces (where
-// dot(p, n) exceeds `plane`): the polygon clipped by the plane, empty where none of it is. A
+// dot(p, n) exceeds `plane`): the polygon clipped by the plane, none where none of it is. A
 // stretch of its outline lying in the plane belongs to the part in front only where it bounds it.
-Polygon inFrontOf(const Polygon& polygon, const Point3& n, double plane)
+FrontPart inFrontOf(const Polygon& polygon, const Point3& n, double plane, const Point3& d)
 {
     constexpr double kInPlane = 1e-6;  // ft
-    Polygon front;
+    FrontPart front;
     const std::size_t count = polygon.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Point3& p = polygon[i];
@@ -270,10 +301,10 @@ Polygon inFrontOf(const Polygon& polygon, const Point3& n, double plane)
         const double dp = dot(p, n) - plane;
         const double dq = dot(q, n) - plane;
         if (dp > kInPlane)
-            front.push_back(p);
+            front.take(p, n, plane, d);
         if ((dp > kInPlane) != (dq > kInPlane)) {
             const double t = std::clamp(dp / (dp - dq), 0.0, 1.0);
-            front.push_back(Point3{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
+            front.take(Point3{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)}, n, plane, d);
         }
     }
     return front;
@@ -297,35 +328,23 @@ std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, c
     if (std::abs(s.z) < 0.5)
         return std::nullopt;
     // The shade by its part in front of the wall's plane.
-    const double plane = dot(centre, n);
-    const Polygon front = inFrontOf(shade, n, plane);
-    if (front.empty())
+    const FrontPart front = inFrontOf(shade, n, dot(centre, n), d);
+    if (!front.any)
         return std::nullopt;
     double windowLow = 0;
     double windowHigh = 0;
     extent(window, d, windowLow, windowHigh);
-    double shadeLow = 0;
-    double shadeHigh = 0;
-    extent(front, d, shadeLow, shadeHigh);
-    if (std::min(windowHigh, shadeHigh) - std::max(windowLow, shadeLow) <= kRounding)
+    if (std::min(windowHigh, front.high) - std::max(windowLow, front.low) <= kRounding)
         return std::nullopt;
-    double nearest = 0;
-    double farthest = 0;
-    extent(front, n, nearest, farthest);
-    nearest -= plane;
-    farthest -= plane;
-    if (nearest > atWall || !(farthest > kRounding))
+    if (front.nearest > atWall || !(front.farthest > kRounding))
         return std::nullopt;
     double top = std::numeric_limits<double>::lowest();
     for (const Point3& p : window)
         top = std::max(top, p.z);
-    double bottom = std::numeric_limits<double>::max();
-    for (const Point3& p : front)
-        bottom = std::min(bottom, p.z);
-    const double height = bottom - top;
+    const double height = front.bottom - top;
     if (height < -kRounding || height > above)
         return std::nullopt;
-    return Overhang{farthest, std::max(0.0, height)};
+    return Overhang{front.farthest, std::max(0.0, height)};
 }
 
 namespace {
