@@ -184,7 +184,7 @@ constexpr std::size_t kDirectPairs = 1024;
 
 // A wall's foot with its length (ft) and unit direction.
 struct Foot {
-    const Segment& s;
+    const Segment& at;
     double length;
     double ex;
     double ey;
@@ -192,19 +192,16 @@ struct Foot {
 
 // The part of the edge a..b within `across` feet of the foot's line, within `height` feet of its
 // level and between its ends, as it lies along the foot: from and to, ft from the foot's start.
-std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Foot& f, double across, double height)
+std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Foot& foot, double across, double height)
 {
-    const Segment& foot = f.s;
-    const double ex = f.ex;
-    const double ey = f.ey;
-    const double length = f.length;
-    const double ta = (a.x - foot.x0) * ex + (a.y - foot.y0) * ey;
-    const double tb = (b.x - foot.x0) * ex + (b.y - foot.y0) * ey;
+    const Segment& s = foot.at;
+    const double ta = (a.x - s.x0) * foot.ex + (a.y - s.y0) * foot.ey;
+    const double tb = (b.x - s.x0) * foot.ex + (b.y - s.y0) * foot.ey;
     double lo = 0;
     double hi = 1;
-    keepWhere(lo, hi, (a.x - foot.x0) * ey - (a.y - foot.y0) * ex, (b.x - foot.x0) * ey - (b.y - foot.y0) * ex, -across, across);
-    keepWhere(lo, hi, ta, tb, 0, length);
-    keepWhere(lo, hi, a.z, b.z, foot.z - height, foot.z + height);
+    keepWhere(lo, hi, (a.x - s.x0) * foot.ey - (a.y - s.y0) * foot.ex, (b.x - s.x0) * foot.ey - (b.y - s.y0) * foot.ex, -across, across);
+    keepWhere(lo, hi, ta, tb, 0, foot.length);
+    keepWhere(lo, hi, a.z, b.z, s.z - height, s.z + height);
     if (!(hi > lo))
         return std::nullopt;
     const double t0 = ta + lo * (tb - ta);
@@ -239,10 +236,10 @@ double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet,
         const double length = std::hypot(foot.x1 - foot.x0, foot.y1 - foot.y0);
         if (length < 1e-9)
             continue;
-        const Foot f{foot, length, (foot.x1 - foot.x0) / length, (foot.y1 - foot.y0) / length};
+        const Foot along{foot, length, (foot.x1 - foot.x0) / length, (foot.y1 - foot.y0) / length};
         parts.clear();
         auto take = [&](std::size_t i) {
-            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], f, across, height))
+            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], along, across, height))
                 parts.push_back(*part);
         };
         if (grid) {
