@@ -920,8 +920,8 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
 
     // The slab drawn 1.4 ft inside all four walls, as an export draws it to the walls' inner
     // faces: its edges run 17.2 ft along the south and north walls (x 1.4 to 18.6) and 27.2 ft
-    // along the east and west ones (y 1.4 to 28.6); its short ends meet the walls square and add
-    // nothing. 2 x (17.2 + 27.2) = 88.8 ft.
+    // along the east and west ones (y 1.4 to 28.6); near a corner each edge also comes within
+    // 2 ft of the other wall, but square to it, and adds nothing. 2 x (17.2 + 27.2) = 88.8 ft.
     const QString inset = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b, 1.4))) + boxWalls;
 
     // The slab's west edge 2.5 ft inside the west wall, past the reach of a wall's thickness:
