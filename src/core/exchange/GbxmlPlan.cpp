@@ -82,15 +82,25 @@ Shape shapeOfRect(const Rectangle& r, bool wall)
     return shape;
 }
 
-// A slab's edge lies under a wall's foot within this much, across and in height (ft): the
-// thickness of a wall in the model, a slab stepped inside its walls, a curved wall's facets.
+// A wall stands at a slab's level when its foot lies within this much of the slab's edge in
+// height (ft); a wall's foot is its bottom edges within this much above its lowest corner. A
+// storey is many times higher.
 constexpr double kUnderWall = 1.0;
+
+// A slab's edge runs along a wall's foot within this much across (ft). Exports draw a wall by one
+// face or its middle and the slab to the wall's inner face, so the slab's edge lies inside the
+// wall's line by up to the wall's whole thickness: 1.1 to 1.5 ft in real exports, about 1.7 ft
+// for brick on a cavity and 12 in block, the thickest exterior wall commonly built. 2 ft takes
+// these in; more would take the edge of a slab cut back from its wall (around a chase, a stair)
+// for the wall's.
+constexpr double kInsideWall = 2.0;
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-// A shade over a window is its overhang when it stands this near its wall's plane, in front or
-// behind (the wall's thickness in the model), and its lowest point at most this high above the
-// window's top (ft).
+// A shade over a window is its overhang when its part in front of the wall's plane starts at the
+// plane or at most this far out (a shade hung off the wall), however far it runs behind the plane
+// (an eave or a floor plate drawn through the wall), and its lowest point stands at most this high
+// above the window's top (ft).
 constexpr double kShadeAtWall = 1.0;
 constexpr double kShadeAbove = 6.0;
 
@@ -572,18 +582,18 @@ private:
         ++spaces().imported;
     }
 
-    // A slab's exposed perimeter: its edges under the feet of its room's exterior walls that
-    // stand at its level.
+    // A slab's exposed perimeter: the length of its room's exterior walls at its level that its
+    // edge runs along, step by step wherever it is drawn stepped inside them.
     void measureSlabs(std::size_t r)
     {
         for (int index : m_plan.rooms[r].surfaces) {
             PlannedSurface& surface = m_plan.surfaces[static_cast<std::size_t>(index)];
             if (surface.kind == ItemKind::Slab)
-                surface.perimeter = EdgeLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, kUnderWall);
+                surface.perimeter = WallLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, kInsideWall, kUnderWall);
         }
     }
 
-    // A slab with no edge under an exterior wall (an inner room on grade) loses no heat by its
+    // A slab along no exterior wall of its room (an inner room on grade) loses no heat by its
     // perimeter: it is left out and counted, as a floor without a length cannot be reported.
     void leaveOutUnexposedSlabs()
     {

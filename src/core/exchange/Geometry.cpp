@@ -176,54 +176,144 @@ void keepWhere(double& lo, double& hi, double v0, double v1, double min, double 
 
 }  // namespace
 
-double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double tolerance)
+namespace {
+
+// Matching every edge of a slab against every foot of its room's walls costs less than a grid up
+// to this many pairs.
+constexpr std::size_t kDirectPairs = 1024;
+
+// A wall's foot with its length (ft) and unit direction.
+struct Foot {
+    const Segment& at;
+    double length;
+    double ex;
+    double ey;
+};
+
+// The part of the edge a..b within `across` feet of the foot's line, within `height` feet of its
+// level and between its ends, as it lies along the foot: from and to, ft from the foot's start.
+std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Foot& foot, double across, double height)
 {
-    static const double kAlong = std::cos(30.0 / kDegrees);
-    double total = 0;
+    const Segment& s = foot.at;
+    const double ta = (a.x - s.x0) * foot.ex + (a.y - s.y0) * foot.ey;
+    const double tb = (b.x - s.x0) * foot.ex + (b.y - s.y0) * foot.ey;
+    double lo = 0;
+    double hi = 1;
+    keepWhere(lo, hi, (a.x - s.x0) * foot.ey - (a.y - s.y0) * foot.ex, (b.x - s.x0) * foot.ey - (b.y - s.y0) * foot.ex, -across, across);
+    keepWhere(lo, hi, ta, tb, 0, foot.length);
+    keepWhere(lo, hi, a.z, b.z, s.z - height, s.z + height);
+    if (!(hi > lo))
+        return std::nullopt;
+    const double t0 = ta + lo * (tb - ta);
+    const double t1 = ta + hi * (tb - ta);
+    return std::pair{std::min(t0, t1), std::max(t0, t1)};
+}
+
+}  // namespace
+
+double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double across, double height)
+{
     const std::size_t n = polygon.size();
+    if (n < 3 || feet.empty())
+        return 0;
+    // Each edge as a polygon of its two ends, found near a foot through a grid where a slab of
+    // many edges meets a room of many walls.
+    std::vector<Polygon> edges;
+    std::optional<PlanGrid> grid;
+    if (n * feet.size() > kDirectPairs) {
+        edges.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            edges.push_back(Polygon{polygon[i], polygon[(i + 1) % n]});
+        std::vector<const Polygon*> pointers;
+        pointers.reserve(n);
+        for (const Polygon& edge : edges)
+            pointers.push_back(&edge);
+        grid.emplace(pointers);
+    }
+    double total = 0;
     std::vector<std::pair<double, double>> parts;
-    for (std::size_t i = 0; i < n && n >= 3; ++i) {
-        const Point3& a = polygon[i];
-        const Point3& b = polygon[(i + 1) % n];
-        const double edge = std::hypot(b.x - a.x, b.y - a.y);
-        if (edge < 1e-9)
+    for (const Segment& foot : feet) {
+        const double length = std::hypot(foot.x1 - foot.x0, foot.y1 - foot.y0);
+        if (length < 1e-9)
             continue;
-        // The parts of the edge, as fractions of it, under some foot.
+        const Foot along{foot, length, (foot.x1 - foot.x0) / length, (foot.y1 - foot.y0) / length};
         parts.clear();
-        for (const Segment& s : feet) {
-            const double ls = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
-            if (ls < 1e-9)
-                continue;
-            const double ex = (s.x1 - s.x0) / ls;
-            const double ey = (s.y1 - s.y0) / ls;
-            if (std::abs((b.x - a.x) * ex + (b.y - a.y) * ey) < kAlong * edge)
-                continue;
-            double lo = 0;
-            double hi = 1;
-            keepWhere(lo, hi, (a.x - s.x0) * ey - (a.y - s.y0) * ex, (b.x - s.x0) * ey - (b.y - s.y0) * ex, -tolerance, tolerance);
-            keepWhere(lo, hi, (a.x - s.x0) * ex + (a.y - s.y0) * ey, (b.x - s.x0) * ex + (b.y - s.y0) * ey, 0, ls);
-            keepWhere(lo, hi, a.z, b.z, s.z - tolerance, s.z + tolerance);
-            if (hi > lo)
-                parts.emplace_back(lo, hi);
+        auto take = [&](std::size_t i) {
+            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], along, across, height))
+                parts.push_back(*part);
+        };
+        if (grid) {
+            for (int i : grid->near(Polygon{{foot.x0, foot.y0, foot.z}, {foot.x1, foot.y1, foot.z}}, across))
+                take(static_cast<std::size_t>(i));
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                take(i);
         }
+        // The foot's length the parts cover, each stretch once.
         std::sort(parts.begin(), parts.end());
-        double covered = 0;
         double end = 0;
-        for (const auto& [lo, hi] : parts) {
-            const double from = std::max(lo, end);
-            if (hi > from)
-                covered += hi - from;
-            end = std::max(end, hi);
+        for (const auto& [from, to] : parts) {
+            if (to > std::max(from, end))
+                total += to - std::max(from, end);
+            end = std::max(end, to);
         }
-        total += covered * edge;
     }
     return total;
 }
 
+namespace {
+
+// Where the part of a polygon in front of a plane lies: its extent along a direction d, its
+// nearest and farthest points from the plane, its lowest point (ft).
+struct FrontPart {
+    bool any = false;
+    double low = std::numeric_limits<double>::max();  // along d
+    double high = std::numeric_limits<double>::lowest();
+    double nearest = std::numeric_limits<double>::max();  // from the plane
+    double farthest = std::numeric_limits<double>::lowest();
+    double bottom = std::numeric_limits<double>::max();  // z
+
+    void take(const Point3& p, const Point3& n, double plane, const Point3& d)
+    {
+        any = true;
+        low = std::min(low, dot(p, d));
+        high = std::max(high, dot(p, d));
+        nearest = std::min(nearest, dot(p, n) - plane);
+        farthest = std::max(farthest, dot(p, n) - plane);
+        bottom = std::min(bottom, p.z);
+    }
+};
+
+// The part of the polygon in front of the plane, on the side its unit normal n faces (where
+// dot(p, n) exceeds `plane`): the polygon clipped by the plane, none where none of it is. A
+// stretch of its outline lying in the plane belongs to the part in front only where it bounds it.
+FrontPart inFrontOf(const Polygon& polygon, const Point3& n, double plane, const Point3& d)
+{
+    constexpr double kInPlane = 1e-6;  // ft
+    FrontPart front;
+    const std::size_t count = polygon.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point3& p = polygon[i];
+        const Point3& q = polygon[(i + 1) % count];
+        const double dp = dot(p, n) - plane;
+        const double dq = dot(q, n) - plane;
+        if (dp > kInPlane)
+            front.take(p, n, plane, d);
+        if ((dp > kInPlane) != (dq > kInPlane)) {
+            const double t = std::clamp(dp / (dp - dq), 0.0, 1.0);
+            front.take(Point3{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)}, n, plane, d);
+        }
+    }
+    return front;
+}
+
+}  // namespace
+
 std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, const Polygon& shade, double atWall, double above)
 {
     // The rounding of a model's coordinates (ft): a shade this little below the window's top
-    // stands at it, and one over no more than this of the window's width only meets its side.
+    // stands at it, one over no more than this of the window's width only meets its side, and
+    // one reaching no farther out of the wall's plane lies in it.
     constexpr double kRounding = 0.01;
     Point3 n;
     Point3 centre;
@@ -234,32 +324,24 @@ std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, c
         return std::nullopt;
     if (std::abs(s.z) < 0.5)
         return std::nullopt;
+    // The shade by its part in front of the wall's plane.
+    const FrontPart front = inFrontOf(shade, n, dot(centre, n), d);
+    if (!front.any)
+        return std::nullopt;
     double windowLow = 0;
     double windowHigh = 0;
     extent(window, d, windowLow, windowHigh);
-    double shadeLow = 0;
-    double shadeHigh = 0;
-    extent(shade, d, shadeLow, shadeHigh);
-    if (std::min(windowHigh, shadeHigh) - std::max(windowLow, shadeLow) <= kRounding)
+    if (std::min(windowHigh, front.high) - std::max(windowLow, front.low) <= kRounding)
         return std::nullopt;
-    double nearest = 0;
-    double farthest = 0;
-    extent(shade, n, nearest, farthest);
-    const double plane = dot(centre, n);
-    nearest -= plane;
-    farthest -= plane;
-    if (std::abs(nearest) > atWall || !(farthest > 0))
+    if (front.nearest > atWall || !(front.farthest > kRounding))
         return std::nullopt;
     double top = std::numeric_limits<double>::lowest();
     for (const Point3& p : window)
         top = std::max(top, p.z);
-    double bottom = std::numeric_limits<double>::max();
-    for (const Point3& p : shade)
-        bottom = std::min(bottom, p.z);
-    const double height = bottom - top;
+    const double height = front.bottom - top;
     if (height < -kRounding || height > above)
         return std::nullopt;
-    return Overhang{farthest, std::max(0.0, height)};
+    return Overhang{front.farthest, std::max(0.0, height)};
 }
 
 namespace {

@@ -42,11 +42,12 @@ struct Segment {
 // above its lowest corner; a wall of another storey stands on other feet.
 std::vector<Segment> FeetOf(const Polygon& wall, double tolerance);
 
-// The length of the polygon's edges that lie under any of the feet given: within `tolerance`
-// feet of the foot's line across and in height, running along it (within 30 degrees) and
-// between its ends, never past them. Each part of an edge counts once, however many feet stand
-// over it (ft).
-double EdgeLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double tolerance);
+// The length of wall a slab's edge runs along (ft): for each foot, the parts of the polygon's
+// edges that lie within `across` feet of the foot's line, within `height` feet of its level and
+// between its ends, whatever way they run, projected onto the foot; the length of the foot they
+// cover, each part of it once, summed over the feet. A slab drawn stepped inside a wall thus
+// gives the wall's length, not the length of its steps. Near-linear in the edges and feet.
+double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double across, double height);
 
 // An overhang as a window takes it: how far it reaches out from its wall's plane, and how high
 // its lowest point stands above the window's top (ft).
@@ -55,10 +56,12 @@ struct Overhang {
     double height = 0;
 };
 
-// A shade taken as the overhang of a window of the wall: its plane within 60 degrees of level
-// (no fin, no screen standing before the glass), its nearest point within `atWall` feet of the
-// wall's plane on either side, reaching out of it, running over part of the window's width along
-// the wall, and its lowest point at the window's top or at most `above` feet higher. None when it
+// A shade taken as the overhang of a window of the wall, by its part in front of the wall's
+// plane, however far the shade runs behind it (an eave or a floor plate drawn through the wall):
+// its plane within 60 degrees of level (no fin, no screen standing before the glass), that part's
+// nearest point at the wall's plane or at most `atWall` feet in front of it, reaching out of it,
+// running over part of the window's width along the wall, and its lowest point at the window's
+// top or at most `above` feet higher; the reach is measured from the wall's plane. None when it
 // is not one, or when the wall or the window has no polygon to place it by.
 std::optional<Overhang> OverhangOf(const Polygon& wall, const Polygon& window, const Polygon& shade, double atWall, double above);
 

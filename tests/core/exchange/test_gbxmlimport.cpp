@@ -465,6 +465,48 @@ TEST(GbxmlGeometry, AreaTiltAzimuthAndDirectionOfAnyPlanarPolygon)
         EXPECT_EQ(DirectionOf(c.azimuth, c.turn), c.direction) << c.azimuth << " turned " << c.turn;
 }
 
+// The length of wall a slab's edge runs along: each part of the wall once, within 2 ft across
+// and 1 ft in height, and the same through the grid a slab of many edges in a room of many walls
+// takes.
+TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
+{
+    using exchange::Polygon;
+    using exchange::Segment;
+    const double pi = 3.14159265358979323846;
+    const std::vector<Segment> south{{0, 0, 20, 0, 0}};
+    // A wall of 400 facets round a circle of radius 100 ft, the slab drawn 1.2 ft inside them in
+    // 400 facets of its own: 160,000 pairs, matched through the grid. Each slab facet stops
+    // 1.2 tan 0.45 degrees short of its wall's ends, where the next one still runs along the
+    // wall: every facet covered, 400 x 200 sin(pi / 400) ft.
+    std::vector<Segment> circle;
+    Polygon ring;
+    for (int i = 0; i < 400; ++i) {
+        const double a0 = 2 * pi * i / 400;
+        const double a1 = 2 * pi * (i + 1) / 400;
+        circle.push_back(Segment{100 * std::cos(a0), 100 * std::sin(a0), 100 * std::cos(a1), 100 * std::sin(a1), 0});
+        const double inner = 100 - 1.2 / std::cos(pi / 400);
+        ring.push_back({inner * std::cos(a0), inner * std::sin(a0), 0});
+    }
+    struct Case {
+        const char* name;
+        Polygon slab;
+        std::vector<Segment> feet;
+        double length;  // ft
+    };
+    const Case cases[] = {
+        // Its edge folds back under the wall: 0 to 12, back 12 to 8 at 14 degrees, 8 to 20 1 ft
+        // inside; the wall's 20 ft once, not the 28 ft of the three parts.
+        {"a sliver folding back under the wall", {{0, 0, 0}, {12, 0, 0}, {8, 1, 0}, {20, 1, 0}, {20, 10, 0}, {0, 10, 0}}, south, 20},
+        {"1.9 ft inside the wall", {{0, 1.9, 0}, {0, 10, 0}, {20, 10, 0}, {20, 1.9, 0}}, south, 20},
+        {"2.1 ft inside the wall", {{0, 2.1, 0}, {0, 10, 0}, {20, 10, 0}, {20, 2.1, 0}}, south, 0},
+        {"under a wall standing 1.5 ft higher", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{0, 0, 20, 0, 1.5}}, 0},
+        {"under the middle of a longer wall", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{-10, 0, 30, 0, 0}}, 20},
+        {"a ring of 400 facets, through the grid", ring, circle, 80000 * std::sin(pi / 400)},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(exchange::WallLengthAlong(c.slab, c.feet, 2, 1), c.length, 1e-9) << c.name;
+}
+
 TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
 {
     const double a = 247.4999 * 3.14159265358979323846 / 180;
@@ -852,10 +894,11 @@ TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
     }
 }
 
-// A slab's exposed perimeter is the length of its edges under the feet of its room's exterior
-// walls at its own level (within 1 ft), never past a wall's end; a slab with none is left out,
-// counted, and the job passes the checker Reports runs.
-TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
+// A slab's exposed perimeter is the length of its room's exterior walls at its own level (within
+// 1 ft in height) that its edge runs along within 2 ft across, each edge part projected onto the
+// wall whatever way it runs, never past a wall's end; a slab along none is left out, counted,
+// and the job passes the checker Reports runs.
+TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
 {
     // A vertical wall over the plan edge from a to b, from z0 up to z1.
     auto wallOver = [](std::array<double, 2> a, std::array<double, 2> b, double z0, double z1) {
@@ -867,6 +910,10 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
     const QString area = QStringLiteral("<Area>600</Area><Volume>6000</Volume>");
     const QString twoRooms = space(QStringLiteral("r"), QStringLiteral("Room"), area) + space(QStringLiteral("n"), QStringLiteral("Neighbour"), area);
     const Box b{0, 0, 20, 30, 10};
+    const QString boxWalls = surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10))
+                             + surface(QStringLiteral("e"), wallType, r, wallOver({20, 0}, {20, 30}, 0, 10))
+                             + surface(QStringLiteral("n"), wallType, r, wallOver({20, 30}, {0, 30}, 0, 10))
+                             + surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
 
     // A two-storey room: exterior walls on three sides below, the fourth side an interior wall
     // to its neighbour; above 10 ft, exterior walls on all four sides.
@@ -888,9 +935,60 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
     interior += surface(QStringLiteral("n"), wallType, r, wallOver({20, 30}, {0, 30}, 0, 10));
     interior += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
 
-    // A half-round room: a straight south wall and a curved wall of 16 facets of radius 30 ft;
-    // its slab follows the curve 0.5 ft inside in 10 facets of its own.
+    // The slab drawn 1.4 ft inside all four walls, as an export draws it to the walls' inner
+    // faces: its edges run 17.2 ft along the south and north walls (x 1.4 to 18.6) and 27.2 ft
+    // along the east and west ones (y 1.4 to 28.6); near a corner each edge also comes within
+    // 2 ft of the other wall, but square to it, and adds nothing. 2 x (17.2 + 27.2) = 88.8 ft.
+    const QString inset = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b, 1.4))) + boxWalls;
+
+    // The slab's west edge 2.5 ft inside the west wall, past the reach of a wall's thickness:
+    // only the other three walls, 17.5 + 30 + 17.5 = 65 ft.
+    const QString farInside = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r,
+                                      loop({{2.5, 0, 0}, {2.5, 30, 0}, {20, 30, 0}, {20, 0, 0}}))
+                              + boxWalls;
+
+    // A room with its south-east corner cut by a wall at 45 degrees from (20, 0) to (30, 10),
+    // 10 sqrt 2 = 14.142 ft long; the slab follows it in ten steps of 1 ft north and 1 ft east,
+    // each 45 degrees off the wall, their corners on the wall's line or 0.707 ft inside it.
+    // Projected onto the wall the steps cover it end to end: 20 + 14.142 + 20 + 30 + 30 =
+    // 114.142 ft, kept to 114.14.
+    QString cut = surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10));
+    cut += surface(QStringLiteral("se"), wallType, r, wallOver({20, 0}, {30, 10}, 0, 10));
+    cut += surface(QStringLiteral("e"), wallType, r, wallOver({30, 10}, {30, 30}, 0, 10));
+    cut += surface(QStringLiteral("n"), wallType, r, wallOver({30, 30}, {0, 30}, 0, 10));
+    cut += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+    Pts steps{{0, 0, 0}, {0, 30, 0}, {30, 30, 0}};
+    for (int i = 9; i >= 0; --i) {
+        steps.push_back({20.0 + i + 1, i + 1.0, 0});
+        steps.push_back({20.0 + i, i + 1.0, 0});
+    }
+    steps.push_back({20, 0, 0});
+    cut += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(steps));
+
+    // A round dining room: twelve facets of a circle of radius 12.5 ft, each 2 x 12.5 sin 15 =
+    // 6.470 ft; the slab drawn 1.2 ft inside them in twelve facets of its own. Each slab facet
+    // stops 1.2 tan 15 = 0.32 ft short of its wall's ends, where the next one, turned 30
+    // degrees, still runs within 2 ft of the wall for (2 - 1.2) / tan 30 = 1.39 ft along it:
+    // every facet is covered end to end, 12 x 6.470 = 300 sin 15 = 77.646 ft, kept to 77.65.
     const double pi = 3.14159265358979323846;
+    QString round;
+    Pts roundSlab;
+    for (int i = 0; i < 12; ++i) {
+        const double a0 = pi * i / 6;
+        const double a1 = pi * (i + 1) / 6;
+        round += surface(QStringLiteral("c%1").arg(i), wallType, r,
+                         wallOver({12.5 * std::cos(a0), 12.5 * std::sin(a0)}, {12.5 * std::cos(a1), 12.5 * std::sin(a1)}, 0, 10));
+        // The slab's corners on the bisectors, 1.2 / cos 15 ft nearer the centre than the wall's.
+        const double inner = 12.5 - 1.2 / std::cos(pi / 12);
+        roundSlab.push_back({inner * std::cos(-a0), inner * std::sin(-a0), 0});
+    }
+    round += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(roundSlab));
+
+    // A half-round room: a straight south wall and a curved wall of 16 facets of radius 30 ft;
+    // its slab follows the curve 0.5 ft inside in 10 facets of its own. The slab's straight edge
+    // runs 59 ft along the south wall; the curve's facets, 60 sin(pi / 32) each, are covered end
+    // to end but for 0.5 sin(pi / 32) at each end of the curve, where the slab's corner lies
+    // short of the wall's: 59 + (16 x 60 - 2 x 0.5) sin(pi / 32) = 152.998 ft, kept to 153.
     QString curved = surface(QStringLiteral("s"), wallType, r, wallOver({-30, 0}, {30, 0}, 0, 10));
     for (int i = 0; i < 16; ++i) {
         const double a0 = pi * i / 16;
@@ -899,10 +997,8 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
                           wallOver({30 * std::cos(a1), 30 * std::sin(a1)}, {30 * std::cos(a0), 30 * std::sin(a0)}, 0, 10));
     }
     Pts curvedSlab;
-    double curvedPerimeter = 59;  // the straight edge under the south wall
     for (int i = 10; i >= 0; --i)
         curvedSlab.push_back({29.5 * std::cos(pi * i / 10), 29.5 * std::sin(pi * i / 10), 0});
-    curvedPerimeter += 10 * 2 * 29.5 * std::sin(pi / 20);
     curved += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(curvedSlab));
 
     // An inner room on grade: interior walls to its neighbour all round.
@@ -918,7 +1014,11 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
     const Case cases[] = {
         {"two storeys: the walls above stand on no slab edge", twoStorey, 20 + 30 + 30},
         {"a slab edge under an interior wall past the exterior wall's end", interior, 12 + 30 + 20 + 30},
-        {"a slab stepped 0.5 ft inside a curved wall", curved, curvedPerimeter},
+        {"a slab stepped 0.5 ft inside a curved wall", curved, 153},
+        {"a slab 1.4 ft inside its walls", inset, 88.8},
+        {"a slab edge 2.5 ft inside its wall", farInside, 65},
+        {"a slab stepped inside a wall at 45 degrees", cut, 114.14},
+        {"a slab 1.2 ft inside a round wall of twelve facets", round, 77.65},
         {"an inner room on grade", inner, -1},
     };
     for (const Case& c : cases) {
@@ -931,8 +1031,9 @@ TEST_F(GbxmlImport, ASlabTakesTheEdgesUnderItsOwnStoreysExteriorWalls)
             EXPECT_TRUE(out.summary.Text().contains(
                 QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior wall of its room: 1)")))
                 << out.summary.Text().toStdString();
+        } else if (floors.size() != 1u) {
+            ADD_FAILURE() << floors.size() << " floors; the summary: " << out.summary.Text().toStdString();
         } else {
-            ASSERT_EQ(floors.size(), 1u);
             EXPECT_EQ(num(floors[0], "slab"), 1);
             EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 0.005);  // kept to 0.01 ft
         }

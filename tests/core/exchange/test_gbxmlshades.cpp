@@ -140,6 +140,17 @@ TEST_F(GbxmlShades, AShadeAboveAWindowOfItsWallBecomesItsOverhang)
         {"0.9 ft off the wall, out to 4 ft", {{{1, -0.9, 8}, {1, -4, 8}, {9, -4, 8}, {9, -0.9, 8}}}, {4, 1}, {0, 0}, one},
         {"1.5 ft off the wall", {{{1, -1.5, 8}, {1, -4, 8}, {9, -4, 8}, {9, -1.5, 8}}}, {0, 0}, {0, 0}, unused},
         {"from inside the wall's thickness", {{{1, 0.5, 8}, {1, -3, 8}, {9, -3, 8}, {9, 0.5, 8}}}, {3, 1}, {0, 0}, one},
+        // An eave drawn from 2 ft inside the wall to 3 ft out: its part in front of the wall's
+        // plane reaches 3 ft out, 1 ft above the window's top.
+        {"an eave drawn 2 ft through the wall, 3 ft out", {{{1, 2, 8}, {1, -3, 8}, {9, -3, 8}, {9, 2, 8}}}, {3, 1}, {0, 0}, one},
+        // A floor plate running the room's whole depth and 2.5 ft out over both windows.
+        {"a floor plate drawn through the wall", {{{1, 30, 8}, {1, -2.5, 8}, {19, -2.5, 8}, {19, 30, 8}}}, {2.5, 1}, {2.5, 1}, one},
+        // Over both windows only behind the wall; in front of it, a balcony beside them.
+        {"a floor plate out only beside the windows",
+         {{{1, 10, 8}, {19, 10, 8}, {19, 0, 8}, {11.5, 0, 8}, {11.5, -3, 8}, {8.5, -3, 8}, {8.5, 0, 8}, {1, 0, 8}}},
+         {0, 0},
+         {0, 0},
+         unused},
         {"a shelf inside the room", {{{1, 0, 8}, {1, 3, 8}, {9, 3, 8}, {9, 0, 8}}}, {0, 0}, {0, 0}, unused},
         {"a ledge within the wall's thickness", {{{1, 0, 8}, {1, 0.8, 8}, {9, 0.8, 8}, {9, 0, 8}}}, {0, 0}, {0, 0}, unused},
         {"an awning sloping down and out", {{{1, 0, 9}, {1, -2, 8}, {9, -2, 8}, {9, 0, 9}}}, {2, 1}, {0, 0}, one},
