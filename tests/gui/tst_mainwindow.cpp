@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -947,6 +949,69 @@ private slots:
             QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
     }
 
+    // A new job and one click in the customer editor, then the exit: a click beside the
+    // controls, on a frame or on a caption changes no value and the job goes without a
+    // question; a click that changes a value asks.
+    void aClickThatChangesNoValueLeavesTheJobUnchanged_data()
+    {
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("beside the customer frame") << "window" << false;
+        QTest::newRow("in the frame, between its boxes") << "frame" << false;
+        QTest::newRow("on a caption") << "caption" << false;
+        QTest::newRow("on the option Inches") << "option" << true;
+    }
+    void aClickThatChangesNoValueLeavesTheJobUnchanged()
+    {
+        QFETCH(QString, spot);
+        QFETCH(bool, asked);
+        start();
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        QWidget* editor = m_window->activeEditor();
+        // A point of the widget where none of its children is.
+        const auto bare = [](QWidget* w) {
+            for (int y = w->contentsRect().top() + 2; y < w->contentsRect().bottom(); y += 3) {
+                for (int x = w->contentsRect().left() + 2; x < w->contentsRect().right(); x += 3) {
+                    if (!w->childAt(x, y))
+                        return QPoint(x, y);
+                }
+            }
+            return QPoint(-1, -1);
+        };
+        QWidget* target = editor;
+        QPoint point;
+        if (spot == QLatin1String("window")) {
+            point = bare(editor);
+        } else if (spot == QLatin1String("frame")) {
+            for (auto* frame : editor->findChildren<QGroupBox*>()) {
+                if (frame->title() == QLatin1String("Customer"))
+                    target = frame;
+            }
+            QVERIFY(target != editor);
+            point = bare(target);
+        } else if (spot == QLatin1String("caption")) {
+            for (auto* label : editor->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("Customer Name:"))
+                    target = label;
+            }
+            QVERIFY(target != editor);
+            point = target->rect().center();
+        } else {
+            auto* inches = editor->findChild<QRadioButton*>(ArrayName(QStringLiteral("optMeasure"), 1));
+            QVERIFY(inches);
+            target = inches;
+            point = ombrelta::testing::clickPoint(inches);
+        }
+        QVERIFY2(target->rect().contains(point), qPrintable(spot));
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        ui().shown.clear();
+        ui().answer(MsgAnswer::Cancel);
+
+        QCOMPARE(m_window->close(), !asked);
+        QCOMPARE(shownTexts(), asked ? QStringLiteral("Would you like to save the current job?") : QString());
+        QCOMPARE(m_ended, !asked);
+    }
+
     // Job A saved (or a fresh job never saved), job B another saved job whose room is the
     // "Lobby"; then, after another look at the items, the room renamed "Office" or nothing
     // changed, and the exit or the Open of B.
@@ -1424,7 +1489,8 @@ private slots:
         QCOMPARE(items().selectedKey(), QStringLiteral("n5"));
         QCOMPARE(front(), QStringLiteral("frmRoom"));
 
-        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        // The room gets its sizes; its editor, which shows none, is left first.
+        giveRoomsSizes();
         check.window()->close();
         QTRY_VERIFY(!check.window());
         // The generator opens modally over the main window, its lists filled; closing it ends the command.
@@ -1444,6 +1510,62 @@ private slots:
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    // The Reports command through to its generator, closed at once; whether it opened.
+    bool runReports()
+    {
+        bool opened = false;
+        const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+            [&opened](ombrelta::gui::ReportGenerator& modal) {
+                opened = true;
+                modal.vaBtn1_Click(2);
+            });
+        trigger("mnuReports");
+        return opened;
+    }
+
+    // Reports makes a zoned system variable air volume: the system editor in front shows it,
+    // and leaving the editor keeps it.
+    void reportsLeaveTheSettledSystemInItsEditor()
+    {
+        start();
+        ctx().SettingAutoPeak = true;
+        ui().answer(MsgAnswer::Yes);  // the system's room moves into the zone
+        QVERIFY(!add(QStringLiteral("n1"), "ItemZone").isEmpty());
+        QCOMPARE(tagOf(items().selectedKey()), QStringLiteral("zone"));
+        giveRoomsSizes();
+        press(QStringLiteral("n1"));
+        ui().shown.clear();
+        QCOMPARE(front(), QStringLiteral("frmSystem"));
+        const auto option = [this](int index) {
+            return m_window->activeEditor()->findChild<QRadioButton*>(ArrayName(QStringLiteral("optSysType"), index));
+        };
+        QVERIFY(option(0)->isChecked());
+
+        QVERIFY(runReports());
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+        QCOMPARE(front(), QStringLiteral("frmSystem"));
+        QVERIFY(option(1)->isChecked());
+        QVERIFY(!option(0)->isChecked());
+        press(QStringLiteral("n5"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+    }
+
+    // The check before the reports reads what the editor in front shows, not what its row held
+    // before: a room whose row lags behind its editor is saved, checked whole and reported.
+    void reportsCheckWhatTheEditorInFrontShows()
+    {
+        start();
+        giveRoomsSizes();
+        press(QStringLiteral("n5"));
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = NULL WHERE job = 'working' AND Node = 5"));
+
+        QVERIFY(runReports());
+        QVERIFY(!m_window->checker().window());
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Height")).toDouble(), 8.0);
     }
 
     // The Reports menu's System Report, chosen while a room of the system is selected, saves the

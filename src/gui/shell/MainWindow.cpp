@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QMenuBar>
 
@@ -86,6 +89,25 @@ QPoint keptOnScreen(const QRect& frame, const QRect& available)
 // The editor area: as large as the editor in front asks, so that a tall editor does not make
 // the window taller than the screen while another one is shown; a window too small for an
 // editor scrolls it.
+// A press on a window, a frame, a caption or a page of tabs, or on a control that is
+// disabled: the press lands beside the controls and changes no value.
+bool besideTheControls(const QWidget* widget)
+{
+    if (!widget->isEnabled() || qobject_cast<const ItemEditor*>(widget) || qobject_cast<const QStackedWidget*>(widget)
+        || qobject_cast<const QTabWidget*>(widget))
+        return true;
+    const QMetaObject* kind = widget->metaObject();
+    if (kind == &QLabel::staticMetaObject)
+        return true;
+    if (kind == &QGroupBox::staticMetaObject)
+        return !static_cast<const QGroupBox*>(widget)->isCheckable();
+    if (kind != &QWidget::staticMetaObject && kind != &QFrame::staticMetaObject)
+        return false;
+    // A list's, a grid's or a text box's viewport is the control itself.
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return !area || area->viewport() != widget || area->metaObject() == &QScrollArea::staticMetaObject;
+}
+
 class EditorStack : public QStackedWidget {
 public:
     EditorStack()
@@ -167,13 +189,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     m_ctx.setLoadServices(m_loads.get());
     m_ctx.setShellServices(this);
 
-    m_check->setTreeLookup([this](const QString& key) -> std::optional<shell::TreeItemInfo> {
-        const store::ItemTree& tree = m_ctx.jobTree();
-        if (!tree.contains(key))
-            return std::nullopt;
-        const store::TreeItem& item = tree.item(key);
-        return shell::TreeItemInfo{item.caption, tree.parentKey(key), item.tag};
-    });
+    m_check->setTreeLookup(shell::LookupIn(m_ctx.jobTree()));
     connect(m_check, &OmbrCheck::openItem, this, [this](const QString& key) {
         handle(QStringLiteral("vsfg_DblClick()"), [&] {
             m_ctx.jobTree().select(key);
@@ -387,14 +403,17 @@ void MainWindow::NodeClick(const QString& key)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // The press goes on to the parents of a widget that takes none; each is looked at.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && !besideTheControls(widget) && inEditorArea(widget))
+            m_editorTouched = true;
+        break;
+    case QEvent::KeyPress:
     case QEvent::Wheel:
     case QEvent::Drop:
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && inEditorArea(widget))
             m_editorTouched = true;
-
         break;
     default:
         break;
