@@ -1012,6 +1012,45 @@ private slots:
         QCOMPARE(m_ended, !asked);
     }
 
+    // A click on a closed drop-down list whose one entry is not chosen yet chooses it; a list
+    // whose one entry is chosen, one of more entries, one that takes typing and a disabled one
+    // do what they always did.
+    void aClickChoosesTheOnlyEntryOfAList_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("one entry, not chosen") << QStringList{QStringLiteral("Only")} << -1 << false << true << true;
+        QTest::newRow("one entry, chosen") << QStringList{QStringLiteral("Only")} << 0 << false << true << false;
+        QTest::newRow("two entries") << QStringList{QStringLiteral("One"), QStringLiteral("Two")} << -1 << false << true << false;
+        QTest::newRow("takes typing") << QStringList{QStringLiteral("Only")} << -1 << true << true << false;
+        QTest::newRow("disabled") << QStringList{QStringLiteral("Only")} << -1 << false << false << false;
+    }
+    void aClickChoosesTheOnlyEntryOfAList()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, current);
+        QFETCH(bool, editable);
+        QFETCH(bool, enabled);
+        QFETCH(bool, chosen);
+        start();
+        QComboBox box;
+        box.addItems(entries);
+        box.setEditable(editable);
+        box.setCurrentIndex(current);
+        box.setEnabled(enabled);
+        ombrelta::testing::showActive(&box);
+        QStringList activated;
+        connect(&box, &QComboBox::textActivated, this, [&activated](const QString& text) { activated << text; });
+
+        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+        QCOMPARE(activated, chosen ? QStringList{QStringLiteral("Only")} : QStringList());
+        QCOMPARE(box.currentIndex(), chosen ? 0 : current);
+        box.hidePopup();
+    }
+
     // Job A saved (or a fresh job never saved), job B another saved job whose room is the
     // "Lobby"; then, after another look at the items, the room renamed "Office" or nothing
     // changed, and the exit or the Open of B.

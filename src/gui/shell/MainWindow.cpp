@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -86,9 +89,6 @@ QPoint keptOnScreen(const QRect& frame, const QRect& available)
             std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()))};
 }
 
-// The editor area: as large as the editor in front asks, so that a tall editor does not make
-// the window taller than the screen while another one is shown; a window too small for an
-// editor scrolls it.
 // A press on a window, a frame, a caption or a page of tabs, or on a control that is
 // disabled: the press lands beside the controls and changes no value.
 bool besideTheControls(const QWidget* widget)
@@ -108,6 +108,28 @@ bool besideTheControls(const QWidget* widget)
     return !area || area->viewport() != widget || area->metaObject() == &QScrollArea::staticMetaObject;
 }
 
+// A click on a closed drop-down list whose one entry is not chosen yet chooses it, as the
+// click that would open the list and the click on that entry would.
+bool choseSoleEntry(QObject* watched, const QMouseEvent* press)
+{
+    auto* box = qobject_cast<QComboBox*>(watched);
+    if (!box || press->button() != Qt::LeftButton || box->isEditable() || !box->isEnabled() || box->count() != 1
+        || box->currentIndex() == 0)
+        return false;
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCurrentIndex(0);
+    const QString text = box->itemText(0);
+    // What the choice sets off may rebuild the list, or the window that holds it.
+    const QPointer<QComboBox> kept(box);
+    emit box->activated(0);
+    if (kept)
+        emit kept->textActivated(text);
+    return true;
+}
+
+// The editor area: as large as the editor in front asks, so that a tall editor does not make
+// the window taller than the screen while another one is shown; a window too small for an
+// editor scrolls it.
 class EditorStack : public QStackedWidget {
 public:
     EditorStack()
@@ -408,6 +430,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // The press goes on to the parents of a widget that takes none; each is looked at.
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && !besideTheControls(widget) && inEditorArea(widget))
             m_editorTouched = true;
+        if (event->type() == QEvent::MouseButtonPress && choseSoleEntry(watched, static_cast<QMouseEvent*>(event)))
+            return true;
         break;
     case QEvent::KeyPress:
     case QEvent::Wheel:
