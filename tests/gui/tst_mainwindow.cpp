@@ -983,18 +983,16 @@ private slots:
         if (spot == QLatin1String("window")) {
             point = bare(editor);
         } else if (spot == QLatin1String("frame")) {
-            for (auto* frame : editor->findChildren<QGroupBox*>()) {
-                if (frame->title() == QLatin1String("Customer"))
-                    target = frame;
-            }
-            QVERIFY(target != editor);
+            const QList<QGroupBox*> frames = editor->findChildren<QGroupBox*>();
+            const auto found = std::find_if(frames.begin(), frames.end(), [](auto* f) { return f->title() == QLatin1String("Customer"); });
+            QVERIFY(found != frames.end());
+            target = *found;
             point = bare(target);
         } else if (spot == QLatin1String("caption")) {
-            for (auto* label : editor->findChildren<QLabel*>()) {
-                if (label->text() == QLatin1String("Customer Name:"))
-                    target = label;
-            }
-            QVERIFY(target != editor);
+            const QList<QLabel*> labels = editor->findChildren<QLabel*>();
+            const auto found = std::find_if(labels.begin(), labels.end(), [](auto* l) { return l->text() == QLatin1String("Customer Name:"); });
+            QVERIFY(found != labels.end());
+            target = *found;
             point = target->rect().center();
         } else {
             auto* inches = editor->findChild<QRadioButton*>(ArrayName(QStringLiteral("optMeasure"), 1));

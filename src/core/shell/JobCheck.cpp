@@ -274,10 +274,7 @@ const QStringList kCheckedKinds{QStringLiteral("system"), QStringLiteral("zone")
                                 QStringLiteral("wall"),   QStringLiteral("window"),  QStringLiteral("door"),
                                 QStringLiteral("ceiling"), QStringLiteral("floor"),  QStringLiteral("skylight")};
 
-}  // namespace
-
-namespace {
-
+// An item's caption in a title, with its place among the namesakes it has.
 QString titleCaption(const TreeItemInfo& item)
 {
     if (item.namesakes <= 1)
