@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "core/editors/EditorFrame.h"
 #include "editors/GridPrint.h"
@@ -321,6 +323,56 @@ private slots:
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
         QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+    }
+
+    // A double click on a Quantity cell, a digit and Return: the calculator its first press
+    // opened stays open through the second press, takes the digit and gives it to the cell,
+    // and the room keeps it. A 0 shows as 0.
+    void aDoubleClickOnAQuantityTakesTheDigitTyped()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        // Its sizes, so that the room can be left.
+        for (int index : {5, 6, 7})
+            QTest::keyClicks(control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor(), QStringLiteral("9"));
+        QVERIFY(!ctx().RequiredEntryFlag);
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 0);
+        const QString description = occupants->item(0, 0)->text();
+        const QPoint cell = occupants->visualItemRect(occupants->item(0, 1)).center();
+        for (const auto& [key, shown] : {std::pair{Qt::Key_3, "3"}, std::pair{Qt::Key_0, "0"}}) {
+            bool stayed = false;
+            QTimer::singleShot(0, [&, key = key] {
+                auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                // The rest of the double click comes through the window system, which hands
+                // it to the open calculator.
+                QWindow* window = m_window->windowHandle();
+                const QPoint at = occupants->viewport()->mapTo(m_window.get(), cell);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                QTest::mousePress(window, Qt::LeftButton, {}, at);
+                QMouseEvent twice(QEvent::MouseButtonDblClick, popup->mapFromGlobal(m_window->mapToGlobal(at)),
+                                  m_window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+                if (QApplication::activePopupWidget() == popup)
+                    QApplication::sendEvent(popup, &twice);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                stayed = QApplication::activePopupWidget() == popup;
+                if (!stayed)
+                    return;
+                QTest::keyClick(popup, key);
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            QTest::mousePress(occupants->viewport(), Qt::LeftButton, {}, cell);
+            QVERIFY2(stayed, shown);
+            QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(shown));
+            open(QStringLiteral("n1"));
+            const QString stored = rowValue(QStringLiteral("n5"), QStringLiteral("roomloads5")).toString();
+            QVERIFY2(stored.startsWith(description + QLatin1Char('\t') + QString::fromLatin1(shown) + QLatin1Char('\t')),
+                     qPrintable(stored));
+            open(QStringLiteral("n5"));
+            occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+            QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(shown));
+        }
     }
 
     void negativeRoomSizeIsRefusedAndNothingSaved()

@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -951,6 +953,106 @@ private slots:
             QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job=?"), {jobNumber}).toInt(), rows);
     }
 
+    // A new job and one click in the customer editor, then the exit: a click beside the
+    // controls, on a frame or on a caption changes no value and the job goes without a
+    // question; a click that changes a value asks.
+    void aClickThatChangesNoValueLeavesTheJobUnchanged_data()
+    {
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("beside the customer frame") << "window" << false;
+        QTest::newRow("in the frame, between its boxes") << "frame" << false;
+        QTest::newRow("on a caption") << "caption" << false;
+        QTest::newRow("on the option Inches") << "option" << true;
+    }
+    void aClickThatChangesNoValueLeavesTheJobUnchanged()
+    {
+        QFETCH(QString, spot);
+        QFETCH(bool, asked);
+        start();
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        QWidget* editor = m_window->activeEditor();
+        // A point of the widget where none of its children is.
+        const auto bare = [](QWidget* w) {
+            for (int y = w->contentsRect().top() + 2; y < w->contentsRect().bottom(); y += 3) {
+                for (int x = w->contentsRect().left() + 2; x < w->contentsRect().right(); x += 3) {
+                    if (!w->childAt(x, y))
+                        return QPoint(x, y);
+                }
+            }
+            return QPoint(-1, -1);
+        };
+        QWidget* target = editor;
+        QPoint point;
+        if (spot == QLatin1String("window")) {
+            point = bare(editor);
+        } else if (spot == QLatin1String("frame")) {
+            const QList<QGroupBox*> frames = editor->findChildren<QGroupBox*>();
+            const auto found = std::find_if(frames.begin(), frames.end(), [](auto* f) { return f->title() == QLatin1String("Customer"); });
+            QVERIFY(found != frames.end());
+            target = *found;
+            point = bare(target);
+        } else if (spot == QLatin1String("caption")) {
+            const QList<QLabel*> labels = editor->findChildren<QLabel*>();
+            const auto found = std::find_if(labels.begin(), labels.end(), [](auto* l) { return l->text() == QLatin1String("Customer Name:"); });
+            QVERIFY(found != labels.end());
+            target = *found;
+            point = target->rect().center();
+        } else {
+            auto* inches = editor->findChild<QRadioButton*>(ArrayName(QStringLiteral("optMeasure"), 1));
+            QVERIFY(inches);
+            target = inches;
+            point = ombrelta::testing::clickPoint(inches);
+        }
+        QVERIFY2(target->rect().contains(point), qPrintable(spot));
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        ui().shown.clear();
+        ui().answer(MsgAnswer::Cancel);
+
+        QCOMPARE(m_window->close(), !asked);
+        QCOMPARE(shownTexts(), asked ? QStringLiteral("Would you like to save the current job?") : QString());
+        QCOMPARE(m_ended, !asked);
+    }
+
+    // A click on a closed drop-down list whose one entry is not chosen yet chooses it; a list
+    // whose one entry is chosen, one of more entries, one that takes typing and a disabled one
+    // do what they always did.
+    void aClickChoosesTheOnlyEntryOfAList_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("one entry, not chosen") << QStringList{QStringLiteral("Only")} << -1 << false << true << true;
+        QTest::newRow("one entry, chosen") << QStringList{QStringLiteral("Only")} << 0 << false << true << false;
+        QTest::newRow("two entries") << QStringList{QStringLiteral("One"), QStringLiteral("Two")} << -1 << false << true << false;
+        QTest::newRow("takes typing") << QStringList{QStringLiteral("Only")} << -1 << true << true << false;
+        QTest::newRow("disabled") << QStringList{QStringLiteral("Only")} << -1 << false << false << false;
+    }
+    void aClickChoosesTheOnlyEntryOfAList()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, current);
+        QFETCH(bool, editable);
+        QFETCH(bool, enabled);
+        QFETCH(bool, chosen);
+        start();
+        QComboBox box;
+        box.addItems(entries);
+        box.setEditable(editable);
+        box.setCurrentIndex(current);
+        box.setEnabled(enabled);
+        ombrelta::testing::showActive(&box);
+        QStringList activated;
+        connect(&box, &QComboBox::textActivated, this, [&activated](const QString& text) { activated << text; });
+
+        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+        QCOMPARE(activated, chosen ? QStringList{QStringLiteral("Only")} : QStringList());
+        QCOMPARE(box.currentIndex(), chosen ? 0 : current);
+        box.hidePopup();
+    }
+
     // Job A saved (or a fresh job never saved), job B another saved job whose room is the
     // "Lobby"; then, after another look at the items, the room renamed "Office" or nothing
     // changed, and the exit or the Open of B.
@@ -1428,7 +1530,8 @@ private slots:
         QCOMPARE(items().selectedKey(), QStringLiteral("n5"));
         QCOMPARE(front(), QStringLiteral("frmRoom"));
 
-        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE Node = 5"));
+        // The room gets its sizes; its editor, which shows none, is left first.
+        giveRoomsSizes();
         check.window()->close();
         QTRY_VERIFY(!check.window());
         // The generator opens modally over the main window, its lists filled; closing it ends the command.
@@ -1448,6 +1551,62 @@ private slots:
         QCOMPARE(shownTexts(), QString());
         QVERIFY(!check.SkipCFMCheck);
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 0);
+    }
+
+    // The Reports command through to its generator, closed at once; whether it opened.
+    bool runReports()
+    {
+        bool opened = false;
+        const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
+            [&opened](ombrelta::gui::ReportGenerator& modal) {
+                opened = true;
+                modal.vaBtn1_Click(2);
+            });
+        trigger("mnuReports");
+        return opened;
+    }
+
+    // Reports makes a zoned system variable air volume: the system editor in front shows it,
+    // and leaving the editor keeps it.
+    void reportsLeaveTheSettledSystemInItsEditor()
+    {
+        start();
+        ctx().SettingAutoPeak = true;
+        ui().answer(MsgAnswer::Yes);  // the system's room moves into the zone
+        QVERIFY(!add(QStringLiteral("n1"), "ItemZone").isEmpty());
+        QCOMPARE(tagOf(items().selectedKey()), QStringLiteral("zone"));
+        giveRoomsSizes();
+        press(QStringLiteral("n1"));
+        ui().shown.clear();
+        QCOMPARE(front(), QStringLiteral("frmSystem"));
+        const auto option = [this](int index) {
+            return m_window->activeEditor()->findChild<QRadioButton*>(ArrayName(QStringLiteral("optSysType"), index));
+        };
+        QVERIFY(option(0)->isChecked());
+
+        QVERIFY(runReports());
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+        QCOMPARE(front(), QStringLiteral("frmSystem"));
+        QVERIFY(option(1)->isChecked());
+        QVERIFY(!option(0)->isChecked());
+        press(QStringLiteral("n5"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("VAV")).toInt(), 1);
+    }
+
+    // The check before the reports reads what the editor in front shows, not what its row held
+    // before: a room whose row lags behind its editor is saved, checked whole and reported.
+    void reportsCheckWhatTheEditorInFrontShows()
+    {
+        start();
+        giveRoomsSizes();
+        press(QStringLiteral("n5"));
+        QCOMPARE(front(), QStringLiteral("frmRoom"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = NULL WHERE job = 'working' AND Node = 5"));
+
+        QVERIFY(runReports());
+        QVERIFY(!m_window->checker().window());
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Height")).toDouble(), 8.0);
     }
 
     // The Reports menu's System Report, chosen while a room of the system is selected, saves the

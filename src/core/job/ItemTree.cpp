@@ -189,6 +189,20 @@ QStringList ItemTree::childKeys(const QString& key) const
     return keys;
 }
 
+ItemTree::Namesakes ItemTree::namesakes(const QString& key) const
+{
+    const Node* node = nodeOf(key);
+    Namesakes found{0, 0};
+    for (const auto& sibling : node->parent->children) {
+        if (sibling->item.caption != node->item.caption)
+            continue;
+        ++found.count;
+        if (sibling.get() == node)
+            found.place = found.count;
+    }
+    return found;
+}
+
 int ItemTree::count() const
 {
     return static_cast<int>(m_byKey.size());

@@ -81,6 +81,13 @@ public:
     QStringList childKeys(const QString& key) const;
     // Items at every level.
     int count() const;
+    // Where the item stands among the children of its parent that show the same caption:
+    // its place (1 for the first in display order) and how many they are, itself included.
+    struct Namesakes {
+        int place = 1;
+        int count = 1;
+    };
+    Namesakes namesakes(const QString& key) const;
 
     // Adds the item as the last child of parentKey (empty: at the top level), or in caption
     // order while the parent's sort switch is on.

@@ -234,7 +234,11 @@ int GetDesignTime(AppContext& ctx, const QString& item)
 int GetSystemVAV(AppContext& ctx, const QString& item)
 {
     const std::optional<NodeRow> row = systemRow(ctx, item);
-    return row ? convertDirectly(row->value(QStringLiteral("VAV"))) : 0;
+    if (!row)
+        return 0;
+    // A system stored without an air-volume type is constant volume, as its editor shows it.
+    const QVariant vav = row->value(QStringLiteral("VAV"));
+    return TextOf(vav).trimmed().isEmpty() ? 0 : convertDirectly(vav);
 }
 
 int GetHtgSupplyTemp(AppContext& ctx, const QString& item)

@@ -62,6 +62,7 @@ int GetLoadMonth(AppContext& ctx, const QString& item);
 // The design hour (9, 12, 15 or 18): the system's own, or the default of new systems when the
 // system has none.
 int GetDesignTime(AppContext& ctx, const QString& item);
+// 0 constant volume (also for a system stored without one), 1 variable air volume.
 int GetSystemVAV(AppContext& ctx, const QString& item);
 // Degrees F.
 int GetHtgSupplyTemp(AppContext& ctx, const QString& item);

@@ -274,7 +274,26 @@ const QStringList kCheckedKinds{QStringLiteral("system"), QStringLiteral("zone")
                                 QStringLiteral("wall"),   QStringLiteral("window"),  QStringLiteral("door"),
                                 QStringLiteral("ceiling"), QStringLiteral("floor"),  QStringLiteral("skylight")};
 
+// An item's caption in a title, with its place among the namesakes it has.
+QString titleCaption(const TreeItemInfo& item)
+{
+    if (item.namesakes <= 1)
+        return item.text;
+    return item.text + QStringLiteral(" (%1 of %2)").arg(item.place).arg(item.namesakes);
+}
+
 }  // namespace
+
+TreeLookup LookupIn(const store::ItemTree& tree)
+{
+    return [&tree](const QString& key) -> std::optional<TreeItemInfo> {
+        if (!tree.contains(key))
+            return std::nullopt;
+        const store::TreeItem& item = tree.item(key);
+        const store::ItemTree::Namesakes namesakes = tree.namesakes(key);
+        return TreeItemInfo{item.caption, tree.parentKey(key), item.tag, namesakes.place, namesakes.count};
+    };
+}
 
 QString GenNodeTitle(const TreeLookup& tree, const QString& key)
 {
@@ -283,7 +302,7 @@ QString GenNodeTitle(const TreeLookup& tree, const QString& key)
     std::optional<TreeItemInfo> item = tree(key);
     if (!item)
         return QString();
-    QString title = item->text;
+    QString title = titleCaption(*item);
     // Up to and including the system; the building root is never named. The guard against a
     // tree that loops back on itself costs nothing on a sound one.
     for (int depth = 0; depth < 64; ++depth) {
@@ -292,7 +311,7 @@ QString GenNodeTitle(const TreeLookup& tree, const QString& key)
         item = tree(item->parentKey);
         if (!item)
             break;
-        title += QStringLiteral(", in ") + item->text;
+        title += QStringLiteral(", in ") + titleCaption(*item);
     }
     return title;
 }

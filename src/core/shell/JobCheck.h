@@ -7,24 +7,32 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include "job/ItemTree.h"
 #include "store/AppContext.h"
 #include "store/Progress.h"
 
 namespace ombrelta::shell {
 
 // What the job tree shows of one item, for titles: its caption, its parent's key (empty at
-// the top) and its tag.
+// the top) and its tag; and, where siblings show the same caption, its place among them (1 for
+// the first in the tree) and how many they are.
 struct TreeItemInfo {
     QString text;
     QString parentKey;
     QString tag;
+    int place = 1;
+    int namesakes = 1;
 };
 
 // Finds a job-tree item by key; nothing when the tree has no such item.
 using TreeLookup = std::function<std::optional<TreeItemInfo>(const QString& key)>;
 
+// Looks items up in the job tree itself.
+TreeLookup LookupIn(const store::ItemTree& tree);
+
 // The title of a tree item: its caption, then ", in " and each parent's caption up to and
-// including its system; empty when the tree lacks the key.
+// including its system; empty when the tree lacks the key. A caption that siblings share is
+// followed by its place among them, " (2 of 3)", so that two items never read the same.
 QString GenNodeTitle(const TreeLookup& tree, const QString& key);
 
 // The missing inputs of one Nodes row in the order they are checked, in the checker's words,

@@ -29,6 +29,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/WindowConventions.h"
 #include "job/AddItems.h"
+#include "store/Database.h"
 #include "job/Clipboard.h"
 #include "store/Databases.h"
 #include "store/Helpers.h"
@@ -408,14 +409,23 @@ reports::ReportContext MainWindow::reportContext() const
 
 void MainWindow::showReports()
 {
-    if (!m_check->ClearsAction())
+    // The check reads what the editor in front shows: the editor is saved for it, and the
+    // save is undone after it, as the start saves the editor again.
+    bool clears = false;
+    {
+        const store::Transaction look(m_ctx.DbLoadData);
+        SaveActiveEditor();
+        clears = m_check->ClearsAction();
+    }
+    if (!clears)
         return;
     ReportGenerator generator(m_ctx, this);
     generator.setContextSource([this] { return reportContext(); });
     generator.setPlacementSettings(m_placement);
-    // The editor in front is saved first: a system editor saved after the settling would
-    // write its constant volume back over it. Both belong to the start, so that its Cancel
-    // undoes them with the loads; the editor then still shows what it showed, unsaved as before.
+    // The editor in front is saved before the settling, which its constant volume would
+    // otherwise overwrite. Both belong to the start, so that its Cancel undoes them with the
+    // loads; the editor then still shows what it showed, unsaved as before. Once the start
+    // is over, the editor shows its row as the start left it.
     const bool loaded = generator.Form_Load([this] {
         SaveActiveEditor();
         shell::SettleSystemVAV(m_ctx);

@@ -4,18 +4,24 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QMenuBar>
 
@@ -81,6 +87,44 @@ QPoint keptOnScreen(const QRect& frame, const QRect& available)
 {
     return {std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
             std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()))};
+}
+
+// A press on a window, a frame, a caption or a page of tabs, or on a control that is
+// disabled: the press lands beside the controls and changes no value.
+bool besideTheControls(const QWidget* widget)
+{
+    if (!widget->isEnabled() || qobject_cast<const ItemEditor*>(widget) || qobject_cast<const QStackedWidget*>(widget)
+        || qobject_cast<const QTabWidget*>(widget))
+        return true;
+    const QMetaObject* kind = widget->metaObject();
+    if (kind == &QLabel::staticMetaObject)
+        return true;
+    if (kind == &QGroupBox::staticMetaObject)
+        return !static_cast<const QGroupBox*>(widget)->isCheckable();
+    if (kind != &QWidget::staticMetaObject && kind != &QFrame::staticMetaObject)
+        return false;
+    // A list's, a grid's or a text box's viewport is the control itself.
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return !area || area->viewport() != widget || area->metaObject() == &QScrollArea::staticMetaObject;
+}
+
+// A click on a closed drop-down list whose one entry is not chosen yet chooses it, as the
+// click that would open the list and the click on that entry would.
+bool choseSoleEntry(QObject* watched, const QMouseEvent* press)
+{
+    auto* box = qobject_cast<QComboBox*>(watched);
+    if (!box || press->button() != Qt::LeftButton || box->isEditable() || !box->isEnabled() || box->count() != 1
+        || box->currentIndex() == 0)
+        return false;
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCurrentIndex(0);
+    const QString text = box->itemText(0);
+    // What the choice sets off may rebuild the list, or the window that holds it.
+    const QPointer<QComboBox> kept(box);
+    emit box->activated(0);
+    if (kept)
+        emit kept->textActivated(text);
+    return true;
 }
 
 // The editor area: as large as the editor in front asks, so that a tall editor does not make
@@ -167,13 +211,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     m_ctx.setLoadServices(m_loads.get());
     m_ctx.setShellServices(this);
 
-    m_check->setTreeLookup([this](const QString& key) -> std::optional<shell::TreeItemInfo> {
-        const store::ItemTree& tree = m_ctx.jobTree();
-        if (!tree.contains(key))
-            return std::nullopt;
-        const store::TreeItem& item = tree.item(key);
-        return shell::TreeItemInfo{item.caption, tree.parentKey(key), item.tag};
-    });
+    m_check->setTreeLookup(shell::LookupIn(m_ctx.jobTree()));
     connect(m_check, &OmbrCheck::openItem, this, [this](const QString& key) {
         handle(QStringLiteral("vsfg_DblClick()"), [&] {
             m_ctx.jobTree().select(key);
@@ -387,14 +425,19 @@ void MainWindow::NodeClick(const QString& key)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // The press goes on to the parents of a widget that takes none; each is looked at.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && !besideTheControls(widget) && inEditorArea(widget))
+            m_editorTouched = true;
+        if (event->type() == QEvent::MouseButtonPress && choseSoleEntry(watched, static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
+    case QEvent::KeyPress:
     case QEvent::Wheel:
     case QEvent::Drop:
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && inEditorArea(widget))
             m_editorTouched = true;
-
         break;
     default:
         break;

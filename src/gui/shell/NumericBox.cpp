@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -248,8 +250,21 @@ void CalculatorPopup::place()
     move(on ? PopupPlace(m_anchor, size(), on->availableGeometry()) : m_anchor.bottomLeft() + QPoint(0, 1));
 }
 
+void CalculatorPopup::mousePressEvent(QMouseEvent* event)
+{
+    // A double click on the box opens the calculator at its first press; its second press
+    // lands on the box again and belongs to the same gesture.
+    const bool onTheBox = !rect().contains(event->position().toPoint()) && m_anchor.contains(event->globalPosition().toPoint());
+    if (onTheBox && m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval()) {
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
 void CalculatorPopup::showEvent(QShowEvent* event)
 {
+    m_shown.start();
     // The size is final once the popup is laid out for showing.
     if (m_anchor.isValid())
         place();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -102,6 +103,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The second press of a double click on the box keeps the calculator open; any other
+    // press outside it closes it.
+    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -110,6 +114,7 @@ private:
     shell::PocketCalculator m_calc;
     QLineEdit* m_display;
     QRect m_anchor;
+    QElapsedTimer m_shown;
 };
 
 }  // namespace ombrelta::gui

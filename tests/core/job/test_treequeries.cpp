@@ -77,11 +77,13 @@ TEST_F(RowQueries, SystemParameters)
     EXPECT_EQ(GetClgSupplyTemp(ctx, QStringLiteral("n4")), -999);
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("ClgSupplyTemp")).toInt(), -999);
 
-    try {
-        GetSystemVAV(ctx, QStringLiteral("n21"));
-        FAIL() << "an empty VAV cannot be converted";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), 94);
+    // A system stored without an air-volume type is constant volume, as its editor shows it;
+    // a stored type is taken as it stands.
+    const std::pair<QVariant, int> vavs[] = {{QVariant(), 0}, {QStringLiteral(" "), 0}, {0, 0}, {1, 1}, {QStringLiteral("1"), 1}};
+    for (const auto& [stored, expected] : vavs) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET VAV = ? WHERE Node = 20"), {stored});
+        EXPECT_EQ(GetSystemVAV(ctx, QStringLiteral("n21")), expected);
     }
 }
 

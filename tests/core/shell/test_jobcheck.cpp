@@ -401,3 +401,45 @@ TEST(JobCheckTitle, RunsUpToTheSystemAndNeverNamesTheRoot)
     EXPECT_EQ(GenNodeTitle(tree, QStringLiteral("n9")), QString());
     EXPECT_EQ(GenNodeTitle(TreeLookup(), QStringLiteral("n4")), QString());
 }
+
+// Items the tree shows with the same caption under one parent are told apart by their place
+// there; the others keep their bare caption.
+TEST(JobCheckTitle, NamesakesAreToldApartByTheirPlaceInTheTree)
+{
+    ombrelta::store::ItemTree tree;
+    const auto add = [&tree](const char* parent, const char* key, const char* caption, const char* tag) {
+        ombrelta::store::TreeItem item;
+        item.key = QString::fromLatin1(key);
+        item.caption = QString::fromLatin1(caption);
+        item.tag = QString::fromLatin1(tag);
+        tree.add(QString::fromLatin1(parent), item);
+    };
+    add("", "n0", "2. Ombrelta", "load");
+    add("n0", "n1", "System", "system");
+    add("n1", "n2", "Room", "room");
+    add("n0", "n3", "System", "system");
+    add("n3", "n4", "Room", "room");
+    add("n3", "n5", "Office", "room");
+    add("n3", "n6", "Room", "room");
+    add("n6", "n7", "Wall", "wall");
+    add("n0", "n8", "system", "system");
+    add("n8", "n9", "Room", "room");
+    const TreeLookup lookup = LookupIn(tree);
+    const std::pair<const char*, const char*> cases[] = {
+        {"n2", "Room, in System (1 of 2)"},
+        {"n4", "Room (1 of 2), in System (2 of 2)"},
+        {"n5", "Office, in System (2 of 2)"},
+        {"n7", "Wall, in Room (2 of 2), in System (2 of 2)"},
+        {"n3", "System (2 of 2)"},
+        // Letter case tells them apart as it does in the tree.
+        {"n9", "Room, in system"},
+        {"n10", ""},
+    };
+    for (const auto& [key, title] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(GenNodeTitle(lookup, QString::fromLatin1(key)), QString::fromLatin1(title));
+    }
+    // A rename that makes the captions unique gives back the bare ones.
+    tree.setCaption(QStringLiteral("n3"), QStringLiteral("System 2"));
+    EXPECT_EQ(GenNodeTitle(lookup, QStringLiteral("n2")), QStringLiteral("Room, in System"));
+}

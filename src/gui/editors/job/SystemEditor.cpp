@@ -290,6 +290,15 @@ QWidget* SystemEditor::loadsTab()
     return tab;
 }
 
+void SystemEditor::RolledUp()
+{
+    if (txtID().isEmpty())
+        return;
+    // As when the item is opened: the boxes are filled without their change handling.
+    store::FlagGuard busy(m_ctx.EditorBusyFlag);
+    LoadNode(txtID());
+}
+
 void SystemEditor::refreshInputs()
 {
     const Core::Inputs& in = core().inputs();

@@ -27,6 +27,10 @@ public:
 
     editors::job::SystemEditor& core() { return static_cast<editors::job::SystemEditor&>(m_core); }
 
+    // The Reports command settles every system's air-volume type: the editor shows its row
+    // as it now stands, so that it writes back what the reports print.
+    void RolledUp() override;
+
 protected:
     void refreshInputs() override;
 
