@@ -327,7 +327,7 @@ private slots:
 
     // A double click on a Quantity cell, a digit and Return: the calculator its first press
     // opened stays open through the second press, takes the digit and gives it to the cell,
-    // and the room keeps it. A 0 shows as 0.
+    // and the room keeps it. A 0 empties the cell, which reads 0 in the gains.
     void aDoubleClickOnAQuantityTakesTheDigitTyped()
     {
         start();
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(occupants && occupants->rowCount() > 0);
         const QString description = occupants->item(0, 0)->text();
         const QPoint cell = occupants->visualItemRect(occupants->item(0, 1)).center();
-        for (const auto& [key, shown] : {std::pair{Qt::Key_3, "3"}, std::pair{Qt::Key_0, "0"}}) {
+        for (const auto& [key, shown] : {std::pair{Qt::Key_3, "3"}, std::pair{Qt::Key_0, ""}}) {
             bool stayed = false;
             QTimer::singleShot(0, [&, key = key] {
                 auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());

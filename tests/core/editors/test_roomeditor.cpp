@@ -189,8 +189,8 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         const char* message;
     } cases[] = {
         {RoomEditor::Quantity, "2.5", "", "Error! Entry must be a whole number (no decimals)."},
-        {RoomEditor::Quantity, "0", "0", nullptr},
-        {RoomEditor::Quantity, "-2", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
+        {RoomEditor::Quantity, "0", "", nullptr},
+        {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "abc", "", "Error! Entry must be a number."},
         {RoomEditor::Diversity, "0,75", "0.75", nullptr},
@@ -226,7 +226,7 @@ TEST_F(RoomFixture, CalculatorValuesAndTheWattsRule)
     EXPECT_EQ(cell(RoomEditor::Quantity), QStringLiteral("2.13"));
     EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
     editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 0);
-    EXPECT_EQ(cell(RoomEditor::Watts), QStringLiteral("0"));
+    EXPECT_TRUE(cell(RoomEditor::Watts).isEmpty());
     EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
 }
 

@@ -321,7 +321,7 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
         notify();
         return;
     }
-    setCell(grid, row, column, NumberText(RoundTo(value, 2)));
+    setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
     if (column == Quantity || column == Watts) {
         const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
         const double watts = Val(g.cell(row, Watts));
@@ -356,7 +356,7 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         } else if (column != Diversity && *number != std::trunc(*number)) {
             tell("Error! Entry must be a whole number (no decimals).");
         } else if (*number == 0) {
-            kept = QStringLiteral("0");
+            kept.clear();
         } else {
             kept = NumberText(*number);  // stored with a point, as the gains read it
         }

@@ -51,11 +51,9 @@ public:
     void SSTab1_Click(int tab);
 
     // A grid cell given a value through its calculator (columns 1 to 5): rounded to 2
-    // decimals, 0 showing as 0 as in the preset rows; a Quantity or Watts change with Watts
-    // given sets Sensible.
+    // decimals, 0 empties it; a Quantity or Watts change with Watts given sets Sensible.
     void vsIL_CalcResult(int grid, int row, int column, double value);
-    // Typing into a cell has ended: the typed text is checked (a refused one empties the cell,
-    // which reads 0; a typed 0 stays 0), then the totals follow.
+    // Typing into a cell has ended: the typed text is checked, then the totals follow.
     void vsIL_AfterEdit(int grid, int row, int column, const QString& text);
     // A right press on a custom row's Description from the second row on: asks, then deletes.
     // True when the row was deleted.
