@@ -11,6 +11,14 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QEventLoop>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "shell/ProgressDialog.h"
 
 namespace ombrelta::gui {
 
@@ -174,25 +182,33 @@ QImage RenderReportPage(const PlacedPage& page, double dpi)
 
 namespace {
 
-// Paints every page; with a progress, told after each page, and ended early (false, with
-// `stopped` set) when the user stops it.
-bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, store::Progress* progress = nullptr,
-              bool* stopped = nullptr)
+std::function<bool(QWidget*, QPrinter&)>& printerChooser()
+{
+    static std::function<bool(QWidget*, QPrinter&)> chooser;
+    return chooser;
+}
+
+// Paints `count` pages, `pageAt` giving each as it is painted; with a progress, told after each
+// page, and ended early (false, with `stopped` set) when the user stops it: no further page is
+// painted then.
+bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPage(int)>& pageAt,
+              store::Progress* progress = nullptr, bool* stopped = nullptr,
+              const QString& what = QStringLiteral("Writing the pages..."))
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const QRectF target(0, 0, device.width(), device.height());
-    if (document.pages.empty()) {
+    if (count == 0) {
         painter.fillRect(target, Qt::white);
         return painter.end();
     }
-    store::ProgressStep step(progress, QStringLiteral("Writing the pages..."), static_cast<int>(document.pages.size()));
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+    store::ProgressStep step(progress, what, count);
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             device.newPage();
-        PaintReportPage(painter, document.pages[i], target);
-        if (!step.advance(static_cast<int>(i + 1))) {
+        PaintReportPage(painter, pageAt(i), target);
+        if (!step.advance(i + 1)) {
             painter.end();
             if (stopped)
                 *stopped = true;
@@ -200,6 +216,52 @@ bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, store::
         }
     }
     return painter.end();
+}
+
+bool paintAll(QPagedPaintDevice& device, const ReportDocument& document)
+{
+    return paintAll(device, static_cast<int>(document.pages.size()),
+                    [&document](int i) { return document.pages[static_cast<std::size_t>(i)]; });
+}
+
+bool paintAll(QPagedPaintDevice& device, const PageStore& pages, store::Progress* progress, bool* stopped,
+              const QString& what)
+{
+    return paintAll(device, pages.size(), [&pages](int i) { return pages.page(i); }, progress, stopped, what);
+}
+
+// Writes the pages to `path` in a PDF of the given page layout, aside first and put in place
+// whole: a failed or stopped write leaves the file as it was.
+bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& layout, int resolution,
+              store::Progress* progress, bool& stopped, const QString& what)
+{
+    stopped = false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(pages.title);
+        writer.setCreator(QStringLiteral("Ombrelta"));
+        writer.setPageLayout(layout);
+        writer.setResolution(resolution);
+        painted = paintAll(writer, pages, progress, &stopped, what);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Lets the windows under a dialog just closed repaint before long work starts, so that the
+// dialog's image does not stay on the screen while the work runs. Input waits.
+void letScreenRepaint()
+{
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -211,46 +273,63 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document)
     return paintAll(printer, document);
 }
 
-void PrintWithDialog(QWidget* parent, const ReportDocument& document)
+bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress* progress, bool& stopped)
+{
+    stopped = false;
+    printer.setDocName(pages.title);
+    printer.setFullPage(true);
+    const QString what = QStringLiteral("Printing the pages...");
+    if (!printer.outputFileName().isEmpty())
+        return writePdf(pages, printer.outputFileName(), printer.pageLayout(), printer.resolution(), progress, stopped,
+                        what);
+    return paintAll(printer, pages, progress, &stopped, what);
+}
+
+void SetPrinterChooser(std::function<bool(QWidget*, QPrinter&)> chooser)
+{
+    printerChooser() = std::move(chooser);
+}
+
+void PrintWithDialog(QWidget* parent, const PageStore& pages)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(document.title);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() == QDialog::Accepted && !PrintReportDocument(printer, document))
-        QMessageBox::warning(parent, document.title, QStringLiteral("The report could not be sent to the printer."));
+    printer.setDocName(pages.title);
+    bool chosen = false;
+    if (printerChooser()) {
+        chosen = printerChooser()(parent, printer);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    if (!chosen)
+        return;
+    letScreenRepaint();
+    ProgressDialog progress(parent);
+    bool stopped = false;
+    if (!PrintReportPages(printer, pages, &progress, stopped) && !stopped)
+        QMessageBox::warning(parent, pages.title, QStringLiteral("The report could not be sent to the printer."));
 }
 
 bool WriteReportPdf(const ReportDocument& document, const QString& path)
 {
     bool stopped = false;
-    return WriteReportPdf(document, path, nullptr, stopped);
+    return WriteReportPdf(PageStore(document), path, nullptr, stopped);
 }
 
-bool WriteReportPdf(const ReportDocument& document, const QString& path, store::Progress* progress, bool& stopped)
+bool WriteReportPdf(const PageStore& pages, const QString& path, store::Progress* progress, bool& stopped)
 {
-    stopped = false;
-    // Written aside and put in place whole: a failed or stopped write leaves the file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool painted = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Ombrelta"));
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1440);
-        painted = paintAll(writer, document, progress, &stopped);
-    }
-    if (!painted) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return writePdf(pages, path, layout, 1440, progress, stopped, QStringLiteral("Writing the pages..."));
+}
+
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    // glibc keeps what a report freed for later use; a desktop program gives it back.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace ombrelta::gui
