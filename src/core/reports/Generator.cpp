@@ -189,7 +189,9 @@ bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vecto
 {
     ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
     CachedRun cached(ctx, everyNodesColumn());
-    ReportRun run(ctx, context);
+    // The windows repaint while the rows are read and a sheet of thousands of items is built,
+    // and the progress shows there once the build has taken half a second.
+    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); });
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     containerDone(arMainReport(run));

@@ -137,7 +137,74 @@ QString ReportFontFamily()
     return family;
 }
 
-void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& target)
+namespace {
+
+// How each caption goes onto the page, worked out once for a caption of a given label shape
+// and font: the pages of a report repeat a few thousand captions many times over.
+class LabelLayouts {
+public:
+    struct Layout {
+        LabelText text;
+        // The text may reach out of its label: drawn inside the label's clip.
+        bool clipped = true;
+    };
+
+    const Layout& of(const ReportLabel& label)
+    {
+        const Key key{label.caption, label.width, label.height, label.font.size, label.font.bold, label.font.italic,
+                      static_cast<int>(label.align)};
+        auto found = m_layouts.constFind(key);
+        if (found == m_layouts.constEnd())
+            found = m_layouts.insert(key, layOut(label));
+        return *found;
+    }
+
+    // The rectangle a caption is clipped to, in the label's coordinates.
+    static QRectF clipOf(const ReportLabel& label)
+    {
+        return QRectF(0, 0, label.width, label.height + (label.height > 300 ? 0 : kDescentRoom));
+    }
+
+private:
+    struct Key {
+        QString caption;
+        int width;
+        int height;
+        double size;
+        bool bold;
+        bool italic;
+        int align;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.caption, k.width, k.height, k.size, k.bold, k.italic, k.align);
+        }
+    };
+
+    static Layout layOut(const ReportLabel& label)
+    {
+        Layout out;
+        out.text = LayOutLabel(label);
+        if (out.text.flags & Qt::TextWordWrap)
+            return out;
+        // One line: where its ink lands, with room to spare for the metrics of another device.
+        const QFontMetricsF metrics(out.text.font);
+        const double advance = metrics.horizontalAdvance(label.caption);
+        double x = 0;
+        if (label.align == Align::Right)
+            x = label.width - advance;
+        else if (label.align == Align::Center)
+            x = (label.width - advance) / 2;
+        const QRectF ink = metrics.tightBoundingRect(label.caption).translated(x, out.text.dy + metrics.ascent());
+        const double spare = 2 + out.text.font.pixelSize() / 50.0;
+        out.clipped = !clipOf(label).adjusted(spare, spare, -spare, -spare).contains(ink);
+        return out;
+    }
+
+    QHash<Key, Layout> m_layouts;
+};
+
+void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
 {
     painter.save();
     const double scale = std::min(target.width() / kPageWidth, target.height() / kPageHeight);
@@ -159,15 +226,26 @@ void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& ta
         if (label.caption.isEmpty())
             continue;
         const QRectF rect = boxOf(label);
-        const LabelText text = LayOutLabel(label);
-        painter.setFont(text.font);
+        const LabelLayouts::Layout& layout = layouts.of(label);
+        painter.setFont(layout.text.font);
         painter.setPen(colorOf(label.foreColor));
-        painter.save();
-        painter.setClipRect(rect.adjusted(0, 0, 0, label.height > 300 ? 0 : kDescentRoom));
-        painter.drawText(rect.translated(0, text.dy), text.flags, label.caption);
-        painter.restore();
+        if (layout.clipped) {
+            painter.save();
+            painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
+        }
+        painter.drawText(rect.translated(0, layout.text.dy), layout.text.flags, label.caption);
+        if (layout.clipped)
+            painter.restore();
     }
     painter.restore();
+}
+
+}  // namespace
+
+void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& target)
+{
+    LabelLayouts layouts;
+    paintPage(painter, page, target, layouts);
 }
 
 QImage RenderReportPage(const PlacedPage& page, double dpi)
@@ -188,6 +266,30 @@ std::function<bool(QWidget*, QPrinter&)>& printerChooser()
     return chooser;
 }
 
+// While pages are written, the page's content, built and compressed anew for every page, keeps
+// the same memory: freed, it is not handed back to the system and asked for again each page.
+class HeapKept {
+public:
+    HeapKept()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    }
+    ~HeapKept()
+    {
+#ifdef __GLIBC__
+        // glibc's defaults.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    HeapKept(const HeapKept&) = delete;
+    HeapKept& operator=(const HeapKept&) = delete;
+};
+
 // Paints `count` pages, `pageAt` giving each as it is painted; with a progress, told after each
 // page, and ended early (false, with `stopped` set) when the user stops it: no further page is
 // painted then.
@@ -204,10 +306,12 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
         return painter.end();
     }
     store::ProgressStep step(progress, what, count);
+    LabelLayouts layouts;
+    const HeapKept heap;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             device.newPage();
-        PaintReportPage(painter, pageAt(i), target);
+        paintPage(painter, pageAt(i), target, layouts);
         if (!step.advance(i + 1)) {
             painter.end();
             if (stopped)
