@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,10 +94,44 @@ double countItems(store::AppContext& ctx)
     return r ? r->value(0).toDouble() : 0;
 }
 
-// Closes the preview once it shows, after turning to its middle and last pages; the resident
-// memory at its showing is kept.
-struct ClosePreview : QObject {
-    double shownMb = 0;
+// The longest time between two turns of the event loop while it runs (ms): a zero timer fires
+// at every turn.
+class LongestGap : public QObject {
+public:
+    LongestGap()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_last = Clock::now();
+        m_timer.start();
+    }
+    double stop()
+    {
+        turn();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void turn()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    Clock::time_point m_last;
+    double m_longest = 0;
+};
+
+// Once the preview shows: turns to its middle and last pages, runs `shown` and closes it.
+struct InPreview : QObject {
+    std::function<void(gui::ReportPreview&)> shown;
     int pages = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -107,13 +143,37 @@ struct ClosePreview : QObject {
                     preview->showPage(page);
                     preview->repaint();
                 }
-                shownMb = residentMb();
+                if (shown)
+                    shown(*preview);
                 preview->close();
             });
         }
         return false;
     }
 };
+
+// Reports' generator over the job, every kind ticked, its preview handled by `inPreview`: as
+// Reports, Check All, Preview Reports, Close, Close. False when the generator did not open.
+bool previewAll(store::AppContext& ctx, QWidget* window, InPreview& inPreview, const std::function<void()>& pressed = {})
+{
+    QApplication::instance()->installEventFilter(&inPreview);
+    {
+        gui::ReportGenerator generator(ctx, window);
+        if (!generator.Form_Load()) {
+            QApplication::instance()->removeEventFilter(&inPreview);
+            return false;
+        }
+        generator.show();
+        generator.vaBtn2_Click(1);
+        if (pressed)
+            pressed();
+        generator.vaBtn1_Click(0);
+        generator.vaBtn1_Click(2);
+    }
+    QApplication::instance()->removeEventFilter(&inPreview);
+    QApplication::processEvents();
+    return inPreview.pages > 0;
+}
 
 void BM_ReportOutput(benchmark::State& state)
 {
@@ -130,30 +190,48 @@ void BM_ReportOutput(benchmark::State& state)
         // All, Preview Reports, Close, Close.
         const double before = residentMb();
         const bool peakReset = resetPeak();
-        ClosePreview closer;
-        QApplication::instance()->installEventFilter(&closer);
-        {
-            gui::ReportGenerator generator(ctx, job->window.get());
-            if (!generator.Form_Load()) {
-                state.SkipWithError("the generator's start did not complete");
-                return;
-            }
-            generator.show();
-            generator.vaBtn2_Click(1);
-            generator.vaBtn1_Click(0);
-            generator.vaBtn1_Click(2);
-        }
-        QApplication::instance()->removeEventFilter(&closer);
-        QApplication::processEvents();
-        const double after = residentMb();
-        if (closer.pages == 0) {
+        double shownMb = 0;
+        InPreview memory;
+        // The memory a closed report held goes back to the system aside: measured once it has.
+        memory.shown = [&shownMb](gui::ReportPreview&) {
+            QThreadPool::globalInstance()->waitForDone();
+            shownMb = residentMb();
+        };
+        if (!previewAll(ctx, job->window.get(), memory)) {
             state.SkipWithError("the preview did not show");
             return;
         }
+        QThreadPool::globalInstance()->waitForDone();
+        const double after = residentMb();
         state.counters["before MB"] = before;
-        state.counters["shown MB"] = closer.shownMb;
+        state.counters["shown MB"] = shownMb;
         state.counters["peak MB"] = peakReset ? peakMb() : 0;
         state.counters["after MB"] = after;
+
+        // The longest the windows stand still: from the press of Preview Reports until the
+        // preview shows, then its Export PDF and its Print (to a printer writing a PDF file).
+        LongestGap gap;
+        InPreview turns;
+        turns.shown = [&](gui::ReportPreview& preview) {
+            state.counters["preview gap"] = gap.stop();
+            preview.setPdfPathChooser([&](const QString&) { return job->dir.filePath(QStringLiteral("exported.pdf")); });
+            gap.start();
+            preview.exportPdf();
+            state.counters["pdf gap"] = gap.stop();
+            gui::SetPrinterChooser([&](QWidget*, QPrinter& printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(job->dir.filePath(QStringLiteral("printed.pdf")));
+                return true;
+            });
+            gap.start();
+            preview.print();
+            state.counters["print gap"] = gap.stop();
+            gui::SetPrinterChooser({});
+        };
+        if (!previewAll(ctx, job->window.get(), turns, [&gap] { gap.start(); })) {
+            state.SkipWithError("the preview did not show");
+            return;
+        }
 
         // The same report built in the core, then written and printed.
         std::optional<reports::ReportChoices> choices = reports::OpenReportGenerator(ctx, nullptr);
@@ -214,6 +292,10 @@ int main(int argc, char** argv)
         const double b = big->second.counter("pdf") / big->second.counter("pages");
         std::printf("PDF cost per page, 2,000 rooms against 200: %.2f\n", a > 0 ? b / a : 0.0);
     }
+    std::printf("\nthe longest time between two turns of the event loop (ms)\n%8s %12s %12s %12s\n", "rooms",
+                "preview", "export pdf", "print");
+    for (const auto& [rooms, r] : runs)
+        std::printf("%8d %12.0f %12.0f %12.0f\n", rooms, r.counter("preview gap"), r.counter("pdf gap"), r.counter("print gap"));
     std::printf("\n%8s %12s %12s %12s %12s %12s %12s\n", "rooms", "before MB", "shown MB", "peak MB", "after MB",
                 "peak/before", "after/before");
     for (const auto& [rooms, r] : runs) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
+
 #include "calc/common/RowQueries.h"
 #include "calc/elements/CalcState.h"
 #include "calc/rollup/OctoberCheck.h"
@@ -188,10 +190,11 @@ bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vecto
                  const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone)
 {
     ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
-    CachedRun cached(ctx, everyNodesColumn());
-    // The windows repaint while the rows are read and a sheet of thousands of items is built,
-    // and the progress shows there once the build has taken half a second.
+    // The windows repaint while the report's rows are read and a sheet of thousands of items is
+    // built, and the progress shows there once the build has taken half a second: read first,
+    // so that it shows before the run's own reading of every column.
     ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); });
+    CachedRun cached(ctx, everyNodesColumn());
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     containerDone(arMainReport(run));
@@ -231,7 +234,16 @@ PageStore BuildReportPages(AppContext& ctx, const ReportContext& context, const 
     PageStore pages;
     Sheet container;
     std::optional<Paginator> paginator;
-    const auto keep = [&pages](PlacedPage&& page) { pages.add(page); };
+    // A sheet of thousands of items runs to hundreds of pages: the windows repaint meanwhile.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto keep = [&](PlacedPage&& page) {
+        pages.add(page);
+        if (sinceEvents.elapsed() >= 100) {
+            ctx.ui().processEvents();
+            sinceEvents.restart();
+        }
+    };
     stopped = !buildSheets(
         ctx, context, stack, progress,
         [&](const Sheet& built) {

@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -283,8 +284,8 @@ public:
         // glibc's defaults.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
 #endif
+        ReleaseFreedMemory();
     }
     HeapKept(const HeapKept&) = delete;
     HeapKept& operator=(const HeapKept&) = delete;
@@ -431,8 +432,9 @@ bool WriteReportPdf(const PageStore& pages, const QString& path, store::Progress
 void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__
-    // glibc keeps what a report freed for later use; a desktop program gives it back.
-    malloc_trim(0);
+    // glibc keeps what a report freed for later use; a desktop program gives it back. Going
+    // through a big heap takes a while: aside, so that the windows go on.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 
