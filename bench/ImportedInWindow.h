@@ -14,6 +14,13 @@
 
 namespace ombrelta::bench {
 
+// The import's answers of a designer starting afresh, with the window messages let through
+// when the work asks for it, as the program's own interface does.
+class WindowedAfresh : public StartAfresh {
+public:
+    void processEvents() override { QApplication::processEvents(); }
+};
+
 // The main window over a data folder of its own, a generated model of `rooms` rooms imported
 // into its working job.
 struct ImportedInWindow {
@@ -39,7 +46,7 @@ struct ImportedInWindow {
     }
 
     QTemporaryDir dir;
-    StartAfresh ui;
+    WindowedAfresh ui;
     store::AppContext ctx{&ui};
     std::unique_ptr<gui::MainWindow> window;
 };
