@@ -31,6 +31,7 @@
 #include "BenchFolder.h"
 #include "BenchRun.h"
 #include "GbxmlModel.h"
+#include "ImportedInWindow.h"
 #include "RatioReporter.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/Rollup.h"
@@ -217,28 +218,9 @@ void BM_Chain(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 
-// The main window over a data folder of its own, the model imported into its working job.
-struct ImportedInWindow {
-    explicit ImportedInWindow(int rooms)
-    {
-        const QString model = dir.filePath(QStringLiteral("model.xml"));
-        if (WriteModelFile(model, rooms) < 0)
-            throw std::runtime_error("cannot write the model");
-        // The window installs its own element load services, as at a start.
-        OpenDeliveredCopy(ctx, dir);
-        window = std::make_unique<gui::MainWindow>(ctx);
-        window->setProgramEnd([] {});
-        window->show();
-        window->MDIForm_Load();
-        if (!exchange::ImportGbxml(ctx, model).imported)
-            throw std::runtime_error("the import failed");
-        QApplication::processEvents();
-    }
-    ~ImportedInWindow()
-    {
-        window->setProgramEnd([] {});
-        window.reset();
-    }
+// The imported model's File > Save and File > Open through the main window.
+struct FilesInWindow : ImportedInWindow {
+    using ImportedInWindow::ImportedInWindow;
 
     // The job number typed into the customer editor's box, then File > Save.
     bool save(const QString& job)
@@ -276,17 +258,13 @@ struct ImportedInWindow {
     }
 
     using Clock = std::chrono::steady_clock;
-    QTemporaryDir dir;
-    StartAfresh ui;
-    store::AppContext ctx{&ui};
-    std::unique_ptr<gui::MainWindow> window;
     double saveMs = 0;
     double openMs = 0;
 };
 
 void BM_FilesThroughWindows(benchmark::State& state)
 {
-    ImportedInWindow job(static_cast<int>(state.range(0)));
+    FilesInWindow job(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         if (!job.save(QStringLiteral("files"))) {
             state.SkipWithError("File > Save did not save the job");
@@ -300,12 +278,12 @@ void BM_FilesThroughWindows(benchmark::State& state)
     state.counters["items"] = countItems(job.ctx);
     // The exit of the job just opened: no question, the working rows deleted, the databases
     // closed and copied to the folder Backup.
-    const ImportedInWindow::Clock::time_point at = ImportedInWindow::Clock::now();
+    const FilesInWindow::Clock::time_point at = FilesInWindow::Clock::now();
     if (!job.window->close()) {
         state.SkipWithError("the exit did not end the program");
         return;
     }
-    state.counters["exit"] = std::chrono::duration<double, std::milli>(ImportedInWindow::Clock::now() - at).count();
+    state.counters["exit"] = std::chrono::duration<double, std::milli>(FilesInWindow::Clock::now() - at).count();
     state.counters["save"] = job.saveMs;
     state.counters["open"] = job.openMs;
 }

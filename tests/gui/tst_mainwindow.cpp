@@ -221,7 +221,7 @@ class TstMainWindow : public QObject {
     // The text of a label on the first page of a report window.
     static QString reportLabel(const ombrelta::gui::ReportPreview& report, const QString& name)
     {
-        for (const ombrelta::reports::ReportLabel& label : report.document().pages.at(0).labels) {
+        for (const ombrelta::reports::ReportLabel& label : report.page(0).labels) {
             if (label.name == name)
                 return label.caption;
         }

@@ -529,6 +529,76 @@ private slots:
         QCOMPARE(workingRows(), rowsPreviewed);
     }
 
+    // Print, from the generator and from the preview: the printer is chosen (here one that
+    // writes a PDF file), then the pages are made under the progress window. Cancel midway
+    // makes no page after it and leaves the printed file and the job as they were; a whole
+    // print makes every page.
+    void printCancelMakesNoFurtherPage()
+    {
+        addJob();
+        ReportDocument previewed;
+        auto w = open(&previewed);
+        w->show();
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn2(1)"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QVERIFY(previewed.pages.size() > 3);
+        ReportPreview preview(previewed, w.get());
+        preview.show();
+        const QStringList rowsBefore = workingRows();
+
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        int chosen = 0;
+        ombrelta::gui::SetPrinterChooser([&](QWidget*, QPrinter& printer) {
+            ++chosen;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        int cancelAt = 0;
+        int lastPage = 0;
+        const auto reset = qScopeGuard([] {
+            ombrelta::gui::ProgressDialog::setAdvanceHook({});
+            ombrelta::gui::SetPrinterChooser({});
+        });
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
+            if (dialog.labelText() != QStringLiteral("Printing the pages..."))
+                return;
+            lastPage = done;
+            if (done == cancelAt)
+                dialog.cancel();
+        });
+        const std::pair<const char*, QWidget*> sources[] = {{"vaBtn1(1)", w.get()}, {"cmdPrint", &preview}};
+        for (const auto& [button, window] : sources) {
+            const QString source = QString::fromLatin1(button);
+            {
+                QFile earlier(printed);
+                QVERIFY(earlier.open(QIODevice::WriteOnly));
+                earlier.write("earlier");
+            }
+            chosen = 0;
+            lastPage = 0;
+            cancelAt = 2;
+            window->findChild<QPushButton*>(source)->click();
+            QCOMPARE(chosen, 1);
+            QCOMPARE(lastPage, 2);
+            {
+                QFile earlier(printed);
+                QVERIFY(earlier.open(QIODevice::ReadOnly));
+                QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+            }
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("printed.pdf")});
+            QCOMPARE(workingRows(), rowsBefore);
+            QVERIFY(window->isVisible());
+
+            cancelAt = 0;
+            window->findChild<QPushButton*>(source)->click();
+            QCOMPARE(lastPage, static_cast<int>(previewed.pages.size()));
+            QCOMPARE(pdfPages(printed), static_cast<int>(previewed.pages.size()));
+            QCOMPARE(workingRows(), rowsBefore);
+        }
+    }
+
     // Cancel midway through the start of Reports, while the items are computed or the loads
     // rolled up: no generator shows, the job's files are byte for byte as before (the editor in
     // front, with a name typed and not saved, is saved by the start and that is undone too),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
+
 #include "calc/common/RowQueries.h"
 #include "calc/elements/CalcState.h"
 #include "calc/rollup/OctoberCheck.h"
@@ -160,46 +162,100 @@ std::vector<StackEntry> BuildStack(const ReportChoices& choices)
     return stack;
 }
 
+namespace {
+
+std::optional<Sheet> buildSheet(ReportRun& run, const StackEntry& entry)
+{
+    const QString node = QString::number(entry.node);
+    switch (entry.kind) {
+    case kSystemSummary:
+    case kZoneSummary:
+    case kRoomSummary:
+        return arSystemReport(run, node);
+    case kSystemBreakdown:
+    case kZoneBreakdown:
+    case kRoomBreakdown:
+        return arBreakDowns(run, node);
+    case kSystemCfm:
+        return arCFMReport(run, node);
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Builds the container, then each sheet of the stack, handing each to `sheetDone`; false when
+// the user stopped it.
+bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack, Progress* progress,
+                 const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone)
+{
+    ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
+    // The windows repaint while the report's rows are read and a sheet of thousands of items is
+    // built, and the progress shows there once the build has taken half a second: read first,
+    // so that it shows before the run's own reading of every column.
+    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); });
+    CachedRun cached(ctx, everyNodesColumn());
+    ReportDesignScope design(ctx, context);
+    calc::elements::CommandScope once(ctx, run.calcState());
+    containerDone(arMainReport(run));
+    int done = 0;
+    for (const StackEntry& entry : stack) {
+        if (std::optional<Sheet> sheet = buildSheet(run, entry))
+            sheetDone(std::move(*sheet));
+        ctx.ui().processEvents();
+        if (!step.advance(++done))
+            return false;
+    }
+    cached.commit();
+    return true;
+}
+
+}  // namespace
+
 BuiltReport BuildReport(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
                         Progress* progress)
 {
     BuiltReport built;
-    ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
-    CachedRun cached(ctx, everyNodesColumn());
-    ReportRun run(ctx, context);
-    ReportDesignScope design(ctx, context);
-    calc::elements::CommandScope once(ctx, run.calcState());
-    built.container = arMainReport(run);
-    int done = 0;
-    for (const StackEntry& entry : stack) {
-        const QString node = QString::number(entry.node);
-        switch (entry.kind) {
-        case kSystemSummary:
-        case kZoneSummary:
-        case kRoomSummary:
-            built.sheets.push_back(arSystemReport(run, node));
-            break;
-        case kSystemBreakdown:
-        case kZoneBreakdown:
-        case kRoomBreakdown:
-            built.sheets.push_back(arBreakDowns(run, node));
-            break;
-        case kSystemCfm:
-            built.sheets.push_back(arCFMReport(run, node));
-            break;
-        default:
-            break;
-        }
-        ctx.ui().processEvents();
-        if (!step.advance(++done)) {
-            BuiltReport stopped;
-            stopped.stopped = true;
-            return stopped;
-        }
+    const bool whole = buildSheets(
+        ctx, context, stack, progress, [&built](const Sheet& container) { built.container = container; },
+        [&built](Sheet&& sheet) { built.sheets.push_back(std::move(sheet)); });
+    if (!whole) {
+        BuiltReport stopped;
+        stopped.stopped = true;
+        return stopped;
     }
-    cached.commit();
     built.document = Paginate(built.container, built.sheets);
     return built;
+}
+
+PageStore BuildReportPages(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
+                           Progress* progress, bool& stopped)
+{
+    PageStore pages;
+    Sheet container;
+    std::optional<Paginator> paginator;
+    // A sheet of thousands of items runs to hundreds of pages: the windows repaint meanwhile.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto keep = [&](PlacedPage&& page) {
+        pages.add(page);
+        if (sinceEvents.elapsed() >= 100) {
+            ctx.ui().processEvents();
+            sinceEvents.restart();
+        }
+    };
+    stopped = !buildSheets(
+        ctx, context, stack, progress,
+        [&](const Sheet& built) {
+            container = built;
+            pages.title = container.caption;
+            paginator.emplace(container, keep);
+        },
+        [&paginator](Sheet&& sheet) { paginator->add(sheet); });
+    if (stopped)
+        return {};
+    paginator->finish();
+    return pages;
 }
 
 std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey)

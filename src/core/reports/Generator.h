@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/PageStore.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportModel.h"
 #include "store/AppContext.h"
@@ -89,6 +90,12 @@ struct BuiltReport {
 // stop the build there (it writes nothing, so nothing is to undo).
 BuiltReport BuildReport(store::AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
                         store::Progress* progress = nullptr);
+
+// The same report packed page by page as it is built: each sheet laid out on its pages as soon
+// as it is built and then let go, so that the sheets and the pages of a big job are never held
+// whole. The progress counts the sheets; stopped, the pages are dropped and `stopped` is set.
+PageStore BuildReportPages(store::AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack,
+                           store::Progress* progress, bool& stopped);
 
 // The system report on its own, as its command shows it: the load summary sheet of the system
 // that holds the item (tree key "n12" or a bare number; "" for none chosen), on pages of its own.

@@ -206,44 +206,61 @@ void placeSlice(PlacedPage& page, const Section& detail, const DetailIndex& inde
 
 }  // namespace
 
+Paginator::Paginator(const Sheet& container, PageSink sink)
+    : m_container(container),
+      m_sink(std::move(sink)),
+      m_bodyTop(kMargin + container.pageHeader.height),
+      m_footerTop(kPageHeight - kMargin - container.pageFooter.height),
+      m_bodyHeight(std::max(1, m_footerTop - m_bodyTop))
+{
+}
+
+PlacedPage Paginator::headed() const
+{
+    PlacedPage page;
+    placeSection(page, m_container.pageHeader, kMargin, kMargin);
+    return page;
+}
+
+void Paginator::footAndSend(PlacedPage&& page)
+{
+    Section footer = m_container.pageFooter;
+    if (ReportLabel* pageNumber = footer.label(QStringLiteral("lblPgNum")))
+        pageNumber->caption = QStringLiteral("Page ") + QString::number(++m_number);
+    else
+        ++m_number;
+    placeSection(page, footer, kMargin, m_footerTop);
+    m_sink(std::move(page));
+}
+
+void Paginator::add(const Sheet& sheet)
+{
+    const DetailIndex index(sheet.detail);
+    const int end = contentBottom(sheet.detail);
+    int offset = 0;
+    do {
+        const int cut = end > offset + m_bodyHeight ? pageCut(index, offset, m_bodyHeight) : end + 1;
+        PlacedPage page = headed();
+        placeSlice(page, sheet.detail, index, offset, cut, m_bodyTop);
+        footAndSend(std::move(page));
+        offset = cut;
+    } while (offset < end);
+}
+
+void Paginator::finish()
+{
+    if (m_number == 0)
+        footAndSend(headed());
+}
+
 ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets)
 {
     ReportDocument doc;
     doc.title = container.caption;
-
-    const int bodyTop = kMargin + container.pageHeader.height;
-    const int footerTop = kPageHeight - kMargin - container.pageFooter.height;
-    const int bodyHeight = std::max(1, footerTop - bodyTop);
-
-    std::vector<DetailIndex> indexes;
-    indexes.reserve(sheets.size());
-    std::vector<std::vector<std::pair<std::size_t, std::pair<int, int>>>> bodies;
-    for (const Sheet& sheet : sheets) {
-        indexes.emplace_back(sheet.detail);
-        const int end = contentBottom(sheet.detail);
-        int offset = 0;
-        do {
-            const int cut = end > offset + bodyHeight ? pageCut(indexes.back(), offset, bodyHeight) : end + 1;
-            bodies.push_back({{indexes.size() - 1, {offset, cut}}});
-            offset = cut;
-        } while (offset < end);
-    }
-    if (bodies.empty())
-        bodies.emplace_back();
-
-    int number = 0;
-    for (const auto& body : bodies) {
-        ++number;
-        PlacedPage page;
-        placeSection(page, container.pageHeader, kMargin, kMargin);
-        for (const auto& [sheet, range] : body)
-            placeSlice(page, sheets[sheet].detail, indexes[sheet], range.first, range.second, bodyTop);
-        Section footer = container.pageFooter;
-        if (ReportLabel* pageNumber = footer.label(QStringLiteral("lblPgNum")))
-            pageNumber->caption = QStringLiteral("Page ") + QString::number(number);
-        placeSection(page, footer, kMargin, footerTop);
-        doc.pages.push_back(std::move(page));
-    }
+    Paginator paginator(container, [&doc](PlacedPage&& page) { doc.pages.push_back(std::move(page)); });
+    for (const Sheet& sheet : sheets)
+        paginator.add(sheet);
+    paginator.finish();
     return doc;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -116,6 +117,32 @@ struct ReportDocument {
 // space between header and footer continued on the next page without cutting a row, and the
 // footer's lblPgNum set to "Page " and the page number in one run from 1.
 ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets);
+
+// The same layout a sheet at a time, each page handed on as soon as it is laid out, so that a
+// sheet can be let go before the next is built. The page numbers run on from sheet to sheet.
+class Paginator {
+public:
+    using PageSink = std::function<void(PlacedPage&&)>;
+    Paginator(const Sheet& container, PageSink sink);
+
+    // The pages of the next sheet.
+    void add(const Sheet& sheet);
+    // The report's end: without any sheet, one page of header and footer.
+    void finish();
+    int pages() const { return m_number; }
+
+private:
+    PlacedPage headed() const;
+    // The footer with the page's number, then the page to the sink.
+    void footAndSend(PlacedPage&& page);
+
+    const Sheet& m_container;
+    PageSink m_sink;
+    int m_bodyTop;
+    int m_footerTop;
+    int m_bodyHeight;
+    int m_number = 0;
+};
 
 // The general text form of a number: up to 15 significant digits, no grouping, no trailing
 // zeros, a point only for a fraction ("0.3", "1200", "-35"), and never an exponent: a

@@ -17,12 +17,17 @@ namespace ombrelta::reports {
 
 using namespace ombrelta::store;
 
-ReportRows::ReportRows(const Database& db) : ReportRows(db, QStringLiteral("*")) {}
+ReportRows::ReportRows(const Database& db, const std::function<void()>& reading)
+    : ReportRows(db, QStringLiteral("*"), reading)
+{
+}
 
-ReportRows::ReportRows(const Database& db, const QString& selectList)
+ReportRows::ReportRows(const Database& db, const QString& selectList, const std::function<void()>& reading)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(selectList), {workingJob()});
-    while (q.next()) {
+    for (int read = 1; q.next(); ++read) {
+        if (reading && read % 256 == 0)
+            reading();
         const QSqlRecord record = q.record();
         const int node = static_cast<int>(NumberOf(record.value(QStringLiteral("Node"))));
         if (m_rows.count(node))
@@ -99,9 +104,19 @@ QString ReportRows::text(int node, const QString& column) const
     return TextOf(value(node, column));
 }
 
-ReportRun::ReportRun(AppContext& context, ReportContext reportContext)
-    : ctx(context), report(std::move(reportContext)), m_rows(std::make_unique<ReportRows>(context.DbLoadData))
+ReportRun::ReportRun(AppContext& context, ReportContext reportContext, std::function<void()> alive)
+    : ctx(context), report(std::move(reportContext)), m_alive(std::move(alive))
 {
+    m_sinceAlive.start();
+    m_rows = std::make_unique<ReportRows>(context.DbLoadData, [this] { keepAlive(); });
+}
+
+void ReportRun::keepAlive()
+{
+    if (!m_alive || m_sinceAlive.elapsed() < 100)
+        return;
+    m_alive();
+    m_sinceAlive.restart();
 }
 
 ReportRun::~ReportRun() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
@@ -25,10 +27,11 @@ namespace ombrelta::reports {
 // run starts (after the roll-up), each item's children in stored order.
 class ReportRows {
 public:
-    explicit ReportRows(const store::Database& db);
+    // `reading`, when given, is called now and then while the rows are read.
+    explicit ReportRows(const store::Database& db, const std::function<void()>& reading = {});
     // Only the columns named (a select list that holds Node and Parent), for a reader that
     // needs few of the many.
-    ReportRows(const store::Database& db, const QString& selectList);
+    ReportRows(const store::Database& db, const QString& selectList, const std::function<void()>& reading = {});
 
     const QSqlRecord* row(int node) const;
     // Children in stored order.
@@ -62,7 +65,10 @@ private:
 // has already been told, so each message shows once per run however many rows meet it.
 class ReportRun {
 public:
-    ReportRun(store::AppContext& ctx, ReportContext report);
+    // `alive`, when given, is called at least every tenth of a second or so while the run reads
+    // its rows and its sheets go through the items: the window lets the screen repaint and
+    // shows the progress of a long build there.
+    ReportRun(store::AppContext& ctx, ReportContext report, std::function<void()> alive = {});
     ~ReportRun();
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
@@ -91,7 +97,12 @@ public:
     // the tree would give it (the wall prefix, a space and the name).
     QString caption(int node) const;
 
+    // Calls `alive` when a tenth of a second has passed since the last call.
+    void keepAlive();
+
 private:
+    std::function<void()> m_alive;
+    QElapsedTimer m_sinceAlive;
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<calc::rollup::JobRows> m_jobRows;
     std::unique_ptr<calc::elements::PanelTables> m_tables;

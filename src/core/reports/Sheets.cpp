@@ -613,6 +613,7 @@ Sheet rowSheet(const char* name, const QString& rptNode, int detailHeight, const
 
 void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& prefix)
 {
+    run.keepAlive();
     const ReportRows& rows = run.rows();
     const ReportLabel* nameHeading = sheet.detail.label(QStringLiteral("lblItemName"));
     const int lineHeight = nameHeading->height;
@@ -805,6 +806,7 @@ void AddAllZones(ReportRun& run, const QString& node, double& base)
 
 void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix)
 {
+    run.keepAlive();
     AppContext& ctx = run.ctx;
     const ReportRows& rows = run.rows();
     const int lineHeight = sheet.detail.label(QStringLiteral("lblItemName"))->height;

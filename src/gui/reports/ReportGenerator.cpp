@@ -134,14 +134,12 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     resize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
 
     m_contextSource = [this] { return ReadSavedReportContext(m_ctx); };
-    m_preview = [this](const ReportDocument& document) {
-        ReportPreview window(document, this);
-        window.exec();
-    };
-    m_print = [this](const ReportDocument& document) { PrintWithDialog(this, document); };
 }
 
-ReportGenerator::~ReportGenerator() = default;
+ReportGenerator::~ReportGenerator()
+{
+    ReleaseFreedMemory();
+}
 
 void ReportGenerator::place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -281,17 +279,35 @@ void ReportGenerator::vaBtn1_Click(int index)
         reject();
         return;
     }
-    BuiltReport built;
+    PageStore pages;
     {
         // Stopped, the build leaves nothing behind: the generator stays as it was.
         ProgressDialog progress(this);
-        if (!handled(QStringLiteral("vaBtn1_Click()"), [&] { built = buildReport(&progress); }) || built.stopped)
+        bool stopped = false;
+        if (!handled(QStringLiteral("vaBtn1_Click()"),
+                     [&] {
+                         pages = BuildReportPages(m_ctx, m_contextSource(), BuildStack(choices()), &progress, stopped);
+                     })
+            || stopped)
             return;
     }
-    if (index == 0)
-        m_preview(built.document);
-    else
-        m_print(built.document);
+    // What the build let go (its rows read, each sheet once laid out) goes back before the
+    // pages are shown.
+    ReleaseFreedMemory();
+    if (index == 0) {
+        if (m_preview) {
+            m_preview(pages.document());
+        } else {
+            ReportPreview window(std::move(pages), this);
+            window.exec();
+        }
+    } else if (m_print) {
+        m_print(pages.document());
+    } else {
+        PrintWithDialog(this, pages);
+    }
+    pages = PageStore();
+    ReleaseFreedMemory();
 }
 
 bool ReportGenerator::handled(const QString& procedure, const std::function<void()>& fn)

@@ -45,7 +45,8 @@ public:
     // Where the header and the sheets take the customer and company data from: the main window
     // hands over the open editors' boxes; without a source, the saved rows.
     void setContextSource(std::function<reports::ReportContext()> source) { m_contextSource = std::move(source); }
-    // How a built report is previewed and printed; tests replace them.
+    // How a built report is previewed and printed; tests replace them (by default the preview
+    // window and the print dialog, the pages kept packed).
     void setPreview(std::function<void(const reports::ReportDocument&)> preview) { m_preview = std::move(preview); }
     void setPrint(std::function<void(const reports::ReportDocument&)> print) { m_print = std::move(print); }
 

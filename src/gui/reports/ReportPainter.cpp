@@ -11,6 +11,15 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "shell/ProgressDialog.h"
 
 namespace ombrelta::gui {
 
@@ -129,7 +138,74 @@ QString ReportFontFamily()
     return family;
 }
 
-void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& target)
+namespace {
+
+// How each caption goes onto the page, worked out once for a caption of a given label shape
+// and font: the pages of a report repeat a few thousand captions many times over.
+class LabelLayouts {
+public:
+    struct Layout {
+        LabelText text;
+        // The text may reach out of its label: drawn inside the label's clip.
+        bool clipped = true;
+    };
+
+    const Layout& of(const ReportLabel& label)
+    {
+        const Key key{label.caption, label.width, label.height, label.font.size, label.font.bold, label.font.italic,
+                      static_cast<int>(label.align)};
+        auto found = m_layouts.constFind(key);
+        if (found == m_layouts.constEnd())
+            found = m_layouts.insert(key, layOut(label));
+        return *found;
+    }
+
+    // The rectangle a caption is clipped to, in the label's coordinates.
+    static QRectF clipOf(const ReportLabel& label)
+    {
+        return QRectF(0, 0, label.width, label.height + (label.height > 300 ? 0 : kDescentRoom));
+    }
+
+private:
+    struct Key {
+        QString caption;
+        int width;
+        int height;
+        double size;
+        bool bold;
+        bool italic;
+        int align;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.caption, k.width, k.height, k.size, k.bold, k.italic, k.align);
+        }
+    };
+
+    static Layout layOut(const ReportLabel& label)
+    {
+        Layout out;
+        out.text = LayOutLabel(label);
+        if (out.text.flags & Qt::TextWordWrap)
+            return out;
+        // One line: where its ink lands, with room to spare for the metrics of another device.
+        const QFontMetricsF metrics(out.text.font);
+        const double advance = metrics.horizontalAdvance(label.caption);
+        double x = 0;
+        if (label.align == Align::Right)
+            x = label.width - advance;
+        else if (label.align == Align::Center)
+            x = (label.width - advance) / 2;
+        const QRectF ink = metrics.tightBoundingRect(label.caption).translated(x, out.text.dy + metrics.ascent());
+        const double spare = 2 + out.text.font.pixelSize() / 50.0;
+        out.clipped = !clipOf(label).adjusted(spare, spare, -spare, -spare).contains(ink);
+        return out;
+    }
+
+    QHash<Key, Layout> m_layouts;
+};
+
+void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
 {
     painter.save();
     const double scale = std::min(target.width() / kPageWidth, target.height() / kPageHeight);
@@ -151,15 +227,26 @@ void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& ta
         if (label.caption.isEmpty())
             continue;
         const QRectF rect = boxOf(label);
-        const LabelText text = LayOutLabel(label);
-        painter.setFont(text.font);
+        const LabelLayouts::Layout& layout = layouts.of(label);
+        painter.setFont(layout.text.font);
         painter.setPen(colorOf(label.foreColor));
-        painter.save();
-        painter.setClipRect(rect.adjusted(0, 0, 0, label.height > 300 ? 0 : kDescentRoom));
-        painter.drawText(rect.translated(0, text.dy), text.flags, label.caption);
-        painter.restore();
+        if (layout.clipped) {
+            painter.save();
+            painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
+        }
+        painter.drawText(rect.translated(0, layout.text.dy), layout.text.flags, label.caption);
+        if (layout.clipped)
+            painter.restore();
     }
     painter.restore();
+}
+
+}  // namespace
+
+void PaintReportPage(QPainter& painter, const PlacedPage& page, const QRectF& target)
+{
+    LabelLayouts layouts;
+    paintPage(painter, page, target, layouts);
 }
 
 QImage RenderReportPage(const PlacedPage& page, double dpi)
@@ -174,25 +261,59 @@ QImage RenderReportPage(const PlacedPage& page, double dpi)
 
 namespace {
 
-// Paints every page; with a progress, told after each page, and ended early (false, with
-// `stopped` set) when the user stops it.
-bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, store::Progress* progress = nullptr,
-              bool* stopped = nullptr)
+std::function<bool(QWidget*, QPrinter&)>& printerChooser()
+{
+    static std::function<bool(QWidget*, QPrinter&)> chooser;
+    return chooser;
+}
+
+// While pages are written, the page's content, built and compressed anew for every page, keeps
+// the same memory: freed, it is not handed back to the system and asked for again each page.
+class HeapKept {
+public:
+    HeapKept()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    }
+    ~HeapKept()
+    {
+#ifdef __GLIBC__
+        // glibc's defaults.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+        ReleaseFreedMemory();
+    }
+    HeapKept(const HeapKept&) = delete;
+    HeapKept& operator=(const HeapKept&) = delete;
+};
+
+// Paints `count` pages, `pageAt` giving each as it is painted; with a progress, told after each
+// page, and ended early (false, with `stopped` set) when the user stops it: no further page is
+// painted then.
+bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPage(int)>& pageAt,
+              store::Progress* progress = nullptr, bool* stopped = nullptr,
+              const QString& what = QStringLiteral("Writing the pages..."))
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const QRectF target(0, 0, device.width(), device.height());
-    if (document.pages.empty()) {
+    if (count == 0) {
         painter.fillRect(target, Qt::white);
         return painter.end();
     }
-    store::ProgressStep step(progress, QStringLiteral("Writing the pages..."), static_cast<int>(document.pages.size()));
-    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+    store::ProgressStep step(progress, what, count);
+    LabelLayouts layouts;
+    const HeapKept heap;
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             device.newPage();
-        PaintReportPage(painter, document.pages[i], target);
-        if (!step.advance(static_cast<int>(i + 1))) {
+        paintPage(painter, pageAt(i), target, layouts);
+        if (!step.advance(i + 1)) {
             painter.end();
             if (stopped)
                 *stopped = true;
@@ -200,6 +321,52 @@ bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, store::
         }
     }
     return painter.end();
+}
+
+bool paintAll(QPagedPaintDevice& device, const ReportDocument& document)
+{
+    return paintAll(device, static_cast<int>(document.pages.size()),
+                    [&document](int i) { return document.pages[static_cast<std::size_t>(i)]; });
+}
+
+bool paintAll(QPagedPaintDevice& device, const PageStore& pages, store::Progress* progress, bool* stopped,
+              const QString& what)
+{
+    return paintAll(device, pages.size(), [&pages](int i) { return pages.page(i); }, progress, stopped, what);
+}
+
+// Writes the pages to `path` in a PDF of the given page layout, aside first and put in place
+// whole: a failed or stopped write leaves the file as it was.
+bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& layout, int resolution,
+              store::Progress* progress, bool& stopped, const QString& what)
+{
+    stopped = false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(pages.title);
+        writer.setCreator(QStringLiteral("Ombrelta"));
+        writer.setPageLayout(layout);
+        writer.setResolution(resolution);
+        painted = paintAll(writer, pages, progress, &stopped, what);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Lets the windows under a dialog just closed repaint before long work starts, so that the
+// dialog's image does not stay on the screen while the work runs. Input waits.
+void letScreenRepaint()
+{
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -211,46 +378,64 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document)
     return paintAll(printer, document);
 }
 
-void PrintWithDialog(QWidget* parent, const ReportDocument& document)
+bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress* progress, bool& stopped)
+{
+    stopped = false;
+    printer.setDocName(pages.title);
+    printer.setFullPage(true);
+    const QString what = QStringLiteral("Printing the pages...");
+    if (!printer.outputFileName().isEmpty())
+        return writePdf(pages, printer.outputFileName(), printer.pageLayout(), printer.resolution(), progress, stopped,
+                        what);
+    return paintAll(printer, pages, progress, &stopped, what);
+}
+
+void SetPrinterChooser(std::function<bool(QWidget*, QPrinter&)> chooser)
+{
+    printerChooser() = std::move(chooser);
+}
+
+void PrintWithDialog(QWidget* parent, const PageStore& pages)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(document.title);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() == QDialog::Accepted && !PrintReportDocument(printer, document))
-        QMessageBox::warning(parent, document.title, QStringLiteral("The report could not be sent to the printer."));
+    printer.setDocName(pages.title);
+    bool chosen = false;
+    if (printerChooser()) {
+        chosen = printerChooser()(parent, printer);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    if (!chosen)
+        return;
+    letScreenRepaint();
+    ProgressDialog progress(parent);
+    bool stopped = false;
+    if (!PrintReportPages(printer, pages, &progress, stopped) && !stopped)
+        QMessageBox::warning(parent, pages.title, QStringLiteral("The report could not be sent to the printer."));
 }
 
 bool WriteReportPdf(const ReportDocument& document, const QString& path)
 {
     bool stopped = false;
-    return WriteReportPdf(document, path, nullptr, stopped);
+    return WriteReportPdf(PageStore(document), path, nullptr, stopped);
 }
 
-bool WriteReportPdf(const ReportDocument& document, const QString& path, store::Progress* progress, bool& stopped)
+bool WriteReportPdf(const PageStore& pages, const QString& path, store::Progress* progress, bool& stopped)
 {
-    stopped = false;
-    // Written aside and put in place whole: a failed or stopped write leaves the file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool painted = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Ombrelta"));
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1440);
-        painted = paintAll(writer, document, progress, &stopped);
-    }
-    if (!painted) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return writePdf(pages, path, layout, 1440, progress, stopped, QStringLiteral("Writing the pages..."));
+}
+
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    // glibc keeps what a report freed for later use; a desktop program gives it back. Going
+    // through a big heap takes a while: aside, so that the windows go on.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
 }
 
 }  // namespace ombrelta::gui

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
 
+#include "reports/PageStore.h"
 #include "reports/ReportModel.h"
 #include "store/Progress.h"
 
@@ -36,18 +39,30 @@ QImage RenderReportPage(const reports::PlacedPage& page, double dpi);
 // Sends every page to a printer already set up (by the print dialog); paper other than Letter
 // gets each page scaled to fit. False when the printer cannot start.
 bool PrintReportDocument(QPrinter& printer, const reports::ReportDocument& document);
+// The same, telling its progress page by page. Stopped midway, no further page is made and
+// `stopped` is set. A printer that prints to a file writes it aside and puts it in place whole,
+// so a stopped or failed print leaves the file as it was (none, or the earlier one).
+bool PrintReportPages(QPrinter& printer, const reports::PageStore& pages, store::Progress* progress, bool& stopped);
 
-// Print through the print dialog (Letter portrait proposed); a printer that cannot start is
+// Print through the print dialog (Letter portrait proposed), the pages made under a progress
+// dialog with Cancel once the print dialog is off the screen; a printer that cannot start is
 // told in a message box. Nothing happens when the dialog is cancelled.
-void PrintWithDialog(QWidget* parent, const reports::ReportDocument& document);
+void PrintWithDialog(QWidget* parent, const reports::PageStore& pages);
+
+// How PrintWithDialog has the printer chosen: the print dialog, or a test's own (a printer that
+// writes a PDF file, say), given the parent and the printer set up with the proposed page;
+// false to print nothing. Empty: the print dialog.
+void SetPrinterChooser(std::function<bool(QWidget* parent, QPrinter& printer)> chooser);
 
 // Writes the document as a PDF of Letter pages with real, searchable text. False, with the
 // file left as the writer left it, when the file cannot be written.
 bool WriteReportPdf(const reports::ReportDocument& document, const QString& path);
 // The same, telling its progress page by page. Stopped midway, it leaves the file as it was
 // before (none, or the earlier one) and sets `stopped`.
-bool WriteReportPdf(const reports::ReportDocument& document, const QString& path, store::Progress* progress,
-                    bool& stopped);
+bool WriteReportPdf(const reports::PageStore& pages, const QString& path, store::Progress* progress, bool& stopped);
+
+// Gives the memory a closed report held back to the system.
+void ReleaseFreedMemory();
 
 // The report font: Arial, or its metric twin where Arial is not installed.
 QString ReportFontFamily();

@@ -45,11 +45,15 @@ private:
     const PlacedPage* m_page = nullptr;
 };
 
-ReportPreview::ReportPreview(ReportDocument document, QWidget* parent)
-    : QDialog(parent), m_document(std::move(document))
+ReportPreview::ReportPreview(const ReportDocument& document, QWidget* parent)
+    : ReportPreview(PageStore(document), parent)
+{
+}
+
+ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent), m_pages(std::move(pages))
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(m_document.title);
+    setWindowTitle(m_pages.title);
     setModal(true);
     setSizeGripEnabled(true);
 
@@ -118,7 +122,7 @@ ReportPreview::~ReportPreview() = default;
 
 int ReportPreview::pageCount() const
 {
-    return static_cast<int>(m_document.pages.size());
+    return m_pages.size();
 }
 
 void ReportPreview::showPage(int page)
@@ -140,22 +144,23 @@ void ReportPreview::updatePage()
 {
     const QSignalBlocker block(m_pageBox);
     m_pageBox->setValue(m_page + 1);
-    m_view->setPage(pageCount() > 0 ? &m_document.pages[static_cast<std::size_t>(m_page)] : nullptr, m_zoom);
+    m_shown = pageCount() > 0 ? m_pages.page(m_page) : PlacedPage();
+    m_view->setPage(pageCount() > 0 ? &m_shown : nullptr, m_zoom);
 }
 
 void ReportPreview::print()
 {
-    PrintWithDialog(this, m_document);
+    PrintWithDialog(this, m_pages);
 }
 
 void ReportPreview::exportPdf()
 {
-    const QString path = m_choosePdf(ProposedPdfName(m_document.title));
+    const QString path = m_choosePdf(ProposedPdfName(m_pages.title));
     if (path.isEmpty())
         return;
     ProgressDialog progress(this);
     bool stopped = false;
-    if (!WriteReportPdf(m_document, path, &progress, stopped) && !stopped)
+    if (!WriteReportPdf(m_pages, path, &progress, stopped) && !stopped)
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The PDF file could not be written:\n") + path);
 }
 

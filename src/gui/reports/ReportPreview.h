@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "reports/PageStore.h"
 #include "reports/ReportModel.h"
 
 class QComboBox;
@@ -15,15 +16,18 @@ class QToolButton;
 namespace ombrelta::gui {
 
 // The preview window of a report: one page at a time at a chosen zoom, page navigation, Print
-// and "Export PDF...". Modal over the window that opens it; the document is its own copy.
+// and "Export PDF...". Modal over the window that opens it; the pages are its own, kept packed,
+// and only the page shown is unpacked.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    explicit ReportPreview(reports::ReportDocument document, QWidget* parent = nullptr);
+    explicit ReportPreview(const reports::ReportDocument& document, QWidget* parent = nullptr);
+    explicit ReportPreview(reports::PageStore pages, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     // The pages the window shows.
-    const reports::ReportDocument& document() const { return m_document; }
+    const reports::PageStore& pages() const { return m_pages; }
+    reports::PlacedPage page(int index) const { return m_pages.page(index); }
     int pageCount() const;
     int currentPage() const { return m_page; }  // from 0
     void showPage(int page);
@@ -42,7 +46,8 @@ private:
 
     void updatePage();
 
-    reports::ReportDocument m_document;
+    reports::PageStore m_pages;
+    reports::PlacedPage m_shown;
     int m_page = 0;
     double m_zoom = 1.0;
     PageView* m_view;

@@ -128,6 +128,63 @@ TEST_F(GeneratorFixture, ThreeHundredSheetsAreAllPlaced)
     EXPECT_EQ(built.sheets.back().rptNode, QStringLiteral("249"));
 }
 
+// Every field of every label and line of two documents, page by page.
+void expectSamePages(const ReportDocument& got, const ReportDocument& want)
+{
+    EXPECT_EQ(got.title, want.title);
+    ASSERT_EQ(got.pages.size(), want.pages.size());
+    for (std::size_t p = 0; p < want.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const PlacedPage& a = got.pages[p];
+        const PlacedPage& b = want.pages[p];
+        ASSERT_EQ(a.labels.size(), b.labels.size());
+        for (std::size_t i = 0; i < b.labels.size(); ++i) {
+            const ReportLabel& x = a.labels[i];
+            const ReportLabel& y = b.labels[i];
+            EXPECT_TRUE(x.name == y.name && x.left == y.left && x.top == y.top && x.width == y.width
+                        && x.height == y.height && x.caption == y.caption && x.font == y.font && x.align == y.align
+                        && x.foreColor == y.foreColor && x.backColor == y.backColor && x.row == y.row)
+                << "label " << i << " " << y.name.toStdString() << " " << y.caption.toStdString();
+        }
+        ASSERT_EQ(a.lines.size(), b.lines.size());
+        for (std::size_t i = 0; i < b.lines.size(); ++i) {
+            const ReportLine& x = a.lines[i];
+            const ReportLine& y = b.lines[i];
+            EXPECT_TRUE(x.name == y.name && x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2
+                        && x.color == y.color && x.style == y.style && x.weight == y.weight && x.row == y.row)
+                << "line " << i << " " << y.name.toStdString();
+        }
+    }
+}
+
+// The pages built a sheet at a time and kept packed are the pages of the whole report laid out
+// at once: a room's breakdown over several pages, the numbering running on, every kind; and a
+// report of no sheet is its one framed page.
+TEST_F(GeneratorFixture, PagesKeptPackedAreThePagesLaidOutAtOnce)
+{
+    QString rows = QStringLiteral("Node; Parent; Tag; Name; HeatLoad; CoolLoadSens\n1; 0; system; Main; 0; 0\n"
+                                  "5; 1; zone; West; 0; 0\n10; 5; room; Office; 0; 0\n11; 1; room; Hall; 0; 0\n");
+    for (int i = 0; i < 120; ++i)
+        rows += QStringLiteral("%1; 10; wall; Wall %2; %3; %4\n").arg(100 + i).arg(i).arg(10 * i).arg(i % 7);
+    addNodes(rows.toUtf8().constData());
+    ReportChoices c = ListReportItems(ctx);
+    for (const bool every : {true, false}) {
+        SCOPED_TRACE(every);
+        SetAllKinds(c, every);
+        const std::vector<StackEntry> stack = BuildStack(c);
+        const BuiltReport whole = BuildReport(ctx, context, stack);
+        bool stopped = true;
+        const PageStore packed = BuildReportPages(ctx, context, stack, nullptr, stopped);
+        EXPECT_FALSE(stopped);
+        EXPECT_EQ(packed.size(), static_cast<int>(whole.document.pages.size()));
+        expectSamePages(packed.document(), whole.document);
+        if (every)
+            EXPECT_GT(whole.document.pages.size(), stack.size());
+        else
+            EXPECT_EQ(whole.document.pages.size(), 1u);
+    }
+}
+
 TEST_F(GeneratorFixture, HeaderBlocks)
 {
     // The customer's city line: an empty part leaves out its separator.
