@@ -35,6 +35,8 @@ constexpr long kErrMalformedJob = 513;
 // Items placed in the tree between two looks at the progress of an open: the windows repaint
 // many times a second, and the looks cost nothing beside the work.
 constexpr int kProgressEvery = 500;
+// Rows read back between two looks at the progress, for the same reason.
+constexpr int kRowsPerTick = 500;
 
 bool isWorking(const QString& job)
 {
@@ -293,8 +295,8 @@ QString rowText(const QString& prefix, const QSqlRecord& row)
 }
 
 // Reads every working row afresh, the engine reporting the rows written from here on.
-// `tick`, when given, is called every few hundred rows: a big job takes a while to read.
-RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std::function<void()>& tick)
+// `tick`, when given, hears every few hundred rows read: a big job takes a while to read.
+RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std::function<void(int)>& tick)
 {
     if (rows.watched != opening) {
         if (sqlite3* engine = engineOf(ctx.DbLoadData)) {
@@ -322,14 +324,18 @@ RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std
             + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?");
         rows.readRow[t] = select + QStringLiteral(" AND rowid = ?");
         QSqlQuery query = ctx.DbLoadData.exec(select, {workingJob()});
-        for (int read = 1; query.next(); ++read) {
+        int read = 0;
+        while (query.next()) {
+            ++read;
             const QSqlRecord row = query.record();
             const QString text = rowText(rows.prefix[t], row);
             image.byPlace.insert({t, row.value(0).toLongLong()}, text);
             image.sorted << text;
-            if (tick && read % 500 == 0)
-                tick();
+            if (tick && read % kRowsPerTick == 0)
+                tick(kRowsPerTick);
         }
+        if (tick)
+            tick(read % kRowsPerTick);
     }
     image.sorted.sort();
     return image;
@@ -357,7 +363,7 @@ void bringUpToDate(AppContext& ctx, const KeptRows& rows, RowImage& image)
 }
 
 // The working rows as texts, sorted, as they stand now.
-QStringList workingRowTexts(AppContext& ctx, const std::function<void()>& tick = {})
+QStringList workingRowTexts(AppContext& ctx, const std::function<void(int)>& tick = {})
 {
     KeptRows& rows = keptRows(ctx);
     const ChangeMark now = changeMark(ctx);
@@ -536,8 +542,9 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     // state; the step ends before any message of the open shows.
     std::optional<ProgressStep> step;
     int done = 0;
-    const auto advance = [&](int parts) {
-        done += parts;
+    int parts = 0;
+    const auto advance = [&](int more) {
+        done += more;
         step->advance(done);
     };
     runCommand(ctx, QStringLiteral("LoadJob()"), [&] {
@@ -547,8 +554,9 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
             const int copied = progress ? JobRowCount(ctx, job) : 0;
             const int items = progress ? ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {job}).toInt()
                                        : 0;
-            step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."),
-                         (resuming ? 0 : copied) + items + 1);
+            // The rows copied, the items placed, and the rows copied read back again.
+            parts = resuming ? items + 1 : 2 * copied + items + 1;
+            step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."), parts);
             TreeCommand command(ctx);
             if (!resuming) {
                 deleteJobRows(ctx, workingJob(), [&] { advance(0); });
@@ -589,8 +597,8 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     // A job resumed after an abnormal end holds what was never saved; so does one whose
     // items were given parents back.
     if (loaded && !resuming && !lostParents.any()) {
-        TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
-        advance(1);
+        TakeWorkingJobBaseline(ctx, job, advance);
+        step->advance(parts);
     } else if (loaded) {
         ctx.WorkingJobBaseline.reset();
     }
@@ -647,9 +655,9 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                    != MsgAnswer::Yes)
             return;
         {
-            // The rows copied, then, as one part, read back for the unchanged state.
-            ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."),
-                              JobRowCount(ctx, workingJob()) + 1);
+            // The rows copied, then read back for the unchanged state.
+            const int rows = JobRowCount(ctx, workingJob());
+            ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."), 2 * rows + 1);
             int done = 0;
             const auto advance = [&](int parts) {
                 done += parts;
@@ -662,8 +670,8 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                 CopyJob(ctx, workingJob(), job, advance);
                 transaction.commit();
             }
-            TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
-            advance(1);
+            TakeWorkingJobBaseline(ctx, job, advance);
+            step.advance(2 * rows + 1);
         }
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
@@ -671,13 +679,13 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     return saved;
 }
 
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void()>& tick)
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void(int)>& tick)
 {
     ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx, tick), savedAs, false};
     unchangedMarks().insert(&ctx, changeMark(ctx));
 }
 
-bool WorkingJobChanged(AppContext& ctx)
+bool WorkingJobChanged(AppContext& ctx, Progress* progress)
 {
     if (!ctx.WorkingJobBaseline)
         return true;
@@ -685,7 +693,18 @@ bool WorkingJobChanged(AppContext& ctx)
     const ChangeMark now = changeMark(ctx);
     bool rowsDiffer = false;
     if (unchangedMarks().value(&ctx) != now) {
-        rowsDiffer = workingRowTexts(ctx) != baseline.rows;
+        // As many rows as before or not, counted without reading them: an import or a removal
+        // of thousands of items is a change found at once.
+        const int rows = JobRowCount(ctx, workingJob());
+        std::optional<ProgressStep> step;
+        int read = 0;
+        const auto tick = [&](int more) {
+            if (!step)
+                step.emplace(progress, QStringLiteral("Looking for changes to the job..."), rows);
+            read += more;
+            step->advance(read);
+        };
+        rowsDiffer = rows != baseline.rows.size() || workingRowTexts(ctx, tick) != baseline.rows;
         // A transaction still open may be rolled back to rows that differ, uncounted.
         if (rowsDiffer || !settled(ctx))
             unchangedMarks().remove(&ctx);
