@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,8 @@ constexpr long kErrMalformedJob = 513;
 constexpr int kProgressEvery = 500;
 // Rows read back between two looks at the progress, for the same reason.
 constexpr int kRowsPerTick = 500;
+// Item numbers copied between two looks at the progress of a save or an open.
+constexpr qint64 kCopiedPerRun = 2000;
 
 bool isWorking(const QString& job)
 {
@@ -429,13 +432,35 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std:
         if (jobColumn.isEmpty())
             throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + table + QStringLiteral(".job"),
                                QStringLiteral("Ombrelta"));
-        const QSqlQuery insert = ctx.DbLoadData.exec(
-            QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteId(table)
-                + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?"),
-            {to, from});
-        if (copied)
-            copied(std::max(0, insert.numRowsAffected()));
+        const QString copy = QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+            + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteId(table)
+            + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?");
+        const auto run = [&](const QString& sql, const QVariantList& params) {
+            const QSqlQuery insert = ctx.DbLoadData.exec(sql, params);
+            if (copied)
+                copied(std::max(0, insert.numRowsAffected()));
+        };
+        if (table != QLatin1String("Nodes")) {
+            run(copy, {to, from});
+            continue;
+        }
+        // The items of a big job in runs of item numbers, so that the progress is told between
+        // them; in the order of the item numbers' index, as one statement copies them: the rows
+        // without a number, the numbers from the least, then what is not a number.
+        const std::optional<QSqlRecord> range = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT min(Node), max(Node) FROM Nodes WHERE job = ? AND typeof(Node) IN ('integer', 'real')"),
+            {from});
+        if (!range || range->value(0).isNull()) {
+            run(copy, {to, from});
+            continue;
+        }
+        const qint64 least = static_cast<qint64>(std::floor(range->value(0).toDouble()));
+        const qint64 most = static_cast<qint64>(std::floor(range->value(1).toDouble()));
+        run(copy + QStringLiteral(" AND Node IS NULL"), {to, from});
+        qint64 start = least;
+        for (; start <= most; start += kCopiedPerRun)
+            run(copy + QStringLiteral(" AND Node >= ? AND Node < ?"), {to, from, start, start + kCopiedPerRun});
+        run(copy + QStringLiteral(" AND Node >= ?"), {to, from, start});
     }
     transaction.commit();
 }

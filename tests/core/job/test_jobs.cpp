@@ -245,6 +245,36 @@ TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
     EXPECT_EQ(JobRowCount(ctx, QStringLiteral("working")), rows);
 }
 
+// A copy of a job is whole and keeps the order of its item numbers, whatever its rows hold: a
+// job of thousands of items, rows without a number, with a fraction or with text for one.
+TEST_F(JobFixture, CopyKeepsEveryRowInItemNumberOrder)
+{
+    fillEveryColumn();
+    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500) "
+                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 9000 - i, 5, "
+                                       "'wall', 'Wall ' || i FROM n"));
+    for (const char* node : {"NULL", "'x'", "2.5", "-3", "20000.5"})
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES ('working', %1, 5, 'wall', 'Odd')")
+                                .arg(QString::fromLatin1(node)));
+    const auto inOrder = [&](const QString& job) {
+        QStringList nodes;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT Node, Name FROM Nodes WHERE job = ? ORDER BY rowid"), {job}))
+            nodes << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        return nodes;
+    };
+    const auto byNumber = [&](const QString& job) {
+        QStringList nodes;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT Node, Name FROM Nodes WHERE job = ? ORDER BY Node"), {job}))
+            nodes << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        return nodes;
+    };
+    int told = 0;
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("J9"), [&](int rows) { told += rows; });
+    EXPECT_EQ(dump(QStringLiteral("J9")), dump(QStringLiteral("working")));
+    EXPECT_EQ(told, JobRowCount(ctx, QStringLiteral("working")));
+    EXPECT_EQ(inOrder(QStringLiteral("J9")), byNumber(QStringLiteral("working")));
+}
+
 // Whether a big job changed, asked before it is given up (the exit, an import): when every row
 // must be read again, its progress follows the rows read, to the end; when the rows are more or
 // fewer than at the baseline, the answer comes without reading them, and no step is told.
