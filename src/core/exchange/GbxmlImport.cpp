@@ -545,7 +545,7 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
             out.cancelled = true;
             return out;
         }
-        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary, progress); });
+        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary, progress); }, progress);
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);
     } catch (const RuntimeError& e) {

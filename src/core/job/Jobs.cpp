@@ -512,7 +512,7 @@ bool ConfirmNewJob(AppContext& ctx)
     return ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) == MsgAnswer::Yes;
 }
 
-bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill, Progress* progress)
 {
     BusyPointer busy(ctx.ui());
     // Until the new job stands, what the program holds of the job in progress stays as it is
@@ -530,6 +530,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
         ctx.RequiredEntryFlag = requiredEntry;
     });
     ctx.RequiredEntryFlag = false;
+    std::optional<ProgressStep> opening;
     {
         FlagGuard loading(ctx.LoadingFlag);
         TreeCommand command(ctx);
@@ -538,9 +539,12 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
             return false;
         if (fill)
             fill();
+        opening.emplace(progress, QStringLiteral("Opening the new job..."), 2);
+        opening->advance(0);
         command.commit();
     }
     started = true;
+    opening->advance(1);
     ctx.Customer = CustomerBoxes();
     const auto show = [&] {
         ctx.shell().ReloadEditors();
@@ -554,6 +558,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
         show();
     else
         KeepUnchangedThrough(ctx, show);
+    opening->advance(2);
     return true;
 }
 

@@ -33,7 +33,9 @@ bool ConfirmNewJob(AppContext& ctx);
 // unchanged state, the customer editor's design values (AppContext::Customer) and the
 // required-entry lock as they were; so does a fresh job that could not be built (logged), which
 // gives false.
-bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
+// `progress`, when given, is told between storing the filled job and showing it: both take a
+// while for a job of thousands of items. The step cannot be stopped: the new job stands.
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {}, Progress* progress = nullptr);
 
 // Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes
 // the working job as it stands, and the job number box then shows the number its customer
