@@ -5,8 +5,9 @@
 // window's tree on an item of each kind (system, zone, room, wall, window, ceiling, floor):
 // the item selected and the main window's NodeClick, which leaves the editor in front, opens
 // the item's editor and keeps the job unchanged through the look, until the events are
-// through. (a) and (b) should cost the same per item at both sizes; a click the same time at
-// both, whatever the size of the job.
+// through; (d) the same clicks with the job checker open. (a) and (b) should cost the same per
+// item at both sizes; a click the same time at both, whatever the size of the job, and with the
+// checker open within 300 ms of the same click with it closed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "job/TreeCommand.h"
 #include "shell/JobTreeView.h"
 #include "shell/MainWindow.h"
+#include "shell/OmbrCheck.h"
 #include "shell/SavedJobs.h"
 #include "store/AppContext.h"
 
@@ -185,8 +187,9 @@ void click(SavedJob& job, gui::MainWindow& window, const QString& key)
     QApplication::processEvents();
 }
 
-// Clicks in turn on two items of a kind; each iteration is one click.
-void BM_Click(benchmark::State& state, const QString& tag)
+// Clicks in turn on two items of a kind; each iteration is one click. With `checking`, the job
+// checker is open through the clicks, as the OmbrCheck command leaves it, and closed after.
+void BM_Click(benchmark::State& state, const QString& tag, bool checking)
 {
     SavedJob& job = jobOf(static_cast<int>(state.range(0)));
     gui::MainWindow& window = windowOver(job);
@@ -194,6 +197,22 @@ void BM_Click(benchmark::State& state, const QString& tag)
     if (!keys) {
         state.SkipWithError("the job has no item of the kind");
         return;
+    }
+    struct Checker {
+        gui::OmbrCheck& check;
+        bool open;
+        ~Checker()
+        {
+            if (open && check.window())
+                check.window()->close();
+            QApplication::processEvents();
+        }
+    } checker{window.checker(), checking};
+    if (checking) {
+        window.checker().SkipCFMCheck = false;
+        if (window.checker().Generate())
+            window.checker().ShowOnTop();
+        QApplication::processEvents();
     }
     click(job, window, keys->second);
     bool first = true;
@@ -228,9 +247,9 @@ BENCHMARK(BM_OpenWithTreeView)->Unit(benchmark::kMillisecond)->UseRealTime()->Ap
 // The kinds a click is measured on, by their tree tag.
 const char* const kClickedKinds[] = {"system", "zone", "room", "wall", "window", "ceiling", "floor"};
 
-std::string clickName(const char* tag)
+std::string clickName(const char* tag, bool checking = false)
 {
-    return std::string("BM_Click_") + tag;
+    return std::string(checking ? "BM_ClickChecking_" : "BM_Click_") + tag;
 }
 
 }  // namespace
@@ -239,11 +258,13 @@ int main(int argc, char** argv)
 {
     UseOffscreenWindows();
     QApplication app(argc, argv);
-    for (const char* tag : kClickedKinds) {
-        benchmark::RegisterBenchmark(clickName(tag).c_str(), BM_Click, QString::fromLatin1(tag))
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Apply(clicks);
+    for (bool checking : {false, true}) {
+        for (const char* tag : kClickedKinds) {
+            benchmark::RegisterBenchmark(clickName(tag, checking).c_str(), BM_Click, QString::fromLatin1(tag), checking)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Apply(clicks);
+        }
     }
     RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
     std::printf("\n%22s %8s %8s %12s %14s\n", "step", "rooms", "items", "ms", "us per item");
@@ -258,12 +279,19 @@ int main(int argc, char** argv)
                         (byRooms.at(2000).milliseconds / byRooms.at(2000).items)
                             / (byRooms.at(200).milliseconds / byRooms.at(200).items));
     }
-    std::printf("\n%22s %14s %14s %10s\n", "a click on a", "200 rooms, ms", "2,000 rooms, ms", "ratio");
+    std::printf("\n%22s %14s %14s %10s %16s %16s %12s\n", "a click on a", "200 rooms, ms", "2,000 rooms, ms", "ratio",
+                "checker open 200", "checker open 2,000", "open-closed");
     for (const char* tag : kClickedKinds) {
-        const auto& byRooms = results[QString::fromStdString(clickName(tag))];
-        const auto ms = [&](int rooms) { return byRooms.count(rooms) ? byRooms.at(rooms).milliseconds : 0.0; };
-        std::printf("%22s %14.1f %14.1f %10.2f\n", tag, ms(200), ms(2000), ms(200) > 0 ? ms(2000) / ms(200) : 0.0);
+        const auto& closed = results[QString::fromStdString(clickName(tag))];
+        const auto& open = results[QString::fromStdString(clickName(tag, true))];
+        const auto ms = [](const auto& byRooms, int rooms) {
+            return byRooms.count(rooms) ? byRooms.at(rooms).milliseconds : 0.0;
+        };
+        std::printf("%22s %14.1f %14.1f %10.2f %16.1f %16.1f %12.1f\n", tag, ms(closed, 200), ms(closed, 2000),
+                    ms(closed, 200) > 0 ? ms(closed, 2000) / ms(closed, 200) : 0.0, ms(open, 200), ms(open, 2000),
+                    ms(open, 2000) - ms(closed, 2000));
     }
+    std::printf("goal: a click with the checker open within 300 ms of one with it closed at 2,000 rooms\n");
     g_jobs.clear();
     benchmark::Shutdown();
     return BenchExitCode();

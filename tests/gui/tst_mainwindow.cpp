@@ -35,6 +35,7 @@
 #include "shell/NumericBox.h"
 #include "shell/MainWindow.h"
 #include "shell/OmbrCheck.h"
+#include "shell/ProgressDialog.h"
 #include "shell/SplashWindow.h"
 #include "shell/Startup.h"
 #include "shell/WindowConventions.h"
@@ -109,6 +110,15 @@ class TstMainWindow : public QObject {
     {
         QWidget* editor = m_window->activeEditor();
         return editor ? editor->objectName() : QString();
+    }
+    // The keys of the job checker's lines, in their order.
+    QStringList checkerKeys() const
+    {
+        QStringList keys;
+        QTableWidget* grid = m_window->checker().window()->grid();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            keys << grid->item(row, 0)->text();
+        return keys;
     }
     QString frontTxtID() const
     {
@@ -1495,13 +1505,7 @@ private slots:
         ombrelta::gui::OmbrCheck& check = m_window->checker();
         QVERIFY(!check.window());
 
-        const auto listed = [&check] {
-            QStringList keys;
-            QTableWidget* grid = check.window()->grid();
-            for (int row = 0; row < grid->rowCount(); ++row)
-                keys << grid->item(row, 0)->text();
-            return keys;
-        };
+        const auto listed = [this] { return checkerKeys(); };
         trigger("mnuOmbrCheck");
         QVERIFY(check.window() && check.window()->isVisible());
         QVERIFY2(listed().contains(QStringLiteral("n1")), qPrintable(listed().join(QLatin1Char(' '))));
@@ -1510,6 +1514,37 @@ private slots:
         press(QStringLiteral("n1"));
         press(QStringLiteral("n3"));
         QVERIFY2(!listed().contains(QStringLiteral("n1")), qPrintable(listed().join(QLatin1Char(' '))));
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+    }
+
+    // An open checker follows the item an editor saved, and only it: the other lines stay as
+    // they were listed, and no progress window comes up for the save.
+    void theOpenCheckerFollowsTheSavedItemAlone()
+    {
+        start();
+        for (const char* key : {"n1", "n2", "n3", "n4", "n1", "n2"})
+            press(QString::fromLatin1(key));
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        trigger("mnuOmbrCheck");
+        QVERIFY(check.window() && check.window()->isVisible());
+        const auto listed = [this] { return checkerKeys(); };
+        const QStringList before = listed();
+        QVERIFY2(before.contains(QStringLiteral("n1")) && before.size() > 1, qPrintable(before.join(QLatin1Char(' '))));
+        // The room gets its sizes behind the editors' back: no save of its editor follows, so
+        // its line stays.
+        QCOMPARE(before, (QStringList{QStringLiteral("n1"), QStringLiteral("n5")}));
+        ctx().DbLoadData.exec(
+            QStringLiteral("UPDATE Nodes SET Length = 20, Width = 12, Height = 8 WHERE job = 'working' AND Node = 5"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET systemcfm = 1200 WHERE job = 'working' AND Node = 1"));
+        int advances = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog&, int) { ++advances; });
+        press(QStringLiteral("n1"));
+        press(QStringLiteral("n3"));
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QCOMPARE(listed(), before.mid(1));
+
+        QCOMPARE(advances, 0);
         check.window()->close();
         QTRY_VERIFY(!check.window());
     }

@@ -163,6 +163,79 @@ private slots:
                               QStringLiteral("n3=Wall, in Room, in System 1 - ") + QLatin1String(kWallMessages)}));
     }
 
+    // An open checker given the item an editor saved makes again only the lines that item's row
+    // bears on: its own, its parent's (the openings it may be part of) and the titles below it.
+    // What changed elsewhere behind its back stays as listed until a whole check, and no
+    // progress window comes up for it.
+    void followsOneSavedItem_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QStringList>("listed");
+        const QString wall3 = QStringLiteral("n3=Wall, in Room, in System 1 - ") + QLatin1String(kWallMessages);
+        const QString wall4 = QStringLiteral("n4=Wall 4, in Room, in System 1 - no length specified");
+        const QString wall5 = QStringLiteral("n5=Wall 5, in Room, in System 1 - no direction specified");
+        QTest::newRow("completed wall leaves, the other stays")
+            << "UPDATE Nodes SET Type='12', Construction='Frame|R-13', Direction=2, Length=10, Height=8 WHERE Node IN (3, 5)"
+            << "n3" << QStringList{wall4, wall5};
+        QTest::newRow("a new lack listed in item-number order")
+            << "UPDATE Nodes SET Width=0 WHERE Node=2; UPDATE Nodes SET Height=0 WHERE Node=4" << "n2"
+            << QStringList{QStringLiteral("n2=Room, in System 1 - no width specified"), wall3, wall4, wall5};
+        QTest::newRow("a window larger than its wall lists the wall")
+            << "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Construction, Width, Height, NFRCuvalue, SHGC) "
+               "VALUES ('working', 6, 5, 'window', 'Window', '3', 'Glass', 20, 20, 0.5, 0.6)"
+            << "n6"
+            << QStringList{wall3, wall4,
+                           QStringLiteral("n5=Wall 5, in Room, in System 1 - no direction specified, windows and doors "
+                                          "larger than the wall")};
+        QTest::newRow("a renamed room retitles the lines below it")
+            << "UPDATE Nodes SET Name='Office' WHERE Node=2" << "n2"
+            << QStringList{QString(wall3).replace(QStringLiteral("in Room"), QStringLiteral("in Office")),
+                           QString(wall4).replace(QStringLiteral("in Room"), QStringLiteral("in Office")),
+                           QString(wall5).replace(QStringLiteral("in Room"), QStringLiteral("in Office"))};
+        QTest::newRow("the last line gone, the no-errors line")
+            << "UPDATE Nodes SET Type='12', Construction='Frame|R-13', Direction=2, Length=10, Height=8 WHERE Node=3"
+            << "n3" << QStringList{QStringLiteral("=No errors detected at this time!")};
+    }
+    void followsOneSavedItem()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, saved);
+        QFETCH(QStringList, listed);
+        addNode(4, 2, QStringLiteral("wall"), QStringLiteral("Wall 4"),
+                QStringLiteral("Type='12', Construction='Frame|R-13', Direction=2, Height=8"));
+        addNode(5, 2, QStringLiteral("wall"), QStringLiteral("Wall 5"),
+                QStringLiteral("Type='12', Construction='Frame|R-13', Length=30, Height=8"));
+        const bool alone = QByteArray(QTest::currentDataTag()).startsWith("the last line");
+        if (alone) {
+            m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node IN (4, 5)"));
+            m_tree.erase(QStringLiteral("n4"));
+            m_tree.erase(QStringLiteral("n5"));
+        }
+        auto check = makeChecker();
+        check->RunCommand();
+        QVERIFY(check->window() && check->window()->isVisible());
+        QCOMPARE(rows(*check).size(), alone ? 1 : 3);
+        for (const QString& statement : change.split(QStringLiteral("; ")))
+            m_ctx->DbLoadData.exec(statement);
+        if (change.contains(QLatin1String("Name='Office'")))
+            m_tree[QStringLiteral("n2")].text = QStringLiteral("Office");
+        if (change.contains(QLatin1String("INSERT")))
+            m_tree[QStringLiteral("n6")] = {QStringLiteral("Window"), QStringLiteral("n5"), QStringLiteral("window")};
+        int advances = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog&, int) { ++advances; });
+        check->FollowEdits(saved);
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QCOMPARE(rows(*check), listed);
+        QCOMPARE(advances, 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        // A whole check agrees, but for what changed behind the checker's back.
+        if (!change.contains(QLatin1String("IN (3, 5)")) && !change.contains(QLatin1String("Node=4"))) {
+            QVERIFY(check->Generate());
+            QCOMPARE(rows(*check), listed);
+        }
+    }
+
     // The check of a big job shows what it does until it is done, without Cancel (it writes
     // nothing), then lists as before.
     void aLongCheckShowsItsProgressWithoutCancel()

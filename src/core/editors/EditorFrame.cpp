@@ -227,11 +227,11 @@ void EditorFrame::SaveNode()
         return;
     if (!savesTrapped()) {
         saveItem();
-        checkJob();
+        checkJob(m_ctx.RemovingFlag ? QString() : m_txtID);
         return;
     }
     if (trap(m_ctx, m_windowName, QStringLiteral("SaveNode()"), [&] { saveItem(); }))
-        checkJob();
+        checkJob(m_ctx.RemovingFlag ? QString() : m_txtID);
 }
 
 void EditorFrame::PopNames()

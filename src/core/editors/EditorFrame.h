@@ -77,8 +77,9 @@ public:
     // How many entries the editor has refused so far: a widget that leaves the box being typed
     // in alone when it copies values back puts the kept value there after a refusal.
     int refusals() const { return m_refusals; }
-    // frmOmbrCheck.Generate, which the named editors run after every save.
-    std::function<void()> rebuildChecker;
+    // frmOmbrCheck.Generate, which the named editors run after every save, with the key of the
+    // item the save wrote (empty when it wrote nothing, while a subtree is being removed).
+    std::function<void(const QString& written)> rebuildChecker;
 
 protected:
     void notify()
@@ -86,10 +87,10 @@ protected:
         if (changed)
             changed();
     }
-    void checkJob()
+    void checkJob(const QString& written)
     {
         if (rebuildChecker)
-            rebuildChecker();
+            rebuildChecker(written);
     }
     // A size, length, height, perimeter, area or count the user gave below 0 (a minus sign
     // typed, or a calculator's result): RefuseNegative, counted as refused. True when refused;

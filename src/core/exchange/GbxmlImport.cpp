@@ -393,8 +393,15 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
         zones.push_back(writer.add(system, QStringLiteral("zone"), name, QString(), {}));
     const RoomLoads loads(ctx);
     std::vector<QString> partitions;
-    ProgressStep step(progress, QStringLiteral("Building the rooms..."), static_cast<int>(p.rooms.size()));
+    // Each room, then the rows stored, the system's children sorted and shown, and the
+    // partitions' temperature differences: each of those takes a while in a job of thousands.
+    const int rooms = static_cast<int>(p.rooms.size());
+    ProgressStep step(progress, QStringLiteral("Building the rooms..."), rooms + 4);
     int built = 0;
+    const auto finished = [&] {
+        if (!step.advance(++built))
+            throw Stopped{};
+    };
     for (const PlannedRoom& room : p.rooms) {
         const QString parent = room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system;
         const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
@@ -404,14 +411,17 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
             if (IsPartitionKind(surface.kind))
                 partitions.push_back(key);
         }
-        if (!step.advance(++built))
-            throw Stopped{};
+        finished();
     }
     writer.flush();
+    finished();
     summary.assigned << items.assigned();
     sortSystemChildren(ctx.jobTree(), system);
+    finished();
     ctx.jobTree().setExpanded(system, true);
+    finished();
     setPartitionDifferences(ctx, partitions);
+    finished();
     // The system as Add System leaves it: its editor shows it once and saves every column it
     // holds, its type among them.
     editors::job::SystemEditor(ctx).LoadNode(system);
@@ -530,12 +540,15 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
     if (beforeQuestion)
         beforeQuestion();
     try {
-        // As Open gives the job in progress up: a changed job is offered to be saved.
+        // As Open gives the job in progress up: a changed job is offered to be saved. Whether
+        // it changed is looked for under the import's progress: a big job takes a while to
+        // compare, and the question then finds it compared.
+        WorkingJobChanged(ctx, progress);
         if (!shell::MayReplaceWorkingJob(ctx)) {
             out.cancelled = true;
             return out;
         }
-        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary, progress); });
+        out.imported = StartNewJob(ctx, [&] { build(ctx, p, read.model, p.summary, progress); }, progress);
         if (!out.imported)
             out.message = QStringLiteral("%1: a new job could not be started; the job is as it was.").arg(name);
     } catch (const RuntimeError& e) {

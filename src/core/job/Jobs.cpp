@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,10 @@ constexpr long kErrMalformedJob = 513;
 // Items placed in the tree between two looks at the progress of an open: the windows repaint
 // many times a second, and the looks cost nothing beside the work.
 constexpr int kProgressEvery = 500;
+// Rows read back between two looks at the progress, for the same reason.
+constexpr int kRowsPerTick = 500;
+// Item numbers copied between two looks at the progress of a save or an open.
+constexpr qint64 kCopiedPerRun = 2000;
 
 bool isWorking(const QString& job)
 {
@@ -293,8 +298,8 @@ QString rowText(const QString& prefix, const QSqlRecord& row)
 }
 
 // Reads every working row afresh, the engine reporting the rows written from here on.
-// `tick`, when given, is called every few hundred rows: a big job takes a while to read.
-RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std::function<void()>& tick)
+// `tick`, when given, hears every few hundred rows read: a big job takes a while to read.
+RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std::function<void(int)>& tick)
 {
     if (rows.watched != opening) {
         if (sqlite3* engine = engineOf(ctx.DbLoadData)) {
@@ -322,14 +327,18 @@ RowImage readAllRows(AppContext& ctx, KeptRows& rows, quint64 opening, const std
             + quoteId(table) + QStringLiteral(" WHERE ") + quoteId(jobColumn) + QStringLiteral(" = ?");
         rows.readRow[t] = select + QStringLiteral(" AND rowid = ?");
         QSqlQuery query = ctx.DbLoadData.exec(select, {workingJob()});
-        for (int read = 1; query.next(); ++read) {
+        int read = 0;
+        while (query.next()) {
+            ++read;
             const QSqlRecord row = query.record();
             const QString text = rowText(rows.prefix[t], row);
             image.byPlace.insert({t, row.value(0).toLongLong()}, text);
             image.sorted << text;
-            if (tick && read % 500 == 0)
-                tick();
+            if (tick && read % kRowsPerTick == 0)
+                tick(kRowsPerTick);
         }
+        if (tick)
+            tick(read % kRowsPerTick);
     }
     image.sorted.sort();
     return image;
@@ -357,7 +366,7 @@ void bringUpToDate(AppContext& ctx, const KeptRows& rows, RowImage& image)
 }
 
 // The working rows as texts, sorted, as they stand now.
-QStringList workingRowTexts(AppContext& ctx, const std::function<void()>& tick = {})
+QStringList workingRowTexts(AppContext& ctx, const std::function<void(int)>& tick = {})
 {
     KeptRows& rows = keptRows(ctx);
     const ChangeMark now = changeMark(ctx);
@@ -423,13 +432,35 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std:
         if (jobColumn.isEmpty())
             throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + table + QStringLiteral(".job"),
                                QStringLiteral("Ombrelta"));
-        const QSqlQuery insert = ctx.DbLoadData.exec(
-            QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteId(table)
-                + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?"),
-            {to, from});
-        if (copied)
-            copied(std::max(0, insert.numRowsAffected()));
+        const QString copy = QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + names.join(QLatin1Char(','))
+            + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteId(table)
+            + QStringLiteral(" WHERE ") + jobColumn + QStringLiteral(" = ?");
+        const auto run = [&](const QString& sql, const QVariantList& params) {
+            const QSqlQuery insert = ctx.DbLoadData.exec(sql, params);
+            if (copied)
+                copied(std::max(0, insert.numRowsAffected()));
+        };
+        if (table != QLatin1String("Nodes")) {
+            run(copy, {to, from});
+            continue;
+        }
+        // The items of a big job in runs of item numbers, so that the progress is told between
+        // them; in the order of the item numbers' index, as one statement copies them: the rows
+        // without a number, the numbers from the least, then what is not a number.
+        const std::optional<QSqlRecord> range = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT min(Node), max(Node) FROM Nodes WHERE job = ? AND typeof(Node) IN ('integer', 'real')"),
+            {from});
+        if (!range || range->value(0).isNull()) {
+            run(copy, {to, from});
+            continue;
+        }
+        const qint64 least = static_cast<qint64>(std::floor(range->value(0).toDouble()));
+        const qint64 most = static_cast<qint64>(std::floor(range->value(1).toDouble()));
+        run(copy + QStringLiteral(" AND Node IS NULL"), {to, from});
+        qint64 start = least;
+        for (; start <= most; start += kCopiedPerRun)
+            run(copy + QStringLiteral(" AND Node >= ? AND Node < ?"), {to, from, start, start + kCopiedPerRun});
+        run(copy + QStringLiteral(" AND Node >= ?"), {to, from, start});
     }
     transaction.commit();
 }
@@ -481,7 +512,7 @@ bool ConfirmNewJob(AppContext& ctx)
     return ask(ctx, QStringLiteral("Are you sure you want to clear this job and start a new job?")) == MsgAnswer::Yes;
 }
 
-bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill, Progress* progress)
 {
     BusyPointer busy(ctx.ui());
     // Until the new job stands, what the program holds of the job in progress stays as it is
@@ -499,6 +530,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
         ctx.RequiredEntryFlag = requiredEntry;
     });
     ctx.RequiredEntryFlag = false;
+    std::optional<ProgressStep> opening;
     {
         FlagGuard loading(ctx.LoadingFlag);
         TreeCommand command(ctx);
@@ -507,9 +539,12 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
             return false;
         if (fill)
             fill();
+        opening.emplace(progress, QStringLiteral("Opening the new job..."), 2);
+        opening->advance(0);
         command.commit();
     }
     started = true;
+    opening->advance(1);
     ctx.Customer = CustomerBoxes();
     const auto show = [&] {
         ctx.shell().ReloadEditors();
@@ -523,6 +558,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill)
         show();
     else
         KeepUnchangedThrough(ctx, show);
+    opening->advance(2);
     return true;
 }
 
@@ -536,8 +572,9 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     // state; the step ends before any message of the open shows.
     std::optional<ProgressStep> step;
     int done = 0;
-    const auto advance = [&](int parts) {
-        done += parts;
+    int parts = 0;
+    const auto advance = [&](int more) {
+        done += more;
         step->advance(done);
     };
     runCommand(ctx, QStringLiteral("LoadJob()"), [&] {
@@ -547,8 +584,9 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
             const int copied = progress ? JobRowCount(ctx, job) : 0;
             const int items = progress ? ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {job}).toInt()
                                        : 0;
-            step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."),
-                         (resuming ? 0 : copied) + items + 1);
+            // The rows copied, the items placed, and the rows copied read back again.
+            parts = resuming ? items + 1 : 2 * copied + items + 1;
+            step.emplace(progress, QStringLiteral("Opening job ") + job + QStringLiteral("..."), parts);
             TreeCommand command(ctx);
             if (!resuming) {
                 deleteJobRows(ctx, workingJob(), [&] { advance(0); });
@@ -589,8 +627,8 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
     // A job resumed after an abnormal end holds what was never saved; so does one whose
     // items were given parents back.
     if (loaded && !resuming && !lostParents.any()) {
-        TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
-        advance(1);
+        TakeWorkingJobBaseline(ctx, job, advance);
+        step->advance(parts);
     } else if (loaded) {
         ctx.WorkingJobBaseline.reset();
     }
@@ -647,9 +685,9 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                    != MsgAnswer::Yes)
             return;
         {
-            // The rows copied, then, as one part, read back for the unchanged state.
-            ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."),
-                              JobRowCount(ctx, workingJob()) + 1);
+            // The rows copied, then read back for the unchanged state.
+            const int rows = JobRowCount(ctx, workingJob());
+            ProgressStep step(progress, QStringLiteral("Saving job ") + job + QStringLiteral("..."), 2 * rows + 1);
             int done = 0;
             const auto advance = [&](int parts) {
                 done += parts;
@@ -662,8 +700,8 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                 CopyJob(ctx, workingJob(), job, advance);
                 transaction.commit();
             }
-            TakeWorkingJobBaseline(ctx, job, [&] { advance(0); });
-            advance(1);
+            TakeWorkingJobBaseline(ctx, job, advance);
+            step.advance(2 * rows + 1);
         }
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
@@ -671,13 +709,13 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     return saved;
 }
 
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void()>& tick)
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void(int)>& tick)
 {
     ctx.WorkingJobBaseline = JobBaseline{workingRowTexts(ctx, tick), savedAs, false};
     unchangedMarks().insert(&ctx, changeMark(ctx));
 }
 
-bool WorkingJobChanged(AppContext& ctx)
+bool WorkingJobChanged(AppContext& ctx, Progress* progress)
 {
     if (!ctx.WorkingJobBaseline)
         return true;
@@ -685,10 +723,18 @@ bool WorkingJobChanged(AppContext& ctx)
     const ChangeMark now = changeMark(ctx);
     bool rowsDiffer = false;
     if (unchangedMarks().value(&ctx) != now) {
-        // A job known changed (one just imported) that holds another number of rows still differs,
-        // without reading its every row back; an edit's few rows are read back as they stand.
-        rowsDiffer = (baseline.knownChanged && JobRowCount(ctx, workingJob()) != baseline.rows.size())
-            || workingRowTexts(ctx) != baseline.rows;
+        // As many rows as before or not, counted without reading them: an import or a removal
+        // of thousands of items is a change found at once.
+        const int rows = JobRowCount(ctx, workingJob());
+        std::optional<ProgressStep> step;
+        int read = 0;
+        const auto tick = [&](int more) {
+            if (!step)
+                step.emplace(progress, QStringLiteral("Looking for changes to the job..."), rows);
+            read += more;
+            step->advance(read);
+        };
+        rowsDiffer = rows != baseline.rows.size() || workingRowTexts(ctx, tick) != baseline.rows;
         // A transaction still open may be rolled back to rows that differ, uncounted.
         if (rowsDiffer || !settled(ctx))
             unchangedMarks().remove(&ctx);

@@ -33,7 +33,9 @@ bool ConfirmNewJob(AppContext& ctx);
 // unchanged state, the customer editor's design values (AppContext::Customer) and the
 // required-entry lock as they were; so does a fresh job that could not be built (logged), which
 // gives false.
-bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {});
+// `progress`, when given, is told between storing the filled job and showing it: both take a
+// while for a job of thousands of items. The step cannot be stopped: the new job stands.
+bool StartNewJob(AppContext& ctx, const std::function<void()>& fill = {}, Progress* progress = nullptr);
 
 // Makes the saved job the working job and rebuilds the tree from its rows; "working" resumes
 // the working job as it stands, and the job number box then shows the number its customer
@@ -68,15 +70,16 @@ void CopyJob(AppContext& ctx, const QString& from, const QString& to, const std:
 
 // Takes the working job as it now stands as its unchanged state; savedAs names its saved copy
 // (empty for a job never saved). Saving, opening and starting afresh take it themselves.
-// `tick`, when given, is called now and then while a big job is read, so that a progress
-// window can keep the windows repainting.
-void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void()>& tick = {});
+// `tick`, when given, hears the rows read now and then while a big job is read, so that a
+// progress window can follow them; nothing when the rows need no reading.
+void TakeWorkingJobBaseline(AppContext& ctx, const QString& savedAs, const std::function<void(int)>& tick = {});
 
 // Whether the working job holds anything that giving it up would lose: it differs from the
 // state taken when it was last saved, opened or started afresh, or its saved copy has gone,
 // or it was resumed after an abnormal end. Which items are shown expanded does not count,
 // and an empty box reads like a box never filled.
-bool WorkingJobChanged(AppContext& ctx);
+// `progress`, when given, follows the rows read when they must all be read again.
+bool WorkingJobChanged(AppContext& ctx, Progress* progress = nullptr);
 
 // Runs `look` (an editor opening its item) so that what it writes of its own does not count
 // as a change: when the working job was unchanged before, it is taken as unchanged after. Only

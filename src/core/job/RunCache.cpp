@@ -238,14 +238,26 @@ void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
     m_values += more;
 }
 
-RunCache::RunCache(AppContext& ctx, const NodeColumns& columns) : m_ctx(ctx)
+namespace {
+
+// Rows read or written between two looks at the progress.
+constexpr int kRowsPerLook = 500;
+
+}  // namespace
+
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress) : m_ctx(ctx)
 {
     m_state.columns = makeColumns(mergedNames(baseColumns(), columns.names()));
-    loadAll();
+    loadAll(progress);
 }
 
-void RunCache::loadAll()
+void RunCache::loadAll(Progress* progress)
 {
+    const int total = progress ? m_ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"),
+                                                         {workingJob()}).toInt()
+                               : 0;
+    ProgressStep step(progress, QStringLiteral("Reading the items..."), total);
+    int done = 0;
     m_state.rows.clear();
     m_state.order.clear();
     m_state.children.clear();
@@ -265,6 +277,8 @@ void RunCache::loadAll()
     std::vector<Read> read;
     QHash<int, std::optional<int>> parents;
     while (q.next()) {
+        if (++done % kRowsPerLook == 0)
+            step.advance(done);
         // A row without a whole item number, or with a parent that is not one, is malformed:
         // read as 0 it would pose as the building root. The walks pass it over.
         const std::optional<int> node = WholeItemNumber(q.value(nodeColumn + 1));
@@ -657,14 +671,19 @@ RunCache::Update& RunCache::updateOf(const std::vector<int>& slotIds)
     return it.value();
 }
 
-void RunCache::flush()
+void RunCache::flush(Progress* progress)
 {
     if (m_broken)
         throw RuntimeError(kErrNoCurrentRecord, QStringLiteral("No current record: the cached rows could not be read again"),
                            QStringLiteral("Ombrelta"));
     const std::vector<int> order = std::move(m_state.queueOrder);
     m_state.queueOrder.clear();
+    ProgressStep step(order.size() > static_cast<std::size_t>(kRowsPerLook) ? progress : nullptr, QStringLiteral("Storing the loads..."),
+                      static_cast<int>(order.size()));
+    int done = 0;
     for (int node : order) {
+        if (++done % kRowsPerLook == 0)
+            step.advance(done);
         auto it = m_state.queue.find(node);
         if (it == m_state.queue.end())
             continue;
@@ -708,11 +727,12 @@ RunCache* joined(RunCache* outer, const SharedColumns& columns)
 
 }  // namespace
 
-CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress)
     : m_ctx(ctx),
       m_outer(joined(ctx.runCache, columns)),
-      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
-      m_transaction(ctx.DbLoadData)
+      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns, progress)),
+      m_transaction(ctx.DbLoadData),
+      m_progress(progress)
 {
     if (!m_own)
         return;
@@ -750,7 +770,7 @@ CachedRun::~CachedRun()
 void CachedRun::commit()
 {
     if (m_own)
-        m_own->flush();
+        m_own->flush(m_progress);
     m_transaction.commit();
     m_committed = true;
     if (m_own)

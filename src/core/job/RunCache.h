@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "store/Database.h"
+#include "store/Progress.h"
 #include "store/Schema.h"
 
 namespace ombrelta::store {
@@ -85,7 +86,8 @@ private:
 // during a run must only read columns that are not queued.
 class RunCache {
 public:
-    RunCache(AppContext& ctx, const NodeColumns& columns);
+    // `progress`, when given, follows the rows read.
+    RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress = nullptr);
 
     // Whether the cached rows hold every one of the columns.
     bool covers(const SharedColumns& columns) const;
@@ -155,14 +157,15 @@ public:
     QueuedColumns queuedColumns(const QStringList& columns);
     void queue(int node, const QueuedColumns& columns, const QVariantList& values);
     // Stores what is queued, one statement per row.
-    void flush();
+    // `progress`, when given, follows the rows written.
+    void flush(Progress* progress = nullptr);
 
     // Drops what is queued and reads every row again, as a nested run that failed leaves them.
     // Never raises: when the rows cannot be read, storing the queue raises from then on.
     void readAgain() noexcept;
 
 private:
-    void loadAll();
+    void loadAll(Progress* progress = nullptr);
     void reloadRow(int node);
     // Brings the cached row to the values, reading it back where they cannot be converted here.
     void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
@@ -228,7 +231,9 @@ private:
 // without it everything of the run is rolled back and nothing it queued is stored.
 class CachedRun {
 public:
-    CachedRun(AppContext& ctx, const SharedColumns& columns);
+    // `progress`, when given, follows the outermost run's reading of the rows and the writing
+    // of what it queued: both take a while in a job of thousands of items.
+    CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress = nullptr);
     ~CachedRun();
     CachedRun(const CachedRun&) = delete;
     CachedRun& operator=(const CachedRun&) = delete;
@@ -245,6 +250,7 @@ private:
     // once for every statement.
     std::vector<std::unique_ptr<Transaction>> m_reads;
     bool m_committed = false;
+    Progress* m_progress;
 };
 
 // The working row of the item with the columns: from the run's cache when one is installed

@@ -274,13 +274,13 @@ std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportCon
 }
 
 std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey,
-                                               const std::function<bool()>& jobClears)
+                                               const std::function<bool()>& jobClears, Progress* progress)
 {
     if (!itemKey.isEmpty() && calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey))) {
         if (jobClears && !jobClears())
             return std::nullopt;
         BusyPointer busy(ctx.ui());
-        if (!calc::rollup::RollUpAllSystems(ctx))
+        if (!calc::rollup::RollUpAllSystems(ctx, progress))
             return std::nullopt;
     }
     return BuildSystemReport(ctx, context, itemKey);
@@ -304,9 +304,15 @@ std::optional<ReportChoices> OpenReportGenerator(AppContext& ctx, QStringList* o
             unit.commit();
             return std::nullopt;
         }
+        // The lists, then the whole start stored at once: the windows repaint between them.
+        ProgressStep listing(progress, QStringLiteral("Listing the items..."), 2);
+        if (!listing.advance(0))
+            throw Stopped{};
         ReportChoices choices = ListReportItems(ctx);
         if (octoberLines && ctx.SettingOctoberFlag)
             *octoberLines = calc::rollup::OctoberWarnings(ctx);
+        if (!listing.advance(1))
+            throw Stopped{};
         unit.commit();
         return choices;
     } catch (const Stopped&) {

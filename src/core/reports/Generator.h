@@ -110,9 +110,11 @@ std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const Re
 // in a system only the sheet's message, nothing checked or rolled up. None, and no sheet, when
 // the check lists items (an input missing, a size beyond any building: figures from them are
 // not printed) or the roll-up did not complete (an item could not be computed): what stopped
-// it has been told, and totals without that item are not printed.
+// it has been told, and totals without that item are not printed. `progress`, when given,
+// follows the recalculation and the roll-up; it offers no stopping (nothing here is undone).
 std::optional<ReportDocument> OpenSystemReport(store::AppContext& ctx, const ReportContext& context,
-                                               const QString& itemKey, const std::function<bool()>& jobClears = {});
+                                               const QString& itemKey, const std::function<bool()>& jobClears = {},
+                                               store::Progress* progress = nullptr);
 
 // The whole report generator's start on the core side: runs `first` (the window saves the
 // editor in front and settles the systems' air volume there), recalculates flagged items,

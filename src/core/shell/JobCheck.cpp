@@ -409,52 +409,126 @@ QString CheckedItem::text() const
     return title + QStringLiteral(" - ") + missing.join(QStringLiteral(", "));
 }
 
-std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
-                                         store::Progress* progress)
+namespace {
+
+// The summed Width x Height of the children of each parent the query's rows name: the
+// openings of walls and ceilings. `counted`, when given, hears every row read.
+std::unordered_map<qint64, double> openingsOf(QSqlQuery& links, int* counted = nullptr)
 {
-    // The summed Width x Height of every item's children: the openings of walls and ceilings.
-    // Every row is counted on the way, for the progress.
     std::unordered_map<qint64, double> openings;
-    int total = 0;
-    QSqlQuery links =
-        ctx.DbLoadData.exec(QStringLiteral("SELECT Parent, Width, Height FROM Nodes WHERE job = ?"), {store::workingJob()});
     while (links.next()) {
-        ++total;
+        if (counted)
+            ++*counted;
         if (!links.value(0).isNull())
             openings[static_cast<qint64>(NumberOf(links.value(0)))] += NumberOf(links.value(1)) * NumberOf(links.value(2));
     }
     links.finish();
+    return openings;
+}
 
-    const double heatingTD = std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter);
-    std::vector<CheckedItem> items;
-    // The rows walked one at a time, their values read into one list: a record of each row
-    // would copy its hundred-odd fields with their names.
-    QSqlQuery rows = ctx.DbLoadData.exec(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"),
-                                         {store::workingJob()});
-    const Columns columns(rows.record());
-    const int count = columns.count();
-    QVariantList values(count);
-    const Row row{values, columns};
-    store::ProgressStep step(progress, QStringLiteral("Checking the items..."), total);
-    const int every = std::max(1, total / 100);
-    for (int done = 0; rows.next(); ++done) {
-        if (done % every == 0)
-            step.advance(done);
+// Walks the rows of `rows` (every column of Nodes) in their order; `found` hears each item
+// that lacks something.
+class RowChecker {
+public:
+    RowChecker(store::AppContext& ctx, QSqlQuery& rows, bool checkSystemCfm, const TreeLookup& tree,
+               std::unordered_map<qint64, double> openings)
+        : m_rows(rows), m_columns(rows.record()), m_values(m_columns.count()), m_checkSystemCfm(checkSystemCfm),
+          m_tree(tree), m_openings(std::move(openings)),
+          m_heatingTD(std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter))
+    {
+    }
+
+    // Reads and checks the next row; false past the last. `found` is set when it lacks something.
+    bool next(std::optional<CheckedItem>& found)
+    {
+        found.reset();
+        if (!m_rows.next())
+            return false;
+        const int count = m_columns.count();
         for (int i = 0; i < count; ++i)
-            values[i] = rows.value(i);
-        QStringList missing = missingInputs(row, checkSystemCfm, heatingTD);
-        const auto held = openings.find(static_cast<qint64>(NumberOf(row.value("Node"))));
-        if (held != openings.end() && store::OpeningsExceedHost(held->second, store::OpeningHostArea(columns.record(values))))
+            m_values[i] = m_rows.value(i);
+        const Row row{m_values, m_columns};
+        QStringList missing = missingInputs(row, m_checkSystemCfm, m_heatingTD);
+        const auto held = m_openings.find(static_cast<qint64>(NumberOf(row.value("Node"))));
+        if (held != m_openings.end()
+            && store::OpeningsExceedHost(held->second, store::OpeningHostArea(m_columns.record(m_values))))
             missing << (TextOf(row.value("Tag")) == QLatin1String("wall")
                             ? QStringLiteral("windows and doors larger than the wall")
                             : QStringLiteral("skylights larger than the ceiling"));
         if (missing.isEmpty())
-            continue;
+            return true;
         CheckedItem item;
         item.key = QStringLiteral("n") + TextOf(row.value("Node"));
-        item.title = GenNodeTitle(tree, item.key);
+        item.title = GenNodeTitle(m_tree, item.key);
         item.missing = std::move(missing);
-        items.push_back(std::move(item));
+        found = std::move(item);
+        return true;
+    }
+
+private:
+    QSqlQuery& m_rows;
+    const Columns m_columns;
+    // The row's values read into one list: a record of each row would copy its hundred-odd
+    // fields with their names.
+    QVariantList m_values;
+    bool m_checkSystemCfm;
+    const TreeLookup& m_tree;
+    std::unordered_map<qint64, double> m_openings;
+    double m_heatingTD;
+};
+
+}  // namespace
+
+std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
+                                         store::Progress* progress)
+{
+    // Every row is counted on the way, for the progress.
+    int total = 0;
+    QSqlQuery links =
+        ctx.DbLoadData.exec(QStringLiteral("SELECT Parent, Width, Height FROM Nodes WHERE job = ?"), {store::workingJob()});
+    std::unordered_map<qint64, double> openings = openingsOf(links, &total);
+
+    std::vector<CheckedItem> items;
+    QSqlQuery rows = ctx.DbLoadData.exec(QStringLiteral("SELECT * FROM Nodes WHERE job = ? ORDER BY Node, Parent"),
+                                         {store::workingJob()});
+    RowChecker checker(ctx, rows, checkSystemCfm, tree, std::move(openings));
+    store::ProgressStep step(progress, QStringLiteral("Checking the items..."), total);
+    const int every = std::max(1, total / 100);
+    std::optional<CheckedItem> found;
+    for (int done = 0; checker.next(found); ++done) {
+        if (done % every == 0)
+            step.advance(done);
+        if (found)
+            items.push_back(std::move(*found));
+    }
+    return items;
+}
+
+std::vector<CheckedItem> CheckItems(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
+                                    const QList<int>& nodes)
+{
+    if (nodes.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantList params{store::workingJob()};
+    for (int node : nodes) {
+        marks << QStringLiteral("?");
+        params << node;
+    }
+    const QString among = QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QSqlQuery links = ctx.DbLoadData.exec(
+        QStringLiteral("SELECT Parent, Width, Height FROM Nodes WHERE job = ? AND Parent") + among, params);
+    std::unordered_map<qint64, double> openings = openingsOf(links);
+
+    std::vector<CheckedItem> items;
+    QSqlQuery rows = ctx.DbLoadData.exec(
+        QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Node") + among + QStringLiteral(" ORDER BY Node, Parent"),
+        params);
+    RowChecker checker(ctx, rows, checkSystemCfm, tree, std::move(openings));
+    std::optional<CheckedItem> found;
+    while (checker.next(found)) {
+        if (found)
+            items.push_back(std::move(*found));
     }
     return items;
 }

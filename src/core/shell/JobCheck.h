@@ -61,4 +61,10 @@ struct CheckedItem {
 std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
                                          store::Progress* progress = nullptr);
 
+// The same check of a few items of the working job, given by item number: the lines the whole
+// check gives them, in item-number order. An item that lacks nothing, or whose row is gone,
+// has none. Reads only their rows and their children's sizes.
+std::vector<CheckedItem> CheckItems(store::AppContext& ctx, bool checkSystemCfm, const TreeLookup& tree,
+                                    const QList<int>& nodes);
+
 }  // namespace ombrelta::shell

@@ -16,7 +16,7 @@ bool MayReplaceWorkingJob(AppContext& ctx, Progress* progress)
         !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()}).isNull();
     // A job file kept read-only can keep nothing: the start said so, and a question whose
     // Yes could not be honoured is not asked.
-    if (!hasCustomer || HoldsCopyInMemory(ctx.DbLoadData) || !WorkingJobChanged(ctx))
+    if (!hasCustomer || HoldsCopyInMemory(ctx.DbLoadData) || !WorkingJobChanged(ctx, progress))
         return true;
     switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
                              MsgButtons::YesNoCancel, programTitle())) {

@@ -5,6 +5,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "job/TreeCommand.h"
+#include "store/Database.h"
 
 namespace ombrelta::shell {
 
@@ -54,6 +55,13 @@ void StoreExpanded(AppContext& ctx, const QString& key, bool expanded)
         return;
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Expanded = ? WHERE job = ? AND Node = ?"),
                         {expanded ? 1 : 0, workingJob(), node});
+}
+
+void StoreExpansionsTogether(AppContext& ctx, const std::function<void()>& change)
+{
+    Transaction together(ctx.DbLoadData);
+    change();
+    together.commit();
 }
 
 }  // namespace ombrelta::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "store/AppContext.h"
@@ -27,5 +29,10 @@ QString DropItem(store::AppContext& ctx, const QString& source, const QString& t
 // Stores the expanded (1) or collapsed (0) state in the item's working row; nothing for an
 // item without a row.
 void StoreExpanded(store::AppContext& ctx, const QString& key, bool expanded);
+
+// Runs `change` (Expand all, Collapse all: the tree expanding or collapsing many items, each
+// stored by StoreExpanded) with every row it stores written to the file at once at its end,
+// not each in a write of its own.
+void StoreExpansionsTogether(store::AppContext& ctx, const std::function<void()>& change);
 
 }  // namespace ombrelta::shell

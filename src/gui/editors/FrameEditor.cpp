@@ -19,7 +19,7 @@ FrameEditor::FrameEditor(std::unique_ptr<editors::EditorFrame> core, store::AppC
     m_cmbName->setEditable(true);
     m_cmbName->setInsertPolicy(QComboBox::NoInsert);
     m_core.changed = [this] { refresh(); };
-    m_core.rebuildChecker = [this] { m_host.checker().FollowEdits(); };
+    m_core.rebuildChecker = [this](const QString& written) { m_host.checker().FollowEdits(written); };
     // Every change of the box's text, the list's completion of a typed name included: the
     // item is named as the box shows it. What the window itself writes into the box is not a
     // change of the user's.

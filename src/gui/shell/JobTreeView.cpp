@@ -151,6 +151,15 @@ void JobTreeView::setItemExpanded(const QString& key, bool expanded)
     setExpanded(m_display->indexOfKey(key), expanded);
 }
 
+void JobTreeView::setItemsExpanded(const QStringList& keys, bool expanded)
+{
+    // With a layout pending, each item is only marked: laying the rows out again at each
+    // would cost the square of the rows shown.
+    scheduleDelayedItemsLayout();
+    for (const QString& key : keys)
+        setItemExpanded(key, expanded);
+}
+
 bool JobTreeView::isItemExpanded(const QString& key) const
 {
     return isExpanded(m_display->indexOfKey(key));

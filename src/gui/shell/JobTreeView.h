@@ -61,6 +61,9 @@ public:
 
     // Expands or collapses the item as a user would, so its handler runs.
     void setItemExpanded(const QString& key, bool expanded);
+    // The same for many items at once (Expand all, Collapse all): the view lays its rows out
+    // once afterwards, not once per item.
+    void setItemsExpanded(const QStringList& keys, bool expanded);
     bool isItemExpanded(const QString& key) const;
 
 protected:

@@ -27,6 +27,7 @@
 #include "shell/ProgressDialog.h"
 #include "shell/SavedJobs.h"
 #include "shell/SplashWindow.h"
+#include "shell/TreeEvents.h"
 #include "shell/WindowConventions.h"
 #include "job/AddItems.h"
 #include "store/Database.h"
@@ -383,9 +384,10 @@ void MainWindow::ExpandSubs()
     if (selected.isEmpty())
         return;
     m_tree->hide();
-    for (const QString& child : m_ctx.jobTree().childKeys(selected))
-        m_tree->setItemExpanded(child, true);
-    m_tree->setItemExpanded(selected, true);
+    shell::StoreExpansionsTogether(m_ctx, [&] {
+        m_tree->setItemsExpanded(m_ctx.jobTree().childKeys(selected), true);
+        m_tree->setItemExpanded(selected, true);
+    });
     m_tree->show();
     m_tree->scrollTo(m_tree->display()->indexOfKey(selected));
 }
@@ -396,8 +398,7 @@ void MainWindow::CollapseSubs()
     if (selected.isEmpty())
         return;
     m_tree->hide();
-    for (const QString& child : m_ctx.jobTree().childKeys(selected))
-        m_tree->setItemExpanded(child, false);
+    shell::StoreExpansionsTogether(m_ctx, [&] { m_tree->setItemsExpanded(m_ctx.jobTree().childKeys(selected), false); });
     m_tree->show();
 }
 
@@ -447,8 +448,13 @@ void MainWindow::showSystemReport()
     // brings the checker forward instead of a sheet, and the loads are rolled up afresh before
     // the sheet reads them.
     SaveActiveEditor();
-    const std::optional<reports::ReportDocument> document = reports::OpenSystemReport(
-        m_ctx, reportContext(), m_ctx.jobTree().selectedKey(), [this] { return m_check->ClearsAction(); });
+    std::optional<reports::ReportDocument> document;
+    {
+        // A job of thousands of items takes a while to roll up; the sheet is built whole.
+        ProgressDialog progress(this, false);
+        document = reports::OpenSystemReport(m_ctx, reportContext(), m_ctx.jobTree().selectedKey(),
+                                             [this] { return m_check->ClearsAction(); }, &progress);
+    }
     rolledUp();
     if (!document)
         return;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,25 +24,71 @@ constexpr double kMaxRowsTwips = 2500;
 // Used as the window's frame when the grid is taller than the window.
 constexpr double kFallbackFrameTwips = 300;
 
+// A line keeps what its item lacks beside its key, so that a renamed parent retitles it.
+constexpr int kMissingRole = Qt::UserRole;
+
+void addRow(QTableWidget* grid, const QString& key, const QString& text, int row = -1,
+            const QStringList& missing = {})
+{
+    if (row < 0)
+        row = grid->rowCount();
+    grid->insertRow(row);
+    auto* keyItem = new QTableWidgetItem(key);
+    keyItem->setData(kMissingRole, missing);
+    grid->setItem(row, 0, keyItem);
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    grid->setItem(row, 1, item);
+}
+
+void addLine(QTableWidget* grid, const shell::CheckedItem& line, int row = -1)
+{
+    addRow(grid, line.key, line.text(), row, line.missing);
+}
+
+QString keyAt(const QTableWidget* grid, int row)
+{
+    const QTableWidgetItem* item = grid->item(row, 0);
+    return item ? item->text() : QString();
+}
+
+// The item number of a line's key; -1 for the no-errors line.
+int nodeOf(const QString& key)
+{
+    bool ok = false;
+    const int node = key.startsWith(QLatin1Char('n')) ? key.mid(1).toInt(&ok) : -1;
+    return ok ? node : -1;
+}
+
+// Where the line of that item goes among lines in item-number order.
+int placeOf(const QTableWidget* grid, int node)
+{
+    int low = 0;
+    int high = grid->rowCount();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (nodeOf(keyAt(grid, mid)) <= node)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+// Fits one row as fitRows fits them all.
+void fitRow(QTableWidget* grid, int row)
+{
+    grid->resizeRowToContents(row);
+    grid->setRowHeight(row, grid->rowHeight(row) + kRowPadding);
+}
+
 // Each row as high as its text needs at the grid's width, plus the padding.
 void fitRows(QTableWidget* grid, int width)
 {
     const int textWidth = width - 2 * grid->frameWidth() - grid->verticalScrollBar()->sizeHint().width();
     grid->setColumnWidth(1, std::max(40, textWidth));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        grid->resizeRowToContents(row);
-        grid->setRowHeight(row, grid->rowHeight(row) + kRowPadding);
-    }
-}
-
-void addRow(QTableWidget* grid, const QString& key, const QString& text)
-{
-    const int row = grid->rowCount();
-    grid->insertRow(row);
-    grid->setItem(row, 0, new QTableWidgetItem(key));
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    grid->setItem(row, 1, item);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        fitRow(grid, row);
 }
 
 }  // namespace
@@ -118,10 +165,75 @@ bool OmbrCheck::AutoGenerate()
     return found;
 }
 
-void OmbrCheck::FollowEdits()
+void OmbrCheck::FollowEdits(const QString& written)
 {
-    if (m_window && m_window->isVisible())
+    if (!m_window || !m_window->isVisible())
+        return;
+    if (written.isEmpty() || nodeOf(written) < 0 || (m_tree && !m_tree(written)))
         Generate();
+    else
+        follow(written);
+}
+
+void OmbrCheck::follow(const QString& written)
+{
+    QTableWidget* grid = m_window->grid();
+    // The item's own line and its parent's: the parent's openings count the item's size.
+    QList<int> nodes{nodeOf(written)};
+    const std::optional<shell::TreeItemInfo> item = m_tree ? m_tree(written) : std::nullopt;
+    if (item && nodeOf(item->parentKey) >= 0)
+        nodes << nodeOf(item->parentKey);
+    const std::vector<shell::CheckedItem> lines = shell::CheckItems(m_ctx, !SkipCFMCheck, m_tree, nodes);
+    QSet<QString> refitted;
+    for (int node : nodes) {
+        const QString key = QStringLiteral("n") + QString::number(node);
+        for (int row = grid->rowCount() - 1; row >= 0; --row) {
+            if (keyAt(grid, row) == key)
+                grid->removeRow(row);
+        }
+    }
+    for (const shell::CheckedItem& line : lines) {
+        const int row = placeOf(grid, nodeOf(line.key));
+        addLine(grid, line, row);
+        refitted << line.key;
+    }
+    // The lines below the item are titled through its caption, which the save may have changed.
+    const auto below = [&](QString key) {
+        for (int depth = 0; depth < 64 && !key.isEmpty(); ++depth) {
+            const std::optional<shell::TreeItemInfo> info = m_tree(key);
+            if (!info)
+                return false;
+            if (info->parentKey == written)
+                return true;
+            key = info->parentKey;
+        }
+        return false;
+    };
+    for (int row = 0; m_tree && row < grid->rowCount(); ++row) {
+        const QString key = keyAt(grid, row);
+        if (key.isEmpty() || !below(key))
+            continue;
+        const shell::CheckedItem line{key, GenNodeTitle(key), grid->item(row, 0)->data(kMissingRole).toStringList()};
+        if (grid->item(row, 1)->text() != line.text()) {
+            grid->item(row, 1)->setText(line.text());
+            refitted << key;
+        }
+    }
+    // The no-errors line stands alone, and only in an empty list.
+    const bool listed = grid->rowCount() > 0 && !keyAt(grid, grid->rowCount() - 1).isEmpty();
+    for (int row = grid->rowCount() - 1; listed && row >= 0; --row) {
+        if (keyAt(grid, row).isEmpty())
+            grid->removeRow(row);
+    }
+    if (grid->rowCount() == 0) {
+        addRow(grid, QString(), QStringLiteral("No errors detected at this time!"));
+        refitted << QString();
+    }
+    for (int row = 0; !refitted.isEmpty() && row < grid->rowCount(); ++row) {
+        if (refitted.contains(keyAt(grid, row)))
+            fitRow(grid, row);
+    }
+    fitHeight();
 }
 
 bool OmbrCheck::rebuild(bool automatic)
@@ -147,7 +259,7 @@ bool OmbrCheck::rebuild(bool automatic)
         items = shell::CheckWorkingJob(m_ctx, checkSystemCfm, m_tree, &progress);
     }
     for (const shell::CheckedItem& item : items)
-        addRow(grid, item.key, item.text());
+        addLine(grid, item);
 
     if (grid->rowCount() == 0 && !window->isVisible()) {
         m_window = nullptr;

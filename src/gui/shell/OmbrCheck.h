@@ -58,7 +58,10 @@ public:
     // Generate at the end of an editor's save, result ignored: only while the window is shown.
     // The list is seen nowhere else, and whatever shows the window builds it first, so a click
     // or an edit in a job of thousands of items does not check every item while nobody looks.
-    void FollowEdits();
+    // With the key of the item the editor wrote, only the lines that item's row bears on are
+    // made again: its own, its parent's (whose openings it may be) and the titles of the lines
+    // below it; an empty key (nothing written, a removal under way) checks every item.
+    void FollowEdits(const QString& written = QString());
     QString GenNodeTitle(const QString& key) const;
 
     // The window, or null while it is released.
@@ -82,6 +85,7 @@ signals:
 
 private:
     bool rebuild(bool automatic);
+    void follow(const QString& written);
     OmbrCheckWindow* ensureWindow();
     void fitHeight();
 

@@ -19,7 +19,7 @@ struct EditorFixture : TreeFixture {
     template <typename Editor>
     void wire(Editor& editor)
     {
-        editor.rebuildChecker = [this] { ++checks; };
+        editor.rebuildChecker = [this](const QString&) { ++checks; };
     }
 
     QString errorLog() const

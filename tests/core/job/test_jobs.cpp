@@ -200,7 +200,7 @@ private:
 
 // A save and an open of a job of more items than the progress looks at in one go: each is one
 // step, told from the start to all its parts (the rows copied, the items placed, the rows read
-// back as one), and the save's over before its message shows.
+// back), and the save's over before its message shows.
 TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
 {
     fillEveryColumn();
@@ -223,8 +223,12 @@ TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
         EXPECT_TRUE(std::is_sorted(step.done.begin(), step.done.end()));
         ASSERT_FALSE(step.done.empty());
         EXPECT_EQ(step.done.back(), parts);
-        // The read-back of the whole job, the last part, keeps telling while it reads.
-        EXPECT_GT(std::count(step.done.begin(), step.done.end(), parts - 1), 2);
+        // The read-back of the whole job, the last `rows` parts, moves the bar as it reads:
+        // it does not stand at one value until the end.
+        const auto readBack = std::count_if(step.done.begin(), step.done.end(),
+                                            [&](int done) { return done > parts - 1 - rows && done < parts - 1; });
+        EXPECT_GE(readBack, 2);
+        EXPECT_LE(std::count(step.done.begin(), step.done.end(), parts - 1), 1);
         EXPECT_EQ(step.messagesAtEnd + after, ui.shown.size());
     };
 
@@ -232,13 +236,82 @@ TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
     StepRecorder saving(ui);
     ASSERT_TRUE(SaveJob(ctx, &saving));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job J1 successfully!"));
-    check(saving, QStringLiteral("Saving job J1..."), rows + 1, 1);
+    check(saving, QStringLiteral("Saving job J1..."), 2 * rows + 1, 1);
 
     ui.shown.clear();
     StepRecorder opening(ui);
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("J1"), &opening));
-    check(opening, QStringLiteral("Opening job J1..."), rows + items + 1, 0);
+    check(opening, QStringLiteral("Opening job J1..."), 2 * rows + items + 1, 0);
     EXPECT_EQ(JobRowCount(ctx, QStringLiteral("working")), rows);
+}
+
+// A copy of a job is whole and keeps the order of its item numbers, whatever its rows hold: a
+// job of thousands of items, rows without a number, with a fraction or with text for one.
+TEST_F(JobFixture, CopyKeepsEveryRowInItemNumberOrder)
+{
+    fillEveryColumn();
+    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500) "
+                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 9000 - i, 5, "
+                                       "'wall', 'Wall ' || i FROM n"));
+    for (const char* node : {"NULL", "'x'", "2.5", "-3", "20000.5"})
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES ('working', %1, 5, 'wall', 'Odd')")
+                                .arg(QString::fromLatin1(node)));
+    const auto inOrder = [&](const QString& job) {
+        QStringList nodes;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT Node, Name FROM Nodes WHERE job = ? ORDER BY rowid"), {job}))
+            nodes << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        return nodes;
+    };
+    const auto byNumber = [&](const QString& job) {
+        QStringList nodes;
+        for (const QSqlRecord& r : ctx.DbLoadData.records(QStringLiteral("SELECT Node, Name FROM Nodes WHERE job = ? ORDER BY Node"), {job}))
+            nodes << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        return nodes;
+    };
+    int told = 0;
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("J9"), [&](int rows) { told += rows; });
+    EXPECT_EQ(dump(QStringLiteral("J9")), dump(QStringLiteral("working")));
+    EXPECT_EQ(told, JobRowCount(ctx, QStringLiteral("working")));
+    EXPECT_EQ(inOrder(QStringLiteral("J9")), byNumber(QStringLiteral("working")));
+}
+
+// Whether a big job changed, asked before it is given up (the exit, an import): when every row
+// must be read again, its progress follows the rows read, to the end; when the rows are more or
+// fewer than at the baseline, the answer comes without reading them, and no step is told.
+TEST_F(JobFixture, LookingForChangesTellsItsProgressOrNeedsNone)
+{
+    fillEveryColumn();
+    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
+                                       "'wall', 'Wall' FROM n"));
+    const int rows = JobRowCount(ctx, QStringLiteral("working"));
+    struct Case {
+        const char* change;
+        bool read;  // every row read again
+    };
+    const Case cases[] = {
+        {"UPDATE Nodes SET Name = Name || ' 2' WHERE job = 'working'", true},
+        {"DELETE FROM Nodes WHERE job = 'working' AND Node > 1200", false},
+        {"INSERT INTO Nodes (job, Node, Parent, Tag, Name) VALUES ('working', 5000, 5, 'wall', 'More')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TakeWorkingJobBaseline(ctx, QString());
+        ctx.DbLoadData.exec(QString::fromUtf8(c.change));
+        StepRecorder looking(ui);
+        EXPECT_TRUE(WorkingJobChanged(ctx, &looking));
+        if (!c.read) {
+            EXPECT_TRUE(looking.steps.empty());
+            continue;
+        }
+        ASSERT_EQ(looking.steps.size(), 1u);
+        const StepRecorder::Step& step = looking.steps.front();
+        EXPECT_EQ(step.what, QStringLiteral("Looking for changes to the job..."));
+        EXPECT_EQ(step.parts, rows);
+        EXPECT_GT(step.done.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(step.done.begin(), step.done.end()));
+        EXPECT_EQ(step.done.back(), rows);
+    }
 }
 
 TEST_F(JobFixture, SaveThatFailsHalfwayKeepsTheEarlierSave)

@@ -604,7 +604,8 @@ TEST_F(RecalcBeforeReports, AStoppedStartLeavesTheJobItsFileAndTheTreeAsBefore)
     const Case cases[] = {{"Computing the items...", 1},
                           {"Computing the items...", 4},
                           {"Rolling up the loads...", 1},
-                          {"Rolling up the loads...", 2}};  // the last: the system's walk done
+                          {"Rolling up the loads...", 4},  // the last: the rows queued
+                          {"Listing the items...", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.part));
         StoppingProgress progress(c.step, c.part);
@@ -628,7 +629,8 @@ TEST_F(RecalcBeforeReports, AStoppedStartLeavesTheJobItsFileAndTheTreeAsBefore)
     ASSERT_TRUE(choices) << ui.lastText().toStdString();
     EXPECT_FALSE(stopped);
     EXPECT_FALSE(never.overrun);
-    EXPECT_EQ(never.steps, (QStringList{QStringLiteral("Computing the items..."), QStringLiteral("Rolling up the loads...")}));
+    EXPECT_EQ(never.steps, (QStringList{QStringLiteral("Reading the items..."), QStringLiteral("Computing the items..."),
+                                        QStringLiteral("Rolling up the loads..."), QStringLiteral("Listing the items...")}));
     EXPECT_EQ(entryTexts(choices->lstrooms), QStringList{QStringLiteral("Main, Renamed")});
     EXPECT_EQ(number(5, "HeatLoad"), 1133);
     EXPECT_EQ(number(1, "VAV"), 1);

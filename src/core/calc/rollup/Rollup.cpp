@@ -327,7 +327,7 @@ bool RollUpAllSystems(AppContext& ctx, Progress* progress)
             names.removeDuplicates();
             return names;
         }());
-        CachedRun cached(ctx, columns);
+        CachedRun cached(ctx, columns, progress);
         if (!ctx.loads().RecalcAllSystems(progress)) {
             complete = false;
             cached.commit();
@@ -353,27 +353,32 @@ bool RollUpAllSystems(AppContext& ctx, Progress* progress)
             if (reached.contains(node) && row && row->value(QStringLiteral("Tag")).toString() == QLatin1String("system"))
                 systems.push_back(node);
         }
-        // Each system twice: its air items brought up to date, then its walk.
-        const int parts = 2 * static_cast<int>(systems.size());
-        ProgressStep step(progress, QStringLiteral("Rolling up the loads..."), parts);
-        int done = 0;
-        const auto advance = [&] {
-            done = std::min(done + 1, parts);
-            if (!step.advance(done))
-                throw Stopped{};
-        };
-        for (int system : systems) {
-            RecalcSystemIVD(ctx, QString::number(system));
+        {
+            // Each system twice: its air items brought up to date, then its walk; and the rows
+            // taken up for the walks and queued to be stored after them.
+            const int parts = 2 * static_cast<int>(systems.size()) + 2;
+            ProgressStep step(progress, QStringLiteral("Rolling up the loads..."), parts);
+            int done = 0;
+            const auto advance = [&] {
+                done = std::min(done + 1, parts);
+                if (!step.advance(done))
+                    throw Stopped{};
+            };
+            for (int system : systems) {
+                RecalcSystemIVD(ctx, QString::number(system));
+                advance();
+            }
+            JobRows rows = JobRows::load(*ctx.runCache);
+            advance();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (!isTag(rows.at(i), "system"))
+                    continue;
+                rollUpSystem(ctx, rows, i, false);
+                advance();
+            }
+            rows.queue(ctx);
             advance();
         }
-        JobRows rows = JobRows::load(*ctx.runCache);
-        for (int i = 0; i < rows.size(); ++i) {
-            if (!isTag(rows.at(i), "system"))
-                continue;
-            rollUpSystem(ctx, rows, i, false);
-            advance();
-        }
-        rows.queue(ctx);
         cached.commit();
     });
     return ran && complete;
