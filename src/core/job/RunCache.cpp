@@ -238,13 +238,13 @@ void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
     m_values += more;
 }
 
-RunCache::RunCache(AppContext& ctx, const NodeColumns& columns) : m_ctx(ctx)
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns, const std::function<void()>& reading) : m_ctx(ctx)
 {
     m_state.columns = makeColumns(mergedNames(baseColumns(), columns.names()));
-    loadAll();
+    loadAll(reading);
 }
 
-void RunCache::loadAll()
+void RunCache::loadAll(const std::function<void()>& reading)
 {
     m_state.rows.clear();
     m_state.order.clear();
@@ -264,7 +264,9 @@ void RunCache::loadAll()
     };
     std::vector<Read> read;
     QHash<int, std::optional<int>> parents;
-    while (q.next()) {
+    for (int count = 1; q.next(); ++count) {
+        if (reading && count % 256 == 0)
+            reading();
         // A row without a whole item number, or with a parent that is not one, is malformed:
         // read as 0 it would pose as the building root. The walks pass it over.
         const std::optional<int> node = WholeItemNumber(q.value(nodeColumn + 1));
@@ -708,10 +710,10 @@ RunCache* joined(RunCache* outer, const SharedColumns& columns)
 
 }  // namespace
 
-CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns)
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns, const std::function<void()>& reading)
     : m_ctx(ctx),
       m_outer(joined(ctx.runCache, columns)),
-      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns)),
+      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns, reading)),
       m_transaction(ctx.DbLoadData)
 {
     if (!m_own)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -85,13 +86,15 @@ private:
 // during a run must only read columns that are not queued.
 class RunCache {
 public:
-    RunCache(AppContext& ctx, const NodeColumns& columns);
+    // `reading`, when given, is called now and then while the rows are first read.
+    RunCache(AppContext& ctx, const NodeColumns& columns, const std::function<void()>& reading = {});
 
     // Whether the cached rows hold every one of the columns.
     bool covers(const SharedColumns& columns) const;
     // Reads the columns the rows do not hold yet.
     void require(const SharedColumns& columns);
     const NodeColumns& columns() const { return *m_state.columns; }
+    const SharedColumns& sharedColumns() const { return m_state.columns; }
 
     bool jobIsEmpty() const { return m_state.rows.empty(); }
     std::optional<NodeRow> row(int node) const;
@@ -162,7 +165,7 @@ public:
     void readAgain() noexcept;
 
 private:
-    void loadAll();
+    void loadAll(const std::function<void()>& reading = {});
     void reloadRow(int node);
     // Brings the cached row to the values, reading it back where they cannot be converted here.
     void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
@@ -228,7 +231,8 @@ private:
 // without it everything of the run is rolled back and nothing it queued is stored.
 class CachedRun {
 public:
-    CachedRun(AppContext& ctx, const SharedColumns& columns);
+    // `reading`, when given, is called now and then while a run of its own first reads its rows.
+    CachedRun(AppContext& ctx, const SharedColumns& columns, const std::function<void()>& reading = {});
     ~CachedRun();
     CachedRun(const CachedRun&) = delete;
     CachedRun& operator=(const CachedRun&) = delete;
