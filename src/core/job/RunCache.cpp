@@ -245,13 +245,15 @@ constexpr int kRowsPerLook = 500;
 
 }  // namespace
 
-RunCache::RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress) : m_ctx(ctx)
+RunCache::RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress,
+                   const std::function<void()>& reading)
+    : m_ctx(ctx)
 {
     m_state.columns = makeColumns(mergedNames(baseColumns(), columns.names()));
-    loadAll(progress);
+    loadAll(progress, reading);
 }
 
-void RunCache::loadAll(Progress* progress)
+void RunCache::loadAll(Progress* progress, const std::function<void()>& reading)
 {
     const int total = progress ? m_ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"),
                                                          {workingJob()}).toInt()
@@ -279,6 +281,8 @@ void RunCache::loadAll(Progress* progress)
     while (q.next()) {
         if (++done % kRowsPerLook == 0)
             step.advance(done);
+        if (reading && done % 256 == 0)
+            reading();
         // A row without a whole item number, or with a parent that is not one, is malformed:
         // read as 0 it would pose as the building root. The walks pass it over.
         const std::optional<int> node = WholeItemNumber(q.value(nodeColumn + 1));
@@ -727,10 +731,11 @@ RunCache* joined(RunCache* outer, const SharedColumns& columns)
 
 }  // namespace
 
-CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress)
+CachedRun::CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress,
+                     const std::function<void()>& reading)
     : m_ctx(ctx),
       m_outer(joined(ctx.runCache, columns)),
-      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns, progress)),
+      m_own(m_outer ? nullptr : std::make_unique<RunCache>(ctx, *columns, progress, reading)),
       m_transaction(ctx.DbLoadData),
       m_progress(progress)
 {

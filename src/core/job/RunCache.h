@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -86,14 +87,17 @@ private:
 // during a run must only read columns that are not queued.
 class RunCache {
 public:
-    // `progress`, when given, follows the rows read.
-    RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress = nullptr);
+    // `progress`, when given, follows the rows read; `reading`, when given, is called now and then
+    // while the rows are first read (the report build repaints through it).
+    RunCache(AppContext& ctx, const NodeColumns& columns, Progress* progress = nullptr,
+             const std::function<void()>& reading = {});
 
     // Whether the cached rows hold every one of the columns.
     bool covers(const SharedColumns& columns) const;
     // Reads the columns the rows do not hold yet.
     void require(const SharedColumns& columns);
     const NodeColumns& columns() const { return *m_state.columns; }
+    const SharedColumns& sharedColumns() const { return m_state.columns; }
 
     bool jobIsEmpty() const { return m_state.rows.empty(); }
     std::optional<NodeRow> row(int node) const;
@@ -165,7 +169,7 @@ public:
     void readAgain() noexcept;
 
 private:
-    void loadAll(Progress* progress = nullptr);
+    void loadAll(Progress* progress = nullptr, const std::function<void()>& reading = {});
     void reloadRow(int node);
     // Brings the cached row to the values, reading it back where they cannot be converted here.
     void update(int node, const std::vector<int>& slotIds, const QVariantList& values);
@@ -232,8 +236,10 @@ private:
 class CachedRun {
 public:
     // `progress`, when given, follows the outermost run's reading of the rows and the writing
-    // of what it queued: both take a while in a job of thousands of items.
-    CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress = nullptr);
+    // of what it queued: both take a while in a job of thousands of items. `reading`, when given,
+    // is called now and then while a run of its own first reads its rows.
+    CachedRun(AppContext& ctx, const SharedColumns& columns, Progress* progress = nullptr,
+              const std::function<void()>& reading = {});
     ~CachedRun();
     CachedRun(const CachedRun&) = delete;
     CachedRun& operator=(const CachedRun&) = delete;

@@ -190,11 +190,18 @@ bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vecto
                  const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone)
 {
     ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
-    // The windows repaint while the report's rows are read and a sheet of thousands of items is
-    // built, and the progress shows there once the build has taken half a second: read first,
-    // so that it shows before the run's own reading of every column.
-    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); });
-    CachedRun cached(ctx, everyNodesColumn());
+    // The windows repaint while the rows are read and a sheet of thousands of items is built,
+    // and the progress shows there once the build has taken half a second. The report's rows
+    // are the run's own, not a second copy of every column.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    CachedRun cached(ctx, everyNodesColumn(), nullptr, [&ctx, &sinceEvents] {
+        if (sinceEvents.elapsed() >= 100) {
+            ctx.ui().processEvents();
+            sinceEvents.restart();
+        }
+    });
+    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); }, ctx.runCache);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     containerDone(arMainReport(run));

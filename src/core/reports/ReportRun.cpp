@@ -29,20 +29,36 @@ ReportRows::ReportRows(const Database& db, const QString& selectList, const std:
         if (reading && read % 256 == 0)
             reading();
         const QSqlRecord record = q.record();
-        const int node = static_cast<int>(NumberOf(record.value(QStringLiteral("Node"))));
-        if (m_rows.count(node))
-            continue;
-        m_rows.emplace(node, record);
-        m_order.push_back(node);
-        if (!record.value(QStringLiteral("Parent")).isNull())
-            m_children[static_cast<int>(NumberOf(record.value(QStringLiteral("Parent"))))].push_back(node);
+        if (!m_columns) {
+            QStringList names;
+            for (int i = 0; i < record.count(); ++i)
+                names << record.fieldName(i);
+            m_columns = makeColumns(names);
+        }
+        QList<QVariant> values;
+        values.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            values << record.value(i);
+        add(static_cast<int>(NumberOf(record.value(QStringLiteral("Node")))), NodeRow(m_columns, std::move(values)));
     }
 }
 
-const QSqlRecord* ReportRows::row(int node) const
+ReportRows::ReportRows(const RunCache& cache) : m_columns(cache.sharedColumns())
 {
-    const auto it = m_rows.find(node);
-    return it == m_rows.end() ? nullptr : &it->second;
+    for (int node : cache.order())
+        add(node, *cache.find(node));
+}
+
+void ReportRows::add(int node, NodeRow row)
+{
+    if (m_rows.count(node))
+        return;
+    const int parent = m_columns->indexOf(QLatin1String("Parent"));
+    const QVariant parentNode = parent < 0 ? QVariant() : row.at(parent);
+    m_rows.emplace(node, std::move(row));
+    m_order.push_back(node);
+    if (!parentNode.isNull())
+        m_children[static_cast<int>(NumberOf(parentNode))].push_back(node);
 }
 
 const std::vector<int>& ReportRows::children(int node) const
@@ -75,23 +91,13 @@ std::vector<int> ReportRows::tagged(const QString& tag) const
     return found;
 }
 
-int ReportRows::column(const QString& name) const
-{
-    const auto known = m_columns.constFind(name);
-    if (known != m_columns.cend())
-        return *known;
-    const int index = m_rows.empty() ? -1 : m_rows.begin()->second.indexOf(name);
-    m_columns.insert(name, index);
-    return index;
-}
-
 QVariant ReportRows::value(int node, const QString& column) const
 {
-    const QSqlRecord* r = row(node);
-    if (!r)
+    const auto it = m_rows.find(node);
+    if (it == m_rows.end())
         return QVariant();
-    const int index = this->column(column);
-    return index < 0 ? r->value(column) : r->value(index);
+    const int index = m_columns->indexOf(column);
+    return index < 0 ? QVariant() : it->second.at(index);
 }
 
 double ReportRows::number(int node, const QString& column) const
@@ -104,11 +110,12 @@ QString ReportRows::text(int node, const QString& column) const
     return TextOf(value(node, column));
 }
 
-ReportRun::ReportRun(AppContext& context, ReportContext reportContext, std::function<void()> alive)
+ReportRun::ReportRun(AppContext& context, ReportContext reportContext, std::function<void()> alive, const RunCache* cache)
     : ctx(context), report(std::move(reportContext)), m_alive(std::move(alive))
 {
     m_sinceAlive.start();
-    m_rows = std::make_unique<ReportRows>(context.DbLoadData, [this] { keepAlive(); });
+    m_rows = cache ? std::make_unique<ReportRows>(*cache)
+                   : std::make_unique<ReportRows>(context.DbLoadData, [this] { keepAlive(); });
 }
 
 void ReportRun::keepAlive()

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include "calc/jobrows/JobRows.h"
+#include "job/RunCache.h"
 #include "reports/ReportContext.h"
 #include "store/AppContext.h"
 
@@ -32,8 +34,11 @@ public:
     // Only the columns named (a select list that holds Node and Parent), for a reader that
     // needs few of the many.
     ReportRows(const store::Database& db, const QString& selectList, const std::function<void()>& reading = {});
+    // The rows a run's cache holds now, sharing their values rather than a second copy of a big
+    // job: a row the run writes later is copied there, and these keep what they hold now.
+    explicit ReportRows(const store::RunCache& cache);
 
-    const QSqlRecord* row(int node) const;
+    bool has(int node) const { return m_rows.count(node) != 0; }
     // Children in stored order.
     const std::vector<int>& children(int node) const;
     // Children ordered by Name without regard to case (ties keep the stored order).
@@ -41,19 +46,17 @@ public:
     // Rows of one tag (compared without regard to case) in stored order.
     std::vector<int> tagged(const QString& tag) const;
 
-    // The stored value; Null when the item has no row.
+    // The stored value; Null when the item has no row or the rows lack the column.
     QVariant value(int node, const QString& column) const;
     double number(int node, const QString& column) const;
     QString text(int node, const QString& column) const;
     QString tag(int node) const { return text(node, QStringLiteral("Tag")); }
 
 private:
-    // The column's position in the rows (all read by one statement, so alike), found once for
-    // each spelling asked for: -1 when the rows lack it.
-    int column(const QString& name) const;
+    void add(int node, store::NodeRow row);
 
-    std::map<int, QSqlRecord> m_rows;
-    mutable QHash<QString, int> m_columns;
+    store::SharedColumns m_columns;
+    std::unordered_map<int, store::NodeRow> m_rows;
     std::vector<int> m_order;
     std::map<int, std::vector<int>> m_children;
     // What tagged() found for each tag asked for: the rows do not change once read, and the
@@ -67,8 +70,10 @@ class ReportRun {
 public:
     // `alive`, when given, is called at least every tenth of a second or so while the run reads
     // its rows and its sheets go through the items: the window lets the screen repaint and
-    // shows the progress of a long build there.
-    ReportRun(store::AppContext& ctx, ReportContext report, std::function<void()> alive = {});
+    // shows the progress of a long build there. With `cache`, a run's cache that holds every
+    // column, the rows are those it holds; else they are read here.
+    ReportRun(store::AppContext& ctx, ReportContext report, std::function<void()> alive = {},
+              const store::RunCache* cache = nullptr);
     ~ReportRun();
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;

@@ -337,7 +337,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
     const ReportRows& rows = run.rows();
     const ReportContext& r = run.report;
     const int node = nodeOf(number);
-    if (!rows.row(node)) {
+    if (!rows.has(node)) {
         run.missing(QStringLiteral("item ") + number, sheet.name);
         return;
     }
@@ -617,7 +617,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     const ReportRows& rows = run.rows();
     const ReportLabel* nameHeading = sheet.detail.label(QStringLiteral("lblItemName"));
     const int lineHeight = nameHeading->height;
-    if (!rows.row(node)) {
+    if (!rows.has(node)) {
         run.missing(QStringLiteral("item ") + QString::number(node), sheet.name);
         top += lineHeight + lineHeight;
         sheet.detail.growTo(top + lineHeight + 30);
@@ -637,7 +637,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
                          rows.text(node, QStringLiteral("Name"));
     QString uvalue;
     if (element)
-        uvalue = BoolOf(rows.row(node)->value(QStringLiteral("isNFRC"))) ? storedText(rows, node, "NFRCuvalue")
+        uvalue = BoolOf(rows.value(node, QStringLiteral("isNFRC"))) ? storedText(rows, node, "NFRCuvalue")
                                                                           : storedText(rows, node, "UValue");
     // An element's line shows the quantity and multipliers its loads were taken over, so that
     // each multiplier times the area gives the load beside it.
@@ -682,7 +682,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     for (std::size_t i = 0; i < std::size(kBreakdownColumns); ++i)
         sheet.detail.add(rowLabel(sheet, kBreakdownColumns[i].name, top, cells[i], i == 0 ? Align::Left : Align::Center, row));
     ReportLabel construction = rowLabel(sheet, "lblConstruction", top + lineHeight,
-                                        element ? ConstructionName(run.ctx, *rows.row(node)) : QString(), Align::Left, row);
+                                        element ? ConstructionName(run.ctx, rows, node) : QString(), Align::Left, row);
     construction.left = sheet.detail.label(QStringLiteral("lbluvalue"))->left;
     // Moved right under the U-value, the heading's width would run past the page's content.
     construction.width = std::min(construction.width, kContentRight - construction.left);
@@ -699,11 +699,11 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     sheet.detail.growTo(top + lineHeight + 30);
 }
 
-QString ConstructionName(AppContext& ctx, const QSqlRecord& element)
+QString ConstructionName(AppContext& ctx, const ReportRows& rows, int element)
 {
-    const QString tag = TextOf(element.value(QStringLiteral("Tag")));
-    const QString stored = TextOf(element.value(QStringLiteral("Construction")));
-    const bool nfrc = BoolOf(element.value(QStringLiteral("isNFRC")));
+    const QString tag = rows.tag(element);
+    const QString stored = rows.text(element, QStringLiteral("Construction"));
+    const bool nfrc = BoolOf(rows.value(element, QStringLiteral("isNFRC")));
     if (tag == QLatin1String("skylight") && nfrc)
         return QStringLiteral("NFRC Rated Fenestration");
     static const std::map<QString, QString> tables{
@@ -712,7 +712,7 @@ QString ConstructionName(AppContext& ctx, const QSqlRecord& element)
         {QStringLiteral("window"), QStringLiteral("windows")},   {QStringLiteral("skylight"), QStringLiteral("skylights")},
     };
     const auto table = tables.find(tag);
-    const QString key = TextOf(element.value(QStringLiteral("Type")));
+    const QString key = rows.text(element, QStringLiteral("Type"));
     if (table == tables.end() || key.isEmpty())
         return stored;
     // A job holds few constructions and a report names each many times: read once a run.
@@ -810,7 +810,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     AppContext& ctx = run.ctx;
     const ReportRows& rows = run.rows();
     const int lineHeight = sheet.detail.label(QStringLiteral("lblItemName"))->height;
-    if (!rows.row(node)) {
+    if (!rows.has(node)) {
         run.missing(QStringLiteral("item ") + QString::number(node), sheet.name);
         top += lineHeight;
         sheet.detail.growTo(top + lineHeight + 30);
@@ -906,7 +906,7 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         set(sheet, "Label4", run.caption(node) + QStringLiteral(" CFM"));
         CfmStart start;
         AddAllZones(run, sheet.rptNode, start.vavBase);
-        if (!run.rows().row(node))
+        if (!run.rows().has(node))
             return;
         calc::rollup::LoadTriple totals;
         calc::rollup::GetNodeTotals(ctx, sheet.rptNode, totals);

@@ -38,7 +38,7 @@ std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone);
 // An element's construction as its editor names it on the line under the construction picker,
 // whichever way it was chosen (by type or by catalogue number); the stored picker path when the
 // element has no reference row.
-QString ConstructionName(store::AppContext& ctx, const QSqlRecord& element);
+QString ConstructionName(store::AppContext& ctx, const ReportRows& rows, int element);
 
 // The load breakdown of a system, zone or room: one row per item of its subtree.
 Sheet arBreakDowns(ReportRun& run, const QString& rptNode);

@@ -6,7 +6,9 @@
 #include "setup/CompanyData.h"
 #include "job/ItemTree.h"
 #include "shell/JobCheck.h"
+#include "job/RunCache.h"
 #include "store/Progress.h"
+#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -636,4 +638,50 @@ TEST_F(RecalcBeforeReports, AStoppedStartLeavesTheJobItsFileAndTheTreeAsBefore)
     EXPECT_EQ(number(1, "VAV"), 1);
     EXPECT_EQ(tree.item(QStringLiteral("n3")).caption, QStringLiteral("Renamed"));
     EXPECT_NE(fileSum(), sumBefore);
+}
+
+// A report built under a run takes the run's cached rows: they must be the rows it would read
+// itself, value for value and type for type, and keep what they held when the run later writes
+// one of them.
+TEST_F(GeneratorFixture, RowsTakenFromTheRunsCacheAreTheRowsReadAndKeepTheirValues)
+{
+    namespace store = ombrelta::store;
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        1;    0;      system; main
+        5;    1;      zone;   West
+        10;   5;      room;   Office
+        11;   5;      room;   Lab
+        30;   10;     window; South
+    )");
+    setValue(10, "Length", 12.5);
+    setValue(10, "Direction", 3);
+    setValue(30, "isNFRC", true);
+    setValue(30, "NFRCuvalue", QStringLiteral("0.32"));
+    QStringList names;
+    for (const store::ColumnDef& column : store::findTable(store::DbId::LoadData, QStringLiteral("Nodes"))->columns)
+        names << column.name;
+    const ReportRows stored(ctx.DbLoadData);
+    store::CachedRun cached(ctx, store::makeColumns(names));
+    ASSERT_NE(ctx.runCache, nullptr);
+    const ReportRows shared(*ctx.runCache);
+    for (int node : {1, 5, 10, 11, 30}) {
+        for (const QString& column : names) {
+            const QVariant a = stored.value(node, column);
+            const QVariant b = shared.value(node, column);
+            EXPECT_EQ(a.typeId(), b.typeId()) << node << " " << column.toStdString();
+            EXPECT_EQ(a.isNull(), b.isNull()) << node << " " << column.toStdString();
+            EXPECT_EQ(a, b) << node << " " << column.toStdString();
+        }
+    }
+    EXPECT_EQ(shared.children(5), stored.children(5));
+    EXPECT_EQ(shared.children(5), (std::vector<int>{10, 11}));
+    EXPECT_EQ(shared.tagged(QStringLiteral("ROOM")), stored.tagged(QStringLiteral("room")));
+    EXPECT_FALSE(shared.has(99));
+    EXPECT_TRUE(shared.value(10, QStringLiteral("NoSuchColumn")).isNull());
+
+    store::WriteWorkingRow(ctx, 10, {QStringLiteral("Name"), QStringLiteral("Length")}, {QStringLiteral("Renamed"), 20.0});
+    EXPECT_EQ(ctx.runCache->find(10)->value(QStringLiteral("Name")).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(shared.text(10, QStringLiteral("Name")), QStringLiteral("Office"));
+    EXPECT_EQ(shared.number(10, QStringLiteral("Length")), 12.5);
 }
