@@ -1,6 +1,9 @@
 #include "job/RunCache.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <stdexcept>
 #include <cmath>
 #include <cstring>
 
@@ -90,12 +93,21 @@ std::optional<QVariant> storedAs(const ColumnDef* column, const QVariant& value)
     return std::nullopt;
 }
 
-std::optional<NodeRow> readWorkingRow(const Database& db, int node, const SharedColumns& columns)
+// The row read now; its values go in `table` when one is given.
+std::optional<NodeRow> readWorkingRow(const Database& db, int node, const SharedColumns& columns,
+                                      const std::shared_ptr<CellValues>& table = nullptr)
 {
     const std::optional<QSqlRecord> record = db.firstRecord(
         QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? AND Node = ?").arg(columns->selectList()), {workingJob(), node});
     if (!record)
         return std::nullopt;
+    if (table) {
+        QList<quint32> cells;
+        cells.reserve(columns->size());
+        for (int i = 0; i < columns->size(); ++i)
+            cells << table->intern(i, record->value(i));
+        return NodeRow(columns, table, std::move(cells));
+    }
     QList<QVariant> values;
     values.reserve(columns->size());
     for (int i = 0; i < columns->size(); ++i)
@@ -206,36 +218,192 @@ SharedColumns makeColumns(const QStringList& names)
     return std::make_shared<const NodeColumns>(names);
 }
 
+namespace {
+
+// The hash of a value for finding it among a column's values; nothing for a kind of value
+// that is never looked for (each cell of such a kind is kept apart).
+std::optional<std::size_t> cellHash(const QVariant& value)
+{
+    const int type = value.typeId();
+    const std::size_t kind = static_cast<std::size_t>(type) * 0x9E3779B97F4A7C15ull;
+    if (value.isNull())
+        return kind;
+    const void* data = value.constData();
+    switch (type) {
+    case QMetaType::Double: {
+        quint64 bits = 0;
+        std::memcpy(&bits, data, sizeof bits);
+        return kind ^ qHash(bits);
+    }
+    case QMetaType::LongLong:
+        return kind ^ qHash(*static_cast<const qlonglong*>(data));
+    case QMetaType::ULongLong:
+        return kind ^ qHash(*static_cast<const qulonglong*>(data));
+    case QMetaType::Int:
+        return kind ^ qHash(*static_cast<const int*>(data));
+    case QMetaType::UInt:
+        return kind ^ qHash(*static_cast<const uint*>(data));
+    case QMetaType::Bool:
+        return kind ^ static_cast<std::size_t>(*static_cast<const bool*>(data));
+    case QMetaType::QString:
+        return kind ^ qHash(*static_cast<const QString*>(data));
+    case QMetaType::QByteArray:
+        return kind ^ qHash(*static_cast<const QByteArray*>(data));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Whether two values of a kind cellHash hashes are one and the same: of the same type, both
+// Null or neither, numbers to the bit (-0 is not 0) and text to the letter (a null text is not
+// an empty one).
+bool sameCell(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.isNull())
+        return true;
+    const void* x = a.constData();
+    const void* y = b.constData();
+    switch (a.typeId()) {
+    case QMetaType::Double:
+        return std::memcmp(x, y, sizeof(double)) == 0;
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(x) == *static_cast<const qlonglong*>(y);
+    case QMetaType::ULongLong:
+        return *static_cast<const qulonglong*>(x) == *static_cast<const qulonglong*>(y);
+    case QMetaType::Int:
+        return *static_cast<const int*>(x) == *static_cast<const int*>(y);
+    case QMetaType::UInt:
+        return *static_cast<const uint*>(x) == *static_cast<const uint*>(y);
+    case QMetaType::Bool:
+        return *static_cast<const bool*>(x) == *static_cast<const bool*>(y);
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(x);
+        const QString& t = *static_cast<const QString*>(y);
+        return s.isNull() == t.isNull() && s == t;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& s = *static_cast<const QByteArray*>(x);
+        const QByteArray& t = *static_cast<const QByteArray*>(y);
+        return s.isNull() == t.isNull() && s == t;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int CellValues::chunkOf(quint32 index)
+{
+    return index < kFirst ? 0 : static_cast<int>(std::bit_width(index)) - kFirstBits;
+}
+
+quint32 CellValues::append(const QVariant& value)
+{
+    const quint32 index = m_size;
+    if (index == std::numeric_limits<quint32>::max())
+        throw std::length_error("too many values in the cached rows");
+    const int chunk = chunkOf(index);
+    if (static_cast<std::size_t>(chunk) == m_chunks.size())
+        m_chunks.push_back(std::make_unique<QVariant[]>(chunk == 0 ? kFirst : chunkStart(chunk)));
+    m_chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)] = value;
+    ++m_size;
+    return index;
+}
+
+quint32 CellValues::intern(int column, const QVariant& value)
+{
+    if (static_cast<std::size_t>(column) >= m_columns.size())
+        m_columns.resize(static_cast<std::size_t>(column) + 1);
+    Column& c = m_columns[static_cast<std::size_t>(column)];
+    if (c.used > 0 && sameCell((*this)[c.last], value))
+        return c.last;
+    const std::optional<std::size_t> hash = cellHash(value);
+    if (!hash)
+        return append(value);
+    // Kept at most half full, so a look ends at an empty slot soon.
+    if (2 * (c.used + 1) > c.places.size()) {
+        std::vector<quint32> places(std::max<std::size_t>(16, 2 * c.places.size()), 0);
+        const std::size_t mask = places.size() - 1;
+        for (quint32 held : c.places) {
+            if (held == 0)
+                continue;
+            std::size_t at = *cellHash((*this)[held - 1]) & mask;
+            while (places[at] != 0)
+                at = (at + 1) & mask;
+            places[at] = held;
+        }
+        c.places = std::move(places);
+    }
+    const std::size_t mask = c.places.size() - 1;
+    std::size_t at = *hash & mask;
+    for (; c.places[at] != 0; at = (at + 1) & mask) {
+        if (sameCell((*this)[c.places[at] - 1], value)) {
+            c.last = c.places[at] - 1;
+            return c.last;
+        }
+    }
+    c.last = append(value);
+    c.places[at] = c.last + 1;
+    ++c.used;
+    return c.last;
+}
+
 NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std::move(columns)), m_values(std::move(values))
 {
 }
 
-NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions)
-    : m_columns(row.m_columns), m_values(row.m_values), m_positions(std::move(positions))
+NodeRow::NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table, QList<quint32> cells)
+    : m_columns(std::move(columns)), m_table(std::move(table)), m_cells(std::move(cells))
 {
 }
 
-const QVariant& NodeRow::cell(int index, QAnyStringView column) const
+NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions)
+    : m_columns(row.m_columns),
+      m_values(row.m_values),
+      m_table(row.m_table),
+      m_cells(row.m_cells),
+      m_positions(std::move(positions))
+{
+}
+
+const QVariant& NodeRow::named(int index, QAnyStringView column) const
 {
     if (index < 0)
         throw RuntimeError(3265, QStringLiteral("Item not found in this collection: ") + column.toString(), QStringLiteral("Ombrelta"));
-    return m_values[index];
+    return cell(index);
 }
 
 const QVariant& NodeRow::value(const QString& column) const
 {
-    return cell(m_columns->indexOf(column), column);
+    return named(m_columns->indexOf(column), column);
 }
 
 const QVariant& NodeRow::value(QLatin1String column) const
 {
-    return cell(m_columns->indexOf(column), column);
+    return named(m_columns->indexOf(column), column);
+}
+
+void NodeRow::setValue(int index, const QVariant& value)
+{
+    if (m_table)
+        m_cells[index] = m_table->intern(index, value);
+    else
+        m_values[index] = value;
 }
 
 void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
 {
     m_columns = std::move(columns);
-    m_values += more;
+    if (!m_table) {
+        m_values += more;
+        return;
+    }
+    m_cells.reserve(m_cells.size() + more.size());
+    for (const QVariant& value : more)
+        m_cells << m_table->intern(static_cast<int>(m_cells.size()), value);
 }
 
 namespace {
@@ -261,6 +429,7 @@ void RunCache::loadAll(Progress* progress, const std::function<void()>& reading)
     ProgressStep step(progress, QStringLiteral("Reading the items..."), total);
     int done = 0;
     m_state.rows.clear();
+    m_state.values = std::make_shared<CellValues>();
     m_state.order.clear();
     m_state.children.clear();
     m_state.derived.clear();
@@ -290,13 +459,13 @@ void RunCache::loadAll(Progress* progress, const std::function<void()>& reading)
         const std::optional<int> parentNode = WholeItemNumber(parent);
         if (!node || (!parent.isNull() && !parentNode))
             continue;
-        QList<QVariant> values;
-        values.reserve(columns->size());
+        QList<quint32> cells;
+        cells.reserve(columns->size());
         for (int i = 0; i < columns->size(); ++i)
-            values << q.value(i + 1);
+            cells << m_state.values->intern(i, q.value(i + 1));
         read.push_back({q.value(0).toLongLong(), *node, parent});
         parents.insert(*node, parentNode);
-        m_state.rows.insert_or_assign(*node, NodeRow(columns, std::move(values)));
+        m_state.rows.insert_or_assign(*node, NodeRow(columns, m_state.values, std::move(cells)));
     }
     std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.rowid < b.rowid; });
     m_state.order.reserve(read.size());
@@ -322,7 +491,7 @@ void RunCache::readAgain() noexcept
 
 void RunCache::reloadRow(int node)
 {
-    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_state.columns);
+    const std::optional<NodeRow> fresh = readWorkingRow(m_ctx.DbLoadData, node, m_state.columns, m_state.values);
     if (fresh)
         m_state.rows.insert_or_assign(node, *fresh);
     else

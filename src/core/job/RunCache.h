@@ -51,29 +51,80 @@ private:
 using SharedColumns = std::shared_ptr<const NodeColumns>;
 SharedColumns makeColumns(const QStringList& names);
 
+// The values of many rows, each different value of a column kept once: the rows of a big job
+// hold few different values in most columns (most cells are Null), so a row keeps a number per
+// cell instead of the value. Values are only ever added, so a reference to one stays good as
+// long as the table lives.
+class CellValues {
+public:
+    CellValues() = default;
+    CellValues(const CellValues&) = delete;
+    CellValues& operator=(const CellValues&) = delete;
+
+    // The number of the value among those of the column (a position in the rows' column list),
+    // added when the column holds no value exactly alike: of the same type, both Null or
+    // neither, numbers to the bit and text to the letter.
+    quint32 intern(int column, const QVariant& value);
+    const QVariant& operator[](quint32 index) const
+    {
+        const int chunk = chunkOf(index);
+        return m_chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)];
+    }
+    quint32 size() const { return m_size; }
+
+private:
+    // Chunk 0 holds the first kFirst values and each later chunk as many as all before it, so
+    // that no value ever moves.
+    static constexpr int kFirstBits = 8;
+    static constexpr quint32 kFirst = 1u << kFirstBits;
+    static int chunkOf(quint32 index);
+    static quint32 chunkStart(int chunk) { return chunk == 0 ? 0 : kFirst << (chunk - 1); }
+    quint32 append(const QVariant& value);
+
+    // Per column: where each of its values lies, by hash (number plus one; 0 for none), and
+    // the value added or found last, which most cells of a column repeat.
+    struct Column {
+        std::vector<quint32> places;
+        quint32 used = 0;
+        quint32 last = 0;
+    };
+    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    std::vector<Column> m_columns;
+    quint32 m_size = 0;
+};
+
 // One working Nodes row as read, by column. Asking for a column that was not read is a
 // run-time error, never a silent Null.
 class NodeRow {
 public:
     NodeRow(SharedColumns columns, QList<QVariant> values);
+    // A row whose values lie in a table shared with other rows: `cells` holds the number of
+    // each column's value there.
+    NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table, QList<quint32> cells);
     // A row seen through a list of columns it holds, in another order or fewer: at(i) is then
     // the list's i-th column, while value() still finds every column the row holds.
     NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions);
 
     const QVariant& value(const QString& column) const;
     const QVariant& value(QLatin1String column) const;
-    const QVariant& at(int index) const { return m_values[m_positions ? (*m_positions)[index] : index]; }
-    void setValue(int index, const QVariant& value) { m_values[index] = value; }
+    const QVariant& at(int index) const { return cell(m_positions ? (*m_positions)[index] : index); }
+    // The copies of the row made before keep their values.
+    void setValue(int index, const QVariant& value);
     // The same row with more columns, read later.
     void extend(SharedColumns columns, const QList<QVariant>& more);
 
 private:
     SharedColumns m_columns;
+    // Either the values themselves, or the shared table and the numbers of the values there.
     QList<QVariant> m_values;
+    std::shared_ptr<CellValues> m_table;
+    QList<quint32> m_cells;
     std::shared_ptr<const std::vector<int>> m_positions;
 
+    const QVariant& cell(int position) const { return m_table ? (*m_table)[m_cells[position]] : m_values[position]; }
+
     // The cell at the column's position; raises RuntimeError, naming the column, for -1.
-    const QVariant& cell(int index, QAnyStringView column) const;
+    const QVariant& named(int index, QAnyStringView column) const;
 };
 
 // What one calculation run over the working job would otherwise read again and again: every
@@ -201,6 +252,8 @@ private:
     };
     struct State {
         SharedColumns columns;
+        // The values of the rows: made afresh each time every row is read.
+        std::shared_ptr<CellValues> values;
         std::unordered_map<int, NodeRow> rows;
         std::vector<int> order;
         std::unordered_map<int, std::vector<int>> children;

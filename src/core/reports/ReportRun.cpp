@@ -25,6 +25,7 @@ ReportRows::ReportRows(const Database& db, const std::function<void()>& reading)
 ReportRows::ReportRows(const Database& db, const QString& selectList, const std::function<void()>& reading)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(selectList), {workingJob()});
+    const auto values = std::make_shared<CellValues>();
     for (int read = 1; q.next(); ++read) {
         if (reading && read % 256 == 0)
             reading();
@@ -35,11 +36,11 @@ ReportRows::ReportRows(const Database& db, const QString& selectList, const std:
                 names << record.fieldName(i);
             m_columns = makeColumns(names);
         }
-        QList<QVariant> values;
-        values.reserve(record.count());
+        QList<quint32> cells;
+        cells.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            values << record.value(i);
-        add(static_cast<int>(NumberOf(record.value(QStringLiteral("Node")))), NodeRow(m_columns, std::move(values)));
+            cells << values->intern(i, record.value(i));
+        add(static_cast<int>(NumberOf(record.value(QStringLiteral("Node")))), NodeRow(m_columns, values, std::move(cells)));
     }
 }
 

@@ -111,6 +111,73 @@ TEST_F(RowQueries, SystemParametersKeptForARunStayEachSystemsOwn)
     run.commit();
 }
 
+// The run's cache keeps each different value of a column once and gives every row the number
+// of its own: values that look alike but are stored apart (a Null and an empty text, a whole
+// number and a real one, text of a digit and the number) must stay apart, whether read at the
+// start or written during the run, and a row taken before a write keeps what it held.
+TEST_F(RowQueries, CachedCellsAreTheStoredValuesKindForKind)
+{
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = '' WHERE Node = 6"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = NULL WHERE Node = 7"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = '0', Direction = 0, Length = 0 WHERE Node = 10"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 2.5, Length = 2.5 WHERE Node = 11"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET roomloads0 = '' WHERE Node = 4"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET roomloads0 = 'x', Direction = 2 WHERE Node = 21"));
+    QStringList names;
+    for (const ColumnDef& column : findTable(DbId::LoadData, QStringLiteral("Nodes"))->columns)
+        names << column.name;
+    const QVariant null(QMetaType::fromType<QString>());
+    struct Write {
+        int node;
+        const char* column;
+        QVariant value;
+        bool queued;
+    };
+    const Write writes[] = {
+        {8, "Name", QStringLiteral(""), false},  {9, "Name", null, false},
+        {3, "Name", QStringLiteral("0"), true},  {12, "Name", 0, true},
+        {13, "Direction", 2.5, false},           {20, "Direction", 0.0, false},
+        {12, "Direction", 2, true},              {2, "Direction", null, true},
+        {20, "Length", 0, false},                {2, "Length", 2, true},
+        {9, "roomloads0", QStringLiteral(""), false}, {3, "roomloads0", null, true},
+        {6, "Name", QStringLiteral("Win"), false},
+    };
+    const QList<int> nodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 21};
+    std::map<int, NodeRow> cached;
+    {
+        CachedRun run(ctx, makeColumns(names));
+        ASSERT_NE(ctx.runCache, nullptr);
+        const NodeRow eightBefore = *ctx.runCache->find(8);
+        for (const Write& w : writes) {
+            SCOPED_TRACE(w.node);
+            if (w.queued)
+                QueueWorkingRow(ctx, w.node, {QLatin1String(w.column)}, {w.value});
+            else
+                WriteWorkingRow(ctx, w.node, {QLatin1String(w.column)}, {w.value});
+        }
+        EXPECT_EQ(eightBefore.value(QLatin1String("Name")), QVariant(QStringLiteral("C")));
+        EXPECT_EQ(ctx.runCache->find(8)->value(QLatin1String("Name")), QVariant(QStringLiteral("")));
+        for (int node : nodes)
+            cached.emplace(node, *ctx.runCache->find(node));
+        run.commit();
+    }
+    // What the run held is what it stored, cell for cell.
+    for (int node : nodes) {
+        const std::optional<QSqlRecord> stored = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Node = ?"), {node});
+        ASSERT_TRUE(stored);
+        const NodeRow& row = cached.at(node);
+        for (const QString& column : names) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(node).arg(column).toStdString());
+            const QVariant& held = row.value(column);
+            const QVariant read = stored->value(column);
+            EXPECT_EQ(held.typeId(), read.typeId());
+            EXPECT_EQ(held.isNull(), read.isNull());
+            EXPECT_EQ(held, read);
+        }
+    }
+}
+
 TEST_F(RowQueries, ExposureOfTheWallAbove)
 {
     EXPECT_EQ(GetExposure(ctx, QStringLiteral("n6")), QStringLiteral("w"));
