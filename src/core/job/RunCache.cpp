@@ -483,6 +483,7 @@ void RunCache::readAgain() noexcept
     try {
         m_state.queue.clear();
         m_state.queueOrder.clear();
+        m_state.queuedValues.reset();
         loadAll();
     } catch (...) {
         m_broken = true;
@@ -808,12 +809,15 @@ void RunCache::queue(int node, const QueuedColumns& columns, const QVariantList&
             entries = &m_state.queue[node];
             if (entries->empty())
                 m_state.queueOrder.push_back(node);
+            if (!m_state.queuedValues)
+                m_state.queuedValues = std::make_unique<CellValues>();
         }
+        const quint32 held = m_state.queuedValues->intern(slotIds[i], value);
         const auto same = std::find_if(entries->begin(), entries->end(), [&](const Queued& e) { return e.slot == slotIds[i]; });
         if (same != entries->end())
-            same->value = value;
+            same->value = held;
         else
-            entries->push_back({slotIds[i], value});
+            entries->push_back({slotIds[i], held});
         changed.push_back(slotIds[i]);
         changedValues << value;
     }
@@ -874,7 +878,7 @@ void RunCache::flush(Progress* progress)
         Update& statement = updateOf(slotIds);
         int position = 0;
         for (const Queued& e : entries)
-            statement.query.bindValue(position++, e.value);
+            statement.query.bindValue(position++, (*m_state.queuedValues)[e.value]);
         statement.query.bindValue(position++, workingJob());
         statement.query.bindValue(position, node);
         if (!statement.query.exec()) {
@@ -883,6 +887,8 @@ void RunCache::flush(Progress* progress)
             throw error;
         }
     }
+    if (m_state.queue.empty())
+        m_state.queuedValues.reset();
 }
 
 namespace {

@@ -248,7 +248,7 @@ private:
 
     struct Queued {
         int slot;
-        QVariant value;
+        quint32 value;  // in State::queuedValues
     };
     struct State {
         SharedColumns columns;
@@ -260,6 +260,9 @@ private:
         std::unordered_map<qint64, double> derived;
         std::unordered_map<int, std::vector<Queued>> queue;
         std::vector<int> queueOrder;
+        // The values queued, each kept once per column: a run queues tens of columns of every
+        // row, and few different values.
+        std::unique_ptr<CellValues> queuedValues;
     };
 
     AppContext& m_ctx;
