@@ -185,9 +185,11 @@ std::optional<Sheet> buildSheet(ReportRun& run, const StackEntry& entry)
 }
 
 // Builds the container, then each sheet of the stack, handing each to `sheetDone`; false when
-// the user stopped it.
+// the user stopped it. `rowStarts`, when given, takes each sheet's rows as they are added (see
+// ReportRun::rowStarts).
 bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vector<StackEntry>& stack, Progress* progress,
-                 const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone)
+                 const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone,
+                 const std::function<void(Sheet&, int)>& rowStarts = {})
 {
     ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
     // The windows repaint while the rows are read and a sheet of thousands of items is built,
@@ -202,6 +204,7 @@ bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vecto
         }
     });
     ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); }, ctx.runCache);
+    run.setRowStarts(rowStarts);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     containerDone(arMainReport(run));
@@ -258,7 +261,9 @@ PageStore BuildReportPages(AppContext& ctx, const ReportContext& context, const 
             pages.title = container.caption;
             paginator.emplace(container, keep);
         },
-        [&paginator](Sheet&& sheet) { paginator->add(sheet); });
+        [&paginator](Sheet&& sheet) { paginator->add(sheet); },
+        // A big system's breakdown runs to thousands of pages: laid out as its rows come.
+        [&paginator](Sheet& sheet, int top) { paginator->part(sheet, top); });
     if (stopped)
         return {};
     paginator->finish();

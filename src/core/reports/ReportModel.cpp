@@ -67,6 +67,32 @@ Extent extentOf(const ReportLine& l)
     return {std::min(l.y1, l.y2), std::max(l.y1, l.y2)};
 }
 
+template <typename Controls>
+void dropFrom(Controls& controls, const std::function<bool(int row)>& placed, int& bottom)
+{
+    std::erase_if(controls, [&](const auto& c) {
+        if (!placed(c.row))
+            return false;
+        bottom = std::max(bottom, extentOf(c).bottom);
+        return true;
+    });
+}
+
+}  // namespace
+
+int Section::dropRows(const std::function<bool(int row)>& placed)
+{
+    const int next = nextRow();
+    int bottom = 0;
+    dropFrom(labels, placed, bottom);
+    dropFrom(lines, placed, bottom);
+    m_rowsScanned = labels.size();
+    m_highestRow = next - 1;
+    return bottom;
+}
+
+namespace {
+
 // A sheet's detail sorted by where its controls start, made once for all its pages: a sheet
 // of a big system runs to hundreds of pages, and each page looks only at its own stretch.
 struct DetailIndex {
@@ -236,8 +262,14 @@ void Paginator::footAndSend(PlacedPage&& page)
 void Paginator::add(const Sheet& sheet)
 {
     const DetailIndex index(sheet.detail);
-    const int end = contentBottom(sheet.detail);
-    int offset = 0;
+    const int end = std::max(contentBottom(sheet.detail), m_placedBottom);
+    int offset = m_offset;
+    const bool begun = m_inSheet;
+    m_inSheet = false;
+    m_offset = 0;
+    m_placedBottom = 0;
+    if (begun && offset >= end)
+        return;
     do {
         const int cut = end > offset + m_bodyHeight ? pageCut(index, offset, m_bodyHeight) : end + 1;
         PlacedPage page = headed();
@@ -245,6 +277,54 @@ void Paginator::add(const Sheet& sheet)
         footAndSend(std::move(page));
         offset = cut;
     } while (offset < end);
+}
+
+void Paginator::part(Sheet& sheet, int finalBelow)
+{
+    // A few pages at a time: each look goes through what the sheet holds.
+    const int pages = 4 * m_bodyHeight;
+    if (!m_inSheet) {
+        m_inSheet = true;
+        m_offset = 0;
+        m_placedBottom = 0;
+        m_nextLook = pages;
+    }
+    if (finalBelow < m_nextLook)
+        return;
+    m_nextLook = finalBelow + m_bodyHeight;
+    Section& detail = sheet.detail;
+    const int end = std::max(contentBottom(detail), m_placedBottom);
+    const int before = m_offset;
+    {
+        const DetailIndex index(detail);
+        // A page is laid out here only where add() would cut it: below it lies more than a
+        // page, and every group that can pull its cut up is known.
+        while (end > m_offset + m_bodyHeight && m_offset + m_bodyHeight <= finalBelow) {
+            const int cut = pageCut(index, m_offset, m_bodyHeight);
+            PlacedPage page = headed();
+            placeSlice(page, detail, index, m_offset, cut, m_bodyTop);
+            footAndSend(std::move(page));
+            m_offset = cut;
+        }
+    }
+    if (m_offset == before)
+        return;
+    m_nextLook = std::max(m_nextLook, m_offset + pages);
+    // A row goes when every control of it starts above the next page: add() would never place
+    // it again.
+    std::map<int, int> lastTop;
+    auto note = [&](int row, int top) {
+        if (row >= 0) {
+            auto [it, added] = lastTop.emplace(row, top);
+            if (!added)
+                it->second = std::max(it->second, top);
+        }
+    };
+    for (const ReportLabel& l : detail.labels)
+        note(l.row, extentOf(l).top);
+    for (const ReportLine& l : detail.lines)
+        note(l.row, extentOf(l).top);
+    m_placedBottom = std::max(m_placedBottom, detail.dropRows([&](int row) { return row >= 0 && lastTop.at(row) < m_offset; }));
 }
 
 void Paginator::finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -62,8 +63,10 @@ struct ReportLine {
 
 struct Section {
     int height = 0;
-    std::vector<ReportLabel> labels;
-    std::vector<ReportLine> lines;
+    // A sheet of thousands of items holds hundreds of thousands of labels: kept in blocks, so
+    // that adding one never copies them all into a buffer twice the size.
+    std::deque<ReportLabel> labels;
+    std::deque<ReportLine> lines;
 
     ReportLabel& add(const ReportLabel& label);
     ReportLine& add(const ReportLine& line);
@@ -75,6 +78,9 @@ struct Section {
     // One more than the highest row number a label holds (0 for none). A sheet of thousands
     // of rows asks it at every row: only the labels added since the last call are looked at.
     int nextRow() const;
+    // Takes out the labels and lines of the rows `placed` names, the rows added later still
+    // numbered on from the highest row held before; the lowest bottom of those taken out.
+    int dropRows(const std::function<bool(int row)>& placed);
 
 private:
     mutable std::size_t m_rowsScanned = 0;
@@ -125,8 +131,13 @@ public:
     using PageSink = std::function<void(PlacedPage&&)>;
     Paginator(const Sheet& container, PageSink sink);
 
-    // The pages of the next sheet.
+    // The pages of the next sheet, or of the rest of the sheet part() was given.
     void add(const Sheet& sheet);
+    // The sheet being built, whose controls still to come all start at `finalBelow` or lower
+    // and whose rows above it are whole: once it holds a few pages, the pages that lie wholly
+    // above `finalBelow` are laid out as add() would lay them out, and the rows placed are let
+    // go (its controls of no row stay). add() then lays out the rest of the same sheet.
+    void part(Sheet& sheet, int finalBelow);
     // The report's end: without any sheet, one page of header and footer.
     void finish();
     int pages() const { return m_number; }
@@ -142,6 +153,12 @@ private:
     int m_footerTop;
     int m_bodyHeight;
     int m_number = 0;
+    // The sheet part() has begun: where its next page starts, the lowest bottom of the
+    // controls let go, and how far the sheet must reach before part() looks again.
+    bool m_inSheet = false;
+    int m_offset = 0;
+    int m_placedBottom = 0;
+    int m_nextLook = 0;
 };
 
 // The general text form of a number: up to 15 significant digits, no grouping, no trailing

@@ -25,6 +25,8 @@ class PanelTables;
 
 namespace ombrelta::reports {
 
+struct Sheet;
+
 // The working job's Nodes rows as one report run reads them: every column, read once when the
 // run starts (after the roll-up), each item's children in stored order.
 class ReportRows {
@@ -105,8 +107,19 @@ public:
     // Calls `alive` when a tenth of a second has passed since the last call.
     void keepAlive();
 
+    // A sheet of run-time rows is about to add a row at `top`: every row above is whole and
+    // nothing it adds later lies above. A build that lays its pages out as it goes takes
+    // them here, so that a sheet of thousands of rows is never held whole.
+    void rowStarts(Sheet& sheet, int top)
+    {
+        if (m_rowStarts)
+            m_rowStarts(sheet, top);
+    }
+    void setRowStarts(std::function<void(Sheet&, int)> take) { m_rowStarts = std::move(take); }
+
 private:
     std::function<void()> m_alive;
+    std::function<void(Sheet&, int)> m_rowStarts;
     QElapsedTimer m_sinceAlive;
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<calc::rollup::JobRows> m_jobRows;

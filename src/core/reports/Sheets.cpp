@@ -614,6 +614,7 @@ Sheet rowSheet(const char* name, const QString& rptNode, int detailHeight, const
 void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& prefix)
 {
     run.keepAlive();
+    run.rowStarts(sheet, top);
     const ReportRows& rows = run.rows();
     const ReportLabel* nameHeading = sheet.detail.label(QStringLiteral("lblItemName"));
     const int lineHeight = nameHeading->height;
