@@ -1,8 +1,9 @@
 #pragma once
 
-#include <deque>
+#include <unordered_map>
 #include <vector>
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -11,8 +12,10 @@
 namespace ombrelta::reports {
 
 // The pages of a report packed for keeping: a report of thousands of pages holds a few
-// thousand different texts and styles, so each label keeps its place and numbers for its
-// texts and style. A page is unpacked when it is drawn, exactly as it was added.
+// thousand different texts and a few hundred different columns, so a label keeps a number for
+// its shape (place but for its top, size, name and style), its top and row as differences
+// from the label before, and a number for its caption, each in as few bytes as it needs. A page
+// is unpacked when it is drawn, exactly as it was added.
 class PageStore {
 public:
     PageStore() = default;
@@ -29,22 +32,30 @@ public:
     ReportDocument document() const;
 
 private:
-    struct Label {
-        qint32 left, top, width, height;
-        qint32 row;
-        quint32 caption;
-        quint32 name;
-        quint32 style;
+    // Where a label stands and how it looks, but for its top, row and caption: the labels of a
+    // report's columns share a few hundred of these.
+    struct LabelShape {
+        qint32 left, width, height;
+        quint32 name, style;
+        friend bool operator==(const LabelShape&, const LabelShape&) = default;
     };
-    struct Line {
-        qint32 x1, y1, x2, y2;
-        qint32 row;
-        quint32 name;
-        quint32 style;
+    struct LineShape {
+        qint32 x1, x2;
+        qint64 rise;  // y2 - y1
+        quint32 name, style;
+        friend bool operator==(const LineShape&, const LineShape&) = default;
     };
+    struct ShapeHash {
+        std::size_t operator()(const LabelShape& s) const { return qHashMulti(0, s.left, s.width, s.height, s.name, s.style); }
+        std::size_t operator()(const LineShape& s) const { return qHashMulti(0, s.x1, s.x2, s.rise, s.name, s.style); }
+    };
+    // A page's labels, then its lines, as variable-length numbers: a label is its shape, its
+    // top and row as differences from the label before, and its caption; a line its shape,
+    // its y1 and row as differences from the line before.
     struct Page {
-        std::size_t firstLabel;
-        std::size_t firstLine;
+        QByteArray packed;
+        qint32 labels = 0;
+        qint32 lines = 0;
     };
     struct LabelLook {
         ReportFont font;
@@ -64,9 +75,14 @@ private:
     template <typename Style>
     static quint32 styleOf(std::vector<Style>& styles, const Style& style);
 
+    template <typename Shape>
+    quint32 shapeOf(std::vector<Shape>& shapes, std::unordered_map<Shape, quint32, ShapeHash>& index, const Shape& shape);
+
     std::vector<Page> m_pages;
-    std::deque<Label> m_labels;
-    std::deque<Line> m_lines;
+    std::vector<LabelShape> m_labelShapes;
+    std::unordered_map<LabelShape, quint32, ShapeHash> m_labelShapeIndex;
+    std::vector<LineShape> m_lineShapes;
+    std::unordered_map<LineShape, quint32, ShapeHash> m_lineShapeIndex;
     std::vector<QString> m_texts;
     QHash<QString, quint32> m_textIndex;
     std::vector<LabelLook> m_labelStyles;

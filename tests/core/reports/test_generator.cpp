@@ -10,6 +10,8 @@
 #include "store/Progress.h"
 #include "store/Schema.h"
 
+#include <limits>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
@@ -185,6 +187,52 @@ TEST_F(GeneratorFixture, PagesKeptPackedAreThePagesLaidOutAtOnce)
         else
             EXPECT_EQ(whole.document.pages.size(), 1u);
     }
+}
+
+// Packed pages give back every field as it was added, whatever its size or sign: places off
+// the page either side, the widest numbers, rows going back, a line rising or falling.
+TEST(PageStore, GivesBackEveryFieldOfEveryControl)
+{
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    auto label = [](int left, int top, int width, int height, int row, const char* caption) {
+        ReportLabel l;
+        l.name = QStringLiteral("lbl%1").arg(width % 7);
+        l.left = left;
+        l.top = top;
+        l.width = width;
+        l.height = height;
+        l.row = row;
+        l.caption = QString::fromUtf8(caption);
+        l.font = {width % 2 ? 8.0 : 9.75, row % 2 == 0, false};
+        l.align = row > 0 ? Align::Right : Align::Center;
+        l.foreColor = static_cast<quint32>(top);
+        return l;
+    };
+    auto line = [](int x1, int y1, int x2, int y2, int row) {
+        ReportLine l;
+        l.name = QStringLiteral("Line%1").arg(row);
+        l.x1 = x1;
+        l.y1 = y1;
+        l.x2 = x2;
+        l.y2 = y2;
+        l.row = row;
+        l.weight = row % 3;
+        return l;
+    };
+    ReportDocument document;
+    document.title = QStringLiteral("Odd places");
+    document.pages.push_back({{label(90, 500, 1000, 270, -1, "Title"), label(90, 800, 1000, 270, 0, "1.5"),
+                               label(-360, 400, 1000, 270, 1, ""), label(hi, lo, hi, lo, hi, "ünïcode"),
+                               label(lo, hi, lo, hi, lo, "x"), label(0, 0, 0, 0, 0, "0")},
+                              {line(90, 800, 11430, 800, 0), line(lo, hi, hi, lo, hi), line(hi, lo, lo, hi, -1),
+                               line(5, 10, 5, 2, 3)}});
+    document.pages.push_back({{label(90, 300, 1000, 270, 7, "again"), label(90, 300, 1000, 270, 2, "again")}, {}});
+    document.pages.push_back({});
+    const PageStore packed(document);
+    ASSERT_EQ(packed.size(), 3);
+    expectSamePages(packed.document(), document);
+    expectSamePages({document.title, {packed.page(1)}}, {document.title, {document.pages[1]}});
 }
 
 TEST_F(GeneratorFixture, HeaderBlocks)
