@@ -102,11 +102,11 @@ std::optional<NodeRow> readWorkingRow(const Database& db, int node, const Shared
     if (!record)
         return std::nullopt;
     if (table) {
-        QList<quint32> cells;
-        cells.reserve(columns->size());
+        NodeRow row(columns, table);
+        row.reserve(columns->size());
         for (int i = 0; i < columns->size(); ++i)
-            cells << table->intern(i, record->value(i));
-        return NodeRow(columns, table, std::move(cells));
+            row.append(record->value(i));
+        return row;
     }
     QList<QVariant> values;
     values.reserve(columns->size());
@@ -300,16 +300,16 @@ int CellValues::chunkOf(quint32 index)
     return index < kFirst ? 0 : static_cast<int>(std::bit_width(index)) - kFirstBits;
 }
 
-quint32 CellValues::append(const QVariant& value)
+quint32 CellValues::append(Column& column, const QVariant& value)
 {
-    const quint32 index = m_size;
+    const quint32 index = column.size;
     if (index == std::numeric_limits<quint32>::max())
-        throw std::length_error("too many values in the cached rows");
+        throw std::length_error("too many values in a column of the cached rows");
     const int chunk = chunkOf(index);
-    if (static_cast<std::size_t>(chunk) == m_chunks.size())
-        m_chunks.push_back(std::make_unique<QVariant[]>(chunk == 0 ? kFirst : chunkStart(chunk)));
-    m_chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)] = value;
-    ++m_size;
+    if (static_cast<std::size_t>(chunk) == column.chunks.size())
+        column.chunks.push_back(std::make_unique<QVariant[]>(chunk == 0 ? kFirst : chunkStart(chunk)));
+    column.chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)] = value;
+    ++column.size;
     return index;
 }
 
@@ -318,19 +318,19 @@ quint32 CellValues::intern(int column, const QVariant& value)
     if (static_cast<std::size_t>(column) >= m_columns.size())
         m_columns.resize(static_cast<std::size_t>(column) + 1);
     Column& c = m_columns[static_cast<std::size_t>(column)];
-    if (c.used > 0 && sameCell((*this)[c.last], value))
-        return c.last;
+    if (c.last && sameCell(at(column, *c.last), value))
+        return *c.last;
     const std::optional<std::size_t> hash = cellHash(value);
     if (!hash)
-        return append(value);
-    // Kept at most half full, so a look ends at an empty slot soon.
-    if (2 * (c.used + 1) > c.places.size()) {
+        return append(c, value);
+    // Kept at most half full, so a look ends at an empty place soon.
+    if (2 * (c.hashed + 1) > c.places.size()) {
         std::vector<quint32> places(std::max<std::size_t>(16, 2 * c.places.size()), 0);
         const std::size_t mask = places.size() - 1;
         for (quint32 held : c.places) {
             if (held == 0)
                 continue;
-            std::size_t at = *cellHash((*this)[held - 1]) & mask;
+            std::size_t at = *cellHash(this->at(column, held - 1)) & mask;
             while (places[at] != 0)
                 at = (at + 1) & mask;
             places[at] = held;
@@ -340,23 +340,24 @@ quint32 CellValues::intern(int column, const QVariant& value)
     const std::size_t mask = c.places.size() - 1;
     std::size_t at = *hash & mask;
     for (; c.places[at] != 0; at = (at + 1) & mask) {
-        if (sameCell((*this)[c.places[at] - 1], value)) {
+        if (sameCell(this->at(column, c.places[at] - 1), value)) {
             c.last = c.places[at] - 1;
-            return c.last;
+            return *c.last;
         }
     }
-    c.last = append(value);
-    c.places[at] = c.last + 1;
-    ++c.used;
-    return c.last;
+    const quint32 added = append(c, value);
+    c.places[at] = added + 1;
+    ++c.hashed;
+    c.last = added;
+    return added;
 }
 
 NodeRow::NodeRow(SharedColumns columns, QList<QVariant> values) : m_columns(std::move(columns)), m_values(std::move(values))
 {
 }
 
-NodeRow::NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table, QList<quint32> cells)
-    : m_columns(std::move(columns)), m_table(std::move(table)), m_cells(std::move(cells))
+NodeRow::NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table)
+    : m_columns(std::move(columns)), m_table(std::move(table))
 {
 }
 
@@ -365,8 +366,45 @@ NodeRow::NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> pos
       m_values(row.m_values),
       m_table(row.m_table),
       m_cells(row.m_cells),
+      m_wide(row.m_wide),
       m_positions(std::move(positions))
 {
+}
+
+quint32 NodeRow::wideNumber(int position) const
+{
+    for (qsizetype i = 0; i + 1 < m_wide.size(); i += 2) {
+        if (m_wide[i] == static_cast<quint32>(position))
+            return m_wide[i + 1];
+    }
+    return 0;
+}
+
+void NodeRow::putCell(int position, quint32 number)
+{
+    const bool wide = number >= kWide;
+    const quint16 narrow = wide ? kWide : static_cast<quint16>(number);
+    if (position == m_cells.size()) {
+        m_cells.append(narrow);
+    } else {
+        if (m_cells.at(position) == kWide) {
+            for (qsizetype i = 0; i + 1 < m_wide.size(); i += 2) {
+                if (m_wide.at(i) == static_cast<quint32>(position)) {
+                    m_wide.remove(i, 2);
+                    break;
+                }
+            }
+        }
+        m_cells[position] = narrow;
+    }
+    if (wide)
+        m_wide << static_cast<quint32>(position) << number;
+}
+
+void NodeRow::append(const QVariant& value)
+{
+    const int position = static_cast<int>(m_cells.size());
+    putCell(position, m_table->intern(position, value));
 }
 
 const QVariant& NodeRow::named(int index, QAnyStringView column) const
@@ -389,7 +427,7 @@ const QVariant& NodeRow::value(QLatin1String column) const
 void NodeRow::setValue(int index, const QVariant& value)
 {
     if (m_table)
-        m_cells[index] = m_table->intern(index, value);
+        putCell(index, m_table->intern(index, value));
     else
         m_values[index] = value;
 }
@@ -403,7 +441,7 @@ void NodeRow::extend(SharedColumns columns, const QList<QVariant>& more)
     }
     m_cells.reserve(m_cells.size() + more.size());
     for (const QVariant& value : more)
-        m_cells << m_table->intern(static_cast<int>(m_cells.size()), value);
+        append(value);
 }
 
 namespace {
@@ -459,13 +497,13 @@ void RunCache::loadAll(Progress* progress, const std::function<void()>& reading)
         const std::optional<int> parentNode = WholeItemNumber(parent);
         if (!node || (!parent.isNull() && !parentNode))
             continue;
-        QList<quint32> cells;
-        cells.reserve(columns->size());
+        NodeRow row(columns, m_state.values);
+        row.reserve(columns->size());
         for (int i = 0; i < columns->size(); ++i)
-            cells << m_state.values->intern(i, q.value(i + 1));
+            row.append(q.value(i + 1));
         read.push_back({q.value(0).toLongLong(), *node, parent});
         parents.insert(*node, parentNode);
-        m_state.rows.insert_or_assign(*node, NodeRow(columns, m_state.values, std::move(cells)));
+        m_state.rows.insert_or_assign(*node, std::move(row));
     }
     std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.rowid < b.rowid; });
     m_state.order.reserve(read.size());
@@ -878,7 +916,7 @@ void RunCache::flush(Progress* progress)
         Update& statement = updateOf(slotIds);
         int position = 0;
         for (const Queued& e : entries)
-            statement.query.bindValue(position++, (*m_state.queuedValues)[e.value]);
+            statement.query.bindValue(position++, m_state.queuedValues->at(e.slot, e.value));
         statement.query.bindValue(position++, workingJob());
         statement.query.bindValue(position, node);
         if (!statement.query.exec()) {

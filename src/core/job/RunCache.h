@@ -65,32 +65,31 @@ public:
     // added when the column holds no value exactly alike: of the same type, both Null or
     // neither, numbers to the bit and text to the letter.
     quint32 intern(int column, const QVariant& value);
-    const QVariant& operator[](quint32 index) const
+    const QVariant& at(int column, quint32 index) const
     {
         const int chunk = chunkOf(index);
-        return m_chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)];
+        return m_columns[static_cast<std::size_t>(column)].chunks[static_cast<std::size_t>(chunk)][index - chunkStart(chunk)];
     }
-    quint32 size() const { return m_size; }
 
 private:
-    // Chunk 0 holds the first kFirst values and each later chunk as many as all before it, so
-    // that no value ever moves.
-    static constexpr int kFirstBits = 8;
+    // A column's chunk 0 holds its first kFirst values and each later chunk as many as all
+    // before it, so that no value ever moves.
+    static constexpr int kFirstBits = 4;
     static constexpr quint32 kFirst = 1u << kFirstBits;
     static int chunkOf(quint32 index);
     static quint32 chunkStart(int chunk) { return chunk == 0 ? 0 : kFirst << (chunk - 1); }
-    quint32 append(const QVariant& value);
 
-    // Per column: where each of its values lies, by hash (number plus one; 0 for none), and
-    // the value added or found last, which most cells of a column repeat.
+    // A column's values, where each lies by hash (number plus one; 0 for none), and the value
+    // added or found last, which most cells of a column repeat.
     struct Column {
+        std::vector<std::unique_ptr<QVariant[]>> chunks;
+        quint32 size = 0;
         std::vector<quint32> places;
-        quint32 used = 0;
-        quint32 last = 0;
+        quint32 hashed = 0;
+        std::optional<quint32> last;
     };
-    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    quint32 append(Column& column, const QVariant& value);
     std::vector<Column> m_columns;
-    quint32 m_size = 0;
 };
 
 // One working Nodes row as read, by column. Asking for a column that was not read is a
@@ -98,9 +97,8 @@ private:
 class NodeRow {
 public:
     NodeRow(SharedColumns columns, QList<QVariant> values);
-    // A row whose values lie in a table shared with other rows: `cells` holds the number of
-    // each column's value there.
-    NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table, QList<quint32> cells);
+    // A row whose values lie in a table shared with other rows, its cells given by append().
+    NodeRow(SharedColumns columns, std::shared_ptr<CellValues> table);
     // A row seen through a list of columns it holds, in another order or fewer: at(i) is then
     // the list's i-th column, while value() still finds every column the row holds.
     NodeRow(const NodeRow& row, std::shared_ptr<const std::vector<int>> positions);
@@ -110,18 +108,32 @@ public:
     const QVariant& at(int index) const { return cell(m_positions ? (*m_positions)[index] : index); }
     // The copies of the row made before keep their values.
     void setValue(int index, const QVariant& value);
+    // The value of the next column, for a row over a shared table.
+    void append(const QVariant& value);
+    void reserve(int columns) { m_cells.reserve(columns); }
     // The same row with more columns, read later.
     void extend(SharedColumns columns, const QList<QVariant>& more);
 
 private:
     SharedColumns m_columns;
-    // Either the values themselves, or the shared table and the numbers of the values there.
+    // Either the values themselves, or the shared table and the numbers of the values there:
+    // kWide for a number past 16 bits, found then in m_wide (position, number, position, ...).
     QList<QVariant> m_values;
     std::shared_ptr<CellValues> m_table;
-    QList<quint32> m_cells;
+    QList<quint16> m_cells;
+    QList<quint32> m_wide;
     std::shared_ptr<const std::vector<int>> m_positions;
+    static constexpr quint16 kWide = 0xFFFF;
 
-    const QVariant& cell(int position) const { return m_table ? (*m_table)[m_cells[position]] : m_values[position]; }
+    const QVariant& cell(int position) const
+    {
+        if (!m_table)
+            return m_values[position];
+        const quint16 number = m_cells[position];
+        return m_table->at(position, number != kWide ? number : wideNumber(position));
+    }
+    quint32 wideNumber(int position) const;
+    void putCell(int position, quint32 number);
 
     // The cell at the column's position; raises RuntimeError, naming the column, for -1.
     const QVariant& named(int index, QAnyStringView column) const;

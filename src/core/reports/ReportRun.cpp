@@ -36,11 +36,11 @@ ReportRows::ReportRows(const Database& db, const QString& selectList, const std:
                 names << record.fieldName(i);
             m_columns = makeColumns(names);
         }
-        QList<quint32> cells;
-        cells.reserve(record.count());
+        NodeRow row(m_columns, values);
+        row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            cells << values->intern(i, record.value(i));
-        add(static_cast<int>(NumberOf(record.value(QStringLiteral("Node")))), NodeRow(m_columns, values, std::move(cells)));
+            row.append(record.value(i));
+        add(static_cast<int>(NumberOf(record.value(QStringLiteral("Node")))), std::move(row));
     }
 }
 
@@ -141,13 +141,13 @@ calc::elements::CalcState& ReportRun::calcState()
     return *m_state;
 }
 
-const calc::rollup::JobRows& ReportRun::jobRows()
+const calc::rollup::OwnLoadRows& ReportRun::ownLoads()
 {
-    if (!m_jobRows) {
-        m_jobRows = std::make_unique<calc::rollup::JobRows>(ctx.runCache ? calc::rollup::JobRows::load(*ctx.runCache)
-                                                                          : calc::rollup::JobRows::load(ctx.DbLoadData));
+    if (!m_ownLoads) {
+        m_ownLoads = std::make_unique<calc::rollup::OwnLoadRows>(ctx.runCache ? calc::rollup::OwnLoadRows::load(*ctx.runCache)
+                                                                              : calc::rollup::OwnLoadRows::load(ctx.DbLoadData));
     }
-    return *m_jobRows;
+    return *m_ownLoads;
 }
 
 void ReportRun::tellOnce(const QString& text, MsgIcon icon)

@@ -86,7 +86,7 @@ public:
     const ReportRows& rows() const { return *m_rows; }
     // The working job's rows as the load sums take them, read once on first use: the sheets
     // ask for the sums below every item they print.
-    const calc::rollup::JobRows& jobRows();
+    const calc::rollup::OwnLoadRows& ownLoads();
     // The element calculation state: the installed one, else one over tables read here.
     calc::elements::CalcState& calcState();
 
@@ -122,7 +122,7 @@ private:
     std::function<void(Sheet&, int)> m_rowStarts;
     QElapsedTimer m_sinceAlive;
     std::unique_ptr<ReportRows> m_rows;
-    std::unique_ptr<calc::rollup::JobRows> m_jobRows;
+    std::unique_ptr<calc::rollup::OwnLoadRows> m_ownLoads;
     std::unique_ptr<calc::elements::PanelTables> m_tables;
     std::unique_ptr<calc::elements::CalcState> m_state;
     QSet<QString> m_told;

@@ -431,7 +431,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
     BreakdownSums bh{};
     BreakdownSums bs{};
     BreakdownSums bl{};
-    calc::rollup::SumLoadBreakdown(ctx, run.jobRows(), number, bh, bs, bl, false);
+    calc::rollup::SumLoadBreakdown(ctx, run.ownLoads(), number, bh, bs, bl, false);
     static const char* const breakdownCells[7][3] = {
         {"Label27", "Label41", "Label82"}, {"Label19", "Label31", "Label74"}, {"Label20", "Label32", "Label75"},
         {"Label21", "Label33", "Label76"}, {"Label22", "Label34", "Label77"}, {"Label24", "Label36", "Label79"},
@@ -801,7 +801,7 @@ void AddAllZones(ReportRun& run, const QString& node, double& base)
     BreakdownSums h{};
     BreakdownSums s{};
     BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(run.ctx, run.jobRows(), QString::number(system), h, s, l, true);
+    calc::rollup::SumLoadBreakdown(run.ctx, run.ownLoads(), QString::number(system), h, s, l, true);
     base = zones - s[2];
 }
 
@@ -822,7 +822,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     BreakdownSums h{};
     BreakdownSums s{};
     BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(ctx, run.jobRows(), number, h, s, l, false);
+    calc::rollup::SumLoadBreakdown(ctx, run.ownLoads(), number, h, s, l, false);
     const double windows = s[2];
     const double skylights = s[5];
     const bool vav = RoundHalfEven(rows.number(systemOf(run, node), QStringLiteral("VAV")), 0) == 1;

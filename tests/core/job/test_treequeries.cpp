@@ -178,6 +178,56 @@ TEST_F(RowQueries, CachedCellsAreTheStoredValuesKindForKind)
     }
 }
 
+// A row keeps a short number per cell; a column with more different values than a short number
+// counts (every item's own number, in a job of tens of thousands of items) keeps the rest aside.
+// Each row must still give back its own value, as read and as written, and a copy taken before
+// a write keeps what it held.
+TEST(CachedRows, AColumnOfManyDifferentValuesGivesEachRowItsOwn)
+{
+    const SharedColumns columns = makeColumns({QStringLiteral("Node"), QStringLiteral("Tag")});
+    const auto table = std::make_shared<CellValues>();
+    std::vector<NodeRow> rows;
+    constexpr int count = 70000;
+    for (int i = 0; i < count; ++i) {
+        NodeRow row(columns, table);
+        row.append(QVariant(qlonglong{i}));
+        row.append(QStringLiteral("wall"));
+        rows.push_back(std::move(row));
+    }
+    const QLatin1String node("Node");
+    const QLatin1String tag("Tag");
+    for (int i : {0, 1, 65534, 65535, 65536, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].value(node), QVariant(qlonglong{i}));
+        EXPECT_EQ(rows[i].value(tag), QVariant(QStringLiteral("wall")));
+    }
+    const NodeRow before = rows[count - 1];
+    struct Write {
+        int row;
+        int column;
+        QVariant value;
+    };
+    const Write writes[] = {
+        {count - 1, 0, qlonglong{7}},       // a far number made near
+        {5, 0, qlonglong{count - 2}},       // a near one made far
+        {5, 1, QStringLiteral("door")},
+        {6, 0, qlonglong{123456}},          // a value not held yet, far
+        {6, 0, qlonglong{654321}},          // and another in its place
+        {65536, 1, QStringLiteral("wall")}, // a far row's near cell
+    };
+    for (const Write& w : writes)
+        rows[static_cast<std::size_t>(w.row)].setValue(w.column, w.value);
+    EXPECT_EQ(rows[count - 1].value(node), QVariant(qlonglong{7}));
+    EXPECT_EQ(before.value(node), QVariant(qlonglong{count - 1}));
+    EXPECT_EQ(rows[5].value(node), QVariant(qlonglong{count - 2}));
+    EXPECT_EQ(rows[5].value(tag), QVariant(QStringLiteral("door")));
+    EXPECT_EQ(rows[6].value(node), QVariant(qlonglong{654321}));
+    EXPECT_EQ(rows[6].value(tag), QVariant(QStringLiteral("wall")));
+    EXPECT_EQ(rows[7].value(node), QVariant(qlonglong{7}));
+    EXPECT_EQ(rows[65536].value(node), QVariant(qlonglong{65536}));
+    EXPECT_EQ(rows[65537].value(node), QVariant(qlonglong{65537}));
+}
+
 TEST_F(RowQueries, ExposureOfTheWallAbove)
 {
     EXPECT_EQ(GetExposure(ctx, QStringLiteral("n6")), QStringLiteral("w"));

@@ -109,14 +109,15 @@ int breakdownSlot(const QString& tag)
 }
 
 // Children before the item itself.
-void addBreakdown(const JobRows& rows, qint32 node, BreakdownSums& heat, BreakdownSums& sens, BreakdownSums& lat)
+template <typename Rows>
+void addBreakdown(const Rows& rows, qint32 node, BreakdownSums& heat, BreakdownSums& sens, BreakdownSums& lat)
 {
     for (int child : rows.children(node))
         addBreakdown(rows, rows.at(child).node, heat, sens, lat);
     const std::optional<int> index = rows.indexOf(node);
     if (!index)
         return;
-    const ItemRow& row = rows.at(*index);
+    const auto& row = rows.at(*index);
     const int slot = breakdownSlot(row.tag);
     if (slot < 0)
         return;
@@ -186,6 +187,13 @@ void SumLoadBreakdown(AppContext& ctx, const QString& key, BreakdownSums& heat, 
 }
 
 void SumLoadBreakdown(AppContext& ctx, const JobRows& rows, const QString& key, BreakdownSums& heat,
+                      BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem)
+{
+    if (const std::optional<qint32> start = breakdownStart(ctx, key, wholeSystem))
+        addBreakdown(rows, *start, heat, sens, lat);
+}
+
+void SumLoadBreakdown(AppContext& ctx, const OwnLoadRows& rows, const QString& key, BreakdownSums& heat,
                       BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem)
 {
     if (const std::optional<qint32> start = breakdownStart(ctx, key, wholeSystem))

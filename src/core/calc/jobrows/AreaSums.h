@@ -44,6 +44,8 @@ void SumLoadBreakdown(store::AppContext& ctx, const QString& key, BreakdownSums&
 // once and asks this of every item it prints).
 void SumLoadBreakdown(store::AppContext& ctx, const JobRows& rows, const QString& key, BreakdownSums& heat,
                       BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem);
+void SumLoadBreakdown(store::AppContext& ctx, const OwnLoadRows& rows, const QString& key, BreakdownSums& heat,
+                      BreakdownSums& sens, BreakdownSums& lat, bool wholeSystem);
 
 // The Name of the system that holds the item (a system holds itself); "" outside any system.
 QString GetSystemName(store::AppContext& ctx, const QString& key);

@@ -183,19 +183,73 @@ const store::SharedColumns& JobRows::columns()
     return read;
 }
 
-JobRows JobRows::load(store::RunCache& cache)
+namespace {
+
+// Every row the run has cached, in stored order, each made by `make` from the values of the
+// columns (value(i) being the i-th).
+template <typename Row, typename Make>
+std::vector<Row> cachedRows(store::RunCache& cache, const store::SharedColumns& columns, const Make& make)
 {
-    const store::SharedColumns& read = columns();
-    cache.require(read);
-    JobRows rows;
-    rows.m_rows.reserve(cache.order().size());
+    cache.require(columns);
+    std::vector<Row> rows;
+    rows.reserve(cache.order().size());
     std::vector<int> positions;
-    for (const QString& name : read->names())
+    for (const QString& name : columns->names())
         positions.push_back(cache.columns().indexOf(name));
     for (int node : cache.order()) {
         const store::NodeRow& cached = *cache.find(node);
-        rows.m_rows.push_back(readRow([&](int i) -> const QVariant& { return cached.at(positions[static_cast<std::size_t>(i)]); }));
+        rows.push_back(make([&](int i) -> const QVariant& { return cached.at(positions[static_cast<std::size_t>(i)]); }));
     }
+    return rows;
+}
+
+}  // namespace
+
+JobRows JobRows::load(store::RunCache& cache)
+{
+    JobRows rows;
+    rows.m_rows = cachedRows<ItemRow>(cache, columns(), [](const auto& value) { return readRow(value); });
+    rows.m_tree.build(rows.m_rows);
+    return rows;
+}
+
+namespace {
+
+const QStringList& ownLoadColumns()
+{
+    static const QStringList names = {QStringLiteral("Node"),     QStringLiteral("Parent"),       QStringLiteral("Tag"),
+                                      QStringLiteral("Name"),     QStringLiteral("HeatLoad"),     QStringLiteral("CoolLoadSens"),
+                                      QStringLiteral("CoolLoadLat")};
+    return names;
+}
+
+template <typename Value>
+OwnLoadRow readOwnLoads(const Value& value)
+{
+    OwnLoadRow row;
+    readIdentity(value(0), value(1), value(2), value(3), row);
+    row.own = {NumberOf(value(4)), NumberOf(value(5)), NumberOf(value(6))};
+    return row;
+}
+
+}  // namespace
+
+OwnLoadRows OwnLoadRows::load(const store::Database& db)
+{
+    OwnLoadRows rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Nodes WHERE job = ? ORDER BY rowid").arg(ownLoadColumns().join(QStringLiteral(", "))),
+                          {store::workingJob()});
+    while (q.next())
+        rows.m_rows.push_back(readOwnLoads([&](int i) { return q.value(i); }));
+    rows.m_tree.build(rows.m_rows);
+    return rows;
+}
+
+OwnLoadRows OwnLoadRows::load(store::RunCache& cache)
+{
+    static const store::SharedColumns read = store::makeColumns(ownLoadColumns());
+    OwnLoadRows rows;
+    rows.m_rows = cachedRows<OwnLoadRow>(cache, read, [](const auto& value) { return readOwnLoads(value); });
     rows.m_tree.build(rows.m_rows);
     return rows;
 }

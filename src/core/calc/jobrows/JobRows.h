@@ -77,4 +77,28 @@ private:
     TreeIndex m_tree;
 };
 
+// One working Nodes row as a report's load sums take it: its place in the tree and its own
+// loads, read as the roll-up's rows read them.
+struct OwnLoadRow : ItemIdentity {
+    LoadTriple own;  // HeatLoad, CoolLoadSens, CoolLoadLat
+};
+
+// The working job's rows for the load sums a report asks of every item it prints: a fifth of
+// the size of the roll-up's rows, which a job of tens of thousands of items feels.
+class OwnLoadRows {
+public:
+    // All rows of the working job, in stored order.
+    static OwnLoadRows load(const store::Database& db);
+    // The same as the run under way has them cached.
+    static OwnLoadRows load(store::RunCache& cache);
+
+    const OwnLoadRow& at(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
+    std::optional<int> indexOf(qint32 node) const { return m_tree.indexOf(node); }
+    const std::vector<int>& children(qint32 node) const { return m_tree.children(node); }
+
+private:
+    std::vector<OwnLoadRow> m_rows;
+    TreeIndex m_tree;
+};
+
 }  // namespace ombrelta::calc::rollup
