@@ -35,6 +35,7 @@
 #include "BenchFolder.h"
 #include "BenchRun.h"
 #include "GbxmlModel.h"
+#include "ImportedInWindow.h"
 #include "RatioReporter.h"
 #include "exchange/ImportSummaryWindow.h"
 #include "job/TreeCommand.h"
@@ -195,7 +196,7 @@ void BM_Stalls(benchmark::State& state)
     }
     // The print dialog's file goes into the folder of the run.
     QDir::setCurrent(dir.path());
-    StartAfresh ui;
+    WindowedAfresh ui;
     store::AppContext ctx(&ui);
     // The window installs its own element load services, as at a start.
     OpenDeliveredCopy(ctx, dir);
