@@ -102,12 +102,16 @@ public:
     // the tree would give it (the wall prefix, a space and the name).
     QString caption(int node) const;
 
-    // Calls `alive` when a tenth of a second has passed since the last call.
+    // Calls `alive` when a tenth of a second has passed since the last call. The sheets call it
+    // for each item they go through.
     void keepAlive();
+    // How many times keepAlive was called: the items the sheets have gone through so far.
+    int itemsGoneThrough() const { return m_itemsGoneThrough; }
 
 private:
     std::function<void()> m_alive;
     QElapsedTimer m_sinceAlive;
+    int m_itemsGoneThrough = 0;
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<calc::rollup::JobRows> m_jobRows;
     std::unique_ptr<calc::elements::PanelTables> m_tables;
