@@ -21,6 +21,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -129,6 +130,16 @@ private:
     double m_longest = 0;
 };
 
+// The program waits for input for a moment, as between two clicks, and what it hands back to
+// the system meanwhile is done.
+void waitAsBetweenClicks()
+{
+    QEventLoop wait;
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 // Once the preview shows: turns to its middle and last pages, runs `shown` and closes it.
 struct InPreview : QObject {
     std::function<void(gui::ReportPreview&)> shown;
@@ -192,16 +203,17 @@ void BM_ReportOutput(benchmark::State& state)
         const bool peakReset = resetPeak();
         double shownMb = 0;
         InPreview memory;
-        // The memory a closed report held goes back to the system aside: measured once it has.
+        // The memory a closed report held goes back to the system aside, once the program
+        // waits for input: measured once it has.
         memory.shown = [&shownMb](gui::ReportPreview&) {
-            QThreadPool::globalInstance()->waitForDone();
+            waitAsBetweenClicks();
             shownMb = residentMb();
         };
         if (!previewAll(ctx, job->window.get(), memory)) {
             state.SkipWithError("the preview did not show");
             return;
         }
-        QThreadPool::globalInstance()->waitForDone();
+        waitAsBetweenClicks();
         const double after = residentMb();
         state.counters["before MB"] = before;
         state.counters["shown MB"] = shownMb;

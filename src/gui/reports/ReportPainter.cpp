@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
@@ -433,8 +434,26 @@ void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__
     // glibc keeps what a report freed for later use; a desktop program gives it back. Going
-    // through a big heap takes a while: aside, so that the windows go on.
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    // through a big heap takes up to a second and holds the heap meanwhile, so that the
+    // windows, asking it for memory, would stand still: it is done aside once the program
+    // waits for the person at the screen, one pass for every hand-back asked for until then.
+    static bool wanted = false;
+    static QMetaObject::Connection idle;
+    const auto trim = [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); };
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        trim();
+        return;
+    }
+    wanted = true;
+    if (!idle) {
+        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [trim] {
+            if (!wanted)
+                return;
+            wanted = false;
+            trim();
+        });
+    }
 #endif
 }
 
