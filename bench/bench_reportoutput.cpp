@@ -130,12 +130,12 @@ private:
     double m_longest = 0;
 };
 
-// The program waits for input for a moment, as between two clicks, and what it hands back to
-// the system meanwhile is done.
-void waitAsBetweenClicks()
+// The program waits for input for a second, as a designer looks at what it shows, and what it
+// hands back to the system meanwhile is done.
+void lookAtTheScreen()
 {
     QEventLoop wait;
-    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
     wait.exec();
     QThreadPool::globalInstance()->waitForDone();
 }
@@ -204,16 +204,16 @@ void BM_ReportOutput(benchmark::State& state)
         double shownMb = 0;
         InPreview memory;
         // The memory a closed report held goes back to the system aside, once the program
-        // waits for input: measured once it has.
+        // has had nothing to do for a moment: measured once it has.
         memory.shown = [&shownMb](gui::ReportPreview&) {
-            waitAsBetweenClicks();
+            lookAtTheScreen();
             shownMb = residentMb();
         };
         if (!previewAll(ctx, job->window.get(), memory)) {
             state.SkipWithError("the preview did not show");
             return;
         }
-        waitAsBetweenClicks();
+        lookAtTheScreen();
         const double after = residentMb();
         state.counters["before MB"] = before;
         state.counters["shown MB"] = shownMb;

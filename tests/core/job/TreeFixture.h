@@ -59,7 +59,7 @@ public:
         calls.push_back(focusJobNumber ? QStringLiteral("ShowCustomerEditor focus") : QStringLiteral("ShowCustomerEditor"));
     }
     void JobNumberChanged() override { calls.push_back(QStringLiteral("JobNumberChanged ") + m_ctx.Customer.jobNumber); }
-    void ReloadEditors() override { calls.push_back(QStringLiteral("ReloadEditors")); }
+    void ReloadEditors(const std::function<void()>&) override { calls.push_back(QStringLiteral("ReloadEditors")); }
     void SelectJobTreeTab() override { calls.push_back(QStringLiteral("SelectJobTreeTab")); }
     void PressWallDirection(int direction) override
     {
