@@ -11,7 +11,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QEventLoop>
 #include <QThreadPool>
@@ -464,7 +465,7 @@ private:
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(kQuietMs);
         connect(&m_quiet, &QTimer::timeout, this, [this] {
-            if (m_events > 0) {
+            if (m_events > 0 || workUnderWay()) {
                 m_events = 0;
                 m_quiet.start();
                 return;
@@ -472,6 +473,15 @@ private:
             QCoreApplication::instance()->removeEventFilter(this);
             QThreadPool::globalInstance()->start([] { malloc_trim(0); });
         });
+    }
+
+    // Long work lets the timer through while it tells its progress, and its bar may stand
+    // still a while: it is no quiet moment.
+    static bool workUnderWay()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return qobject_cast<const QProgressDialog*>(window); });
     }
 
     static constexpr int kQuietMs = 500;
