@@ -21,6 +21,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -34,6 +35,7 @@
 #include "BenchFolder.h"
 #include "BenchRun.h"
 #include "ImportedInWindow.h"
+#include "LoopTurns.h"
 #include "RatioReporter.h"
 #include "exchange/GbxmlImport.h"
 #include "reports/Generator.h"
@@ -94,40 +96,15 @@ double countItems(store::AppContext& ctx)
     return r ? r->value(0).toDouble() : 0;
 }
 
-// The longest time between two turns of the event loop while it runs (ms): a zero timer fires
-// at every turn.
-class LongestGap : public QObject {
-public:
-    LongestGap()
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_last = Clock::now();
-        m_timer.start();
-    }
-    double stop()
-    {
-        turn();
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    void turn()
-    {
-        const Clock::time_point now = Clock::now();
-        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    Clock::time_point m_last;
-    double m_longest = 0;
-};
+// The program waits for input for a second, as a designer looks at what it shows, and what it
+// hands back to the system meanwhile is done.
+void lookAtTheScreen()
+{
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 // Once the preview shows: turns to its middle and last pages, runs `shown` and closes it.
 struct InPreview : QObject {
@@ -192,16 +169,17 @@ void BM_ReportOutput(benchmark::State& state)
         const bool peakReset = resetPeak();
         double shownMb = 0;
         InPreview memory;
-        // The memory a closed report held goes back to the system aside: measured once it has.
+        // The memory a closed report held goes back to the system aside, once the program
+        // has had nothing to do for a moment: measured once it has.
         memory.shown = [&shownMb](gui::ReportPreview&) {
-            QThreadPool::globalInstance()->waitForDone();
+            lookAtTheScreen();
             shownMb = residentMb();
         };
         if (!previewAll(ctx, job->window.get(), memory)) {
             state.SkipWithError("the preview did not show");
             return;
         }
-        QThreadPool::globalInstance()->waitForDone();
+        lookAtTheScreen();
         const double after = residentMb();
         state.counters["before MB"] = before;
         state.counters["shown MB"] = shownMb;
@@ -210,25 +188,25 @@ void BM_ReportOutput(benchmark::State& state)
 
         // The longest the windows stand still: from the press of Preview Reports until the
         // preview shows, then its Export PDF and its Print (to a printer writing a PDF file).
-        LongestGap gap;
+        LoopTurns gap;
         InPreview turns;
         turns.shown = [&](gui::ReportPreview& preview) {
-            state.counters["preview gap"] = gap.stop();
+            state.counters["preview gap"] = gap.end();
             preview.setPdfPathChooser([&](const QString&) { return job->dir.filePath(QStringLiteral("exported.pdf")); });
-            gap.start();
+            gap.begin();
             preview.exportPdf();
-            state.counters["pdf gap"] = gap.stop();
+            state.counters["pdf gap"] = gap.end();
             gui::SetPrinterChooser([&](QWidget*, QPrinter& printer) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(job->dir.filePath(QStringLiteral("printed.pdf")));
                 return true;
             });
-            gap.start();
+            gap.begin();
             preview.print();
-            state.counters["print gap"] = gap.stop();
+            state.counters["print gap"] = gap.end();
             gui::SetPrinterChooser({});
         };
-        if (!previewAll(ctx, job->window.get(), turns, [&gap] { gap.start(); })) {
+        if (!previewAll(ctx, job->window.get(), turns, [&gap] { gap.begin(); })) {
             state.SkipWithError("the preview did not show");
             return;
         }

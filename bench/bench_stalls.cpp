@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -35,6 +34,8 @@
 #include "BenchFolder.h"
 #include "BenchRun.h"
 #include "GbxmlModel.h"
+#include "ImportedInWindow.h"
+#include "LoopTurns.h"
 #include "RatioReporter.h"
 #include "exchange/ImportSummaryWindow.h"
 #include "job/TreeCommand.h"
@@ -63,28 +64,22 @@ double msBetween(Clock::time_point from, Clock::time_point to)
 // Every turn of the event loop, and the value of the progress bar shown at that turn.
 class Turns {
 public:
-    Turns()
-    {
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] { turn(); });
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                         [this] { turn(); });
-    }
+    Turns() : m_loop([this](double gap) { turn(gap); }) {}
 
     void begin(const char* step)
     {
         m_step = step;
-        m_last = Clock::now();
-        m_dead = 0;
         m_still = 0;
         m_bar = nullptr;
         m_label.clear();
+        m_loop.begin();
     }
     void end()
     {
         if (m_step.empty())
             return;
-        turn();
-        m_found[m_step] = {m_dead, m_still};
+        const double dead = m_loop.end();
+        m_found[m_step] = {dead, m_still};
         m_step.clear();
     }
 
@@ -95,14 +90,11 @@ public:
     const std::map<std::string, Found>& found() const { return m_found; }
 
 private:
-    void turn()
+    void turn(double gap)
     {
         if (m_step.empty())
             return;
         const Clock::time_point now = Clock::now();
-        const double gap = msBetween(m_last, now);
-        m_dead = std::max(m_dead, gap);
-        m_last = now;
         QProgressDialog* shown = nullptr;
         QString label;
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -138,10 +130,9 @@ private:
     // Past this a stall is told on the error stream as it happens (ms).
     static constexpr double kTold = 400;
 
+    LoopTurns m_loop;
     std::string m_step;
     QString m_label;
-    Clock::time_point m_last;
-    double m_dead = 0;
     double m_still = 0;
     QPointer<QProgressDialog> m_bar;
     int m_value = 0;
@@ -195,7 +186,7 @@ void BM_Stalls(benchmark::State& state)
     }
     // The print dialog's file goes into the folder of the run.
     QDir::setCurrent(dir.path());
-    StartAfresh ui;
+    WindowedAfresh ui;
     store::AppContext ctx(&ui);
     // The window installs its own element load services, as at a start.
     OpenDeliveredCopy(ctx, dir);

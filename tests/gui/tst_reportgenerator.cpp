@@ -469,21 +469,23 @@ private slots:
         const auto choicesBefore = w->choices();
         const std::size_t messagesBefore = m_data->ui.shown.size();
         int reached = 0;
-        const auto cancelAt = [&reached](int part) {
-            ombrelta::gui::ProgressDialog::setAdvanceHook([&reached, part](QProgressDialog& dialog, int done) {
+        int last = 0;
+        // At that part, or with -1 at the step's last.
+        const auto cancelAt = [&reached, &last](int part) {
+            ombrelta::gui::ProgressDialog::setAdvanceHook([&reached, &last, part](QProgressDialog& dialog, int done) {
                 reached = std::max(reached, done);
-                if (done == part)
+                last = dialog.maximum();
+                if (done == (part < 0 ? last : part))
                     dialog.cancel();
             });
         };
         // Early, and at the last sheet, after the system's CFM sheet has filled in what it
         // stores: the stopped build keeps none of it.
-        const int sheets = static_cast<int>(ombrelta::reports::BuildStack(w->choices()).size());
-        for (const int part : {2, sheets}) {
+        for (const int part : {2, -1}) {
             reached = 0;
             cancelAt(part);
             w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
-            QCOMPARE(reached, part);  // stopped where Cancel was pressed
+            QCOMPARE(reached, part < 0 ? last : part);  // stopped where Cancel was pressed
             QVERIFY(!shown);
             QCOMPARE(workingRows(), rowsBefore);
             QVERIFY(w->isVisible());

@@ -547,7 +547,9 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill, Progress* p
     opening->advance(1);
     ctx.Customer = CustomerBoxes();
     const auto show = [&] {
-        ctx.shell().ReloadEditors();
+        // Loading the editors again takes a while with a big job: the windows repaint between
+        // them.
+        ctx.shell().ReloadEditors([&] { opening->advance(1); });
         ctx.shell().SelectJobTreeTab();
         ctx.jobTree().select(customerKey());
         ctx.shell().NodeClick(customerKey());

@@ -1,8 +1,11 @@
 #include "reports/Generator.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include "calc/common/RowQueries.h"
 #include "calc/elements/CalcState.h"
@@ -184,6 +187,85 @@ std::optional<Sheet> buildSheet(ReportRun& run, const StackEntry& entry)
     return std::nullopt;
 }
 
+// The parts of a report's build, so that its bar moves with the work: one for every 256
+// working rows read (the reading calls back that often), then each sheet weighed by the items
+// it goes through (a breakdown every item below its own but the air items and what lies under
+// them, a CFM sheet the zones and rooms below its own, a summary its own alone).
+class BuildParts {
+public:
+    BuildParts(AppContext& ctx, const std::vector<StackEntry>& stack)
+    {
+        // The tree links alone, in no order: only how many items lie below each is asked.
+        QSqlQuery q = ctx.DbLoadData.exec(QStringLiteral("SELECT Node, Parent, Tag FROM Nodes WHERE job = ?"),
+                                          {workingJob()});
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QVariant parent = q.value(1);
+            if (!parent.isNull())
+                m_children[static_cast<int>(NumberOf(parent))].push_back(
+                    {static_cast<int>(NumberOf(q.value(0))), tagOf(q.value(2).toString())});
+        }
+        m_reading = rows / 256;
+        m_total = m_reading;
+        m_sheets.reserve(stack.size());
+        for (const StackEntry& entry : stack) {
+            m_sheets.push_back(itemsGoneThrough(entry));
+            m_total += m_sheets.back();
+        }
+        m_children.clear();
+    }
+
+    int reading() const { return m_reading; }
+    int sheet(std::size_t index) const { return m_sheets[index]; }
+    int total() const { return m_total; }
+
+private:
+    enum class Kind { Air, Area, Other };  // inf, vent and duct; zone and room; the rest
+    struct Child {
+        int node;
+        Kind kind;
+    };
+    static Kind tagOf(const QString& tag)
+    {
+        if (tag == QLatin1String("inf") || tag == QLatin1String("vent") || tag == QLatin1String("duct"))
+            return Kind::Air;
+        if (tag == QLatin1String("zone") || tag == QLatin1String("room"))
+            return Kind::Area;
+        return Kind::Other;
+    }
+
+    int itemsGoneThrough(const StackEntry& entry) const
+    {
+        const bool breakdown =
+            entry.kind == kSystemBreakdown || entry.kind == kZoneBreakdown || entry.kind == kRoomBreakdown;
+        if (!breakdown && entry.kind != kSystemCfm)
+            return 1;
+        int items = 1;
+        std::unordered_set<int> seen{entry.node};
+        std::vector<int> pending{entry.node};
+        while (!pending.empty()) {
+            const auto children = m_children.find(pending.back());
+            pending.pop_back();
+            if (children == m_children.end())
+                continue;
+            for (const Child& child : children->second) {
+                const bool goneThrough = breakdown ? child.kind != Kind::Air : child.kind == Kind::Area;
+                if (goneThrough && seen.insert(child.node).second) {
+                    ++items;
+                    pending.push_back(child.node);
+                }
+            }
+        }
+        return items;
+    }
+
+    std::unordered_map<int, std::vector<Child>> m_children;
+    int m_reading = 0;
+    std::vector<int> m_sheets;
+    int m_total = 0;
+};
+
 // Builds the container, then each sheet of the stack, handing each to `sheetDone`; false when
 // the user stopped it. `rowStarts`, when given, takes each sheet's rows as they are added (see
 // ReportRun::rowStarts).
@@ -191,29 +273,45 @@ bool buildSheets(AppContext& ctx, const ReportContext& context, const std::vecto
                  const std::function<void(const Sheet&)>& containerDone, const std::function<void(Sheet&&)>& sheetDone,
                  const std::function<void(Sheet&, int)>& rowStarts = {})
 {
-    ProgressStep step(progress, QStringLiteral("Building the report..."), static_cast<int>(stack.size()));
+    const BuildParts parts(ctx, stack);
+    ProgressStep step(progress, QStringLiteral("Building the report..."), parts.total());
     // The windows repaint while the rows are read and a sheet of thousands of items is built,
-    // and the progress shows there once the build has taken half a second. The report's rows
-    // are the run's own, not a second copy of every column.
+    // and the bar moves with both; it shows once the build has taken half a second. A Cancel
+    // pressed meanwhile stops the build after the sheet under way. The report's rows are the
+    // run's own, not a second copy of every column.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    CachedRun cached(ctx, everyNodesColumn(), nullptr, [&ctx, &sinceEvents] {
-        if (sinceEvents.elapsed() >= 100) {
-            ctx.ui().processEvents();
-            sinceEvents.restart();
-        }
-    });
-    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); }, ctx.runCache);
+    int done = 0;
+    const auto tell = [&](int reached) {
+        if (sinceEvents.elapsed() < 100)
+            return;
+        step.advance(std::max(done, reached));
+        ctx.ui().processEvents();
+        sinceEvents.restart();
+    };
+    int read = 0;
+    CachedRun cached(ctx, everyNodesColumn(), nullptr, [&] { tell(std::min(++read, parts.reading())); });
+    done = parts.reading();
+    const ReportRun* building = nullptr;
+    int itemsBefore = 0;
+    int weight = 1;
+    ReportRun run(ctx, context, [&] {
+        if (building)
+            tell(done + std::min(building->itemsGoneThrough() - itemsBefore, weight - 1));
+    }, ctx.runCache);
+    building = &run;
     run.setRowStarts(rowStarts);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     containerDone(arMainReport(run));
-    int done = 0;
-    for (const StackEntry& entry : stack) {
-        if (std::optional<Sheet> sheet = buildSheet(run, entry))
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        itemsBefore = run.itemsGoneThrough();
+        weight = parts.sheet(i);
+        if (std::optional<Sheet> sheet = buildSheet(run, stack[i]))
             sheetDone(std::move(*sheet));
         ctx.ui().processEvents();
-        if (!step.advance(++done))
+        done += weight;
+        if (!step.advance(done))
             return false;
     }
     cached.commit();
@@ -270,15 +368,20 @@ PageStore BuildReportPages(AppContext& ctx, const ReportContext& context, const 
     return pages;
 }
 
-std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey)
+std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey,
+                                                Progress* progress)
 {
-    ReportRun run(ctx, context);
+    // The rows from a run's cache, as the report generator's build takes them: read with their
+    // progress, and the system each room lies in found there rather than walked up in the file.
+    CachedRun cached(ctx, everyNodesColumn(), progress);
+    ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); }, ctx.runCache);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
     std::optional<qint32> system;
     if (!itemKey.isEmpty())
         system = calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey));
     const Sheet sheet = arSystemReport(run, system ? QString::number(*system) : QString());
+    cached.commit();
     if (!system)
         return std::nullopt;
     // Shown alone, the sheet's own empty page header and footer frame its pages.
@@ -295,7 +398,7 @@ std::optional<ReportDocument> OpenSystemReport(AppContext& ctx, const ReportCont
         if (!calc::rollup::RollUpAllSystems(ctx, progress))
             return std::nullopt;
     }
-    return BuildSystemReport(ctx, context, itemKey);
+    return BuildSystemReport(ctx, context, itemKey, progress);
 }
 
 std::optional<ReportChoices> OpenReportGenerator(AppContext& ctx, QStringList* octoberLines, Progress* progress,

@@ -100,8 +100,9 @@ PageStore BuildReportPages(store::AppContext& ctx, const ReportContext& context,
 // The system report on its own, as its command shows it: the load summary sheet of the system
 // that holds the item (tree key "n12" or a bare number; "" for none chosen), on pages of its own.
 // None when no item in a system is given: the sheet then shows its message instead.
+// `progress`, when given, follows the reading of the rows.
 std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const ReportContext& context,
-                                                const QString& itemKey);
+                                                const QString& itemKey, store::Progress* progress = nullptr);
 
 // The System Report command on the core side: with an item in a system, first the job check
 // the Reports command runs (jobClears: true when the job may be reported; the window shows
@@ -111,7 +112,8 @@ std::optional<ReportDocument> BuildSystemReport(store::AppContext& ctx, const Re
 // the check lists items (an input missing, a size beyond any building: figures from them are
 // not printed) or the roll-up did not complete (an item could not be computed): what stopped
 // it has been told, and totals without that item are not printed. `progress`, when given,
-// follows the recalculation and the roll-up; it offers no stopping (nothing here is undone).
+// follows the recalculation, the roll-up and the reading of the rows for the sheet; it offers no
+// stopping (nothing here is undone).
 std::optional<ReportDocument> OpenSystemReport(store::AppContext& ctx, const ReportContext& context,
                                                const QString& itemKey, const std::function<bool()>& jobClears = {},
                                                store::Progress* progress = nullptr);

@@ -121,6 +121,7 @@ ReportRun::ReportRun(AppContext& context, ReportContext reportContext, std::func
 
 void ReportRun::keepAlive()
 {
+    ++m_itemsGoneThrough;
     if (!m_alive || m_sinceAlive.elapsed() < 100)
         return;
     m_alive();

@@ -104,8 +104,11 @@ public:
     // the tree would give it (the wall prefix, a space and the name).
     QString caption(int node) const;
 
-    // Calls `alive` when a tenth of a second has passed since the last call.
+    // Calls `alive` when a tenth of a second has passed since the last call. The sheets call it
+    // for each item they go through.
     void keepAlive();
+    // How many times keepAlive was called: the items the sheets have gone through so far.
+    int itemsGoneThrough() const { return m_itemsGoneThrough; }
 
     // A sheet of run-time rows is about to add a row at `top`: every row above is whole and
     // nothing it adds later lies above. A build that lays its pages out as it goes takes
@@ -121,6 +124,7 @@ private:
     std::function<void()> m_alive;
     std::function<void(Sheet&, int)> m_rowStarts;
     QElapsedTimer m_sinceAlive;
+    int m_itemsGoneThrough = 0;
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<calc::rollup::OwnLoadRows> m_ownLoads;
     std::unique_ptr<calc::elements::PanelTables> m_tables;

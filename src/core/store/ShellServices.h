@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace ombrelta::store {
@@ -38,8 +40,10 @@ public:
     virtual void ShowCustomerEditor(bool focusJobNumber) { (void)focusJobNumber; }
     // The job store has written AppContext::Customer.jobNumber; the box shows it from now on.
     virtual void JobNumberChanged() {}
-    // Unloads the eleven item editors and loads them again, so each starts empty.
-    virtual void ReloadEditors() {}
+    // Unloads the eleven item editors and loads them again, so each starts empty. `loaded`, when
+    // given, is called after each window is loaded again: the work's progress lets the windows
+    // repaint there.
+    virtual void ReloadEditors(const std::function<void()>& loaded = {}) { (void)loaded; }
     // Brings the job tree's tab (the first of frmMain.SSTab1) to the front.
     virtual void SelectJobTreeTab() {}
 

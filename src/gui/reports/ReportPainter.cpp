@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPointer>
 #include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
@@ -429,12 +432,73 @@ bool WriteReportPdf(const PageStore& pages, const QString& path, store::Progress
     return writePdf(pages, path, layout, 1440, progress, stopped, QStringLiteral("Writing the pages..."));
 }
 
+namespace {
+
+// Hands what the heap keeps freed back to the system once the program has had nothing to do for
+// a moment. Going through a big heap takes up to a second and holds the heap meanwhile, so that
+// the windows, asking it for memory, would stand still: it waits for a quiet moment and is done
+// aside, one pass for every hand-back asked for until then.
+class HandBackWhenQuiet : public QObject {
+public:
+    static void ask()
+    {
+        static QPointer<HandBackWhenQuiet> one;
+        if (!one)
+            one = new HandBackWhenQuiet(QCoreApplication::instance());
+        one->m_events = 0;
+        if (!one->m_quiet.isActive())
+            QCoreApplication::instance()->installEventFilter(one);
+        one->m_quiet.start();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Anything but a timer's tick is the program at work or the person at the screen.
+        if (event->type() != QEvent::Timer)
+            ++m_events;
+        return false;
+    }
+
+private:
+    explicit HandBackWhenQuiet(QObject* parent) : QObject(parent)
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(kQuietMs);
+        connect(&m_quiet, &QTimer::timeout, this, [this] {
+            if (m_events > 0 || workUnderWay()) {
+                m_events = 0;
+                m_quiet.start();
+                return;
+            }
+            QCoreApplication::instance()->removeEventFilter(this);
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        });
+    }
+
+    // Long work lets the timer through while it tells its progress, and its bar may stand
+    // still a while: it is no quiet moment.
+    static bool workUnderWay()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return qobject_cast<const QProgressDialog*>(window); });
+    }
+
+    static constexpr int kQuietMs = 500;
+    QTimer m_quiet;
+    int m_events = 0;
+};
+
+}  // namespace
+
 void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__
-    // glibc keeps what a report freed for later use; a desktop program gives it back. Going
-    // through a big heap takes a while: aside, so that the windows go on.
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    // glibc keeps what a report freed for later use; a desktop program gives it back.
+    if (QCoreApplication::instance())
+        HandBackWhenQuiet::ask();
+    else
+        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

@@ -61,7 +61,8 @@ bool WriteReportPdf(const reports::ReportDocument& document, const QString& path
 // before (none, or the earlier one) and sets `stopped`.
 bool WriteReportPdf(const reports::PageStore& pages, const QString& path, store::Progress* progress, bool& stopped);
 
-// Gives the memory a closed report held back to the system.
+// Gives the memory a closed report held back to the system, aside, once the program has had
+// nothing to do for half a second.
 void ReleaseFreedMemory();
 
 // The report font: Arial, or its metric twin where Arial is not installed.

@@ -558,7 +558,7 @@ void MainWindow::JobNumberChanged()
     setWindowTitle(shell::MainWindowTitle(m_ctx));
 }
 
-void MainWindow::ReloadEditors()
+void MainWindow::ReloadEditors(const std::function<void()>& loaded)
 {
     for (const QString& name : itemEditorWindows()) {
         QPointer<QWidget> window = m_windows.take(name);
@@ -567,8 +567,11 @@ void MainWindow::ReloadEditors()
         m_editorArea->removeWidget(window);
         delete window;
     }
-    for (const QString& name : StartupWindows())
+    for (const QString& name : StartupWindows()) {
         loadEditorWindow(name);
+        if (loaded)
+            loaded();
+    }
 }
 
 void MainWindow::ReloadSetup()

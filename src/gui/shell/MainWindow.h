@@ -52,7 +52,7 @@ public:
     void SaveActiveEditor() override;
     void ShowCustomerEditor(bool focusJobNumber) override;
     void JobNumberChanged() override;
-    void ReloadEditors() override;
+    void ReloadEditors(const std::function<void()>& loaded = {}) override;
     void SelectJobTreeTab() override {}
     void PressWallDirection(int direction) override;
     void SetWallLength(const QString& text) override;

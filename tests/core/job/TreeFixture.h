@@ -59,7 +59,12 @@ public:
         calls.push_back(focusJobNumber ? QStringLiteral("ShowCustomerEditor focus") : QStringLiteral("ShowCustomerEditor"));
     }
     void JobNumberChanged() override { calls.push_back(QStringLiteral("JobNumberChanged ") + m_ctx.Customer.jobNumber); }
-    void ReloadEditors() override { calls.push_back(QStringLiteral("ReloadEditors")); }
+    void ReloadEditors(const std::function<void()>& loaded) override
+    {
+        calls.push_back(QStringLiteral("ReloadEditors"));
+        for (int i = 0; loaded && i < editorsLoaded; ++i)
+            loaded();
+    }
     void SelectJobTreeTab() override { calls.push_back(QStringLiteral("SelectJobTreeTab")); }
     void PressWallDirection(int direction) override
     {
@@ -78,6 +83,8 @@ public:
 
     std::vector<QString> calls;
     store::ActiveFormInfo inFront;
+    // How many editor windows ReloadEditors loads again, each told to its caller.
+    int editorsLoaded = 0;
     std::function<void(const QString& key)> onNodeClick;
 
 private:

@@ -509,6 +509,32 @@ TEST_F(JobFixture, NewJobStartsAfresh)
     EXPECT_FALSE(ctx.LoadingFlag);
 }
 
+// A new job's step goes on telling its progress while the editors are loaded again, one by one,
+// after the job is stored and before the customer editor shows it: the windows repaint there.
+TEST_F(JobFixture, ANewJobTellsItsProgressWhileTheEditorsLoadAgain)
+{
+    shell.editorsLoaded = 4;
+    std::vector<QString> callsAtAdvance;
+    struct Recorder : StepRecorder {
+        using StepRecorder::StepRecorder;
+        std::function<void()> atAdvance;
+        bool advance(int done) override
+        {
+            atAdvance();
+            return StepRecorder::advance(done);
+        }
+    } recorder(ui);
+    recorder.atAdvance = [&] { callsAtAdvance.push_back(shell.calls.empty() ? QString() : shell.calls.back()); };
+    ASSERT_TRUE(StartNewJob(ctx, {}, &recorder));
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    const StepRecorder::Step& step = recorder.steps.front();
+    EXPECT_EQ(step.what, QStringLiteral("Opening the new job..."));
+    EXPECT_EQ(step.done, (std::vector<int>{0, 1, 1, 1, 1, 1, 2}));
+    // Four of the advances fall inside the reload, the last once the customer item is shown.
+    EXPECT_EQ(std::count(callsAtAdvance.begin(), callsAtAdvance.end(), QStringLiteral("ReloadEditors")), 4);
+    EXPECT_EQ(callsAtAdvance.back(), QStringLiteral("NodeClick custinfo"));
+}
+
 TEST_F(JobFixture, SaveActiveFormSavesOnlyAnEditorWithAnItem)
 {
     struct Case {

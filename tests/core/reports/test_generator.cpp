@@ -10,6 +10,7 @@
 #include "store/Progress.h"
 #include "store/Schema.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QCryptographicHash>
@@ -31,6 +32,26 @@ QStringList entryTexts(const ItemList& list)
 }
 
 struct GeneratorFixture : ReportFixture {};
+
+// Keeps every step begun, with its parts and each part told; never stops.
+class RecordingProgress : public ombrelta::store::Progress {
+public:
+    struct Step {
+        QString what;
+        int parts = 0;
+        std::vector<int> told;
+    };
+    void begin(const QString& what, int parts) override { steps.push_back({what, parts, {}}); }
+    bool advance(int done) override
+    {
+        if (!steps.empty())
+            steps.back().told.push_back(done);
+        return true;
+    }
+    void end() override {}
+
+    std::vector<Step> steps;
+};
 
 }  // namespace
 
@@ -233,6 +254,54 @@ TEST(PageStore, GivesBackEveryFieldOfEveryControl)
     ASSERT_EQ(packed.size(), 3);
     expectSamePages(packed.document(), document);
     expectSamePages({document.title, {packed.page(1)}}, {document.title, {document.pages[1]}});
+}
+
+// The build's bar counts the items each sheet goes through, so that a breakdown of a whole
+// system moves it as far as the items it lists rather than as far as one room's: a summary
+// one part, a breakdown its own item and every item below but the air items, a CFM sheet its
+// own item and the zones and rooms below. The bar runs to its end and never back.
+TEST_F(GeneratorFixture, TheBuildsBarCountsTheItemsEachSheetGoesThrough)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        1;    0;      system; Main
+        2;    1;      inf;    Inf
+        3;    1;      duct;   Duct
+        5;    1;      zone;   West
+        10;   5;      room;   Office
+        100;  10;     wall;   North
+        101;  10;     wall;   East
+        102;  10;     wall;   South
+        103;  100;    window; Pane
+        11;   1;      room;   Hall
+        110;  11;     wall;   Back
+    )");
+    struct Case {
+        const char* name;
+        std::vector<StackEntry> stack;
+        int parts;
+    };
+    const Case cases[] = {
+        {"a system summary", {{kSystemSummary, 1}}, 1},
+        {"a system breakdown", {{kSystemBreakdown, 1}}, 9},
+        {"a zone breakdown", {{kZoneBreakdown, 5}}, 6},
+        {"two room breakdowns", {{kRoomBreakdown, 10}, {kRoomBreakdown, 11}}, 7},
+        {"a system CFM sheet", {{kSystemCfm, 1}}, 4},
+        {"every kind", {{kSystemSummary, 1}, {kSystemBreakdown, 1}, {kRoomBreakdown, 11}, {kSystemCfm, 1}}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProgress progress;
+        const BuiltReport built = BuildReport(ctx, context, c.stack, &progress);
+        ASSERT_FALSE(built.stopped);
+        ASSERT_EQ(progress.steps.size(), 1u);
+        const RecordingProgress::Step& step = progress.steps.front();
+        EXPECT_EQ(step.what, QStringLiteral("Building the report..."));
+        EXPECT_EQ(step.parts, c.parts);
+        ASSERT_FALSE(step.told.empty());
+        EXPECT_EQ(step.told.back(), c.parts);
+        EXPECT_TRUE(std::is_sorted(step.told.begin(), step.told.end()));
+    }
 }
 
 TEST_F(GeneratorFixture, HeaderBlocks)
@@ -578,6 +647,23 @@ TEST_F(RecalcBeforeReports, TheSystemReportOfAJobTheCheckListsRollsNothingUp)
     EXPECT_TRUE(OpenSystemReport(ctx, context, QStringLiteral("n3"), check));
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(number(5, "HeatLoad"), 1133);
+}
+
+// After the roll-up, the System Report's rows are read under the same progress, one part a row,
+// rather than with the windows standing still.
+TEST_F(RecalcBeforeReports, TheSystemReportTellsTheReadingOfItsRows)
+{
+    RecordingProgress progress;
+    ASSERT_TRUE(OpenSystemReport(ctx, context, QStringLiteral("n3"), {}, &progress));
+    QStringList steps;
+    for (const RecordingProgress::Step& step : progress.steps)
+        steps << step.what;
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps.last(), QStringLiteral("Reading the items..."));
+    EXPECT_TRUE(steps.indexOf(QStringLiteral("Rolling up the loads...")) >= 0) << steps.join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(steps.indexOf(QStringLiteral("Rolling up the loads...")), steps.size() - 1);
+    EXPECT_EQ(progress.steps.back().parts,
+              ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt());
 }
 
 // The largest wall the job checker lets through reaches the reports, which print every figure
