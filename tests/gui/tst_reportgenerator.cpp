@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QProcess>
@@ -80,6 +82,37 @@ PageText pdfPageText(const QString& pdf, int wordsOf)
          wordPattern.globalMatch(pdfText(pdf, {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page})))
         out.words.push_back({m.captured(4), m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20});
     return out;
+}
+
+
+// The content of each page of a PDF, uncompressed: what the page draws, operator by operator.
+QList<QByteArray> pdfPageContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    const auto object = [&pdf](const QByteArray& number) {
+        const qsizetype at = pdf.indexOf("\n" + number + " 0 obj");
+        return at < 0 ? QByteArray() : pdf.mid(at, pdf.indexOf("endobj", at) - at);
+    };
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    static const QRegularExpression number(QStringLiteral("obj\\s+(\\d+)"));
+    QList<QByteArray> pages;
+    for (const QRegularExpressionMatch& page : contents.globalMatch(QString::fromLatin1(pdf))) {
+        const QByteArray stream = object(page.captured(1).toLatin1());
+        const QRegularExpressionMatch size = length.match(QString::fromLatin1(stream));
+        const int bytes = size.captured(2).isEmpty()
+                              ? size.captured(1).toInt()
+                              : number.match(QString::fromLatin1(object(size.captured(1).toLatin1()))).captured(1).toInt();
+        const qsizetype start = stream.indexOf("stream\n") + 7;
+        QByteArray packed = stream.mid(start, bytes);
+        if (stream.contains("/FlateDecode"))
+            packed = qUncompress(QByteArray::fromHex("01000000") + packed);
+        pages << packed;
+    }
+    return pages;
 }
 
 }  // namespace
@@ -409,6 +442,98 @@ private slots:
                     QVERIFY(word.xMax < design->xMin);
             }
             QVERIFY(sameLine >= 2);  // the area and its unit
+        }
+    }
+
+    // A report written as a PDF draws every caption as drawText draws it on a PDF page: the
+    // same text operators, glyphs, fonts, positions and clips, page for page, whatever the
+    // caption's alignment, size, colour or characters; and its text reads back.
+    void pdfDrawsEveryCaptionAsDrawTextDoes()
+    {
+        using ombrelta::reports::Align;
+        using ombrelta::reports::ReportLabel;
+        struct Case {
+            QString caption;
+            int width, height;
+            double size;
+            bool bold, italic;
+            Align align;
+            quint32 color;
+        };
+        const std::vector<Case> cases{
+            {QStringLiteral("Design Hour: 3 PM"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("12,345"), 1500, 270, 10, true, false, Align::Right, ombrelta::reports::kBlack},
+            {QStringLiteral("Room Load Summary"), 6000, 400, 14, true, false, Align::Center, ombrelta::reports::kRed},
+            {QStringLiteral("Wall, Cavity: None, Board: None"), 4000, 270, 8, false, true, Align::Left, ombrelta::reports::kBlue},
+            // Shrunk to fit, on the baseline of its neighbours.
+            {QStringLiteral("2999999970 Sq.Ft. of a much longer caption"), 1200, 270, 10, true, false, Align::Right, 0x00008000},
+            // Wrapped over the lines of a tall label.
+            {QStringLiteral("Notes: the loads are for the design conditions given on the first page"), 2500, 1200, 9, false, false, Align::Left, ombrelta::reports::kBlack},
+            // Lower than its line: clipped to its label.
+            {QStringLiteral("Clipped gyp"), 3000, 120, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Clipped centred"), 2000, 100, 12, true, true, Align::Center, ombrelta::reports::kBlue},
+            // Spaces at either end, kept as drawText keeps them.
+            {QStringLiteral("        Office 9"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Total  "), 2000, 270, 10, true, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("  centred  "), 2000, 270, 10, false, false, Align::Center, ombrelta::reports::kBlue},
+            // Characters drawText handles apart, characters from another font, right to left.
+            {QStringLiteral("Tab\there"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Line\nbreak"), 3000, 600, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Checked \u2713 \u2264 25 \u00b0F, 2 ft\u00b2"), 4000, 270, 10, false, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("\u05e9\u05dc\u05d5\u05dd 12"), 2000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("&Fan && Coil"), 2000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+        };
+        ReportDocument doc;
+        doc.title = QStringLiteral("Captions");
+        // The same captions on two pages, the second moved: each is shaped once and drawn twice.
+        for (int pageNumber = 0; pageNumber < 2; ++pageNumber) {
+            ombrelta::reports::PlacedPage page;
+            int top = 500 + 37 * pageNumber;
+            for (const Case& c : cases) {
+                ReportLabel label;
+                label.name = QStringLiteral("lbl%1").arg(page.labels.size());
+                label.left = 700 + 11 * pageNumber;
+                label.top = top;
+                label.width = c.width;
+                label.height = c.height;
+                label.caption = c.caption;
+                label.font = {c.size, c.bold, c.italic};
+                label.align = c.align;
+                label.foreColor = c.color;
+                page.labels.push_back(label);
+                top += std::max(c.height, 270) + 90;
+            }
+            doc.pages.push_back(page);
+        }
+
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QStringLiteral("written.pdf"));
+        QVERIFY(ombrelta::gui::WriteReportPdf(doc, written));
+        // The same pages, each caption laid out and drawn by drawText (as on the screen).
+        const QString drawn = dir.filePath(QStringLiteral("drawn.pdf"));
+        {
+            QPdfWriter writer(drawn);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            writer.setResolution(1440);
+            QPainter painter(&writer);
+            for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                ombrelta::gui::PaintReportPage(painter, doc.pages[i], QRectF(0, 0, writer.width(), writer.height()));
+            }
+        }
+        const QList<QByteArray> pages = pdfPageContents(written);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages, pdfPageContents(drawn));
+        for (const QByteArray& page : pages) {
+            QVERIFY(page.contains(" Tj"));  // text, not outlines
+            QVERIFY(page.contains("W* n"));  // the low labels' clips
+        }
+        if (pdfTextReadable()) {
+            const QString text = pdfText(written, {QStringLiteral("-raw")});
+            for (const QString& caption : {QStringLiteral("Design Hour: 3 PM"), QStringLiteral("Room Load Summary"),
+                                           QStringLiteral("Office 9"), QStringLiteral("12,345")})
+                QCOMPARE(text.count(caption), 2);
         }
     }
 

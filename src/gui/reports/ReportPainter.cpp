@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -141,22 +144,37 @@ QString ReportFontFamily()
 namespace {
 
 // How each caption goes onto the page, worked out once for a caption of a given label shape
-// and font: the pages of a report repeat a few thousand captions many times over.
+// and font: the pages of a report repeat a few thousand captions many times over. For a
+// device that writes pages (a PDF, a printer), the caption is also shaped once into the glyphs
+// drawText would draw, where it would draw them, and those glyphs are drawn from then on.
 class LabelLayouts {
 public:
     struct Layout {
         LabelText text;
         // The text may reach out of its label: drawn inside the label's clip.
         bool clipped = true;
+        // Shaped: the glyphs of the caption's line, drawn at `lineX` across its text box (the
+        // label moved down by text.dy), within that box when the line reaches out of it. None:
+        // drawn by drawText.
+        QList<QGlyphRun> glyphs;
+        double lineX = 0;
+        bool clippedToBox = false;
     };
 
-    const Layout& of(const ReportLabel& label)
+    // `shape`: captions are shaped for the painter's device.
+    explicit LabelLayouts(bool shape = false) : m_shape(shape) {}
+
+    const Layout& of(const ReportLabel& label, QPainter& painter)
     {
         const Key key{label.caption, label.width, label.height, label.font.size, label.font.bold, label.font.italic,
                       static_cast<int>(label.align)};
         auto found = m_layouts.constFind(key);
-        if (found == m_layouts.constEnd())
-            found = m_layouts.insert(key, layOut(label));
+        if (found == m_layouts.constEnd()) {
+            Layout layout = layOut(label);
+            if (m_shape)
+                shape(label, painter, layout);
+            found = m_layouts.insert(key, std::move(layout));
+        }
         return *found;
     }
 
@@ -202,6 +220,71 @@ private:
         return out;
     }
 
+    // Lays the caption out on one line as drawText does on the painter's device: a line of the
+    // painter's font, trailing spaces included, at the top of the text box, placed by the
+    // label's alignment, and clipped to the box when it reaches out of it. Wrapped captions, and
+    // captions with characters that drawText treats apart (line breaks, tabs, text running right
+    // to left), stay with drawText.
+    static void shape(const ReportLabel& label, QPainter& painter, Layout& layout)
+    {
+        if (layout.text.flags & Qt::TextWordWrap)
+            return;
+        if (!std::all_of(label.caption.begin(), label.caption.end(), drawnInLine))
+            return;
+        painter.setFont(layout.text.font);
+        QTextLayout line(label.caption, painter.font());
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(painter.layoutDirection());
+        line.setTextOption(option);
+        line.beginLayout();
+        QTextLine first = line.createLine();
+        first.setLineWidth(0x01000000);
+        first.setPosition(QPointF(0, 0));
+        const bool more = line.createLine().isValid();
+        line.endLayout();
+        if (more)
+            return;
+        const QRectF box = boxOf(label).translated(0, layout.text.dy);
+        const double natural = first.naturalTextWidth();
+        const double advance = first.horizontalAdvance();
+        double boundsX = 0;
+        if (label.align == Align::Right) {
+            boundsX = box.width() - natural;
+            layout.lineX = box.width() - advance;
+        } else if (label.align == Align::Center) {
+            boundsX = (box.width() - natural) / 2;
+            layout.lineX = (box.width() - advance) / 2;
+        }
+        layout.clippedToBox = !box.contains(QRectF(box.x() + boundsX, box.y(), natural, first.height()));
+        layout.glyphs = first.glyphRuns();
+    }
+
+    // A character drawn where it stands on a line running left to right.
+    static bool drawnInLine(QChar c)
+    {
+        if (c.unicode() < 0x20 || c == QChar(0x9c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    bool m_shape;
     QHash<Key, Layout> m_layouts;
 };
 
@@ -227,14 +310,27 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
         if (label.caption.isEmpty())
             continue;
         const QRectF rect = boxOf(label);
-        const LabelLayouts::Layout& layout = layouts.of(label);
-        painter.setFont(layout.text.font);
+        const LabelLayouts::Layout& layout = layouts.of(label, painter);
         painter.setPen(colorOf(label.foreColor));
         if (layout.clipped) {
             painter.save();
             painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
         }
-        painter.drawText(rect.translated(0, layout.text.dy), layout.text.flags, label.caption);
+        const QRectF box = rect.translated(0, layout.text.dy);
+        if (layout.glyphs.isEmpty()) {
+            painter.setFont(layout.text.font);
+            painter.drawText(box, layout.text.flags, label.caption);
+        } else {
+            if (layout.clippedToBox) {
+                painter.save();
+                painter.setClipRect(box, Qt::IntersectClip);
+            }
+            const QPointF at(box.x() + layout.lineX, box.y());
+            for (const QGlyphRun& run : layout.glyphs)
+                painter.drawGlyphRun(at, run);
+            if (layout.clippedToBox)
+                painter.restore();
+        }
         if (layout.clipped)
             painter.restore();
     }
@@ -307,7 +403,8 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
         return painter.end();
     }
     store::ProgressStep step(progress, what, count);
-    LabelLayouts layouts;
+    // A printer or PDF writer draws the glyphs a caption is shaped into once.
+    LabelLayouts layouts(painter.paintEngine()->type() == QPaintEngine::Pdf);
     const HeapKept heap;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
