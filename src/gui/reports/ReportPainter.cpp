@@ -74,11 +74,17 @@ constexpr int kDescentRoom = 60;
 // glyphs on their own grids, and a caption that just fits at one size must not spill at another.
 constexpr double kFitSlack = 0.97;
 
+// The pixel size (twips) of a label's design font.
+int designPixels(const ReportLabel& label)
+{
+    return std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5));
+}
+
 QFont designFont(const ReportLabel& label)
 {
     QFont font(ReportFontFamily());
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5)));
+    font.setPixelSize(designPixels(label));
     font.setBold(label.font.bold);
     font.setItalic(label.font.italic);
     return font;
@@ -91,16 +97,22 @@ QRectF boxOf(const ReportLabel& label)
 
 }  // namespace
 
-LabelText LayOutLabel(const ReportLabel& label)
+namespace {
+
+// LayOutLabel from the label's design font.
+LabelText layOutLabel(const ReportLabel& label, const QFont& design)
 {
     LabelText out;
-    out.font = designFont(label);
+    out.font = design;
     const int align = static_cast<int>(alignmentOf(label.align) | Qt::AlignTop);
     out.flags = align;
     const double room = label.width * kFitSlack;
     QFontMetricsF metrics(out.font);
-    if (metrics.horizontalAdvance(label.caption) <= room)
+    const double advance = metrics.horizontalAdvance(label.caption);
+    if (advance <= room) {
+        out.advance = advance;
         return out;
+    }
     // Too long for one line: wrapped when the label is tall enough for every wrapped line (the
     // notes, the two-line headings), otherwise the same line in a smaller font.
     const int wrapped = align | Qt::TextWordWrap;
@@ -110,16 +122,27 @@ LabelText LayOutLabel(const ReportLabel& label)
         return out;
     }
     int size = out.font.pixelSize();
-    const double advance = metrics.horizontalAdvance(label.caption);
     size = std::max(1, std::min(size - 1, static_cast<int>(size * room / advance)));
     for (;; --size) {
         out.font.setPixelSize(size);
-        if (size == 1 || QFontMetricsF(out.font).horizontalAdvance(label.caption) <= room)
+        if (size == 1)
+            break;
+        out.advance = QFontMetricsF(out.font).horizontalAdvance(label.caption);
+        if (out.advance <= room)
             break;
     }
+    if (size == 1)
+        out.advance = -1;
     // On the line of its neighbours: the smaller text keeps the design font's baseline.
     out.dy = metrics.ascent() - QFontMetricsF(out.font).ascent();
     return out;
+}
+
+}  // namespace
+
+LabelText LayOutLabel(const ReportLabel& label)
+{
+    return layOutLabel(label, designFont(label));
 }
 
 QRectF LabelTextBounds(const ReportLabel& label)
@@ -200,15 +223,19 @@ private:
         }
     };
 
-    static Layout layOut(const ReportLabel& label)
+    Layout layOut(const ReportLabel& label)
     {
         Layout out;
-        out.text = LayOutLabel(label);
+        const int fontKey = designPixels(label) * 4 + (label.font.bold ? 2 : 0) + (label.font.italic ? 1 : 0);
+        auto design = m_fonts.constFind(fontKey);
+        if (design == m_fonts.constEnd())
+            design = m_fonts.insert(fontKey, designFont(label));
+        out.text = layOutLabel(label, *design);
         if (out.text.flags & Qt::TextWordWrap)
             return out;
         // One line: where its ink lands, with room to spare for the metrics of another device.
         const QFontMetricsF metrics(out.text.font);
-        const double advance = metrics.horizontalAdvance(label.caption);
+        const double advance = out.text.advance >= 0 ? out.text.advance : metrics.horizontalAdvance(label.caption);
         double x = 0;
         if (label.align == Align::Right)
             x = label.width - advance;
@@ -286,6 +313,9 @@ private:
 
     bool m_shape;
     QHash<Key, Layout> m_layouts;
+    // The design fonts by pixel size, bold and italic: one font, resolved once, for every label
+    // that uses it.
+    QHash<int, QFont> m_fonts;
 };
 
 void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
