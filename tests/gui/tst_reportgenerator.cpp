@@ -115,6 +115,71 @@ QList<QByteArray> pdfPageContents(const QString& path)
     return pages;
 }
 
+// What a page's content draws, as a reader of the page sees it, whatever the operators that
+// draw it: each glyph (its code, font, size and colour, where it lands, the clips it is drawn
+// in) and each line or shape stroked or filled, in the order drawn.
+struct PageMarks {
+    struct Glyph {
+        QByteArray code, font, color, clips, matrix;
+        double x, y;
+    };
+    std::vector<Glyph> glyphs;
+    QList<QByteArray> paths;
+};
+
+PageMarks pageMarks(const QByteArray& content)
+{
+    struct State {
+        QByteArray color, stroke, pen, clips, matrix;
+    };
+    PageMarks out;
+    std::vector<State> saved;
+    State state;
+    QByteArray path, font;
+    double x = 0, y = 0;
+    for (const QByteArray& line : content.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const QByteArray op = words.last();
+        if (line == "q" || line == "q q") {
+            for (qsizetype i = 0; i < words.size(); ++i)
+                saved.push_back(state);
+        } else if (line == "Q" || line == "Q q") {
+            state = saved.back();
+            saved.pop_back();
+            if (line == "Q q")
+                saved.push_back(state);
+        } else if (op == "cm") {
+            state.matrix = line;
+        } else if (op == "scn") {
+            state.color = line.mid(line.indexOf("cs ") + 3);
+        } else if (op == "SCN") {
+            state.stroke = line;
+        } else if (op == "d") {
+            state.pen = line;
+        } else if (op == "m" || op == "l" || op == "c" || op == "re" || op == "h") {
+            path += line + ' ';
+        } else if (line.endsWith("W* n") || line.endsWith("W n")) {
+            state.clips += path + "| ";
+            path.clear();
+        } else if (op == "S" || op == "f" || op == "f*" || op == "B") {
+            out.paths << state.matrix + " / " + state.color + " / " + state.stroke + " / " + state.pen + " / " + state.clips
+                             + " / " + path + op;
+            path.clear();
+        } else if (op == "BT") {
+            x = y = 0;
+        } else if (op == "Tm") {
+            font = words[0] + ' ' + words[1];
+            x = words[words.size() - 3].toDouble();
+            y = words[words.size() - 2].toDouble();
+        } else if (op == "Tj") {
+            x += words[0].toDouble();
+            y += words[1].toDouble();
+            out.glyphs.push_back({words[3], font, state.color, state.clips, state.matrix, x, y});
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 class TstReportGenerator : public QObject {
@@ -446,8 +511,9 @@ private slots:
     }
 
     // A report written as a PDF draws every caption as drawText draws it on a PDF page: the
-    // same text operators, glyphs, fonts, positions and clips, page for page, whatever the
-    // caption's alignment, size, colour or characters; and its text reads back.
+    // same glyphs as text, in the same fonts, sizes, colours, places and clips, in the same
+    // order, page for page, whatever the caption's alignment, size, colour or characters, one
+    // caption after another in one font and colour or not; and its text reads back.
     void pdfDrawsEveryCaptionAsDrawTextDoes()
     {
         using ombrelta::reports::Align;
@@ -462,6 +528,9 @@ private slots:
         };
         const std::vector<Case> cases{
             {QStringLiteral("Design Hour: 3 PM"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Outdoor 95 \u00b0F"), 3000, 270, 10, false, false, Align::Center, ombrelta::reports::kBlue},
+            {QStringLiteral("Indoor 75 \u00b0F"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Outside air"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kRed},
             {QStringLiteral("12,345"), 1500, 270, 10, true, false, Align::Right, ombrelta::reports::kBlack},
             {QStringLiteral("Room Load Summary"), 6000, 400, 14, true, false, Align::Center, ombrelta::reports::kRed},
             {QStringLiteral("Wall, Cavity: None, Board: None"), 4000, 270, 8, false, true, Align::Left, ombrelta::reports::kBlue},
@@ -523,11 +592,31 @@ private slots:
             }
         }
         const QList<QByteArray> pages = pdfPageContents(written);
+        const QList<QByteArray> drawnPages = pdfPageContents(drawn);
         QCOMPARE(pages.size(), 2);
-        QCOMPARE(pages, pdfPageContents(drawn));
-        for (const QByteArray& page : pages) {
-            QVERIFY(page.contains(" Tj"));  // text, not outlines
-            QVERIFY(page.contains("W* n"));  // the low labels' clips
+        QCOMPARE(drawnPages.size(), 2);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(" Tj"));  // text, not outlines
+            const PageMarks marks = pageMarks(pages[i]);
+            const PageMarks expected = pageMarks(drawnPages[i]);
+            QCOMPARE(marks.paths, expected.paths);
+            QCOMPARE(marks.glyphs.size(), expected.glyphs.size());
+            QVERIFY(!marks.glyphs.empty());
+            int clipped = 0;
+            for (std::size_t g = 0; g < marks.glyphs.size(); ++g) {
+                const PageMarks::Glyph& mark = marks.glyphs[g];
+                const PageMarks::Glyph& want = expected.glyphs[g];
+                QCOMPARE(mark.code, want.code);
+                QCOMPARE(mark.font, want.font);
+                QCOMPARE(mark.color, want.color);
+                QCOMPARE(mark.clips, want.clips);
+                QCOMPARE(mark.matrix, want.matrix);
+                // Where it lands: the same to a thousandth of a twip (the numbers' last digits).
+                QVERIFY2(std::abs(mark.x - want.x) < 1e-3 && std::abs(mark.y - want.y) < 1e-3,
+                         qPrintable(QStringLiteral("glyph %1: %2,%3 against %4,%5").arg(g).arg(mark.x).arg(mark.y).arg(want.x).arg(want.y)));
+                clipped += mark.clips.isEmpty() ? 0 : 1;
+            }
+            QVERIFY(clipped > 0);  // the low labels' glyphs
         }
         if (pdfTextReadable()) {
             const QString text = pdfText(written, {QStringLiteral("-raw")});

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QPaintEngine>
 #include <QTextLayout>
 #include <QPainter>
@@ -318,6 +319,44 @@ private:
     QHash<int, QFont> m_fonts;
 };
 
+// Glyphs of captions drawn one after the other in one font and colour, drawn in one go: one
+// text object in a PDF rather than one per caption.
+class GlyphBatch {
+public:
+    void add(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QColor& color)
+    {
+        if (!m_indexes.isEmpty() && (color != m_color || run.rawFont() != m_font))
+            flush(painter);
+        if (m_indexes.isEmpty()) {
+            m_font = run.rawFont();
+            m_color = color;
+        }
+        m_indexes += run.glyphIndexes();
+        for (const QPointF& position : run.positions())
+            m_positions.push_back(at + position);
+    }
+
+    void flush(QPainter& painter)
+    {
+        if (m_indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(m_indexes);
+        run.setPositions(m_positions);
+        painter.setPen(m_color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        m_indexes.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    QColor m_color;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
+
 void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
 {
     painter.save();
@@ -336,11 +375,19 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
         painter.setPen(pen);
         painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
     }
+    GlyphBatch batch;
     for (const ReportLabel& label : page.labels) {
         if (label.caption.isEmpty())
             continue;
         const QRectF rect = boxOf(label);
         const LabelLayouts::Layout& layout = layouts.of(label, painter);
+        if (!layout.glyphs.isEmpty() && !layout.clipped && !layout.clippedToBox) {
+            const QPointF at(rect.x() + layout.lineX, rect.y() + layout.text.dy);
+            for (const QGlyphRun& run : layout.glyphs)
+                batch.add(painter, run, at, colorOf(label.foreColor));
+            continue;
+        }
+        batch.flush(painter);
         painter.setPen(colorOf(label.foreColor));
         if (layout.clipped) {
             painter.save();
@@ -364,6 +411,7 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
         if (layout.clipped)
             painter.restore();
     }
+    batch.flush(painter);
     painter.restore();
 }
 
