@@ -538,6 +538,8 @@ private slots:
             {QStringLiteral("2999999970 Sq.Ft. of a much longer caption"), 1200, 270, 10, true, false, Align::Right, 0x00008000},
             // Wrapped over the lines of a tall label.
             {QStringLiteral("Notes: the loads are for the design conditions given on the first page"), 2500, 1200, 9, false, false, Align::Left, ombrelta::reports::kBlack},
+            {QStringLiteral("Heating and cooling totals of every room in the zone"), 2200, 900, 10, true, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("Heating and cooling totals of every room in the zone"), 2200, 900, 10, false, false, Align::Center, ombrelta::reports::kBlue},
             // Lower than its line: clipped to its label.
             {QStringLiteral("Clipped gyp"), 3000, 120, 10, false, false, Align::Left, ombrelta::reports::kBlue},
             {QStringLiteral("Clipped centred"), 2000, 100, 12, true, true, Align::Center, ombrelta::reports::kBlue},

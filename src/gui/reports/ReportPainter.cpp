@@ -1,6 +1,7 @@
 #include "reports/ReportPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFile>
 #include <QFontDatabase>
@@ -177,11 +178,14 @@ public:
         LabelText text;
         // The text may reach out of its label: drawn inside the label's clip.
         bool clipped = true;
-        // Shaped: the glyphs of the caption's line, drawn at `lineX` across its text box (the
-        // label moved down by text.dy), within that box when the line reaches out of it. None:
+        // Shaped: the glyphs of each of the caption's lines, drawn `x` across its text box (the
+        // label moved down by text.dy), within that box when the lines reach out of it. None:
         // drawn by drawText.
-        QList<QGlyphRun> glyphs;
-        double lineX = 0;
+        struct Line {
+            double x = 0;
+            QList<QGlyphRun> glyphs;
+        };
+        std::vector<Line> lines;
         bool clippedToBox = false;
     };
 
@@ -248,44 +252,58 @@ private:
         return out;
     }
 
-    // Lays the caption out on one line as drawText does on the painter's device: a line of the
-    // painter's font, trailing spaces included, at the top of the text box, placed by the
-    // label's alignment, and clipped to the box when it reaches out of it. Wrapped captions, and
-    // captions with characters that drawText treats apart (line breaks, tabs, text running right
-    // to left), stay with drawText.
+    // Lays the caption out as drawText does on the painter's device: lines of the painter's font
+    // from the top of the text box, each a whole twip below the one before, as many as the box
+    // holds; one line (trailing spaces included) unless the caption wraps at the box's width;
+    // each line placed by the label's alignment, and clipped to the box when the lines reach out
+    // of it. Captions with characters that drawText treats apart (line breaks, tabs, text
+    // running right to left) stay with drawText.
     static void shape(const ReportLabel& label, QPainter& painter, Layout& layout)
     {
-        if (layout.text.flags & Qt::TextWordWrap)
-            return;
         if (!std::all_of(label.caption.begin(), label.caption.end(), drawnInLine))
             return;
+        const bool wraps = layout.text.flags & Qt::TextWordWrap;
         painter.setFont(layout.text.font);
-        QTextLayout line(label.caption, painter.font());
+        QTextLayout text(label.caption, painter.font());
         QTextOption option;
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        if (!wraps)
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
         option.setTextDirection(painter.layoutDirection());
-        line.setTextOption(option);
-        line.beginLayout();
-        QTextLine first = line.createLine();
-        first.setLineWidth(0x01000000);
-        first.setPosition(QPointF(0, 0));
-        const bool more = line.createLine().isValid();
-        line.endLayout();
-        if (more)
-            return;
+        text.setTextOption(option);
         const QRectF box = boxOf(label).translated(0, layout.text.dy);
-        const double natural = first.naturalTextWidth();
-        const double advance = first.horizontalAdvance();
-        double boundsX = 0;
-        if (label.align == Align::Right) {
-            boundsX = box.width() - natural;
-            layout.lineX = box.width() - advance;
-        } else if (label.align == Align::Center) {
-            boundsX = (box.width() - natural) / 2;
-            layout.lineX = (box.width() - advance) / 2;
+        const double leading = QFontMetricsF(painter.font()).leading();
+        double height = -leading;
+        double width = 0;
+        text.beginLayout();
+        for (;;) {
+            QTextLine line = text.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(wraps ? std::max(0.0, box.width()) : 0x01000000);
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            width = std::max(width, line.naturalTextWidth());
+            if (height >= box.height())
+                break;
         }
-        layout.clippedToBox = !box.contains(QRectF(box.x() + boundsX, box.y(), natural, first.height()));
-        layout.glyphs = first.glyphRuns();
+        text.endLayout();
+        double boundsX = 0;
+        if (label.align == Align::Right)
+            boundsX = box.width() - width;
+        else if (label.align == Align::Center)
+            boundsX = (box.width() - width) / 2;
+        layout.clippedToBox = !box.contains(QRectF(box.x() + boundsX, box.y(), width, height));
+        for (int i = 0; i < text.lineCount(); ++i) {
+            const QTextLine line = text.lineAt(i);
+            const double advance = line.horizontalAdvance();
+            double x = 0;
+            if (label.align == Align::Right)
+                x = box.width() - advance;
+            else if (label.align == Align::Center)
+                x = (box.width() - advance) / 2;
+            layout.lines.push_back({x, line.glyphRuns()});
+        }
     }
 
     // A character drawn where it stands on a line running left to right.
@@ -381,10 +399,12 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
             continue;
         const QRectF rect = boxOf(label);
         const LabelLayouts::Layout& layout = layouts.of(label, painter);
-        if (!layout.glyphs.isEmpty() && !layout.clipped && !layout.clippedToBox) {
-            const QPointF at(rect.x() + layout.lineX, rect.y() + layout.text.dy);
-            for (const QGlyphRun& run : layout.glyphs)
-                batch.add(painter, run, at, colorOf(label.foreColor));
+        if (!layout.lines.empty() && !layout.clipped && !layout.clippedToBox) {
+            for (const LabelLayouts::Layout::Line& line : layout.lines) {
+                const QPointF at(rect.x() + line.x, rect.y() + layout.text.dy);
+                for (const QGlyphRun& run : line.glyphs)
+                    batch.add(painter, run, at, colorOf(label.foreColor));
+            }
             continue;
         }
         batch.flush(painter);
@@ -394,7 +414,7 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
             painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
         }
         const QRectF box = rect.translated(0, layout.text.dy);
-        if (layout.glyphs.isEmpty()) {
+        if (layout.lines.empty()) {
             painter.setFont(layout.text.font);
             painter.drawText(box, layout.text.flags, label.caption);
         } else {
@@ -402,9 +422,10 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
                 painter.save();
                 painter.setClipRect(box, Qt::IntersectClip);
             }
-            const QPointF at(box.x() + layout.lineX, box.y());
-            for (const QGlyphRun& run : layout.glyphs)
-                painter.drawGlyphRun(at, run);
+            for (const LabelLayouts::Layout::Line& line : layout.lines) {
+                for (const QGlyphRun& run : line.glyphs)
+                    painter.drawGlyphRun(QPointF(box.x() + line.x, box.y()), run);
+            }
             if (layout.clippedToBox)
                 painter.restore();
         }
