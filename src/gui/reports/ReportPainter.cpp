@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCache>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -75,6 +76,8 @@ constexpr int kDescentRoom = 60;
 // A caption is measured a little narrower than its label: the printer and the screen place
 // glyphs on their own grids, and a caption that just fits at one size must not spill at another.
 constexpr double kFitSlack = 0.97;
+// Caption layouts a report's writer keeps (a few hundred bytes each, with their glyphs).
+constexpr int kKeptLayouts = 20000;
 
 // The pixel size (twips) of a label's design font.
 int designPixels(const ReportLabel& label)
@@ -192,18 +195,18 @@ public:
     // `shape`: captions are shaped for the painter's device.
     explicit LabelLayouts(bool shape = false) : m_shape(shape) {}
 
+    // The layout of the label's caption, valid until the next call.
     const Layout& of(const ReportLabel& label, QPainter& painter)
     {
         const Key key{label.caption, label.width, label.height, label.font.size, label.font.bold, label.font.italic,
                       static_cast<int>(label.align)};
-        auto found = m_layouts.constFind(key);
-        if (found == m_layouts.constEnd()) {
-            Layout layout = layOut(label);
-            if (m_shape)
-                shape(label, painter, layout);
-            found = m_layouts.insert(key, std::move(layout));
-        }
-        return *found;
+        if (const Layout* found = m_layouts.object(key))
+            return *found;
+        auto* layout = new Layout(layOut(label));
+        if (m_shape)
+            shape(label, painter, *layout);
+        m_layouts.insert(key, layout);
+        return *layout;
     }
 
     // The rectangle a caption is clipped to, in the label's coordinates.
@@ -331,7 +334,9 @@ private:
     }
 
     bool m_shape;
-    QHash<Key, Layout> m_layouts;
+    // The captions drawn last: the headings and column titles of every page stay, the values
+    // of a room go once its pages are written.
+    QCache<Key, Layout> m_layouts{kKeptLayouts};
     // The design fonts by pixel size, bold and italic: one font, resolved once, for every label
     // that uses it.
     QHash<int, QFont> m_fonts;
