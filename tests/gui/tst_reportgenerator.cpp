@@ -578,47 +578,69 @@ private slots:
         }
 
         QTemporaryDir dir;
+        // The pages drawn by PaintReportPage, each caption laid out and drawn by drawText (as
+        // on the screen).
+        const auto paintEach = [&doc](QPagedPaintDevice& device) {
+            QPainter painter(&device);
+            for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+                if (i > 0)
+                    device.newPage();
+                ombrelta::gui::PaintReportPage(painter, doc.pages[i], QRectF(0, 0, device.width(), device.height()));
+            }
+        };
+        // Letter at 1440 dots an inch through the PDF export; A5, the pages scaled to fit, at a
+        // printer's resolution through Print.
         const QString written = dir.filePath(QStringLiteral("written.pdf"));
         QVERIFY(ombrelta::gui::WriteReportPdf(doc, written));
-        // The same pages, each caption laid out and drawn by drawText (as on the screen).
         const QString drawn = dir.filePath(QStringLiteral("drawn.pdf"));
         {
             QPdfWriter writer(drawn);
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             writer.setResolution(1440);
-            QPainter painter(&writer);
-            for (std::size_t i = 0; i < doc.pages.size(); ++i) {
-                if (i > 0)
-                    writer.newPage();
-                ombrelta::gui::PaintReportPage(painter, doc.pages[i], QRectF(0, 0, writer.width(), writer.height()));
-            }
+            paintEach(writer);
         }
-        const QList<QByteArray> pages = pdfPageContents(written);
-        const QList<QByteArray> drawnPages = pdfPageContents(drawn);
-        QCOMPARE(pages.size(), 2);
-        QCOMPARE(drawnPages.size(), 2);
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            QVERIFY(pages[i].contains(" Tj"));  // text, not outlines
-            const PageMarks marks = pageMarks(pages[i]);
-            const PageMarks expected = pageMarks(drawnPages[i]);
-            QCOMPARE(marks.paths, expected.paths);
-            QCOMPARE(marks.glyphs.size(), expected.glyphs.size());
-            QVERIFY(!marks.glyphs.empty());
-            int clipped = 0;
-            for (std::size_t g = 0; g < marks.glyphs.size(); ++g) {
-                const PageMarks::Glyph& mark = marks.glyphs[g];
-                const PageMarks::Glyph& want = expected.glyphs[g];
-                QCOMPARE(mark.code, want.code);
-                QCOMPARE(mark.font, want.font);
-                QCOMPARE(mark.color, want.color);
-                QCOMPARE(mark.clips, want.clips);
-                QCOMPARE(mark.matrix, want.matrix);
-                // Where it lands: the same to a thousandth of a twip (the numbers' last digits).
-                QVERIFY2(std::abs(mark.x - want.x) < 1e-3 && std::abs(mark.y - want.y) < 1e-3,
-                         qPrintable(QStringLiteral("glyph %1: %2,%3 against %4,%5").arg(g).arg(mark.x).arg(mark.y).arg(want.x).arg(want.y)));
-                clipped += mark.clips.isEmpty() ? 0 : 1;
+        const auto a5 = [&dir](const char* name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(QString::fromLatin1(name)));
+            printer->setPageSize(QPageSize(QPageSize::A5));
+            printer->setFullPage(true);
+            return printer;
+        };
+        QVERIFY(ombrelta::gui::PrintReportDocument(*a5("printed.pdf"), doc));
+        paintEach(*a5("printedDrawn.pdf"));
+
+        for (const auto& [made, expectedFile] : {std::pair{written, drawn},
+                                                 std::pair{dir.filePath(QStringLiteral("printed.pdf")),
+                                                           dir.filePath(QStringLiteral("printedDrawn.pdf"))}}) {
+            const QList<QByteArray> pages = pdfPageContents(made);
+            const QList<QByteArray> drawnPages = pdfPageContents(expectedFile);
+            QCOMPARE(pages.size(), 2);
+            QCOMPARE(drawnPages.size(), 2);
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                QVERIFY(pages[i].contains(" Tj"));  // text, not outlines
+                const PageMarks marks = pageMarks(pages[i]);
+                const PageMarks expected = pageMarks(drawnPages[i]);
+                QCOMPARE(marks.paths, expected.paths);
+                QCOMPARE(marks.glyphs.size(), expected.glyphs.size());
+                QVERIFY(!marks.glyphs.empty());
+                int clipped = 0;
+                for (std::size_t g = 0; g < marks.glyphs.size(); ++g) {
+                    const PageMarks::Glyph& mark = marks.glyphs[g];
+                    const PageMarks::Glyph& want = expected.glyphs[g];
+                    QCOMPARE(mark.code, want.code);
+                    QCOMPARE(mark.font, want.font);
+                    QCOMPARE(mark.color, want.color);
+                    QCOMPARE(mark.clips, want.clips);
+                    QCOMPARE(mark.matrix, want.matrix);
+                    // Where it lands: the same to a thousandth of a unit (the numbers' last digits).
+                    QVERIFY2(std::abs(mark.x - want.x) < 1e-3 && std::abs(mark.y - want.y) < 1e-3,
+                             qPrintable(QStringLiteral("%1, glyph %2: %3,%4 against %5,%6")
+                                            .arg(made).arg(g).arg(mark.x).arg(mark.y).arg(want.x).arg(want.y)));
+                    clipped += mark.clips.isEmpty() ? 0 : 1;
+                }
+                QVERIFY(clipped > 0);  // the low labels' glyphs
             }
-            QVERIFY(clipped > 0);  // the low labels' glyphs
         }
         if (pdfTextReadable()) {
             const QString text = pdfText(written, {QStringLiteral("-raw")});
