@@ -100,6 +100,16 @@ QRectF boxOf(const ReportLabel& label)
     return QRectF(label.left, label.top, label.width, label.height);
 }
 
+// How far across a label of width `room` text `width` wide starts, by the label's alignment.
+double alignedX(Align align, double room, double width)
+{
+    if (align == Align::Right)
+        return room - width;
+    if (align == Align::Center)
+        return (room - width) / 2;
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -244,11 +254,7 @@ private:
         // One line: where its ink lands, with room to spare for the metrics of another device.
         const QFontMetricsF metrics(out.text.font);
         const double advance = out.text.advance >= 0 ? out.text.advance : metrics.horizontalAdvance(label.caption);
-        double x = 0;
-        if (label.align == Align::Right)
-            x = label.width - advance;
-        else if (label.align == Align::Center)
-            x = (label.width - advance) / 2;
+        const double x = alignedX(label.align, label.width, advance);
         const QRectF ink = metrics.tightBoundingRect(label.caption).translated(x, out.text.dy + metrics.ascent());
         const double spare = 2 + out.text.font.pixelSize() / 50.0;
         out.clipped = !clipOf(label).adjusted(spare, spare, -spare, -spare).contains(ink);
@@ -291,21 +297,11 @@ private:
                 break;
         }
         text.endLayout();
-        double boundsX = 0;
-        if (label.align == Align::Right)
-            boundsX = box.width() - width;
-        else if (label.align == Align::Center)
-            boundsX = (box.width() - width) / 2;
-        layout.clippedToBox = !box.contains(QRectF(box.x() + boundsX, box.y(), width, height));
+        const QRectF bounds(box.x() + alignedX(label.align, box.width(), width), box.y(), width, height);
+        layout.clippedToBox = !box.contains(bounds);
         for (int i = 0; i < text.lineCount(); ++i) {
             const QTextLine line = text.lineAt(i);
-            const double advance = line.horizontalAdvance();
-            double x = 0;
-            if (label.align == Align::Right)
-                x = box.width() - advance;
-            else if (label.align == Align::Center)
-                x = (box.width() - advance) / 2;
-            layout.lines.push_back({x, line.glyphRuns()});
+            layout.lines.push_back({alignedX(label.align, box.width(), line.horizontalAdvance()), line.glyphRuns()});
         }
     }
 
