@@ -254,14 +254,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RatioReporter::Results results = RatioReporter::RunAll(&argc, argv);
     const auto& runs = results[QStringLiteral("BM_ReportOutput")];
-    std::printf("\n%8s %8s %8s %10s %10s %10s %10s %10s %10s\n", "rooms", "items", "pages", "build ms", "pdf ms",
-                "print ms", "pdf/build", "pdf us/pg", "print/build");
+    std::printf("\n%8s %8s %8s %10s %10s %10s %10s %10s %11s %11s\n", "rooms", "items", "pages", "build ms", "pdf ms",
+                "print ms", "pdf/build", "pdf us/pg", "print/build", "print us/pg");
     for (const auto& [rooms, r] : runs) {
         const double build = r.counter("build");
         const double pages = r.counter("pages");
-        std::printf("%8d %8.0f %8.0f %10.1f %10.1f %10.1f %10.2f %10.1f %10.2f\n", rooms, r.items, pages, build,
+        std::printf("%8d %8.0f %8.0f %10.1f %10.1f %10.1f %10.2f %10.1f %11.2f %11.1f\n", rooms, r.items, pages, build,
                     r.counter("pdf"), r.counter("print"), build > 0 ? r.counter("pdf") / build : 0.0,
-                    pages > 0 ? 1000 * r.counter("pdf") / pages : 0.0, build > 0 ? r.counter("print") / build : 0.0);
+                    pages > 0 ? 1000 * r.counter("pdf") / pages : 0.0, build > 0 ? r.counter("print") / build : 0.0,
+                    pages > 0 ? 1000 * r.counter("print") / pages : 0.0);
     }
     const auto small = runs.find(200);
     const auto big = runs.find(2000);

@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QProcess>
@@ -79,6 +81,102 @@ PageText pdfPageText(const QString& pdf, int wordsOf)
     for (const QRegularExpressionMatch& m :
          wordPattern.globalMatch(pdfText(pdf, {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page})))
         out.words.push_back({m.captured(4), m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20});
+    return out;
+}
+
+
+// The content of each page of a PDF, uncompressed: what the page draws, operator by operator.
+QList<QByteArray> pdfPageContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    const auto object = [&pdf](const QByteArray& number) {
+        const qsizetype at = pdf.indexOf("\n" + number + " 0 obj");
+        return at < 0 ? QByteArray() : pdf.mid(at, pdf.indexOf("endobj", at) - at);
+    };
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    static const QRegularExpression number(QStringLiteral("obj\\s+(\\d+)"));
+    QList<QByteArray> pages;
+    for (const QRegularExpressionMatch& page : contents.globalMatch(QString::fromLatin1(pdf))) {
+        const QByteArray stream = object(page.captured(1).toLatin1());
+        const QRegularExpressionMatch size = length.match(QString::fromLatin1(stream));
+        const int bytes = size.captured(2).isEmpty()
+                              ? size.captured(1).toInt()
+                              : number.match(QString::fromLatin1(object(size.captured(1).toLatin1()))).captured(1).toInt();
+        const qsizetype start = stream.indexOf("stream\n") + 7;
+        QByteArray packed = stream.mid(start, bytes);
+        if (stream.contains("/FlateDecode"))
+            packed = qUncompress(QByteArray::fromHex("01000000") + packed);
+        pages << packed;
+    }
+    return pages;
+}
+
+// What a page's content draws, as a reader of the page sees it, whatever the operators that
+// draw it: each glyph (its code, font, size and colour, where it lands, the clips it is drawn
+// in) and each line or shape stroked or filled, in the order drawn.
+struct PageMarks {
+    struct Glyph {
+        QByteArray code, font, color, clips, matrix;
+        double x, y;
+    };
+    std::vector<Glyph> glyphs;
+    QList<QByteArray> paths;
+};
+
+PageMarks pageMarks(const QByteArray& content)
+{
+    struct State {
+        QByteArray color, stroke, pen, clips, matrix;
+    };
+    PageMarks out;
+    std::vector<State> saved;
+    State state;
+    QByteArray path, font;
+    double x = 0, y = 0;
+    for (const QByteArray& line : content.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const QByteArray op = words.last();
+        if (line == "q" || line == "q q") {
+            for (qsizetype i = 0; i < words.size(); ++i)
+                saved.push_back(state);
+        } else if (line == "Q" || line == "Q q") {
+            state = saved.back();
+            saved.pop_back();
+            if (line == "Q q")
+                saved.push_back(state);
+        } else if (op == "cm") {
+            state.matrix = line;
+        } else if (op == "scn") {
+            state.color = line.mid(line.indexOf("cs ") + 3);
+        } else if (op == "SCN") {
+            state.stroke = line;
+        } else if (op == "d") {
+            state.pen = line;
+        } else if (op == "m" || op == "l" || op == "c" || op == "re" || op == "h") {
+            path += line + ' ';
+        } else if (line.endsWith("W* n") || line.endsWith("W n")) {
+            state.clips += path + "| ";
+            path.clear();
+        } else if (op == "S" || op == "f" || op == "f*" || op == "B") {
+            out.paths << state.matrix + " / " + state.color + " / " + state.stroke + " / " + state.pen + " / " + state.clips
+                             + " / " + path + op;
+            path.clear();
+        } else if (op == "BT") {
+            x = y = 0;
+        } else if (op == "Tm") {
+            font = words[0] + ' ' + words[1];
+            x = words[words.size() - 3].toDouble();
+            y = words[words.size() - 2].toDouble();
+        } else if (op == "Tj") {
+            x += words[0].toDouble();
+            y += words[1].toDouble();
+            out.glyphs.push_back({words[3], font, state.color, state.clips, state.matrix, x, y});
+        }
+    }
     return out;
 }
 
@@ -409,6 +507,146 @@ private slots:
                     QVERIFY(word.xMax < design->xMin);
             }
             QVERIFY(sameLine >= 2);  // the area and its unit
+        }
+    }
+
+    // A report written as a PDF draws every caption as drawText draws it on a PDF page: the
+    // same glyphs as text, in the same fonts, sizes, colours, places and clips, in the same
+    // order, page for page, whatever the caption's alignment, size, colour or characters, one
+    // caption after another in one font and colour or not; and its text reads back.
+    void pdfDrawsEveryCaptionAsDrawTextDoes()
+    {
+        using ombrelta::reports::Align;
+        using ombrelta::reports::ReportLabel;
+        struct Case {
+            QString caption;
+            int width, height;
+            double size;
+            bool bold, italic;
+            Align align;
+            quint32 color;
+        };
+        const std::vector<Case> cases{
+            {QStringLiteral("Design Hour: 3 PM"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Outdoor 95 \u00b0F"), 3000, 270, 10, false, false, Align::Center, ombrelta::reports::kBlue},
+            {QStringLiteral("Indoor 75 \u00b0F"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Outside air"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kRed},
+            {QStringLiteral("12,345"), 1500, 270, 10, true, false, Align::Right, ombrelta::reports::kBlack},
+            {QStringLiteral("Room Load Summary"), 6000, 400, 14, true, false, Align::Center, ombrelta::reports::kRed},
+            {QStringLiteral("Wall, Cavity: None, Board: None"), 4000, 270, 8, false, true, Align::Left, ombrelta::reports::kBlue},
+            // Shrunk to fit, on the baseline of its neighbours.
+            {QStringLiteral("2999999970 Sq.Ft. of a much longer caption"), 1200, 270, 10, true, false, Align::Right, 0x00008000},
+            // Wrapped over the lines of a tall label.
+            {QStringLiteral("Notes: the loads are for the design conditions given on the first page"), 2500, 1200, 9, false, false, Align::Left, ombrelta::reports::kBlack},
+            {QStringLiteral("Heating and cooling totals of every room in the zone"), 2200, 900, 10, true, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("Heating and cooling totals of every room in the zone"), 2200, 900, 10, false, false, Align::Center, ombrelta::reports::kBlue},
+            // Lower than its line: clipped to its label.
+            {QStringLiteral("Clipped gyp"), 3000, 120, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Clipped centred"), 2000, 100, 12, true, true, Align::Center, ombrelta::reports::kBlue},
+            // Spaces at either end, kept as drawText keeps them.
+            {QStringLiteral("        Office 9"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Total  "), 2000, 270, 10, true, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("  centred  "), 2000, 270, 10, false, false, Align::Center, ombrelta::reports::kBlue},
+            // Characters drawText handles apart, characters from another font, right to left.
+            {QStringLiteral("Tab\there"), 3000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Line\nbreak"), 3000, 600, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("Checked \u2713 \u2264 25 \u00b0F, 2 ft\u00b2"), 4000, 270, 10, false, false, Align::Right, ombrelta::reports::kBlue},
+            {QStringLiteral("\u05e9\u05dc\u05d5\u05dd 12"), 2000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+            {QStringLiteral("&Fan && Coil"), 2000, 270, 10, false, false, Align::Left, ombrelta::reports::kBlue},
+        };
+        ReportDocument doc;
+        doc.title = QStringLiteral("Captions");
+        // The same captions on two pages, the second moved: each is shaped once and drawn twice.
+        for (int pageNumber = 0; pageNumber < 2; ++pageNumber) {
+            ombrelta::reports::PlacedPage page;
+            int top = 500 + 37 * pageNumber;
+            for (const Case& c : cases) {
+                ReportLabel label;
+                label.name = QStringLiteral("lbl%1").arg(page.labels.size());
+                label.left = 700 + 11 * pageNumber;
+                label.top = top;
+                label.width = c.width;
+                label.height = c.height;
+                label.caption = c.caption;
+                label.font = {c.size, c.bold, c.italic};
+                label.align = c.align;
+                label.foreColor = c.color;
+                page.labels.push_back(label);
+                top += std::max(c.height, 270) + 90;
+            }
+            doc.pages.push_back(page);
+        }
+
+        QTemporaryDir dir;
+        // The pages drawn by PaintReportPage, each caption laid out and drawn by drawText (as
+        // on the screen).
+        const auto paintEach = [&doc](QPagedPaintDevice& device) {
+            QPainter painter(&device);
+            for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+                if (i > 0)
+                    device.newPage();
+                ombrelta::gui::PaintReportPage(painter, doc.pages[i], QRectF(0, 0, device.width(), device.height()));
+            }
+        };
+        // Letter at 1440 dots an inch through the PDF export; A5, the pages scaled to fit, at a
+        // printer's resolution through Print.
+        const QString written = dir.filePath(QStringLiteral("written.pdf"));
+        QVERIFY(ombrelta::gui::WriteReportPdf(doc, written));
+        const QString drawn = dir.filePath(QStringLiteral("drawn.pdf"));
+        {
+            QPdfWriter writer(drawn);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            writer.setResolution(1440);
+            paintEach(writer);
+        }
+        const auto a5 = [&dir](const char* name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(QString::fromLatin1(name)));
+            printer->setPageSize(QPageSize(QPageSize::A5));
+            printer->setFullPage(true);
+            return printer;
+        };
+        QVERIFY(ombrelta::gui::PrintReportDocument(*a5("printed.pdf"), doc));
+        paintEach(*a5("printedDrawn.pdf"));
+
+        for (const auto& [made, expectedFile] : {std::pair{written, drawn},
+                                                 std::pair{dir.filePath(QStringLiteral("printed.pdf")),
+                                                           dir.filePath(QStringLiteral("printedDrawn.pdf"))}}) {
+            const QList<QByteArray> pages = pdfPageContents(made);
+            const QList<QByteArray> drawnPages = pdfPageContents(expectedFile);
+            QCOMPARE(pages.size(), 2);
+            QCOMPARE(drawnPages.size(), 2);
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                QVERIFY(pages[i].contains(" Tj"));  // text, not outlines
+                const PageMarks marks = pageMarks(pages[i]);
+                const PageMarks expected = pageMarks(drawnPages[i]);
+                QCOMPARE(marks.paths, expected.paths);
+                QCOMPARE(marks.glyphs.size(), expected.glyphs.size());
+                QVERIFY(!marks.glyphs.empty());
+                int clipped = 0;
+                for (std::size_t g = 0; g < marks.glyphs.size(); ++g) {
+                    const PageMarks::Glyph& mark = marks.glyphs[g];
+                    const PageMarks::Glyph& want = expected.glyphs[g];
+                    QCOMPARE(mark.code, want.code);
+                    QCOMPARE(mark.font, want.font);
+                    QCOMPARE(mark.color, want.color);
+                    QCOMPARE(mark.clips, want.clips);
+                    QCOMPARE(mark.matrix, want.matrix);
+                    // Where it lands: the same to a thousandth of a unit (the numbers' last digits).
+                    QVERIFY2(std::abs(mark.x - want.x) < 1e-3 && std::abs(mark.y - want.y) < 1e-3,
+                             qPrintable(QStringLiteral("%1, glyph %2: %3,%4 against %5,%6")
+                                            .arg(made).arg(g).arg(mark.x).arg(mark.y).arg(want.x).arg(want.y)));
+                    clipped += mark.clips.isEmpty() ? 0 : 1;
+                }
+                QVERIFY(clipped > 0);  // the low labels' glyphs
+            }
+        }
+        if (pdfTextReadable()) {
+            const QString text = pdfText(written, {QStringLiteral("-raw")});
+            for (const QString& caption : {QStringLiteral("Design Hour: 3 PM"), QStringLiteral("Room Load Summary"),
+                                           QStringLiteral("Office 9"), QStringLiteral("12,345")})
+                QCOMPARE(text.count(caption), 2);
         }
     }
 

@@ -1,10 +1,16 @@
 #include "reports/ReportPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QCache>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QPaintEngine>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -73,12 +79,20 @@ constexpr int kDescentRoom = 60;
 // A caption is measured a little narrower than its label: the printer and the screen place
 // glyphs on their own grids, and a caption that just fits at one size must not spill at another.
 constexpr double kFitSlack = 0.97;
+// Caption layouts a report's writer keeps (a few hundred bytes each, with their glyphs).
+constexpr int kKeptLayouts = 20000;
+
+// The pixel size (twips) of a label's design font.
+int designPixels(const ReportLabel& label)
+{
+    return std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5));
+}
 
 QFont designFont(const ReportLabel& label)
 {
     QFont font(ReportFontFamily());
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(label.font.size * kTwipsPerPoint + 0.5)));
+    font.setPixelSize(designPixels(label));
     font.setBold(label.font.bold);
     font.setItalic(label.font.italic);
     return font;
@@ -89,18 +103,34 @@ QRectF boxOf(const ReportLabel& label)
     return QRectF(label.left, label.top, label.width, label.height);
 }
 
+// How far across a label of width `room` text `width` wide starts, by the label's alignment.
+double alignedX(Align align, double room, double width)
+{
+    if (align == Align::Right)
+        return room - width;
+    if (align == Align::Center)
+        return (room - width) / 2;
+    return 0;
+}
+
 }  // namespace
 
-LabelText LayOutLabel(const ReportLabel& label)
+namespace {
+
+// LayOutLabel from the label's design font.
+LabelText layOutLabel(const ReportLabel& label, const QFont& design)
 {
     LabelText out;
-    out.font = designFont(label);
+    out.font = design;
     const int align = static_cast<int>(alignmentOf(label.align) | Qt::AlignTop);
     out.flags = align;
     const double room = label.width * kFitSlack;
     QFontMetricsF metrics(out.font);
-    if (metrics.horizontalAdvance(label.caption) <= room)
+    const double advance = metrics.horizontalAdvance(label.caption);
+    if (advance <= room) {
+        out.advance = advance;
         return out;
+    }
     // Too long for one line: wrapped when the label is tall enough for every wrapped line (the
     // notes, the two-line headings), otherwise the same line in a smaller font.
     const int wrapped = align | Qt::TextWordWrap;
@@ -110,16 +140,27 @@ LabelText LayOutLabel(const ReportLabel& label)
         return out;
     }
     int size = out.font.pixelSize();
-    const double advance = metrics.horizontalAdvance(label.caption);
     size = std::max(1, std::min(size - 1, static_cast<int>(size * room / advance)));
     for (;; --size) {
         out.font.setPixelSize(size);
-        if (size == 1 || QFontMetricsF(out.font).horizontalAdvance(label.caption) <= room)
+        if (size == 1)
+            break;
+        out.advance = QFontMetricsF(out.font).horizontalAdvance(label.caption);
+        if (out.advance <= room)
             break;
     }
+    if (size == 1)
+        out.advance = -1;
     // On the line of its neighbours: the smaller text keeps the design font's baseline.
     out.dy = metrics.ascent() - QFontMetricsF(out.font).ascent();
     return out;
+}
+
+}  // namespace
+
+LabelText LayOutLabel(const ReportLabel& label)
+{
+    return layOutLabel(label, designFont(label));
 }
 
 QRectF LabelTextBounds(const ReportLabel& label)
@@ -144,23 +185,41 @@ QString ReportFontFamily()
 namespace {
 
 // How each caption goes onto the page, worked out once for a caption of a given label shape
-// and font: the pages of a report repeat a few thousand captions many times over.
+// and font: the pages of a report repeat a few thousand captions many times over. For a
+// device that writes pages (a PDF, a printer), the caption is also shaped once into the glyphs
+// drawText would draw, where it would draw them, and those glyphs are drawn from then on.
 class LabelLayouts {
 public:
     struct Layout {
         LabelText text;
         // The text may reach out of its label: drawn inside the label's clip.
         bool clipped = true;
+        // Shaped: the glyphs of each of the caption's lines, drawn `x` across its text box (the
+        // label moved down by text.dy), within that box when the lines reach out of it. None:
+        // drawn by drawText.
+        struct Line {
+            double x = 0;
+            QList<QGlyphRun> glyphs;
+        };
+        std::vector<Line> lines;
+        bool clippedToBox = false;
     };
 
-    const Layout& of(const ReportLabel& label)
+    // `shape`: captions are shaped for the painter's device.
+    explicit LabelLayouts(bool shape = false) : m_shape(shape) {}
+
+    // The layout of the label's caption, valid until the next call.
+    const Layout& of(const ReportLabel& label, QPainter& painter)
     {
         const Key key{label.caption, label.width, label.height, label.font.size, label.font.bold, label.font.italic,
                       static_cast<int>(label.align)};
-        auto found = m_layouts.constFind(key);
-        if (found == m_layouts.constEnd())
-            found = m_layouts.insert(key, layOut(label));
-        return *found;
+        if (const Layout* found = m_layouts.object(key))
+            return *found;
+        auto* layout = new Layout(layOut(label));
+        if (m_shape)
+            shape(label, painter, *layout);
+        m_layouts.insert(key, layout);
+        return *layout;
     }
 
     // The rectangle a caption is clipped to, in the label's coordinates.
@@ -185,27 +244,139 @@ private:
         }
     };
 
-    static Layout layOut(const ReportLabel& label)
+    Layout layOut(const ReportLabel& label)
     {
         Layout out;
-        out.text = LayOutLabel(label);
+        const int fontKey = designPixels(label) * 4 + (label.font.bold ? 2 : 0) + (label.font.italic ? 1 : 0);
+        auto design = m_fonts.constFind(fontKey);
+        if (design == m_fonts.constEnd())
+            design = m_fonts.insert(fontKey, designFont(label));
+        out.text = layOutLabel(label, *design);
         if (out.text.flags & Qt::TextWordWrap)
             return out;
         // One line: where its ink lands, with room to spare for the metrics of another device.
         const QFontMetricsF metrics(out.text.font);
-        const double advance = metrics.horizontalAdvance(label.caption);
-        double x = 0;
-        if (label.align == Align::Right)
-            x = label.width - advance;
-        else if (label.align == Align::Center)
-            x = (label.width - advance) / 2;
+        const double advance = out.text.advance >= 0 ? out.text.advance : metrics.horizontalAdvance(label.caption);
+        const double x = alignedX(label.align, label.width, advance);
         const QRectF ink = metrics.tightBoundingRect(label.caption).translated(x, out.text.dy + metrics.ascent());
         const double spare = 2 + out.text.font.pixelSize() / 50.0;
         out.clipped = !clipOf(label).adjusted(spare, spare, -spare, -spare).contains(ink);
         return out;
     }
 
-    QHash<Key, Layout> m_layouts;
+    // Lays the caption out as drawText does on the painter's device: lines of the painter's font
+    // from the top of the text box, each a whole twip below the one before, as many as the box
+    // holds; one line (trailing spaces included) unless the caption wraps at the box's width;
+    // each line placed by the label's alignment, and clipped to the box when the lines reach out
+    // of it. Captions with characters that drawText treats apart (line breaks, tabs, text
+    // running right to left) stay with drawText.
+    static void shape(const ReportLabel& label, QPainter& painter, Layout& layout)
+    {
+        if (!std::all_of(label.caption.begin(), label.caption.end(), drawnInLine))
+            return;
+        const bool wraps = layout.text.flags & Qt::TextWordWrap;
+        painter.setFont(layout.text.font);
+        QTextLayout text(label.caption, painter.font());
+        QTextOption option;
+        if (!wraps)
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(painter.layoutDirection());
+        text.setTextOption(option);
+        const QRectF box = boxOf(label).translated(0, layout.text.dy);
+        const double leading = QFontMetricsF(painter.font()).leading();
+        double height = -leading;
+        double width = 0;
+        text.beginLayout();
+        for (;;) {
+            QTextLine line = text.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(wraps ? std::max(0.0, box.width()) : 0x01000000);
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            width = std::max(width, line.naturalTextWidth());
+            if (height >= box.height())
+                break;
+        }
+        text.endLayout();
+        const QRectF bounds(box.x() + alignedX(label.align, box.width(), width), box.y(), width, height);
+        layout.clippedToBox = !box.contains(bounds);
+        for (int i = 0; i < text.lineCount(); ++i) {
+            const QTextLine line = text.lineAt(i);
+            layout.lines.push_back({alignedX(label.align, box.width(), line.horizontalAdvance()), line.glyphRuns()});
+        }
+    }
+
+    // A character drawn where it stands on a line running left to right.
+    static bool drawnInLine(QChar c)
+    {
+        if (c.unicode() < 0x20 || c == QChar(0x9c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    bool m_shape;
+    // The captions drawn last: the headings and column titles of every page stay, the values
+    // of a room go once its pages are written.
+    QCache<Key, Layout> m_layouts{kKeptLayouts};
+    // The design fonts by pixel size, bold and italic: one font, resolved once, for every label
+    // that uses it.
+    QHash<int, QFont> m_fonts;
+};
+
+// Glyphs of captions drawn one after the other in one font and colour, drawn in one go: one
+// text object in a PDF rather than one per caption.
+class GlyphBatch {
+public:
+    void add(QPainter& painter, const QGlyphRun& run, const QPointF& at, const QColor& color)
+    {
+        if (!m_indexes.isEmpty() && (color != m_color || run.rawFont() != m_font))
+            flush(painter);
+        if (m_indexes.isEmpty()) {
+            m_font = run.rawFont();
+            m_color = color;
+        }
+        m_indexes += run.glyphIndexes();
+        for (const QPointF& position : run.positions())
+            m_positions.push_back(at + position);
+    }
+
+    void flush(QPainter& painter)
+    {
+        if (m_indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(m_indexes);
+        run.setPositions(m_positions);
+        painter.setPen(m_color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        m_indexes.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    QColor m_color;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
 };
 
 void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
@@ -226,21 +397,46 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
         painter.setPen(pen);
         painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
     }
+    GlyphBatch batch;
     for (const ReportLabel& label : page.labels) {
         if (label.caption.isEmpty())
             continue;
         const QRectF rect = boxOf(label);
-        const LabelLayouts::Layout& layout = layouts.of(label);
-        painter.setFont(layout.text.font);
+        const LabelLayouts::Layout& layout = layouts.of(label, painter);
+        if (!layout.lines.empty() && !layout.clipped && !layout.clippedToBox) {
+            for (const LabelLayouts::Layout::Line& line : layout.lines) {
+                const QPointF at(rect.x() + line.x, rect.y() + layout.text.dy);
+                for (const QGlyphRun& run : line.glyphs)
+                    batch.add(painter, run, at, colorOf(label.foreColor));
+            }
+            continue;
+        }
+        batch.flush(painter);
         painter.setPen(colorOf(label.foreColor));
         if (layout.clipped) {
             painter.save();
             painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
         }
-        painter.drawText(rect.translated(0, layout.text.dy), layout.text.flags, label.caption);
+        const QRectF box = rect.translated(0, layout.text.dy);
+        if (layout.lines.empty()) {
+            painter.setFont(layout.text.font);
+            painter.drawText(box, layout.text.flags, label.caption);
+        } else {
+            if (layout.clippedToBox) {
+                painter.save();
+                painter.setClipRect(box, Qt::IntersectClip);
+            }
+            for (const LabelLayouts::Layout::Line& line : layout.lines) {
+                for (const QGlyphRun& run : line.glyphs)
+                    painter.drawGlyphRun(QPointF(box.x() + line.x, box.y()), run);
+            }
+            if (layout.clippedToBox)
+                painter.restore();
+        }
         if (layout.clipped)
             painter.restore();
     }
+    batch.flush(painter);
     painter.restore();
 }
 
@@ -310,7 +506,8 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
         return painter.end();
     }
     store::ProgressStep step(progress, what, count);
-    LabelLayouts layouts;
+    // A printer or PDF writer draws the glyphs a caption is shaped into once.
+    LabelLayouts layouts(painter.paintEngine()->type() == QPaintEngine::Pdf);
     const HeapKept heap;
     for (int i = 0; i < count; ++i) {
         if (i > 0)

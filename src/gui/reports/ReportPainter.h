@@ -24,6 +24,7 @@ struct LabelText {
     QFont font;  // pixel size in twips
     int flags = 0;  // Qt::AlignmentFlag and Qt::TextFlag for QPainter::drawText
     double dy = 0;  // twips the text moves down in its label (a shrunk font keeps the baseline)
+    double advance = -1;  // the caption's width on one line in `font`, where measured
 };
 LabelText LayOutLabel(const reports::ReportLabel& label);
 // Where the caption lands as LayOutLabel lays it out (twips, in the label's coordinates).
