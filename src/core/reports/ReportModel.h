@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -63,10 +62,8 @@ struct ReportLine {
 
 struct Section {
     int height = 0;
-    // A sheet of thousands of items holds hundreds of thousands of labels: kept in blocks, so
-    // that adding one never copies them all into a buffer twice the size.
-    std::deque<ReportLabel> labels;
-    std::deque<ReportLine> lines;
+    std::vector<ReportLabel> labels;
+    std::vector<ReportLine> lines;
 
     ReportLabel& add(const ReportLabel& label);
     ReportLine& add(const ReportLine& line);

@@ -89,6 +89,12 @@ bool Database::open(const QString& path, bool readOnly, QString* error)
     return true;
 }
 
+void Database::releaseMemory() const
+{
+    if (isOpen())
+        QSqlQuery(connection()).exec(QStringLiteral("PRAGMA shrink_memory"));
+}
+
 void Database::close()
 {
     m_statements.clear();

@@ -38,6 +38,9 @@ public:
     // Opens the file without checking its contents; false with the driver's text on failure.
     bool open(const QString& path, bool readOnly, QString* error = nullptr);
     void close();
+    // Lets go of the file's pages kept in memory and not in use: a big job's roll-up fills the
+    // cache, and the pages are read again from the file when next needed. Nothing when closed.
+    void releaseMemory() const;
 
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
     int execAffected(const QString& sql, const QVariantList& params = {}) const;

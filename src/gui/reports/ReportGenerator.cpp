@@ -138,6 +138,8 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
 
 ReportGenerator::~ReportGenerator()
 {
+    // The report's run filled the job file's page cache; the rest of the program needs few of them.
+    m_ctx.DbLoadData.releaseMemory();
     ReleaseFreedMemory();
 }
 
