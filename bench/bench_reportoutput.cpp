@@ -6,7 +6,8 @@
 // Goals, as ratios in one table: the PDF within 1.5 times the report's build, and its cost per
 // page flat (within 1.3 times) from 200 to 2,000 rooms; the preview's peak resident memory
 // within 1.5 times the program's size after the import, and, once the preview and the
-// generator are closed, the program back within 10 % of its size before.
+// generator are closed, the program back within 10 % of its size before. Also shown: the peak
+// while the preview's Export PDF writes the file, against the size before it.
 //
 // Resident memory is read from /proc/self/statm; the peak from VmHWM in /proc/self/status,
 // reset before the preview where the kernel lets it (/proc/self/clear_refs).
@@ -193,9 +194,13 @@ void BM_ReportOutput(benchmark::State& state)
         turns.shown = [&](gui::ReportPreview& preview) {
             state.counters["preview gap"] = gap.end();
             preview.setPdfPathChooser([&](const QString&) { return job->dir.filePath(QStringLiteral("exported.pdf")); });
+            const double exportBefore = residentMb();
+            const bool exportPeakReset = resetPeak();
             gap.begin();
             preview.exportPdf();
             state.counters["pdf gap"] = gap.end();
+            state.counters["export before MB"] = exportBefore;
+            state.counters["export peak MB"] = exportPeakReset ? peakMb() : 0;
             gui::SetPrinterChooser([&](QWidget*, QPrinter& printer) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(job->dir.filePath(QStringLiteral("printed.pdf")));
@@ -275,13 +280,14 @@ int main(int argc, char** argv)
                 "preview", "export pdf", "print");
     for (const auto& [rooms, r] : runs)
         std::printf("%8d %12.0f %12.0f %12.0f\n", rooms, r.counter("preview gap"), r.counter("pdf gap"), r.counter("print gap"));
-    std::printf("\n%8s %12s %12s %12s %12s %12s %12s\n", "rooms", "before MB", "shown MB", "peak MB", "after MB",
-                "peak/before", "after/before");
+    std::printf("\n%8s %12s %12s %12s %12s %12s %12s %14s %14s\n", "rooms", "before MB", "shown MB", "peak MB",
+                "after MB", "peak/before", "after/before", "pdf before MB", "pdf peak MB");
     for (const auto& [rooms, r] : runs) {
         const double before = r.counter("before MB");
-        std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.2f %12.2f\n", rooms, before, r.counter("shown MB"),
-                    r.counter("peak MB"), r.counter("after MB"), before > 0 ? r.counter("peak MB") / before : 0.0,
-                    before > 0 ? r.counter("after MB") / before : 0.0);
+        std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.2f %12.2f %14.1f %14.1f\n", rooms, before,
+                    r.counter("shown MB"), r.counter("peak MB"), r.counter("after MB"),
+                    before > 0 ? r.counter("peak MB") / before : 0.0, before > 0 ? r.counter("after MB") / before : 0.0,
+                    r.counter("export before MB"), r.counter("export peak MB"));
     }
     benchmark::Shutdown();
     return BenchExitCode();

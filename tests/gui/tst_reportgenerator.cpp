@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "reports/PdfParts.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
@@ -179,6 +181,143 @@ PageMarks pageMarks(const QByteArray& content)
     }
     return out;
 }
+
+// A report of `count` pages, each its own: its number, a room's values in each of the report's
+// fonts, a heading, lines; from page 150 on a character the report font lacks (another font).
+ReportDocument numberedPages(int count)
+{
+    using ombrelta::reports::Align;
+    using ombrelta::reports::ReportLabel;
+    using ombrelta::reports::ReportLine;
+    ReportDocument doc;
+    doc.title = QStringLiteral("Numbered pages");
+    for (int n = 1; n <= count; ++n) {
+        ombrelta::reports::PlacedPage page;
+        const auto add = [&page](const QString& caption, int left, int top, double size, bool bold, bool italic,
+                                 Align align, quint32 color) {
+            ReportLabel label;
+            label.name = QStringLiteral("lbl%1").arg(page.labels.size());
+            label.left = left;
+            label.top = top;
+            label.width = 3000;
+            label.height = 270;
+            label.caption = caption;
+            label.font = {size, bold, italic};
+            label.align = align;
+            label.foreColor = color;
+            page.labels.push_back(label);
+        };
+        add(QStringLiteral("Room Load Summary"), 3000, 400, 14, true, false, Align::Center, ombrelta::reports::kRed);
+        add(QStringLiteral("Page %1").arg(n), 8000, 400, 10, false, false, Align::Right, ombrelta::reports::kBlack);
+        add(QStringLiteral("Office %1").arg(n * 7), 700, 1200, 10, false, false, Align::Left, ombrelta::reports::kBlue);
+        add(QStringLiteral("%L1 Btuh").arg(n * 1234), 4000, 1200, 10, true, false, Align::Right, ombrelta::reports::kBlue);
+        add(QStringLiteral("Wall %1, Cavity: None").arg(n % 13), 700, 1600, 8, false, true, Align::Left,
+            ombrelta::reports::kBlack);
+        add(QStringLiteral("Total %1").arg(n), 4000, 1600, 12, true, true, Align::Left, 0x00008000);
+        if (n >= 150)
+            add(QStringLiteral("Checked \u2713 %1").arg(n), 700, 2000, 10, false, false, Align::Left, ombrelta::reports::kBlue);
+        ReportLine line;
+        line.x1 = 700;
+        line.y1 = 1000 + n;
+        line.x2 = 11000;
+        line.y2 = 1000 + n;
+        line.style = n % 2 ? ombrelta::reports::LineStyle::Solid : ombrelta::reports::LineStyle::Dash;
+        page.lines.push_back(line);
+        doc.pages.push_back(page);
+    }
+    return doc;
+}
+
+// `pages` drawn by one PDF writer, one after the other, as the export lays them out.
+QByteArray drawnByOneWriter(const ReportDocument& doc, int from, int to)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(doc.title);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(1440);
+        QPainter painter(&writer);
+        for (int i = from; i < to; ++i) {
+            if (i > from)
+                writer.newPage();
+            ombrelta::gui::PaintReportPage(painter, doc.pages[static_cast<std::size_t>(i)],
+                                           QRectF(0, 0, writer.width(), writer.height()));
+        }
+    }
+    return bytes;
+}
+
+// Whether the pages of a PDF can be seen here: pdftoppm is installed and the fonts draw the text.
+bool pdfPagesViewable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() && fontsDrawReportText();
+}
+
+// Each page of a PDF as a reader draws it, small and grey.
+QList<QByteArray> pdfPageImages(const QString& pdf)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+            {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"), pdf, dir.filePath(QStringLiteral("p"))});
+    p.waitForFinished(120000);
+    QList<QByteArray> images;
+    QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QFile image(dir.filePath(name));
+        image.open(QIODevice::ReadOnly);
+        images << image.readAll();
+    }
+    return images;
+}
+
+// A PDF's cross-reference table points at each of its objects, and each font subset is named
+// apart; empty when so, else what is wrong.
+QString pdfStructureFault(const QByteArray& pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return QStringLiteral("no startxref");
+    const qsizetype xref = pdf.mid(startxref + 9, 24).trimmed().split('\n').first().toLongLong();
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    if (lines.size() < 3 || lines[0] != "xref")
+        return QStringLiteral("no table at %1").arg(xref);
+    const QList<QByteArray> header = lines[1].split(' ');
+    const int first = header.value(0).toInt();
+    const int count = header.value(1).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray& entry = lines.value(2 + i);
+        if (entry.size() != 19)
+            return QStringLiteral("entry %1 is %2 bytes").arg(first + i).arg(entry.size());
+        if (entry[17] == 'n' && !pdf.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(first + i) + " 0 obj"))
+            return QStringLiteral("object %1 is not where the table says").arg(first + i);
+    }
+    static const QRegularExpression subset(QStringLiteral("/FontName /([A-Z]{6})\\+"));
+    QStringList tags;
+    for (const QRegularExpressionMatch& m : subset.globalMatch(QString::fromLatin1(pdf)))
+        tags << m.captured(1);
+    if (tags.isEmpty())
+        return QStringLiteral("no font subsets");
+    if (tags.removeDuplicates() > 0)
+        return QStringLiteral("two subsets of one name");
+    return {};
+}
+
+// A progress that stops the work at its first advance.
+class StopAtOnce : public ombrelta::store::Progress {
+public:
+    void begin(const QString&, int) override {}
+    bool advance(int) override
+    {
+        ++advances;
+        return false;
+    }
+    void end() override {}
+    int advances = 0;
+};
 
 }  // namespace
 
@@ -648,6 +787,143 @@ private slots:
                                            QStringLiteral("Office 9"), QStringLiteral("12,345")})
                 QCOMPARE(text.count(caption), 2);
         }
+    }
+
+    // A report of many pages is written in parts side by side and joined: the file reads page
+    // for page as one writer's pages read (its text, each page as a reader draws it), its
+    // table finds every object and its fonts are named apart.
+    void aLongReportReadsAsOneWriterWritesIt()
+    {
+        const ReportDocument doc = numberedPages(260);
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QStringLiteral("written.pdf"));
+        QVERIFY(ombrelta::gui::WriteReportPdf(doc, written));
+        const QString drawn = dir.filePath(QStringLiteral("drawn.pdf"));
+        {
+            QFile file(drawn);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(drawnByOneWriter(doc, 0, 260));
+        }
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(pdfStructureFault(bytes), QString());
+        QByteArray title;  // as the writer puts it down, in UTF-16
+        for (QChar c : doc.title)
+            title += QByteArray(1, '\0') + static_cast<char>(c.unicode());
+        QCOMPARE(bytes.count(title), 1);
+        QCOMPARE(pdfPageContents(written).size(), 260);
+        if (pdfTextReadable()) {
+            const QStringList pages = pdfText(written, {}).split(QLatin1Char('\f'));
+            QCOMPARE(pages, pdfText(drawn, {}).split(QLatin1Char('\f')));
+            QVERIFY(pages[199].contains(QLatin1String("Page 200")));
+        }
+        if (pdfPagesViewable()) {
+            const QList<QByteArray> images = pdfPageImages(written);
+            const QList<QByteArray> expected = pdfPageImages(drawn);
+            QCOMPARE(images.size(), 260);
+            for (qsizetype i = 0; i < images.size(); ++i)
+                QVERIFY2(images[i] == expected[i], qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        }
+    }
+
+    // Parts written apart join into the document one writer makes of all their pages, in their
+    // order; what is not a part a join can keep is refused, and the join says so.
+    void pdfPartsJoinAsOneDocument()
+    {
+        const ReportDocument doc = numberedPages(160);
+        // The second part draws a character from another font, the first does not.
+        const QList<QByteArray> parts{drawnByOneWriter(doc, 0, 2), drawnByOneWriter(doc, 150, 151),
+                                      drawnByOneWriter(doc, 2, 4)};
+        QByteArray joined;
+        {
+            QBuffer out(&joined);
+            out.open(QIODevice::WriteOnly);
+            QVERIFY(ombrelta::gui::JoinPdfParts(parts, out));
+        }
+        QCOMPARE(pdfStructureFault(joined), QString());
+        QTemporaryDir dir;
+        const auto save = [&dir](const char* name, const QByteArray& bytes) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            return file.fileName();
+        };
+        const QString made = save("joined.pdf", joined);
+        ReportDocument inOrder;
+        inOrder.title = doc.title;
+        for (int i : {0, 1, 150, 2, 3})
+            inOrder.pages.push_back(doc.pages[static_cast<std::size_t>(i)]);
+        const QString expected = save("expected.pdf", drawnByOneWriter(inOrder, 0, 5));
+        QCOMPARE(pdfPageContents(made).size(), 5);
+        if (pdfTextReadable()) {
+            QCOMPARE(pdfText(made, {}), pdfText(expected, {}));
+            QVERIFY(pdfText(made, {}).contains(QStringLiteral("Checked \u2713 151")));
+        }
+        if (pdfPagesViewable())
+            QCOMPARE(pdfPageImages(made), pdfPageImages(expected));
+
+        // One part alone joins into itself.
+        QByteArray one;
+        {
+            QBuffer out(&one);
+            out.open(QIODevice::WriteOnly);
+            QVERIFY(ombrelta::gui::JoinPdfParts({parts[0]}, out));
+        }
+        QCOMPARE(pdfStructureFault(one), QString());
+        QCOMPARE(pdfPageContents(save("one.pdf", one)).size(), 2);
+
+        QByteArray withOutline = parts[0];
+        const qsizetype catalog = withOutline.indexOf("/Type /Catalog");
+        QVERIFY(catalog > 0);
+        withOutline.replace(catalog, 14, "/Lang (en-US) ");  // as long: the table stays true
+        QByteArray encrypted = parts[0];
+        encrypted.insert(encrypted.lastIndexOf("/Root"), "/Encrypt 1 0 R\n");
+        const struct {
+            const char* what;
+            QList<QByteArray> parts;
+        } refused[] = {
+            {"no part", {}},
+            {"not a PDF", {"Ombrelta Report"}},
+            {"cut short", {parts[0], parts[1].left(parts[1].size() / 2)}},
+            {"a catalog with more than its pages", {withOutline, parts[1]}},
+            {"encrypted", {parts[1], encrypted}},
+        };
+        for (const auto& r : refused) {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY2(!ombrelta::gui::JoinPdfParts(r.parts, buffer), r.what);
+        }
+    }
+
+    // Stopped while its parts are made, a long report leaves the file as it was and no file
+    // of its own behind.
+    void aLongReportStoppedLeavesTheFileAsItWas()
+    {
+        const ombrelta::reports::PageStore pages(numberedPages(400));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier report");
+        }
+        StopAtOnce progress;
+        bool stopped = false;
+        QVERIFY(!ombrelta::gui::WriteReportPdf(pages, path, &progress, stopped));
+        QVERIFY(stopped);
+        QVERIFY(progress.advances > 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the earlier report"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+
+        // Not stopped, it writes every page.
+        stopped = false;
+        QVERIFY(ombrelta::gui::WriteReportPdf(pages, path, nullptr, stopped));
+        QVERIFY(!stopped);
+        QCOMPARE(pdfPageContents(path).size(), 400);
     }
 
     void octoberFlagsPanelShowsOverTheChoices()

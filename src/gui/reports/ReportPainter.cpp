@@ -22,12 +22,24 @@
 #include <QPointer>
 #include <QEventLoop>
 #include <QThreadPool>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include "reports/PdfParts.h"
 #include "shell/ProgressDialog.h"
 
 namespace ombrelta::gui {
@@ -81,6 +93,9 @@ constexpr int kDescentRoom = 60;
 constexpr double kFitSlack = 0.97;
 // Caption layouts a report's writer keeps (a few hundred bytes each, with their glyphs).
 constexpr int kKeptLayouts = 20000;
+// The same for each of a report's parts written side by side: a part's pages share few values
+// with the other parts', and many parts keeping many layouts each would take much memory.
+constexpr int kKeptPartLayouts = 1000;
 
 // The pixel size (twips) of a label's design font.
 int designPixels(const ReportLabel& label)
@@ -206,7 +221,7 @@ public:
     };
 
     // `shape`: captions are shaped for the painter's device.
-    explicit LabelLayouts(bool shape = false) : m_shape(shape) {}
+    explicit LabelLayouts(bool shape = false, int kept = kKeptLayouts) : m_shape(shape) { m_layouts.setMaxCost(kept); }
 
     // The layout of the label's caption, valid until the next call.
     const Layout& of(const ReportLabel& label, QPainter& painter)
@@ -535,22 +550,154 @@ bool paintAll(QPagedPaintDevice& device, const PageStore& pages, store::Progress
     return paintAll(device, pages.size(), [&pages](int i) { return pages.page(i); }, progress, stopped, what);
 }
 
+struct PdfSetup {
+    QString title;
+    QPageLayout layout;
+    int resolution = 1440;
+
+    void apply(QPdfWriter& writer) const
+    {
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Ombrelta"));
+        writer.setPageLayout(layout);
+        writer.setResolution(resolution);
+    }
+};
+
+// A report of many pages is written in parts side by side, each part a run of pages that a
+// writer of its own makes on a thread of its own, and the parts are joined into one file.
+// A part's fonts go into the file with it, so a part holds a good many pages.
+constexpr int kPagesPerPart = 100;
+constexpr int kMostParts = 8;
+
+int partsFor(int pages)
+{
+    return std::clamp(std::min(QThread::idealThreadCount(), kMostParts), 1, std::max(1, pages / kPagesPerPart));
+}
+
+// Pages [from, to) as a PDF of their own in `out`, `done` counting each page made; false when
+// `stop` is set before the last page or the writer fails.
+bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const PdfSetup& setup,
+               std::atomic<int>& done, const std::atomic<bool>& stop)
+{
+    QPdfWriter writer(&out);
+    setup.apply(writer);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const QRectF target(0, 0, writer.width(), writer.height());
+    LabelLayouts layouts(true, kKeptPartLayouts);
+    for (int i = from; i < to; ++i) {
+        if (stop.load()) {
+            painter.end();
+            return false;
+        }
+        if (i > from)
+            writer.newPage();
+        paintPage(painter, pages.page(i), target, layouts);
+        done.fetch_add(1);
+    }
+    return painter.end();
+}
+
+// The pages written in `parts` parts side by side into files aside, told page by page as they
+// are made, then joined into `out`. False when stopped (`stopped` set) or a part could not be
+// written; nothing when the parts could not be joined.
+std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const PdfSetup& setup, int parts,
+                                 store::Progress* progress, bool& stopped, const QString& what)
+{
+    const int count = pages.size();
+    std::vector<std::unique_ptr<QTemporaryFile>> files;
+    for (int p = 0; p < parts; ++p) {
+        files.push_back(std::make_unique<QTemporaryFile>());
+        if (!files.back()->open())
+            return std::nullopt;
+    }
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::vector<char> written(static_cast<std::size_t>(parts), 0);
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = parts;
+    std::vector<std::thread> threads;
+    for (int p = 0; p < parts; ++p) {
+        const int from = static_cast<int>(static_cast<qint64>(count) * p / parts);
+        const int to = static_cast<int>(static_cast<qint64>(count) * (p + 1) / parts);
+        threads.emplace_back([&, p, from, to] {
+            const bool ok = writePart(*files[static_cast<std::size_t>(p)], pages, from, to, setup, done, stop);
+            const std::lock_guard<std::mutex> lock(mutex);
+            written[static_cast<std::size_t>(p)] = ok ? 1 : 0;
+            --running;
+            ended.notify_one();
+        });
+    }
+    {
+        // The windows repaint and Cancel is heard a few times a second while the parts are made.
+        store::ProgressStep step(progress, what, count);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(40), [&running] { return running == 0; })) {
+            lock.unlock();
+            if (!stop.load() && !step.advance(done.load()))
+                stop = true;
+            lock.lock();
+        }
+        lock.unlock();
+        if (!stop.load() && !step.advance(count))
+            stop = true;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (stop.load()) {
+        stopped = true;
+        return false;
+    }
+    if (std::find(written.begin(), written.end(), 0) != written.end())
+        return false;
+    QList<QByteArray> made;
+    for (const auto& file : files) {
+        const qint64 size = file->size();
+        uchar* mapped = size > 0 ? file->map(0, size) : nullptr;
+        if (!mapped)
+            return std::nullopt;
+        made << QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size));
+    }
+    if (!JoinPdfParts(made, out))
+        return std::nullopt;
+    return true;
+}
+
 // Writes the pages to `path` in a PDF of the given page layout, aside first and put in place
 // whole: a failed or stopped write leaves the file as it was.
 bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& layout, int resolution,
               store::Progress* progress, bool& stopped, const QString& what)
 {
     stopped = false;
+    const PdfSetup setup{pages.title, layout, resolution};
+    const int parts = partsFor(pages.size());
+    if (parts > 1) {
+        const HeapKept heap;
+        ReportFontFamily();  // looked up once, before the parts' threads ask for it
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const std::optional<bool> joined = writeInParts(file, pages, setup, parts, progress, stopped, what);
+        if (joined) {
+            if (!*joined) {
+                file.cancelWriting();
+                return false;
+            }
+            return file.commit();
+        }
+        // Parts that cannot be joined: the pages are written again, by one writer.
+        file.cancelWriting();
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(pages.title);
-        writer.setCreator(QStringLiteral("Ombrelta"));
-        writer.setPageLayout(layout);
-        writer.setResolution(resolution);
+        setup.apply(writer);
         painted = paintAll(writer, pages, progress, &stopped, what);
     }
     if (!painted) {
