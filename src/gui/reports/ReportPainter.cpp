@@ -27,12 +27,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -575,6 +575,39 @@ int partsFor(int pages)
     return std::clamp(std::min(QThread::idealThreadCount(), kMostParts), 1, std::max(1, pages / kPagesPerPart));
 }
 
+// Each thread that writes a part takes its memory from a heap of its own, which malloc_trim
+// does not shrink; a heap gives its free end back when a block at that end is freed while the
+// usual thresholds hold. So each writer's thread, its work done, takes one block (from that
+// end), and the blocks are freed once HeapKept has put the thresholds back: make HeapEnds
+// before HeapKept.
+class HeapEnds {
+public:
+    HeapEnds() = default;
+    HeapEnds(const HeapEnds&) = delete;
+    HeapEnds& operator=(const HeapEnds&) = delete;
+    ~HeapEnds()
+    {
+        for (void* block : m_blocks)
+            std::free(block);
+    }
+
+    // On a writer's thread, last.
+    void take()
+    {
+#ifdef __GLIBC__
+        // Past the sizes freed blocks are kept for in caches and bins, so that freeing it
+        // reaches the heap's end.
+        void* block = std::malloc(256 * 1024);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks.push_back(block);
+#endif
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<void*> m_blocks;
+};
+
 // Pages [from, to) as a PDF of their own in `out`, `done` counting each page made; false when
 // `stop` is set before the last page or the writer fails.
 bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const PdfSetup& setup,
@@ -604,7 +637,7 @@ bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const P
 // are made, then joined into `out`. False when stopped (`stopped` set) or a part could not be
 // written; nothing when the parts could not be joined.
 std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const PdfSetup& setup, int parts,
-                                 store::Progress* progress, bool& stopped, const QString& what)
+                                 HeapEnds& ends, store::Progress* progress, bool& stopped, const QString& what)
 {
     const int count = pages.size();
     std::vector<std::unique_ptr<QTemporaryFile>> files;
@@ -619,17 +652,19 @@ std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const P
     std::mutex mutex;
     std::condition_variable ended;
     int running = parts;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<QThread>> threads;
     for (int p = 0; p < parts; ++p) {
         const int from = static_cast<int>(static_cast<qint64>(count) * p / parts);
         const int to = static_cast<int>(static_cast<qint64>(count) * (p + 1) / parts);
-        threads.emplace_back([&, p, from, to] {
+        threads.emplace_back(QThread::create([&, p, from, to] {
             const bool ok = writePart(*files[static_cast<std::size_t>(p)], pages, from, to, setup, done, stop);
+            ends.take();
             const std::lock_guard<std::mutex> lock(mutex);
             written[static_cast<std::size_t>(p)] = ok ? 1 : 0;
             --running;
             ended.notify_one();
-        });
+        }));
+        threads.back()->start();
     }
     {
         // The windows repaint and Cancel is heard a few times a second while the parts are made.
@@ -645,8 +680,8 @@ std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const P
         if (!stop.load() && !step.advance(count))
             stop = true;
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    for (const auto& thread : threads)
+        thread->wait();
     if (stop.load()) {
         stopped = true;
         return false;
@@ -675,12 +710,16 @@ bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& la
     const PdfSetup setup{pages.title, layout, resolution};
     const int parts = partsFor(pages.size());
     if (parts > 1) {
-        const HeapKept heap;
         ReportFontFamily();  // looked up once, before the parts' threads ask for it
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        const std::optional<bool> joined = writeInParts(file, pages, setup, parts, progress, stopped, what);
+        std::optional<bool> joined;
+        {
+            HeapEnds ends;
+            const HeapKept heap;
+            joined = writeInParts(file, pages, setup, parts, ends, progress, stopped, what);
+        }
         if (joined) {
             if (!*joined) {
                 file.cancelWriting();
