@@ -371,19 +371,22 @@ PageStore BuildReportPages(AppContext& ctx, const ReportContext& context, const 
 std::optional<ReportDocument> BuildSystemReport(AppContext& ctx, const ReportContext& context, const QString& itemKey,
                                                 Progress* progress)
 {
+    std::optional<qint32> system;
+    if (!itemKey.isEmpty())
+        system = calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey));
+    // Nothing to report: said at once, with no item read for it.
+    if (!system) {
+        TellNoSystemChosen(ctx);
+        return std::nullopt;
+    }
     // The rows from a run's cache, as the report generator's build takes them: read with their
     // progress, and the system each room lies in found there rather than walked up in the file.
     CachedRun cached(ctx, everyNodesColumn(), progress);
     ReportRun run(ctx, context, [&ctx] { ctx.ui().processEvents(); }, ctx.runCache);
     ReportDesignScope design(ctx, context);
     calc::elements::CommandScope once(ctx, run.calcState());
-    std::optional<qint32> system;
-    if (!itemKey.isEmpty())
-        system = calc::rollup::ContainingSystem(ctx.DbLoadData, calc::rollup::NodeNumber(itemKey));
-    const Sheet sheet = arSystemReport(run, system ? QString::number(*system) : QString());
+    const Sheet sheet = arSystemReport(run, QString::number(*system));
     cached.commit();
-    if (!system)
-        return std::nullopt;
     // Shown alone, the sheet's own empty page header and footer frame its pages.
     return Paginate(sheet, {sheet});
 }

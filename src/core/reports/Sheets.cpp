@@ -517,6 +517,12 @@ std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone)
     return sums;
 }
 
+void TellNoSystemChosen(AppContext& ctx)
+{
+    ctx.ui().message(QStringLiteral("Please select a system or an item in a system to view this report."),
+                     MsgIcon::Information);
+}
+
 Sheet arSystemReport(ReportRun& run, const QString& rptNode)
 {
     Sheet sheet;
@@ -528,8 +534,7 @@ Sheet arSystemReport(ReportRun& run, const QString& rptNode)
         sheet.caption = JobTitle(run.report.jobNumber, run.report.customerName);
         run.ctx.ui().processEvents();
         if (rptNode.isEmpty()) {
-            run.ctx.ui().message(QStringLiteral("Please select a system or an item in a system to view this report."),
-                                 MsgIcon::Information);
+            TellNoSystemChosen(run.ctx);
             sheet.detail = Section();
             return;
         }

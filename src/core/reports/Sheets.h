@@ -29,6 +29,8 @@ Sheet arMainReport(ReportRun& run, const ProgramVersion& version = {});
 // The load summary of a system, zone or room (rptNode "12" or "n12"). Sets
 // ctx.CurrentDesignHour to the design hour of the item's system.
 Sheet arSystemReport(ReportRun& run, const QString& rptNode);
+// What the System Report says when no system, nor an item in one, is chosen.
+void TellNoSystemChosen(store::AppContext& ctx);
 
 // Ventilation and duct loads summed over the rooms directly under a zone (Btuh), index 1 to 24
 // as the summary sheet uses them, each room's value rounded half to even. Tells "Error: Found

@@ -650,9 +650,20 @@ TEST_F(RecalcBeforeReports, TheSystemReportOfAJobTheCheckListsRollsNothingUp)
 }
 
 // After the roll-up, the System Report's rows are read under the same progress, one part a row,
-// rather than with the windows standing still.
+// rather than with the windows standing still. With no system chosen nothing is read: it says so
+// at once.
 TEST_F(RecalcBeforeReports, TheSystemReportTellsTheReadingOfItsRows)
 {
+    for (const char* chosen : {"", "n0"}) {
+        SCOPED_TRACE(chosen);
+        RecordingProgress none;
+        ui.shown.clear();
+        EXPECT_FALSE(OpenSystemReport(ctx, context, QString::fromLatin1(chosen), {}, &none));
+        EXPECT_TRUE(none.steps.empty());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Please select a system or an item in a system to view this report."));
+    }
+
     RecordingProgress progress;
     ASSERT_TRUE(OpenSystemReport(ctx, context, QStringLiteral("n3"), {}, &progress));
     QStringList steps;
