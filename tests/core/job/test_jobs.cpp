@@ -114,6 +114,15 @@ struct JobFixture : TreeFixture {
         return keys;
     }
 
+    // `count` walls more in the room, items 101 on.
+    void addWalls(int count)
+    {
+        ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                           "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
+                                           "'wall', 'Wall' FROM n")
+                                .arg(count));
+    }
+
     bool saveAs(const QString& job)
     {
         ctx.Customer.jobNumber = job;
@@ -204,10 +213,7 @@ private:
 TEST_F(JobFixture, SaveAndOpenTellTheirProgressToTheEnd)
 {
     fillEveryColumn();
-    // 1,200 walls more in the room.
-    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
-                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
-                                       "'wall', 'Wall' FROM n"));
+    addWalls(1200);
     const int rows = JobRowCount(ctx, QStringLiteral("working"));
     const int items = ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'working'")).toInt();
     ASSERT_EQ(rows, 1200 + 8 + 1 + 1 + 2 + 2);
@@ -281,9 +287,7 @@ TEST_F(JobFixture, CopyKeepsEveryRowInItemNumberOrder)
 TEST_F(JobFixture, LookingForChangesTellsItsProgressOrNeedsNone)
 {
     fillEveryColumn();
-    ctx.DbLoadData.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
-                                       "INSERT INTO Nodes (job, Node, Parent, Tag, Name) SELECT 'working', 100 + i, 5, "
-                                       "'wall', 'Wall' FROM n"));
+    addWalls(1200);
     const int rows = JobRowCount(ctx, QStringLiteral("working"));
     struct Case {
         const char* change;
