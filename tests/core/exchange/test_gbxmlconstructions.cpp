@@ -115,6 +115,9 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
         // 0.031: R-30 batts over a vented crawlspace (0.032), never the basement floor of
         // exactly 0.031 (R-10 under the slab, 8 ft below grade).
         {"partition floor of a basement floor's U", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.031), "floor", 28, false},
+        // 0.6: the highest floor over unconditioned space, open with tile (0.3, 50 % off), never a
+        // slab on grade, whose loss per foot of edge (0.747 with R-15 at its edge) lies nearer.
+        {"partition floor of a slab's F", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.6), "floor", 3, true},
         // An operable window of 0.608: the operable low-E window of exactly 0.608, not a fixed
         // one of 0.622; a fixed window of the same U takes a fixed one (clear, 2 panes,
         // aluminium with a thermal break, 0.622; the tinted one as near comes later).
