@@ -120,8 +120,8 @@ struct RoomGeometry {
     Point3 high{-1e300, -1e300, -1e300};
     std::vector<Segment> wallFeet;        // its exterior walls'
     std::vector<Segment> belowGradeFeet;  // its below-grade walls'
-    Polygon floorPolygon;           // its first floor's
-    std::vector<Point3> points;     // the corners of its surfaces
+    Polygon floorPolygon;                 // its first floor's
+    std::vector<Point3> points;           // the corners of its surfaces
 };
 
 // A surface's two sides: the room it belongs to and the space on its other side.
