@@ -9,7 +9,8 @@ namespace ombrelta::exchange {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegrees = 180.0 / kPi;
 
 double dot(const Point3& a, const Point3& b)
 {
@@ -210,7 +211,6 @@ struct Part {
 // The feet grouped by the line they stand on.
 std::vector<WallLine> linesOf(const std::vector<Segment>& feet)
 {
-    constexpr double pi = 3.14159265358979323846;
     // Each foot's direction folded into one half turn, so that feet drawn either way along a
     // line run alike.
     struct Foot {
@@ -231,8 +231,8 @@ std::vector<WallLine> linesOf(const std::vector<Segment>& feet)
             ey = -ey;
         }
         double angle = std::atan2(ey, ex);
-        if (angle > pi - kParallel) {  // as near the start of the half turn as its end
-            angle -= pi;
+        if (angle > kPi - kParallel) {  // as near the start of the half turn as its end
+            angle -= kPi;
             ex = -ex;
             ey = -ey;
         }
@@ -435,9 +435,8 @@ std::vector<double> WallLengthsAlong(const std::vector<const Polygon*>& slabs, c
     }
     // A slab drawn inside a curved wall is shorter round than the wall, which its edge still
     // covers; but no slab reaches along more than its outline grown by the reach across all round.
-    constexpr double pi = 3.14159265358979323846;
     for (std::size_t s = 0; s < slabs.size(); ++s)
-        lengths[s] = std::min(lengths[s], planPerimeter(*slabs[s]) + 2 * pi * across);
+        lengths[s] = std::min(lengths[s], planPerimeter(*slabs[s]) + 2 * kPi * across);
     return lengths;
 }
 
