@@ -433,10 +433,10 @@ std::vector<double> WallLengthsAlong(const std::vector<const Polygon*>& slabs, c
         }
         shareLine(parts, lengths);
     }
-    // A slab drawn inside a curved wall is shorter round than the wall, which its edge still
-    // covers; but no slab reaches along more than its outline grown by the reach across all round.
+    // No slab's exposed edge is longer than its edge: one drawn inside a curved wall, shorter
+    // round than the wall, takes its own perimeter.
     for (std::size_t s = 0; s < slabs.size(); ++s)
-        lengths[s] = std::min(lengths[s], planPerimeter(*slabs[s]) + 2 * kPi * across);
+        lengths[s] = std::min(lengths[s], planPerimeter(*slabs[s]));
     return lengths;
 }
 

@@ -50,9 +50,8 @@ std::vector<Segment> FeetOf(const Polygon& wall, double tolerance);
 // to the slab whose part there lies nearest the line across (of slabs as near, the first), each
 // stretch once. A slab drawn stepped inside a wall thus takes the wall's length, not the length
 // of its steps, and two slabs meeting at a wall do not both take its end. No slab takes more than
-// the perimeter of its outline seen from above grown by `across` all round (its perimeter plus
-// 2 pi across): a slab inside a curved wall takes the wall's length, a little more than its own
-// perimeter. Near-linear in the edges and feet.
+// its own perimeter seen from above: a slab inside a curved wall, a little shorter round than
+// the wall, takes its own. Near-linear in the edges and feet.
 std::vector<double> WallLengthsAlong(const std::vector<const Polygon*>& slabs, const std::vector<Segment>& feet, double across, double height);
 
 // An overhang as a window takes it: how far it reaches out from its wall's plane, and how high

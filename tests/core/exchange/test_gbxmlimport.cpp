@@ -477,7 +477,9 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     // A wall of 400 facets round a circle of radius 100 ft, the slab drawn 1.2 ft inside them in
     // 400 facets of its own: 160,000 pairs, matched through the grid. Each slab facet stops
     // 1.2 tan 0.45 degrees short of its wall's ends, where the next one still runs along the
-    // wall: every facet covered, 400 x 200 sin(pi / 400) ft.
+    // wall: every facet of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the
+    // slab's own edge, 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft,
+    // which it takes.
     std::vector<Segment> circle;
     Polygon ring;
     for (int i = 0; i < 400; ++i) {
@@ -495,9 +497,7 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     };
     // A strip of slab 20 x 0.5 ft under three parallel walls 0.5 ft apart (a wall's two faces and
     // its middle, each drawn as a wall of its own): 3 x 20 = 60 ft of wall along it, more than
-    // the strip's outline grown by the 2 ft all round reaches, 2 x (20 + 0.5) + 2 pi x 2 =
-    // 53.566 ft, which it takes. (The ring above takes its wall's 628.31 ft, more than its own
-    // 620.77 ft.)
+    // the strip's own edge, 2 x (20 + 0.5) = 41 ft, which it takes.
     const std::vector<Segment> threeFaces{{0, 0, 20, 0, 0}, {0, 0.5, 20, 0.5, 0}, {0, 1, 20, 1, 0}};
     const Case cases[] = {
         // Its edge folds back under the wall: 0 to 12, back 12 to 8 at 14 degrees, 8 to 20 1 ft
@@ -507,8 +507,8 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
         {"2.1 ft inside the wall", {{0, 2.1, 0}, {0, 10, 0}, {20, 10, 0}, {20, 2.1, 0}}, south, 0},
         {"under a wall standing 1.5 ft higher", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{0, 0, 20, 0, 1.5}}, 0},
         {"under the middle of a longer wall", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{-10, 0, 30, 0, 0}}, 20},
-        {"a ring of 400 facets, through the grid", ring, circle, 80000 * std::sin(pi / 400)},
-        {"a strip under three parallel walls", {{0, 0.25, 0}, {20, 0.25, 0}, {20, 0.75, 0}, {0, 0.75, 0}}, threeFaces, 41 + 4 * pi},
+        {"a ring of 400 facets, through the grid", ring, circle, 800 * (100 - 1.2 / std::cos(pi / 400)) * std::sin(pi / 400)},
+        {"a strip under three parallel walls", {{0, 0.25, 0}, {20, 0.25, 0}, {20, 0.75, 0}, {0, 0.75, 0}}, threeFaces, 41},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(exchange::WallLengthsAlong({&c.slab}, c.feet, 2, 1)[0], c.length, 1e-9) << c.name;
@@ -1025,7 +1025,9 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     // 6.470 ft; the slab drawn 1.2 ft inside them in twelve facets of its own. Each slab facet
     // stops 1.2 tan 15 = 0.32 ft short of its wall's ends, where the next one, turned 30
     // degrees, still runs within 2 ft of the wall for (2 - 1.2) / tan 30 = 1.39 ft along it:
-    // every facet is covered end to end, 12 x 6.470 = 300 sin 15 = 77.646 ft, kept to 77.65.
+    // every facet is covered end to end, 12 x 6.470 = 300 sin 15 = 77.646 ft of wall. That is
+    // more than the slab's own edge, 12 facets of 2 r sin 15 with r = 12.5 - 1.2 / cos 15 =
+    // 11.258 ft: 24 x 11.258 x 0.25882 = 69.928 ft, kept to 69.93, which it takes.
     const double pi = 3.14159265358979323846;
     QString round;
     Pts roundSlab;
@@ -1044,7 +1046,9 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     // its slab follows the curve 0.5 ft inside in 10 facets of its own. The slab's straight edge
     // runs 59 ft along the south wall; the curve's facets, 60 sin(pi / 32) each, are covered end
     // to end but for 0.5 sin(pi / 32) at each end of the curve, where the slab's corner lies
-    // short of the wall's: 59 + (16 x 60 - 2 x 0.5) sin(pi / 32) = 152.998 ft, kept to 153.
+    // short of the wall's: 59 + (16 x 60 - 2 x 0.5) sin(pi / 32) = 152.998 ft of wall. The slab's
+    // own edge is shorter, 59 + 10 x 59 sin(pi / 20) = 59 + 92.296 = 151.296 ft, kept to 151.30,
+    // which it takes.
     QString curved = surface(QStringLiteral("s"), wallType, r, wallOver({-30, 0}, {30, 0}, 0, 10));
     for (int i = 0; i < 16; ++i) {
         const double a0 = pi * i / 16;
@@ -1070,13 +1074,13 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     const Case cases[] = {
         {"two storeys: the walls above stand on no slab edge", twoStorey, {20 + 30 + 30}},
         {"a slab edge under an interior wall past the exterior wall's end", interior, {12 + 30 + 20 + 30}},
-        {"a slab stepped 0.5 ft inside a curved wall", curved, {153}},
+        {"a slab stepped 0.5 ft inside a curved wall", curved, {151.30}},
         {"a slab 1.4 ft inside its walls", inset, {88.8}},
         {"a slab 1.7 ft inside its walls", inset17, {86.4}},
         {"a slab edge 2.5 ft inside its wall", farInside, {65}},
         {"walls standing 1.5 ft above the slab", raised, {}},
         {"a slab stepped inside a wall at 45 degrees", cut, {114.14}},
-        {"a slab 1.2 ft inside a round wall of twelve facets", round, {77.65}},
+        {"a slab 1.2 ft inside a round wall of twelve facets", round, {69.93}},
         {"a wall drawn twice on one foot", twice, {100}},
         {"sliver triangles over other walls' feet", slivers, {76.33}},
         {"four trapezoid slabs of one room", trapezoids, {50, 50, 50, 50}},
