@@ -95,6 +95,9 @@ constexpr double kUnderWall = 1.0;
 // for the wall's.
 constexpr double kInsideWall = 2.0;
 
+// A slab runs along less wall than this (ft) runs along none: its edge only touches a wall's end.
+constexpr double kNoEdge = 0.01;
+
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
 // A shade over a window is its overhang when its part in front of the wall's plane starts at the
@@ -115,9 +118,10 @@ bool carriesNoLoad(const QString& type)
 struct RoomGeometry {
     Point3 low{1e300, 1e300, 1e300};  // the box around its surfaces
     Point3 high{-1e300, -1e300, -1e300};
-    std::vector<Segment> wallFeet;  // its exterior walls'
-    Polygon floorPolygon;           // its first floor's
-    std::vector<Point3> points;     // the corners of its surfaces
+    std::vector<Segment> wallFeet;        // its exterior walls'
+    std::vector<Segment> belowGradeFeet;  // its below-grade walls'
+    Polygon floorPolygon;                 // its first floor's
+    std::vector<Point3> points;           // the corners of its surfaces
 };
 
 // A surface's two sides: the room it belongs to and the space on its other side.
@@ -449,9 +453,11 @@ private:
             g.high = Point3{std::max(g.high.x, point.x), std::max(g.high.y, point.y), std::max(g.high.z, point.z)};
             g.points.push_back(point);
         }
-        if (planned.kind == ItemKind::Wall)
+        if (planned.kind == ItemKind::Wall || planned.kind == ItemKind::BelowGradeWall) {
+            std::vector<Segment>& feet = planned.kind == ItemKind::Wall ? g.wallFeet : g.belowGradeFeet;
             for (const Segment& foot : FeetOf(polygon, kUnderWall))
-                g.wallFeet.push_back(foot);
+                feet.push_back(foot);
+        }
         const bool floor = !IsWallKind(planned.kind) && !IsCeilingKind(planned.kind);
         if (floor && g.floorPolygon.empty())
             g.floorPolygon = polygon;
@@ -583,21 +589,40 @@ private:
     }
 
     // A slab's exposed perimeter: the length of its room's exterior walls at its level that its
-    // edge runs along, step by step wherever it is drawn stepped inside them.
+    // edge runs along, step by step wherever it is drawn stepped inside them; each length of wall
+    // once, to the slab of the room whose edge lies nearest it. A slab along none of them but
+    // along below-grade walls is the floor of a basement: a floor below grade, as an underground
+    // slab is.
     void measureSlabs(std::size_t r)
     {
+        std::vector<PlannedSurface*> slabs;
+        std::vector<const Polygon*> polygons;
         for (int index : m_plan.rooms[r].surfaces) {
             PlannedSurface& surface = m_plan.surfaces[static_cast<std::size_t>(index)];
-            if (surface.kind == ItemKind::Slab)
-                surface.perimeter = WallLengthAlong(surface.source->polygon, m_geometry[r].wallFeet, kInsideWall, kUnderWall);
+            if (surface.kind == ItemKind::Slab) {
+                slabs.push_back(&surface);
+                polygons.push_back(&surface.source->polygon);
+            }
+        }
+        if (slabs.empty())
+            return;
+        const std::vector<double> exposed = WallLengthsAlong(polygons, m_geometry[r].wallFeet, kInsideWall, kUnderWall);
+        const std::vector<double> belowGrade = WallLengthsAlong(polygons, m_geometry[r].belowGradeFeet, kInsideWall, kUnderWall);
+        for (std::size_t i = 0; i < slabs.size(); ++i) {
+            slabs[i]->perimeter = exposed[i];
+            if (exposed[i] < kNoEdge && belowGrade[i] >= kNoEdge) {
+                slabs[i]->kind = ItemKind::BasementFloor;
+                ++m_kinds[slabs[i]->source->type].as[QStringLiteral("as a floor below grade")];
+            }
         }
     }
 
-    // A slab along no exterior wall of its room (an inner room on grade) loses no heat by its
-    // perimeter: it is left out and counted, as a floor without a length cannot be reported.
+    // A slab along no exterior or below-grade wall of its room (an inner room on grade) loses no
+    // heat by its perimeter: it is left out and counted, as a floor without a length cannot be
+    // reported.
     void leaveOutUnexposedSlabs()
     {
-        auto unexposed = [](const PlannedSurface& s) { return s.kind == ItemKind::Slab && s.perimeter < 0.01; };
+        auto unexposed = [](const PlannedSurface& s) { return s.kind == ItemKind::Slab && s.perimeter < kNoEdge; };
         std::vector<int> newIndex(m_plan.surfaces.size(), -1);
         std::vector<PlannedSurface> kept;
         for (std::size_t i = 0; i < m_plan.surfaces.size(); ++i) {
@@ -605,7 +630,7 @@ private:
             if (unexposed(surface)) {
                 KindCount& count = m_kinds[surface.source->type];
                 --count.imported;
-                ++count.left[QStringLiteral("no edge under an exterior wall of its room")];
+                ++count.left[QStringLiteral("no edge under an exterior or below-grade wall of its room")];
                 continue;
             }
             newIndex[i] = static_cast<int>(kept.size());
@@ -672,9 +697,13 @@ private:
                 left << QStringLiteral("%1: %2").arg(reason).arg(n);
                 leftTotal += n;
             }
-            m_plan.summary.kinds << QStringLiteral("%1: %2 imported, %3 left out%4")
+            QStringList as;
+            for (const auto& [what, n] : count.as)
+                as << QStringLiteral("%1: %2").arg(what).arg(n);
+            m_plan.summary.kinds << QStringLiteral("%1: %2 imported%3, %4 left out%5")
                                         .arg(kind)
                                         .arg(count.imported)
+                                        .arg(as.isEmpty() ? QString() : QStringLiteral(" (") + as.join(QStringLiteral("; ")) + QLatin1Char(')'))
                                         .arg(leftTotal)
                                         .arg(left.isEmpty() ? QString() : QStringLiteral(" (") + left.join(QStringLiteral("; ")) + QLatin1Char(')'));
         }

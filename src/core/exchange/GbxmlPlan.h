@@ -19,6 +19,7 @@ namespace ombrelta::exchange {
 struct KindCount {
     int imported = 0;
     std::map<QString, int> left;  // reason -> how many
+    std::map<QString, int> as;    // of those imported, taken as another kind than the file's: which -> how many
 };
 
 enum class ItemKind { Wall, BelowGradeWall, Roof, PartitionCeiling, Slab, OpenFloor, BasementFloor, PartitionFloor, PartitionWall };

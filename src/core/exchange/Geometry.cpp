@@ -9,7 +9,8 @@ namespace ombrelta::exchange {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegrees = 180.0 / kPi;
 
 double dot(const Point3& a, const Point3& b)
 {
@@ -178,87 +179,265 @@ void keepWhere(double& lo, double& hi, double v0, double v1, double min, double 
 
 namespace {
 
-// Matching every edge of a slab against every foot of its room's walls costs less than a grid up
+// Matching every edge of a room's slabs against every foot of its walls costs less than a grid up
 // to this many pairs.
 constexpr std::size_t kDirectPairs = 1024;
 
-// A wall's foot with its length (ft) and unit direction.
-struct Foot {
-    const Segment& at;
-    double length;
-    double ex;
-    double ey;
+// Feet whose middles lie this near one line across (ft), running within this angle of it
+// (radians), stand on that line: the rounding of a model's coordinates.
+constexpr double kOnLine = 0.05;
+constexpr double kParallel = 1e-3;
+
+// A line the room's walls stand on: a point of it, its unit direction, and its feet as stretches
+// along it (ft from the point) at their levels.
+struct WallLine {
+    double x0 = 0, y0 = 0, ex = 1, ey = 0;
+    struct Stretch {
+        double from, to, z;
+    };
+    std::vector<Stretch> stretches;
 };
 
-// The part of the edge a..b within `across` feet of the foot's line, within `height` feet of its
-// level and between its ends, as it lies along the foot: from and to, ft from the foot's start.
-std::optional<std::pair<double, double>> partAlong(const Point3& a, const Point3& b, const Foot& foot, double across, double height)
+// The part of a slab's edge laid onto a line: from and to (ft along the line), where the edge
+// lies across the line at each (ft, signed), and the slab it bounds.
+struct Part {
+    double from, to;
+    double acrossFrom, acrossTo;
+    std::size_t slab;
+
+    double acrossAt(double t) const { return acrossFrom + (t - from) / (to - from) * (acrossTo - acrossFrom); }
+};
+
+// The feet grouped by the line they stand on.
+std::vector<WallLine> linesOf(const std::vector<Segment>& feet)
 {
-    const Segment& s = foot.at;
-    const double ta = (a.x - s.x0) * foot.ex + (a.y - s.y0) * foot.ey;
-    const double tb = (b.x - s.x0) * foot.ex + (b.y - s.y0) * foot.ey;
+    // Each foot's direction folded into one half turn, so that feet drawn either way along a
+    // line run alike.
+    struct Foot {
+        double angle, ex, ey, length;
+        const Segment* at;
+        double across = 0;
+    };
+    std::vector<Foot> all;
+    all.reserve(feet.size());
+    for (const Segment& s : feet) {
+        const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+        if (length < 1e-9)
+            continue;
+        double ex = (s.x1 - s.x0) / length;
+        double ey = (s.y1 - s.y0) / length;
+        if (ey < 0 || (ey == 0 && ex < 0)) {
+            ex = -ex;
+            ey = -ey;
+        }
+        double angle = std::atan2(ey, ex);
+        if (angle > kPi - kParallel) {  // as near the start of the half turn as its end
+            angle -= kPi;
+            ex = -ex;
+            ey = -ey;
+        }
+        all.push_back(Foot{angle, ex, ey, length, &s});
+    }
+    std::sort(all.begin(), all.end(), [](const Foot& a, const Foot& b) { return a.angle < b.angle; });
+    std::vector<WallLine> lines;
+    for (std::size_t first = 0; first < all.size();) {
+        // The feet running one way; across measured square to the longest of them.
+        std::size_t last = first + 1;
+        while (last < all.size() && all[last].angle - all[last - 1].angle <= kParallel)
+            ++last;
+        const auto way = std::max_element(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last),
+                                          [](const Foot& a, const Foot& b) { return a.length < b.length; });
+        const double ex = way->ex;
+        const double ey = way->ey;
+        for (std::size_t i = first; i < last; ++i) {
+            const Segment& s = *all[i].at;
+            all[i].across = (s.x0 + s.x1) / 2 * ey - (s.y0 + s.y1) / 2 * ex;
+        }
+        std::sort(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last),
+                  [](const Foot& a, const Foot& b) { return a.across < b.across; });
+        for (std::size_t i = first; i < last;) {
+            std::size_t end = i + 1;
+            while (end < last && all[end].across - all[end - 1].across <= kOnLine)
+                ++end;
+            WallLine line;
+            line.x0 = all[i].at->x0;
+            line.y0 = all[i].at->y0;
+            line.ex = ex;
+            line.ey = ey;
+            for (std::size_t j = i; j < end; ++j) {
+                const Segment& s = *all[j].at;
+                const double t0 = (s.x0 - line.x0) * ex + (s.y0 - line.y0) * ey;
+                const double t1 = (s.x1 - line.x0) * ex + (s.y1 - line.y0) * ey;
+                line.stretches.push_back(WallLine::Stretch{std::min(t0, t1), std::max(t0, t1), s.z});
+            }
+            lines.push_back(std::move(line));
+            i = end;
+        }
+        first = last;
+    }
+    return lines;
+}
+
+// The part of the edge a..b within `across` feet of the line, within `height` feet of the
+// stretch's level and between its ends, laid onto the line; none where it has no length there.
+std::optional<Part> partAlong(const Point3& a, const Point3& b, const WallLine& line, const WallLine::Stretch& stretch, double across,
+                              double height)
+{
+    const double ta = (a.x - line.x0) * line.ex + (a.y - line.y0) * line.ey;
+    const double tb = (b.x - line.x0) * line.ex + (b.y - line.y0) * line.ey;
+    const double da = (a.x - line.x0) * line.ey - (a.y - line.y0) * line.ex;
+    const double db = (b.x - line.x0) * line.ey - (b.y - line.y0) * line.ex;
     double lo = 0;
     double hi = 1;
-    keepWhere(lo, hi, (a.x - s.x0) * foot.ey - (a.y - s.y0) * foot.ex, (b.x - s.x0) * foot.ey - (b.y - s.y0) * foot.ex, -across, across);
-    keepWhere(lo, hi, ta, tb, 0, foot.length);
-    keepWhere(lo, hi, a.z, b.z, s.z - height, s.z + height);
+    keepWhere(lo, hi, da, db, -across, across);
+    keepWhere(lo, hi, ta, tb, stretch.from, stretch.to);
+    keepWhere(lo, hi, a.z, b.z, stretch.z - height, stretch.z + height);
     if (!(hi > lo))
         return std::nullopt;
-    const double t0 = ta + lo * (tb - ta);
-    const double t1 = ta + hi * (tb - ta);
-    return std::pair{std::min(t0, t1), std::max(t0, t1)};
+    Part part{ta + lo * (tb - ta), ta + hi * (tb - ta), da + lo * (db - da), da + hi * (db - da), 0};
+    if (part.to < part.from) {
+        std::swap(part.from, part.to);
+        std::swap(part.acrossFrom, part.acrossTo);
+    }
+    if (!(part.to - part.from > 1e-12))
+        return std::nullopt;
+    return part;
+}
+
+// Gives each stretch of a line the parts cover to the slab whose part lies nearest the line
+// there, adding its length to that slab's. Between two points where parts start or end, the
+// nearest changes only where two slabs' parts lie equally far across, on the same side or on
+// opposite sides.
+void shareLine(std::vector<Part>& parts, std::vector<double>& lengths)
+{
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.from < b.from; });
+    std::vector<double> cuts;
+    cuts.reserve(2 * parts.size());
+    for (const Part& p : parts) {
+        cuts.push_back(p.from);
+        cuts.push_back(p.to);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<const Part*> active;
+    std::vector<double> at;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double u = cuts[i];
+        const double v = cuts[i + 1];
+        while (next < parts.size() && parts[next].from <= u)
+            active.push_back(&parts[next++]);
+        std::erase_if(active, [&](const Part* p) { return p->to <= u; });
+        if (active.empty())
+            continue;
+        const std::size_t slab = active.front()->slab;
+        if (std::all_of(active.begin(), active.end(), [&](const Part* p) { return p->slab == slab; })) {
+            lengths[slab] += v - u;
+            continue;
+        }
+        at.assign({u, v});
+        auto crossing = [&](double fu, double fv) {
+            if ((fu < 0 && fv > 0) || (fu > 0 && fv < 0))
+                at.push_back(u + fu / (fu - fv) * (v - u));
+        };
+        for (std::size_t p = 0; p < active.size(); ++p) {
+            for (std::size_t q = p + 1; q < active.size(); ++q) {
+                if (active[p]->slab == active[q]->slab)
+                    continue;
+                const double pu = active[p]->acrossAt(u), pv = active[p]->acrossAt(v);
+                const double qu = active[q]->acrossAt(u), qv = active[q]->acrossAt(v);
+                crossing(pu - qu, pv - qv);
+                crossing(pu + qu, pv + qv);
+            }
+        }
+        std::sort(at.begin(), at.end());
+        for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+            const double middle = (at[k] + at[k + 1]) / 2;
+            const Part* nearest = nullptr;
+            double nearestAcross = 0;
+            for (const Part* p : active) {
+                const double d = std::abs(p->acrossAt(middle));
+                // Of slabs as near (a shared edge, to the rounding), the first.
+                if (!nearest || d < nearestAcross - 1e-9 || (d <= nearestAcross + 1e-9 && p->slab < nearest->slab)) {
+                    nearest = p;
+                    nearestAcross = d;
+                }
+            }
+            lengths[nearest->slab] += at[k + 1] - at[k];
+        }
+    }
+}
+
+// The polygon's perimeter seen from above (ft).
+double planPerimeter(const Polygon& polygon)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        sum += std::hypot(polygon[(i + 1) % polygon.size()].x - polygon[i].x, polygon[(i + 1) % polygon.size()].y - polygon[i].y);
+    return sum;
 }
 
 }  // namespace
 
-double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double across, double height)
+std::vector<double> WallLengthsAlong(const std::vector<const Polygon*>& slabs, const std::vector<Segment>& feet, double across, double height)
 {
-    const std::size_t n = polygon.size();
-    if (n < 3 || feet.empty())
-        return 0;
-    // Each edge as a polygon of its two ends, found near a foot through a grid where a slab of
-    // many edges meets a room of many walls.
-    std::vector<Polygon> edges;
+    std::vector<double> lengths(slabs.size(), 0.0);
+    // Every edge of every slab, by its slab and its first corner.
+    std::vector<std::pair<std::size_t, std::size_t>> edges;
+    for (std::size_t s = 0; s < slabs.size(); ++s)
+        if (slabs[s]->size() >= 3)
+            for (std::size_t i = 0; i < slabs[s]->size(); ++i)
+                edges.emplace_back(s, i);
+    if (edges.empty() || feet.empty())
+        return lengths;
+    auto endsOf = [&](const std::pair<std::size_t, std::size_t>& edge) {
+        const Polygon& polygon = *slabs[edge.first];
+        return std::pair<const Point3&, const Point3&>{polygon[edge.second], polygon[(edge.second + 1) % polygon.size()]};
+    };
+    // Each edge as a polygon of its two ends, found near a foot through a grid where slabs of
+    // many edges meet a room of many walls.
+    std::vector<Polygon> edgePolygons;
     std::optional<PlanGrid> grid;
-    if (n * feet.size() > kDirectPairs) {
-        edges.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            edges.push_back(Polygon{polygon[i], polygon[(i + 1) % n]});
+    if (edges.size() * feet.size() > kDirectPairs) {
+        edgePolygons.reserve(edges.size());
+        for (const auto& edge : edges) {
+            const auto [a, b] = endsOf(edge);
+            edgePolygons.push_back(Polygon{a, b});
+        }
         std::vector<const Polygon*> pointers;
-        pointers.reserve(n);
-        for (const Polygon& edge : edges)
+        pointers.reserve(edges.size());
+        for (const Polygon& edge : edgePolygons)
             pointers.push_back(&edge);
         grid.emplace(pointers);
     }
-    double total = 0;
-    std::vector<std::pair<double, double>> parts;
-    for (const Segment& foot : feet) {
-        const double length = std::hypot(foot.x1 - foot.x0, foot.y1 - foot.y0);
-        if (length < 1e-9)
-            continue;
-        const Foot along{foot, length, (foot.x1 - foot.x0) / length, (foot.y1 - foot.y0) / length};
+    std::vector<Part> parts;
+    for (const WallLine& line : linesOf(feet)) {
         parts.clear();
-        auto take = [&](std::size_t i) {
-            if (const auto part = partAlong(polygon[i], polygon[(i + 1) % n], along, across, height))
-                parts.push_back(*part);
-        };
-        if (grid) {
-            for (int i : grid->near(Polygon{{foot.x0, foot.y0, foot.z}, {foot.x1, foot.y1, foot.z}}, across))
-                take(static_cast<std::size_t>(i));
-        } else {
-            for (std::size_t i = 0; i < n; ++i)
-                take(i);
+        for (const WallLine::Stretch& stretch : line.stretches) {
+            auto take = [&](const std::pair<std::size_t, std::size_t>& edge) {
+                const auto [a, b] = endsOf(edge);
+                if (auto part = partAlong(a, b, line, stretch, across, height)) {
+                    part->slab = edge.first;
+                    parts.push_back(*part);
+                }
+            };
+            if (grid) {
+                const Polygon foot{{line.x0 + stretch.from * line.ex, line.y0 + stretch.from * line.ey, stretch.z},
+                                   {line.x0 + stretch.to * line.ex, line.y0 + stretch.to * line.ey, stretch.z}};
+                for (int i : grid->near(foot, across))
+                    take(edges[static_cast<std::size_t>(i)]);
+            } else {
+                for (const auto& edge : edges)
+                    take(edge);
+            }
         }
-        // The foot's length the parts cover, each stretch once.
-        std::sort(parts.begin(), parts.end());
-        double end = 0;
-        for (const auto& [from, to] : parts) {
-            if (to > std::max(from, end))
-                total += to - std::max(from, end);
-            end = std::max(end, to);
-        }
+        shareLine(parts, lengths);
     }
-    return total;
+    // No slab's exposed edge is longer than its edge: one drawn inside a curved wall, shorter
+    // round than the wall, takes its own perimeter.
+    for (std::size_t s = 0; s < slabs.size(); ++s)
+        lengths[s] = std::min(lengths[s], planPerimeter(*slabs[s]));
+    return lengths;
 }
 
 namespace {

@@ -42,12 +42,17 @@ struct Segment {
 // above its lowest corner; a wall of another storey stands on other feet.
 std::vector<Segment> FeetOf(const Polygon& wall, double tolerance);
 
-// The length of wall a slab's edge runs along (ft): for each foot, the parts of the polygon's
-// edges that lie within `across` feet of the foot's line, within `height` feet of its level and
-// between its ends, whatever way they run, projected onto the foot; the length of the foot they
-// cover, each part of it once, summed over the feet. A slab drawn stepped inside a wall thus
-// gives the wall's length, not the length of its steps. Near-linear in the edges and feet.
-double WallLengthAlong(const Polygon& polygon, const std::vector<Segment>& feet, double across, double height);
+// The length of wall each slab of a room runs along (ft), in the slabs' order. The feet lying on
+// one line (within 0.05 ft; a wall drawn twice, a sliver standing over other walls' feet) make
+// one length of wall line, each stretch of it counted once. For each foot, the parts of the
+// slabs' edges within `across` feet of the line, within `height` feet of the foot's level and
+// between its ends, whatever way they run, are laid onto the line; each stretch of the line goes
+// to the slab whose part there lies nearest the line across (of slabs as near, the first), each
+// stretch once. A slab drawn stepped inside a wall thus takes the wall's length, not the length
+// of its steps, and two slabs meeting at a wall do not both take its end. No slab takes more than
+// its own perimeter seen from above: a slab inside a curved wall, a little shorter round than
+// the wall, takes its own. Near-linear in the edges and feet.
+std::vector<double> WallLengthsAlong(const std::vector<const Polygon*>& slabs, const std::vector<Segment>& feet, double across, double height);
 
 // An overhang as a window takes it: how far it reaches out from its wall's plane, and how high
 // its lowest point stands above the window's top (ft).

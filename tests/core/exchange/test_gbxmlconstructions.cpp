@@ -87,9 +87,19 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
         // A metal door of 0.652: the wood doors of 0.476 (27 % off, the nearest there is), not the
         // default's polyurethane core of 0.199; of the three as near, the first.
         {"metal door", "ExteriorWall", room, southWall(b), door, uOf("Construction", 0.652), "door", 7, true},
+        // A door of 0.199: of the polyurethane core doors of exactly 0.199, dark and medium, the
+        // default's colour (medium), though the dark one comes first.
+        {"door of the default's U", "ExteriorWall", room, southWall(b), door, uOf("Construction", 0.199), "door", 20, false},
         // An uninsulated metal-frame wall of 0.573: the 12 in. poured concrete wall of 0.552,
         // though the default is a metal-frame wall (whose highest U is 0.138).
         {"uninsulated wall", "ExteriorWall", room, southWall(b), QString(), uOf("Construction", 0.573), "wall", 182, false},
+        // 0.107: a wood-frame wall with R-5 boards (the first) and a metal-frame wall of 6 in.
+        // studs with R-21 tie; the metal frame shares the default's first three levels (Metal
+        // Frame, NA, NA), the wood frame none.
+        {"wall between two rows", "ExteriorWall", room, southWall(b), QString(), uOf("Construction", 0.107), "wall", 121, false},
+        // Above grade, 0.351 is the 8 in. block wall with insulated cores (0.36), never the
+        // uninsulated poured concrete basement wall of exactly 0.351, which stands below grade.
+        {"wall of a basement wall's U", "ExteriorWall", room, southWall(b), QString(), uOf("Construction", 0.351), "wall", 138, false},
         // Below grade: of 0.5, the uninsulated 8 in. poured concrete basement wall 2 ft deep
         // (0.351, 30 % off, the highest below grade), not the above-grade block basement wall of 0.51.
         {"underground wall", "UndergroundWall", room, southWall(b), QString(), uOf("Construction", 0.5), "wall", 187, true},
@@ -102,6 +112,12 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
         {"partition wall", "InteriorWall", toGarage, southWall(b), QString(), uOf("Construction", 0.3), "wall", 155, false},
         // A partition floor of 0.3 is over unconditioned space: over open space with tile, 0.3.
         {"partition floor", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.3), "floor", 3, false},
+        // 0.031: R-30 batts over a vented crawlspace (0.032), never the basement floor of
+        // exactly 0.031 (R-10 under the slab, 8 ft below grade).
+        {"partition floor of a basement floor's U", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.031), "floor", 28, false},
+        // 0.6: the highest floor over unconditioned space, open with tile (0.3, 50 % off), never a
+        // slab on grade, whose loss per foot of edge (0.747 with R-15 at its edge) lies nearer.
+        {"partition floor of a slab's F", "InteriorFloor", toGarage, slabOf(b), QString(), uOf("Construction", 0.6), "floor", 3, true},
         // An operable window of 0.608: the operable low-E window of exactly 0.608, not a fixed
         // one of 0.622; a fixed window of the same U takes a fixed one (clear, 2 panes,
         // aluminium with a thermal break, 0.622; the tinted one as near comes later).
@@ -124,19 +140,21 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
 }
 
 // An underground wall is a below-grade wall in the job: it loses heat, and gains no sun, even
-// where its U lies nearer an above-grade basement wall's.
+// where its U lies nearer an above-grade basement wall's; an exterior wall gains the sun even
+// where its U is a below-grade wall's.
 TEST_F(GbxmlConstructions, AnUndergroundWallGainsNoSun)
 {
     const Box b;
     struct Case {
         const char* type;
+        double u;
         bool sunlit;
     };
     // The same wall above grade gains the sun, to show that the row makes the difference.
-    for (const Case& c : {Case{"UndergroundWall", false}, Case{"ExteriorWall", true}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{"UndergroundWall", 0.5, false}, Case{"ExteriorWall", 0.5, true}, Case{"ExteriorWall", 0.351, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(QString::fromLatin1(c.type)).arg(c.u).toStdString());
         const ImportOutcome out = importText(fileOf(QString::fromLatin1(c.type), {QStringLiteral("r")}, southWall(b), QString(),
-                                                    uOf("Construction", 0.5)));
+                                                    uOf("Construction", c.u)));
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const std::optional<QSqlRecord> wall = itemOf("wall");
         ASSERT_TRUE(wall);

@@ -466,8 +466,8 @@ TEST(GbxmlGeometry, AreaTiltAzimuthAndDirectionOfAnyPlanarPolygon)
 }
 
 // The length of wall a slab's edge runs along: each part of the wall once, within 2 ft across
-// and 1 ft in height, and the same through the grid a slab of many edges in a room of many walls
-// takes.
+// and 1 ft in height, never more than the slab's own perimeter, and the same through the grid a
+// slab of many edges in a room of many walls takes.
 TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
 {
     using exchange::Polygon;
@@ -477,7 +477,9 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     // A wall of 400 facets round a circle of radius 100 ft, the slab drawn 1.2 ft inside them in
     // 400 facets of its own: 160,000 pairs, matched through the grid. Each slab facet stops
     // 1.2 tan 0.45 degrees short of its wall's ends, where the next one still runs along the
-    // wall: every facet covered, 400 x 200 sin(pi / 400) ft.
+    // wall: every facet of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the
+    // slab's own edge, 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft,
+    // which it takes.
     std::vector<Segment> circle;
     Polygon ring;
     for (int i = 0; i < 400; ++i) {
@@ -493,6 +495,10 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
         std::vector<Segment> feet;
         double length;  // ft
     };
+    // A strip of slab 20 x 0.5 ft under three parallel walls 0.5 ft apart (a wall's two faces and
+    // its middle, each drawn as a wall of its own): 3 x 20 = 60 ft of wall along it, more than
+    // the strip's own edge, 2 x (20 + 0.5) = 41 ft, which it takes.
+    const std::vector<Segment> threeFaces{{0, 0, 20, 0, 0}, {0, 0.5, 20, 0.5, 0}, {0, 1, 20, 1, 0}};
     const Case cases[] = {
         // Its edge folds back under the wall: 0 to 12, back 12 to 8 at 14 degrees, 8 to 20 1 ft
         // inside; the wall's 20 ft once, not the 28 ft of the three parts.
@@ -501,10 +507,11 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
         {"2.1 ft inside the wall", {{0, 2.1, 0}, {0, 10, 0}, {20, 10, 0}, {20, 2.1, 0}}, south, 0},
         {"under a wall standing 1.5 ft higher", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{0, 0, 20, 0, 1.5}}, 0},
         {"under the middle of a longer wall", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{-10, 0, 30, 0, 0}}, 20},
-        {"a ring of 400 facets, through the grid", ring, circle, 80000 * std::sin(pi / 400)},
+        {"a ring of 400 facets, through the grid", ring, circle, 800 * (100 - 1.2 / std::cos(pi / 400)) * std::sin(pi / 400)},
+        {"a strip under three parallel walls", {{0, 0.25, 0}, {20, 0.25, 0}, {20, 0.75, 0}, {0, 0.75, 0}}, threeFaces, 41},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(exchange::WallLengthAlong(c.slab, c.feet, 2, 1), c.length, 1e-9) << c.name;
+        EXPECT_NEAR(exchange::WallLengthsAlong({&c.slab}, c.feet, 2, 1)[0], c.length, 1e-9) << c.name;
 }
 
 TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
@@ -896,8 +903,9 @@ TEST_F(GbxmlImport, EachKindOfSurfaceBecomesItsItem)
 
 // A slab's exposed perimeter is the length of its room's exterior walls at its own level (within
 // 1 ft in height) that its edge runs along within 2 ft across, each edge part projected onto the
-// wall whatever way it runs, never past a wall's end; a slab along none is left out, counted,
-// and the job passes the checker Reports runs.
+// wall whatever way it runs, never past a wall's end; each length of wall once, however many walls
+// stand on it and however many slabs of the room come near it, to the slab nearest it. A slab
+// along none is left out, counted, and the job passes the checker Reports runs.
 TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
 {
     // A vertical wall over the plan edge from a to b, from z0 up to z1.
@@ -941,6 +949,54 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     // 2 ft of the other wall, but square to it, and adds nothing. 2 x (17.2 + 27.2) = 88.8 ft.
     const QString inset = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b, 1.4))) + boxWalls;
 
+    // The slab drawn 1.7 ft inside all four walls, as deep as the thickest wall commonly built:
+    // it keeps its edge, 2 x (16.6 + 26.6) = 86.4 ft.
+    const QString inset17 = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b, 1.7))) + boxWalls;
+
+    // The walls standing on a plinth 1.5 ft above the slab (the plinth not drawn): none stands at
+    // the slab's level.
+    QString raised = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b)));
+    raised += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {20, 0}, 1.5, 10));
+    raised += surface(QStringLiteral("e"), wallType, r, wallOver({20, 0}, {20, 30}, 1.5, 10));
+    raised += surface(QStringLiteral("n"), wallType, r, wallOver({20, 30}, {0, 30}, 1.5, 10));
+    raised += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 1.5, 10));
+
+    // The west wall drawn a second time over the same foot, 12 ft high: its 30 ft once,
+    // 20 + 30 + 20 + 30 = 100 ft.
+    const QString twice = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop(slabOf(b))) + boxWalls
+                          + surface(QStringLiteral("w2"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 12));
+
+    // Slivers over other walls' feet: along the south side of a room 36.33 x 20 ft stand walls of
+    // 15, 6.33 and 15 ft, and over their feet a triangle 36.33 ft long and 0.42 ft high, whose
+    // sloping edges lie within 1 ft of the ground and so are feet too; a second triangle, 0.3 ft
+    // high, stands over the first 2.45 ft of the east wall. The north side is an interior wall.
+    // Each length of wall line once: 36.33 + 20 + 20 = 76.33 ft, not the 76.33 + 2 x (36.33 + 2.45)
+    // = 153.89 ft of all the feet.
+    QString slivers = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop({{0, 0, 0}, {0, 20, 0}, {36.33, 20, 0}, {36.33, 0, 0}}));
+    slivers += surface(QStringLiteral("s1"), wallType, r, wallOver({0, 0}, {15, 0}, 0, 10));
+    slivers += surface(QStringLiteral("s2"), wallType, r, wallOver({15, 0}, {21.33, 0}, 0, 10));
+    slivers += surface(QStringLiteral("s3"), wallType, r, wallOver({21.33, 0}, {36.33, 0}, 0, 10));
+    slivers += surface(QStringLiteral("t1"), wallType, r, loop({{0, 0, 0}, {36.33, 0, 0}, {18.165, 0, 0.42}}));
+    slivers += surface(QStringLiteral("e"), wallType, r, wallOver({36.33, 0}, {36.33, 20}, 0, 10));
+    slivers += surface(QStringLiteral("t2"), wallType, r, loop({{36.33, 0, 0}, {36.33, 2.45, 0}, {36.33, 1.2, 0.3}}));
+    slivers += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, wallOver({36.33, 20}, {0, 20}, 0, 10));
+    slivers += surface(QStringLiteral("w"), wallType, r, wallOver({0, 20}, {0, 0}, 0, 10));
+
+    // A perimeter zone of 50 x 50 ft round a core of 30 x 30 ft, its floor drawn as four
+    // trapezoid slabs of 50 ft outer edges and 45 degree ends. The south slab's east end runs from
+    // (50, 0) to (40, 10); its first 2 x sqrt 2 = 2.83 ft lie within 2 ft of the east wall and lay
+    // onto its first 2 ft, where the east slab's edge lies on the wall itself (0 ft across against
+    // 0 to 2 ft): the east slab takes them. Each slab 50 ft, 200 ft in all, not 4 x (50 + 2 + 2) = 216.
+    QString trapezoids;
+    trapezoids += surface(QStringLiteral("ss"), QStringLiteral("SlabOnGrade"), r, loop({{0, 0, 0}, {10, 10, 0}, {40, 10, 0}, {50, 0, 0}}));
+    trapezoids += surface(QStringLiteral("se"), QStringLiteral("SlabOnGrade"), r, loop({{50, 0, 0}, {40, 10, 0}, {40, 40, 0}, {50, 50, 0}}));
+    trapezoids += surface(QStringLiteral("sn"), QStringLiteral("SlabOnGrade"), r, loop({{50, 50, 0}, {40, 40, 0}, {10, 40, 0}, {0, 50, 0}}));
+    trapezoids += surface(QStringLiteral("sw"), QStringLiteral("SlabOnGrade"), r, loop({{0, 50, 0}, {10, 40, 0}, {10, 10, 0}, {0, 0, 0}}));
+    trapezoids += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {50, 0}, 0, 10));
+    trapezoids += surface(QStringLiteral("e"), wallType, r, wallOver({50, 0}, {50, 50}, 0, 10));
+    trapezoids += surface(QStringLiteral("n"), wallType, r, wallOver({50, 50}, {0, 50}, 0, 10));
+    trapezoids += surface(QStringLiteral("w"), wallType, r, wallOver({0, 50}, {0, 0}, 0, 10));
+
     // The slab's west edge 2.5 ft inside the west wall, past the reach of a wall's thickness:
     // only the other three walls, 17.5 + 30 + 17.5 = 65 ft.
     const QString farInside = surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r,
@@ -969,7 +1025,9 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     // 6.470 ft; the slab drawn 1.2 ft inside them in twelve facets of its own. Each slab facet
     // stops 1.2 tan 15 = 0.32 ft short of its wall's ends, where the next one, turned 30
     // degrees, still runs within 2 ft of the wall for (2 - 1.2) / tan 30 = 1.39 ft along it:
-    // every facet is covered end to end, 12 x 6.470 = 300 sin 15 = 77.646 ft, kept to 77.65.
+    // every facet is covered end to end, 12 x 6.470 = 300 sin 15 = 77.646 ft of wall. That is
+    // more than the slab's own edge, 12 facets of 2 r sin 15 with r = 12.5 - 1.2 / cos 15 =
+    // 11.258 ft: 24 x 11.258 x 0.25882 = 69.928 ft, kept to 69.93, which it takes.
     const double pi = 3.14159265358979323846;
     QString round;
     Pts roundSlab;
@@ -988,7 +1046,9 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     // its slab follows the curve 0.5 ft inside in 10 facets of its own. The slab's straight edge
     // runs 59 ft along the south wall; the curve's facets, 60 sin(pi / 32) each, are covered end
     // to end but for 0.5 sin(pi / 32) at each end of the curve, where the slab's corner lies
-    // short of the wall's: 59 + (16 x 60 - 2 x 0.5) sin(pi / 32) = 152.998 ft, kept to 153.
+    // short of the wall's: 59 + (16 x 60 - 2 x 0.5) sin(pi / 32) = 152.998 ft of wall. The slab's
+    // own edge is shorter, 59 + 10 x 59 sin(pi / 20) = 59 + 92.296 = 151.296 ft, kept to 151.30,
+    // which it takes.
     QString curved = surface(QStringLiteral("s"), wallType, r, wallOver({-30, 0}, {30, 0}, 0, 10));
     for (int i = 0; i < 16; ++i) {
         const double a0 = pi * i / 16;
@@ -1009,38 +1069,107 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     struct Case {
         const char* name;
         QString surfaces;
-        double perimeter;  // -1: the slab is left out
+        std::vector<double> perimeters;  // each slab's, in the file's order; none: the slab is left out
     };
     const Case cases[] = {
-        {"two storeys: the walls above stand on no slab edge", twoStorey, 20 + 30 + 30},
-        {"a slab edge under an interior wall past the exterior wall's end", interior, 12 + 30 + 20 + 30},
-        {"a slab stepped 0.5 ft inside a curved wall", curved, 153},
-        {"a slab 1.4 ft inside its walls", inset, 88.8},
-        {"a slab edge 2.5 ft inside its wall", farInside, 65},
-        {"a slab stepped inside a wall at 45 degrees", cut, 114.14},
-        {"a slab 1.2 ft inside a round wall of twelve facets", round, 77.65},
-        {"an inner room on grade", inner, -1},
+        {"two storeys: the walls above stand on no slab edge", twoStorey, {20 + 30 + 30}},
+        {"a slab edge under an interior wall past the exterior wall's end", interior, {12 + 30 + 20 + 30}},
+        {"a slab stepped 0.5 ft inside a curved wall", curved, {151.30}},
+        {"a slab 1.4 ft inside its walls", inset, {88.8}},
+        {"a slab 1.7 ft inside its walls", inset17, {86.4}},
+        {"a slab edge 2.5 ft inside its wall", farInside, {65}},
+        {"walls standing 1.5 ft above the slab", raised, {}},
+        {"a slab stepped inside a wall at 45 degrees", cut, {114.14}},
+        {"a slab 1.2 ft inside a round wall of twelve facets", round, {69.93}},
+        {"a wall drawn twice on one foot", twice, {100}},
+        {"sliver triangles over other walls' feet", slivers, {76.33}},
+        {"four trapezoid slabs of one room", trapezoids, {50, 50, 50, 50}},
+        {"an inner room on grade", inner, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ImportOutcome out = import(gbxml(QString(), QString(), twoRooms, c.surfaces));
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const auto floors = rows(QStringLiteral("floor"), node(rows(QStringLiteral("room"))[0]));
-        if (c.perimeter < 0) {
+        if (c.perimeters.empty()) {
             EXPECT_TRUE(floors.empty());
             EXPECT_TRUE(out.summary.Text().contains(
-                QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior wall of its room: 1)")))
+                QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior or below-grade wall of its room: 1)")))
                 << out.summary.Text().toStdString();
-        } else if (floors.size() != 1u) {
+        } else if (floors.size() != c.perimeters.size()) {
             ADD_FAILURE() << floors.size() << " floors; the summary: " << out.summary.Text().toStdString();
         } else {
-            EXPECT_EQ(num(floors[0], "slab"), 1);
-            EXPECT_NEAR(num(floors[0], "Length"), c.perimeter, 0.005);  // kept to 0.01 ft
+            for (std::size_t i = 0; i < floors.size(); ++i) {
+                EXPECT_EQ(num(floors[i], "slab"), 1);
+                EXPECT_NEAR(num(floors[i], "Length"), c.perimeters[i], 0.005) << "slab " << i;  // kept to 0.01 ft
+            }
         }
         QStringList listed;
         for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {}))
             listed << item.text();
         EXPECT_TRUE(listed.isEmpty()) << listed.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A slab on grade inside below-grade walls is a basement's floor: a floor below grade with the
+// construction, sizes and heat loss an underground slab of the same file takes, and the summary
+// says so beside the file's kind. With an exterior wall along it, it stays a slab by that wall's
+// length alone; along no wall of either kind it is left out.
+TEST_F(GbxmlImport, ASlabInsideBelowGradeWallsIsAFloorBelowGrade)
+{
+    const Box b;  // 20 x 30 x 9 ft
+    const QStringList r{QStringLiteral("r")};
+    const QString basement = space(QStringLiteral("r"), QStringLiteral("Basement"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+    const QString below = QStringLiteral("UndergroundWall");
+    // The south, east and north walls below grade, the west one of the type given.
+    auto walls = [&](const QString& west) {
+        return surface(QStringLiteral("s"), below, r, loop(southWall(b))) + surface(QStringLiteral("e"), below, r, loop(eastWall(b)))
+            + surface(QStringLiteral("n"), below, r, loop(northWall(b))) + surface(QStringLiteral("w"), west, r, loop(westWall(b)));
+    };
+    auto slab = [&](const char* type, double inset) {
+        return surface(QStringLiteral("slab"), QString::fromLatin1(type), r, loop(slabOf(b, inset)));
+    };
+    // The floor an underground slab of the same basement makes.
+    const ImportOutcome reference = import(gbxml(QString(), QString(), basement, slab("UndergroundSlab", 0) + walls(below)));
+    ASSERT_TRUE(reference.imported) << reference.message.toStdString();
+    const auto underground = rows(QStringLiteral("floor"));
+    ASSERT_EQ(underground.size(), 1u);
+    EXPECT_EQ(num(underground[0], "slab"), 0);
+    EXPECT_GT(num(underground[0], "HeatLoad"), 0);
+
+    struct Case {
+        const char* name;
+        QString surfaces;
+        const char* kinds;  // the summary's line of the file's slabs on grade
+        double length;      // a slab's exposed perimeter (ft); 0: a floor below grade; -1: none
+    };
+    const Case cases[] = {
+        {"a basement: below-grade walls all round", slab("SlabOnGrade", 0) + walls(below),
+         "SlabOnGrade: 1 imported (as a floor below grade: 1), 0 left out", 0},
+        {"a walk-out basement: its west wall above grade", slab("SlabOnGrade", 0) + walls(QStringLiteral("ExteriorWall")),
+         "SlabOnGrade: 1 imported, 0 left out", 30},
+        {"a slab 2.5 ft inside its below-grade walls", slab("SlabOnGrade", 2.5) + walls(below),
+         "SlabOnGrade: 0 imported, 1 left out (no edge under an exterior or below-grade wall of its room: 1)", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportOutcome out = import(gbxml(QString(), QString(), basement, c.surfaces));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        EXPECT_TRUE(out.summary.kinds.contains(QString::fromLatin1(c.kinds))) << out.summary.kinds.join(QLatin1Char('\n')).toStdString();
+        const auto floors = rows(QStringLiteral("floor"));
+        if (c.length < 0) {
+            EXPECT_TRUE(floors.empty());
+            continue;
+        }
+        ASSERT_EQ(floors.size(), 1u);
+        if (c.length > 0) {
+            EXPECT_EQ(num(floors[0], "slab"), 1);
+            EXPECT_EQ(num(floors[0], "Length"), c.length);
+            continue;
+        }
+        for (const char* column : {"slab", "Type", "Length", "Width", "HeatLoad"})
+            EXPECT_EQ(floors[0].value(QString::fromLatin1(column)), underground[0].value(QString::fromLatin1(column))) << column;
+        EXPECT_EQ(floors[0].value(QStringLiteral("Construction")).toString(), underground[0].value(QStringLiteral("Construction")).toString());
     }
 }
 
