@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSqlRecord>
@@ -54,6 +56,23 @@ using ombrelta::gui::ArrayName;
 using ombrelta::gui::JobTreeView;
 using ombrelta::gui::MainWindow;
 using ombrelta::store::MsgAnswer;
+
+// Pastes a text into a text box at a middle-button release, as the box does with the
+// selection where the platform keeps one (the offscreen platform keeps none).
+class PasteAtMiddleRelease : public QObject {
+public:
+    PasteAtMiddleRelease(QPlainTextEdit* box, const QString& text) : m_box(box), m_text(text) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            m_box->insertPlainText(m_text);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPlainTextEdit* m_box;
+    QString m_text;
+};
 
 // The fresh job built at every start: n0 the building root, n1 the system with its
 // infiltration, ventilation and duct items n2, n3, n4, and its room n5.
@@ -1844,6 +1863,57 @@ private slots:
         QVERIFY(m_window->findChild<QAction*>(QStringLiteral("mnuDebugToggle"))->isChecked());
         trigger("mnuDebugToggle");
         QVERIFY(!ctx().DebugMode);
+    }
+
+    // A new job, one press in the customer editor, then the exit. A press on a disabled control
+    // sets nothing, and the job goes without a question. A middle-button press on the notes
+    // pastes the selected text into them, a value set by the press alone: the exit saves it into
+    // the customer row, then asks.
+    void aPressThatSetsAValueIsSavedAtTheExit_data()
+    {
+        QTest::addColumn<QString>("spot");
+        QTest::addColumn<QString>("saved");  // the notes the exit saves; empty: none, and no question
+        QTest::newRow("on a disabled option") << "disabled" << QString();
+        QTest::newRow("a middle-button paste into the notes") << "notes" << QStringLiteral("Gate code 4417, dog in the yard");
+    }
+    void aPressThatSetsAValueIsSavedAtTheExit()
+    {
+        QFETCH(QString, spot);
+        QFETCH(QString, saved);
+        start();
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        QWidget* editor = m_window->activeEditor();
+        if (spot == QLatin1String("disabled")) {
+            auto* inches = editor->findChild<QRadioButton*>(ArrayName(QStringLiteral("optMeasure"), 1));
+            QVERIFY(inches);
+            inches->setEnabled(false);
+            QTest::mouseClick(inches, Qt::LeftButton, {}, ombrelta::testing::clickPoint(inches));
+            QVERIFY(!inches->isChecked());
+        } else {
+            // The notes come to the front without a press of their own.
+            auto* shows = editor->findChild<QPushButton*>(ArrayName(QStringLiteral("vbtNotes"), 1));
+            QVERIFY(shows);
+            shows->click();
+            auto* notes = editor->findChild<QPlainTextEdit*>(ArrayName(QStringLiteral("txtcust"), 24));
+            QVERIFY(notes && notes->isVisible());
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            PasteAtMiddleRelease standIn(notes, saved);
+            if (clipboard->supportsSelection())
+                clipboard->setText(saved, QClipboard::Selection);
+            else
+                notes->viewport()->installEventFilter(&standIn);
+            QTest::mouseClick(notes->viewport(), Qt::MiddleButton, {}, notes->viewport()->rect().center());
+            QCOMPARE(notes->toPlainText(), saved);
+        }
+        ui().shown.clear();
+        ui().answer(MsgAnswer::Cancel);
+
+        QCOMPARE(m_window->close(), saved.isEmpty());
+        QCOMPARE(shownTexts(), saved.isEmpty() ? QString() : QStringLiteral("Would you like to save the current job?"));
+        QCOMPARE(m_ended, saved.isEmpty());
+        if (!saved.isEmpty())
+            QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Instnotes FROM Custdata WHERE job = 'working'")).toString(),
+                     saved);
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "reports/PdfParts.h"
@@ -37,6 +38,7 @@
 #include "store/Databases.h"
 #include "support/DrawnReportText.h"
 #include "support/OpenedDataFolder.h"
+#include "support/TemporaryFolderAt.h"
 
 using ombrelta::gui::ReportGenerator;
 using ombrelta::gui::ReportPreview;
@@ -250,6 +252,25 @@ QByteArray drawnByOneWriter(const ReportDocument& doc, int from, int to)
     return bytes;
 }
 
+// The document information a viewer shows of a PDF, as pdfinfo reads it: each entry (Title,
+// Creator, ...) with its value; empty where pdfinfo is not installed.
+QMap<QString, QString> pdfInfo(const QString& pdf)
+{
+    QMap<QString, QString> info;
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        return info;
+    QProcess p;
+    p.start(pdfinfo, {pdf});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            info.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return info;
+}
+
 // Whether the pages of a PDF can be seen here: pdftoppm is installed and the fonts draw the text.
 bool pdfPagesViewable()
 {
@@ -317,6 +338,35 @@ public:
     }
     void end() override {}
     int advances = 0;
+};
+
+// A progress that stops the work at its first advance and, as the step ends, counts the pages
+// of each part that a report written in parts holds open in `folder` (the temporary folder)
+// until its step is over. A temporary file may have no name in its folder, so the parts are
+// read through the process's open files. A part's pages are counted by their page objects,
+// which its writer puts down page by page; what the writer may still hold unwritten is the
+// file's tail (fonts, table, trailer).
+class StopAndCountParts : public StopAtOnce {
+public:
+    explicit StopAndCountParts(const QString& folder) : m_folder(QDir(folder).canonicalPath() + QLatin1Char('/')) {}
+    void end() override
+    {
+        static const QRegularExpression page(QStringLiteral("/Type /Page\\b"));  // not /Pages
+        for (const QFileInfo& open : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+            if (!open.symLinkTarget().startsWith(m_folder))
+                continue;
+            QFile file(open.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (bytes.startsWith("%PDF-"))
+                partPages << static_cast<int>(QString::fromLatin1(bytes).count(page));
+        }
+    }
+    QList<int> partPages;
+
+private:
+    QString m_folder;
 };
 
 }  // namespace
@@ -813,6 +863,17 @@ private slots:
             title += QByteArray(1, '\0') + static_cast<char>(c.unicode());
         QCOMPARE(bytes.count(title), 1);
         QCOMPARE(pdfPageContents(written).size(), 260);
+        // A viewer names the document as it names the one a single writer makes.
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+            const QString shortReport = dir.filePath(QStringLiteral("short.pdf"));
+            QVERIFY(ombrelta::gui::WriteReportPdf(numberedPages(2), shortReport));
+            const QMap<QString, QString> info = pdfInfo(written);
+            const QMap<QString, QString> oneWriters = pdfInfo(shortReport);
+            QCOMPARE(oneWriters.value(QStringLiteral("Title")), doc.title);
+            QCOMPARE(oneWriters.value(QStringLiteral("Creator")), QStringLiteral("Ombrelta"));
+            for (const QString& entry : {QStringLiteral("Title"), QStringLiteral("Creator")})
+                QCOMPARE(info.value(entry), oneWriters.value(entry));
+        }
         if (pdfTextReadable()) {
             const QStringList pages = pdfText(written, {}).split(QLatin1Char('\f'));
             QCOMPARE(pages, pdfText(drawn, {}).split(QLatin1Char('\f')));
@@ -925,6 +986,35 @@ private slots:
         QVERIFY(ombrelta::gui::WriteReportPdf(pages, path, nullptr, stopped));
         QVERIFY(!stopped);
         QCOMPARE(pdfPageContents(path).size(), 400);
+    }
+
+    // Stopped while its parts are made, every part's writer stops at its next page: none goes
+    // on to the last page of its part.
+    void aLongReportStoppedStopsEveryPartAtItsNextPage()
+    {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one writer makes every page here");
+        // As many pages in every part, for any number of parts up to eight: hundreds each, far
+        // more than a writer makes before the progress's first look hears Cancel.
+        const int count = 3360;
+        const ombrelta::reports::PageStore pages(numberedPages(count));
+        QTemporaryDir dir;
+        QTemporaryDir aside;
+        QVERIFY(dir.isValid() && aside.isValid());
+        StopAndCountParts progress(aside.path());
+        bool stopped = false;
+        {
+            const ombrelta::testing::TemporaryFolderAt partsAside(aside.path());
+            QVERIFY(!ombrelta::gui::WriteReportPdf(pages, dir.filePath(QStringLiteral("report.pdf")), &progress, stopped));
+        }
+        QVERIFY(stopped);
+        QVERIFY2(progress.partPages.size() >= 2, qPrintable(QStringLiteral("%1 parts").arg(progress.partPages.size())));
+        const int perPart = count / static_cast<int>(progress.partPages.size());
+        for (qsizetype p = 0; p < progress.partPages.size(); ++p)
+            QVERIFY2(progress.partPages[p] < perPart, qPrintable(QStringLiteral("part %1 of %2 went on to its end: %3 pages")
+                                                                     .arg(p + 1)
+                                                                     .arg(progress.partPages.size())
+                                                                     .arg(progress.partPages[p])));
     }
 
     void octoberFlagsPanelShowsOverTheChoices()

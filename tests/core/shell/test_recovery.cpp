@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/QtGTest.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include "calc/rollup/Rollup.h"
 #include "shell/AsOrdinaryUser.h"
@@ -27,6 +30,7 @@
 #include "store/Schema.h"
 #include "support/RawFile.h"
 #include "support/ScriptedUi.h"
+#include "support/TemporaryFolderAt.h"
 #include "support/TestDataFolder.h"
 
 using namespace ombrelta::store;
@@ -932,6 +936,14 @@ TEST(ReadOnlyJobFile, WithAJournalBesideItOpensAsTheEngineSettlesItAndStaysAsItI
     };
     const ombrelta::testing::OrdinaryUser nobody = ombrelta::testing::Nobody();
     ASSERT_TRUE(nobody.found);
+    // The user reaches nothing below root's temporary folder, which may be closed to others
+    // (TMPDIR=/root/tmp, say): the data folders, and the temporary files of the user's sessions,
+    // go into a folder of the test's own, given to the user, in the system's temporary folder,
+    // which every user reaches.
+    QTemporaryDir own(QString::fromLocal8Bit(P_tmpdir) + QStringLiteral("/ombrelta-as-user-XXXXXX"));
+    ASSERT_TRUE(own.isValid());
+    ASSERT_TRUE(ombrelta::testing::GiveFolderTo(own.path(), nobody));
+    const ombrelta::testing::TemporaryFolderAt temporary(own.path());
     for (const Case& c : cases) {
         for (const bool asRoot : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (asRoot ? ", as root" : ", as an ordinary user"));
