@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include "shell/MainWindowRows.h"
 #include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
+#include "job/Jobs.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WidgetLayout.h"
@@ -226,6 +228,16 @@ class TstGbxmlImport : public QObject {
         QVERIFY2(chosen, "the file chooser offered no *.xml *.gbxml filter");
     }
 
+    // The job number typed into the customer editor in front, then File > Save.
+    void saveAs(const QString& job)
+    {
+        auto* jobNumber = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(jobNumber);
+        QTest::keyClicks(jobNumber, job);
+        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(m_window->windowTitle().contains(job));
+    }
+
     // Every row of the working job, in a form that compares whole.
     QStringList workingJob()
     {
@@ -339,11 +351,7 @@ private slots:
     {
         start();
         // A saved job in the window's title first; the imported job has no number yet.
-        auto* jobNumber = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
-        QVERIFY(jobNumber);
-        QTest::keyClicks(jobNumber, QStringLiteral("J-100"));
-        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
-        QVERIFY(m_window->windowTitle().contains(QStringLiteral("J-100")));
+        saveAs(QStringLiteral("J-100"));
         const QString path = writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox));
         const std::size_t shownBefore = ui().shown.size();
         importThroughTheMenu(path);
@@ -515,6 +523,63 @@ private slots:
         QTRY_VERIFY(summaryWindow());
     }
 
+    // Imported over a saved job of hundreds of rows that has as many rows as when it was saved,
+    // most of them written since: only reading every row tells whether it changed. That reading
+    // goes under the progress window, its bar moving through the rows to the last, before any
+    // question is asked; a job changed is then asked about, one written back as it was is not.
+    void looksForChangesToTheJobUnderTheProgress_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("every name changed") << true;
+        QTest::newRow("every name written back") << false;
+    }
+    void looksForChangesToTheJobUnderTheProgress()
+    {
+        QFETCH(bool, changed);
+        start();
+        importThroughTheMenu(writeFile(QStringLiteral("row.xml"), rowOfRooms(100)));
+        QTRY_VERIFY(summaryWindow());
+        saveAs(QStringLiteral("J-300"));
+        const int rows = ombrelta::store::JobRowCount(ctx(), QStringLiteral("working"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = Name || ' 2' WHERE job = 'working'"));
+        if (!changed)
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = substr(Name, 1, length(Name) - 2) WHERE job = 'working'"));
+        QCOMPARE(ombrelta::store::JobRowCount(ctx(), QStringLiteral("working")), rows);
+
+        int parts = -1;
+        QList<int> bar;
+        std::size_t toldWhileLooking = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int) {
+            if (dialog.labelText() != QStringLiteral("Looking for changes to the job..."))
+                return;
+            parts = dialog.maximum();
+            bar << dialog.value();
+            toldWhileLooking = ui().shown.size();
+        });
+        ui().answer(MsgAnswer::No);
+        const std::size_t told = ui().shown.size();
+        importThroughTheMenu(writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox)));
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+
+        QCOMPARE(parts, rows);
+        QStringList values;
+        for (int value : bar)
+            values << QString::number(value);
+        QVERIFY2(std::is_sorted(bar.begin(), bar.end()), qPrintable(values.join(QLatin1Char(' '))));
+        QVERIFY(bar.size() > 2);
+        QVERIFY(bar.front() < rows / 2);
+        QCOMPARE(bar.back(), rows);
+        QCOMPARE(toldWhileLooking, told);
+        if (changed) {
+            QCOMPARE(ui().shown.size(), told + 1);
+            QCOMPARE(ui().shown[told].text, QStringLiteral("Would you like to save the current job?"));
+        } else {
+            QCOMPARE(ui().shown.size(), told);
+        }
+        QCOMPARE(count("room"), 1);
+        QTRY_VERIFY(summaryWindow() && summaryWindow()->summary().fileName == QStringLiteral("shoebox.xml"));
+    }
+
     // Cancel pressed while the file is read, and midway through building the rooms: the job, the
     // data folder's files, the tree, the title and the windows are as they were, nothing is
     // told, and the same import run again builds every room.
@@ -533,11 +598,7 @@ private slots:
         // An imported job, saved, with its summary open.
         importThroughTheMenu(writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox)));
         QTRY_VERIFY(summaryWindow());
-        auto* jobNumber = m_window->activeEditor()->findChild<QLineEdit*>(ombrelta::gui::ArrayName(QStringLiteral("txtcust"), 10));
-        QVERIFY(jobNumber);
-        QTest::keyClicks(jobNumber, QStringLiteral("J-200"));
-        m_window->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
-        QVERIFY(m_window->windowTitle().contains(QStringLiteral("J-200")));
+        saveAs(QStringLiteral("J-200"));
         // Looked at again, the customer editor holds nothing typed since: the import has no
         // edit to save into the job before it begins.
         QTest::mouseClick(treeView()->viewport(), Qt::LeftButton, {}, treeView()->itemRect(QStringLiteral("custinfo")).center());
@@ -607,6 +668,13 @@ private slots:
                 QTimer::singleShot(5000, &question, [&question] { question.done(-1); });
                 answer = question.exec();
                 before = now;
+                // The click and the key below are posted straight to the tree, past the window
+                // system, which keeps a person's input from every window but the progress window
+                // once it is up: they stand for input that comes before it shows, and are
+                // delivered here with it hidden. On a loaded machine the dialog may already have
+                // shown itself (its estimate after the first room, or its half-second timer
+                // during the question); it shows again at the next room.
+                dialog.hide();
                 target = shownUnselectedItem();
                 const QPoint at = view->itemRect(target).center();
                 const QPoint global = view->viewport()->mapToGlobal(at);
@@ -615,6 +683,8 @@ private slots:
                                                 new QMouseEvent(type, at, global, Qt::LeftButton,
                                                                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
                 QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+                QCoreApplication::sendPostedEvents(view->viewport());
+                QCoreApplication::sendPostedEvents(view);
             } else if (done == 2) {
                 posted = now;
                 // As it shows itself after half a second.
