@@ -456,8 +456,10 @@ private slots:
             }
         }
 
-        // A pass chosen by number over the walls, then back to their nine levels by type.
+        // A pass chosen by number over the walls, then back to their nine levels by type, with
+        // the picker narrowed: the NFRC box ticked on Skylights stays ticked on the tabs after it.
         tabs->setCurrentIndex(0);
+        QVERIFY(nfrc->isChecked());
         chooseMode(&dialog, 1);
         answerer.answered.clear();
         chooseAndApply(&dialog, 1, rowValues(dd, 1, 39));

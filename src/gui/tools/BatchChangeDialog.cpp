@@ -1,6 +1,8 @@
 #include "tools/BatchChangeDialog.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -117,33 +119,39 @@ BatchChangeDialog::~BatchChangeDialog() = default;
 int BatchChangeDialog::tallestPicker()
 {
     // The design height (2775 twips) holds a picker of the usual number of levels; a table with
-    // more levels gets the room its boxes need. Every tab is measured in both modes, with and
-    // without the NFRC box (whose narrower picker wraps the help text into more lines), so that
-    // the window keeps one size whatever the user or a message does: a window that shrank with
-    // a short list would move Apply from under the pointer, and a picker left at a short list's
-    // height would squeeze a long one.
+    // more levels gets the room its boxes need. Every tab is measured in both modes, so that the
+    // window keeps one size whatever the user or a message does: a window that shrank with a
+    // short list would move Apply from under the pointer, and a picker left at a short list's
+    // height would squeeze a long one. The NFRC box narrows the picker, whose help text then
+    // wraps into more lines, and the box stays ticked over the tabs that follow it: every
+    // table is measured at every width the picker takes.
     tools::BatchChangeWindow probe(m_ctx);
     probe.Form_Load();
-    int tallest = TwipsToPixels(2775);
-    const auto measure = [&] {
-        showTable(probe);
-        const int width = TwipsToPixels(probe.ddWidth);
-        for (int mode : {shell::kTypeSelection, shell::kNumberSelection}) {
-            m_dd->setDdindex(mode);
-            tallest = std::max({tallest, m_dd->sizeHint().height(), m_dd->heightForWidth(width)});
-        }
-        m_dd->setDdindex(shell::kTypeSelection);
-    };
+    std::vector<tools::BatchChangeWindow> states;
+    std::set<int> widths;
     for (int tab = 1; tab <= static_cast<int>(tools::batchTabs().size()); ++tab) {
         probe.selectedTab = tab;
         probe.chkNFRC = false;
         probe.TabStrip1_Click();
-        measure();
+        states.push_back(probe);
         if (probe.chkNFRCVisible) {
             probe.chkNFRC = true;
             probe.chkNFRC_Click();
-            measure();
+            states.push_back(probe);
         }
+    }
+    for (const tools::BatchChangeWindow& state : states)
+        widths.insert(TwipsToPixels(state.ddWidth));
+    int tallest = TwipsToPixels(2775);
+    for (const tools::BatchChangeWindow& state : states) {
+        showTable(state);
+        for (int mode : {shell::kTypeSelection, shell::kNumberSelection}) {
+            m_dd->setDdindex(mode);
+            tallest = std::max(tallest, m_dd->sizeHint().height());
+            for (int width : widths)
+                tallest = std::max(tallest, m_dd->heightForWidth(width));
+        }
+        m_dd->setDdindex(shell::kTypeSelection);
     }
     return tallest;
 }
