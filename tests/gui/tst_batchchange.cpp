@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -27,6 +28,34 @@
 
 using ombrelta::gui::BatchChangeDialog;
 using ombrelta::gui::DrillDownPicker;
+
+namespace {
+
+// Answers the real message boxes as they open, Yes where it is offered and OK otherwise, and
+// notes each one as the start of its text and the window it opened over.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer()
+    {
+        connect(&m_poll, &QTimer::timeout, this, &BoxAnswerer::answer);
+        m_poll.start(20);
+    }
+    QStringList answered;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answered << box->text().left(12) + QLatin1Char('@')
+                + (box->parentWidget() ? box->parentWidget()->window()->objectName() : QString());
+        box->done(box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+    }
+    QTimer m_poll;
+};
+
+}  // namespace
 
 class TstBatchChange : public QObject {
     Q_OBJECT
@@ -103,6 +132,35 @@ class TstBatchChange : public QObject {
         ombrelta::testing::pickPath(dd, values.join(QLatin1Char('|')));
         m_data->ui.shown.clear();
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
+    }
+
+    // What a person would find moved or cut in the window against its first look: its size,
+    // Apply's place, the picker running under the buttons or shorter than its levels need, a
+    // list or its caption lower than it asks to be. Empty when everything shows whole.
+    static QStringList layoutFaults(BatchChangeDialog* dialog, QSize size, QRect applyAt)
+    {
+        // The picker lays a new set of levels out when its layout request comes round.
+        QCoreApplication::processEvents();
+        QStringList faults;
+        auto* dd = dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("vaBtn1(2)"));
+        if (dialog->size() != size)
+            faults << QStringLiteral("window %1x%2").arg(dialog->width()).arg(dialog->height());
+        if (apply->geometry() != applyAt)
+            faults << QStringLiteral("Apply at y %1").arg(apply->y());
+        if (dd->geometry().bottom() >= apply->y())
+            faults << QStringLiteral("picker down to y %1, over Apply").arg(dd->geometry().bottom());
+        if (dd->height() < dd->heightForWidth(dd->width()))
+            faults << QStringLiteral("picker %1 px high for %2").arg(dd->height()).arg(dd->heightForWidth(dd->width()));
+        for (int level = 0; level < dd->levelCount(); ++level) {
+            QComboBox* box = dd->levelBox(level);
+            auto* label = dd->findChild<QLabel*>(QStringLiteral("lblLevel(%1)").arg(level));
+            if (!box->isVisible() || box->height() < box->sizeHint().height())
+                faults << QStringLiteral("list %1 %2 px high").arg(label->text()).arg(box->height());
+            if (!label->isVisible() || label->height() < label->minimumSizeHint().height())
+                faults << QStringLiteral("caption %1 %2 px high").arg(label->text()).arg(label->height());
+        }
+        return faults;
     }
 
 private slots:
@@ -210,6 +268,61 @@ private slots:
         QCOMPARE(itemRows(), byType);
     }
 
+    // Every level chosen lands in the rows written, not only the levels that tell one mode's
+    // choice from the other's: a colour chosen for doors or ceilings, by type or by number,
+    // is the colour of every item of the kind afterwards, in its key and in the path of the
+    // mode the item is stored in; not the first colour of the construction (Dark) nor the
+    // colour of the import's default.
+    void theRowsWrittenCarryTheColourChosen_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("target");  // the reference row chosen
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("door by type, Medium") << 3 << "door" << 0 << 11 << "Medium";
+        QTest::newRow("door by number, Light") << 3 << "door" << 1 << 12 << "Light";
+        QTest::newRow("ceiling by number, Light") << 4 << "ceiling" << 1 << 16 << "Light";
+        QTest::newRow("ceiling by type, Medium") << 4 << "ceiling" << 0 << 41 << "Medium";
+    }
+
+    void theRowsWrittenCarryTheColourChosen()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, tag);
+        QFETCH(int, mode);
+        QFETCH(int, target);
+        QFETCH(QString, colour);
+        importOffice();
+        auto& ctx = m_data->ctx;
+        BatchChangeDialog dialog(ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(tab);
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        const auto colourOf = [&](const QVariant& id) {
+            return ctx.DbCommTables.scalar(QStringLiteral("SELECT Color FROM \"%1\" WHERE ID = ?").arg(dd->tablename()), {id})
+                .toString();
+        };
+        QCOMPARE(colourOf(target), colour);
+
+        chooseAndApply(&dialog, mode, rowValues(dd, mode, target));
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Done!"));
+        const std::vector<QSqlRecord> items = ctx.DbLoadData.records(
+            QStringLiteral("SELECT Node, DDIndex, Type, Construction FROM Nodes WHERE job='working' AND Tag=?"), {tag});
+        QVERIFY(!items.empty());
+        for (const QSqlRecord& item : items) {
+            const int itemMode = item.value(1).toInt();
+            const QString node = QStringLiteral("item %1 (mode %2)").arg(item.value(0).toInt()).arg(itemMode);
+            QVERIFY2(colourOf(item.value(2)) == colour, qPrintable(node + QStringLiteral(": Type ") + item.value(2).toString()));
+            const QStringList columns = (itemMode == 0 ? dd->typefields() : dd->numberfields()).split(QLatin1Char('|'));
+            const QStringList path = item.value(3).toString().split(QLatin1Char('|'));
+            QCOMPARE(path.size(), columns.size());
+            QVERIFY2(path.value(columns.indexOf(QStringLiteral("Color"))) == colour,
+                     qPrintable(node + QStringLiteral(": ") + item.value(3).toString()));
+        }
+    }
+
     // Window types by number: 7 and B name twelve windows of different frames and
     // corrections; Apply asks for the two levels left and writes nothing.
     void aWindowNumberWithoutItsFrameAndCorrectionIsRefused()
@@ -296,6 +409,72 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // The window keeps one size, and Apply one place, through every tab, NFRC state and
+    // selection mode, each refused Apply's message box shown and closed, and a pass that wrote
+    // rows; every level of the picker shows whole throughout.
+    void keepsOneLayoutThroughMessagesModesAndTabs()
+    {
+        importOffice();
+        auto& ctx = m_data->ctx;
+        ombrelta::gui::MessageBoxUi boxes;
+        ctx.setUi(&boxes);
+        BoxAnswerer answerer;
+        BatchChangeDialog dialog(ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(&dialog);
+        auto* tabs = dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        auto* nfrc = dialog.findChild<QCheckBox*>(QStringLiteral("chkNFRC"));
+        auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)"));
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        const QSize size = dialog.size();
+        const QRect applyAt = apply->geometry();
+        QStringList faults = layoutFaults(&dialog, size, applyAt);
+
+        const auto eachMode = [&](const QString& where) {
+            for (int mode : {1, 0}) {
+                auto* button = dialog.findChild<QRadioButton*>(QStringLiteral("optMode(%1)").arg(mode));
+                if (!button->isVisibleTo(&dialog) || !button->isEnabled())
+                    continue;
+                ombrelta::testing::clickButton(button);
+                const QString step = where + QStringLiteral(", mode %1").arg(mode);
+                for (const QString& fault : layoutFaults(&dialog, size, applyAt))
+                    faults << step + QStringLiteral(": ") + fault;
+                answerer.answered.clear();
+                QTest::mouseClick(apply, Qt::LeftButton);
+                if (answerer.answered != QStringList{QStringLiteral("The selectio@frmBatchChange")})
+                    faults << step + QStringLiteral(", Apply answered by ") + answerer.answered.join(QLatin1Char(';'));
+                for (const QString& fault : layoutFaults(&dialog, size, applyAt))
+                    faults << step + QStringLiteral(", after the message: ") + fault;
+            }
+        };
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            eachMode(tabs->tabText(tab));
+            if (nfrc->isVisible()) {
+                ombrelta::testing::clickButton(nfrc);
+                eachMode(tabs->tabText(tab) + QStringLiteral(", NFRC"));
+            }
+        }
+
+        // A pass chosen by number over the walls, then back to their nine levels by type, with
+        // the picker narrowed: the NFRC box ticked on Skylights stays ticked on the tabs after it.
+        tabs->setCurrentIndex(0);
+        QVERIFY(nfrc->isChecked());
+        chooseMode(&dialog, 1);
+        answerer.answered.clear();
+        chooseAndApply(&dialog, 1, rowValues(dd, 1, 39));
+        QCOMPARE(answerer.answered,
+                 (QStringList{QStringLiteral("This process@frmBatchChange"), QStringLiteral("Done!@frmBatchChange")}));
+        for (const QString& fault : layoutFaults(&dialog, size, applyAt))
+            faults << QStringLiteral("Walls after the pass: ") + fault;
+        chooseMode(&dialog, 0);
+        QCOMPARE(dd->levelCount(), 9);
+        for (const QString& fault : layoutFaults(&dialog, size, applyAt))
+            faults << QStringLiteral("Walls by type after the pass: ") + fault;
+        ctx.setUi(&m_data->ui);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void applyWithAChosenRowRewritesTheKind()
     {
         auto& ctx = m_data->ctx;
@@ -335,16 +514,8 @@ private slots:
         QVERIFY(dialog);
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
 
-        QStringList owners;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            owners << box->text().left(12) + QLatin1Char('@') + (box->parentWidget() ? box->parentWidget()->window()->objectName() : QString());
-            box->done(box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
-        });
-        poll.start(20);
+        BoxAnswerer answerer;
+        QStringList& owners = answerer.answered;
         auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
         auto* dd = dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"));
         const struct {
@@ -364,7 +535,6 @@ private slots:
             QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
             QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmCustInfo"));
         }
-        poll.stop();
         ctx.setUi(&m_data->ui);
     }
 };

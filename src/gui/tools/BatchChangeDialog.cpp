@@ -1,6 +1,8 @@
 #include "tools/BatchChangeDialog.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,7 +25,6 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmBatchChange"));
     setWindowTitle(QStringLiteral("Ombrelta - Batch Item Change"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsToPixels(tools::kBatchStripWidth), TwipsToPixels(3675));
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -107,6 +108,7 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
+    m_pickerHeight = tallestPicker();
     m_core->Form_Load();
     push();
     CentreOnScreen(this);
@@ -114,20 +116,70 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
 
 BatchChangeDialog::~BatchChangeDialog() = default;
 
+int BatchChangeDialog::tallestPicker()
+{
+    // The design height (2775 twips) holds a picker of the usual number of levels; a table with
+    // more levels gets the room its boxes need. Every tab is measured in both modes, so that the
+    // window keeps one size whatever the user or a message does: a window that shrank with a
+    // short list would move Apply from under the pointer, and a picker left at a short list's
+    // height would squeeze a long one. The NFRC box narrows the picker, whose help text then
+    // wraps into more lines, and the box stays ticked over the tabs that follow it: every
+    // table is measured at every width the picker takes.
+    tools::BatchChangeWindow probe(m_ctx);
+    probe.Form_Load();
+    std::vector<tools::BatchChangeWindow> states;
+    std::set<int> widths;
+    for (int tab = 1; tab <= static_cast<int>(tools::batchTabs().size()); ++tab) {
+        probe.selectedTab = tab;
+        probe.chkNFRC = false;
+        probe.TabStrip1_Click();
+        states.push_back(probe);
+        if (probe.chkNFRCVisible) {
+            probe.chkNFRC = true;
+            probe.chkNFRC_Click();
+            states.push_back(probe);
+        }
+    }
+    for (const tools::BatchChangeWindow& state : states)
+        widths.insert(TwipsToPixels(state.ddWidth));
+    int tallest = TwipsToPixels(2775);
+    for (const tools::BatchChangeWindow& state : states) {
+        showTable(state);
+        for (int mode : {shell::kTypeSelection, shell::kNumberSelection}) {
+            m_dd->setDdindex(mode);
+            tallest = std::max(tallest, m_dd->sizeHint().height());
+            for (int width : widths)
+                tallest = std::max(tallest, m_dd->heightForWidth(width));
+        }
+        m_dd->setDdindex(shell::kTypeSelection);
+    }
+    return tallest;
+}
+
 void BatchChangeDialog::layOut()
 {
-    // The design height (2775 twips) holds a picker of the usual number of levels; a table
-    // with more levels gets the room its boxes need here, and the row below moves down. The
-    // help text wraps at the picker's own width, where it may take more lines than it does at
-    // the picker's preferred width.
-    const int pickerWidth = TwipsToPixels(m_core->ddWidth);
-    const int pickerHeight = std::max({TwipsToPixels(2775), m_dd->sizeHint().height(), m_dd->heightForWidth(pickerWidth)});
-    m_dd->setGeometry(TwipsToPixels(tools::kBatchPickerLeft), TwipsToPixels(360), pickerWidth, pickerHeight);
-    const int below = TwipsToPixels(360) + pickerHeight + TwipsToPixels(105);
+    // Only the picker's width follows the NFRC box; nothing below it ever moves.
+    m_dd->setGeometry(TwipsToPixels(tools::kBatchPickerLeft), TwipsToPixels(360), TwipsToPixels(m_core->ddWidth),
+                      m_pickerHeight);
+    const int below = TwipsToPixels(360) + m_pickerHeight + TwipsToPixels(105);
     m_chkNFRC->move(m_chkNFRC->x(), below);
     m_apply->move(m_apply->x(), below);
     m_close->move(m_close->x(), below);
     setFixedSize(TwipsToPixels(tools::kBatchStripWidth), below + TwipsToPixels(435));
+}
+
+void BatchChangeDialog::showTable(const tools::BatchChangeWindow& core)
+{
+    // Only changed settings are handed on, and the type columns last: the picker reads its
+    // table whenever its settings are complete, so it reads the new one once, and never with
+    // one table's columns over another.
+    if (m_dd->numberfields() == core.ddNumberfields && m_dd->tablename() == core.ddTablename
+        && m_dd->typefields() == core.ddTypefields)
+        return;
+    m_dd->setTypefields(QString());
+    m_dd->setTablename(core.ddTablename);
+    m_dd->setNumberfields(core.ddNumberfields);
+    m_dd->setTypefields(core.ddTypefields);
 }
 
 void BatchChangeDialog::pull()
@@ -147,15 +199,7 @@ void BatchChangeDialog::push()
     m_chkNFRC->setVisible(m_core->chkNFRCVisible);
     m_q15Label->setVisible(m_core->q15Visible);
     m_fpdsinput[2]->setVisible(m_core->q15Visible);
-    // Only changed settings are handed on: each one makes the picker read its table again.
-    if (m_dd->numberfields() != m_core->ddNumberfields || m_dd->tablename() != m_core->ddTablename
-        || m_dd->typefields() != m_core->ddTypefields) {
-        m_dd->setTypefields(QString());
-        m_dd->setNumberfields(QString());
-        m_dd->setTablename(m_core->ddTablename);
-        m_dd->setTypefields(m_core->ddTypefields);
-        m_dd->setNumberfields(m_core->ddNumberfields);
-    }
+    showTable(*m_core);
     m_dd->setPickerenabled(m_core->ddEnabled);
     layOut();
     m_frmNFRC->setVisible(m_core->chkNFRC);

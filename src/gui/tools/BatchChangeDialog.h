@@ -29,6 +29,10 @@ public:
 private:
     void pull();
     void push();
+    // The height of the picker at its tallest, over every tab, mode and NFRC state (pixels).
+    int tallestPicker();
+    // Hands the picker the table and columns the core's tab names.
+    void showTable(const tools::BatchChangeWindow& core);
     void layOut();
 
     store::AppContext& m_ctx;
@@ -41,6 +45,7 @@ private:
     QCheckBox* m_chkNFRC;
     QWidget* m_apply;
     QWidget* m_close;
+    int m_pickerHeight = 0;
     bool m_pushing = false;
 };
 
