@@ -374,7 +374,7 @@ void CloseAndBackUp(AppContext& ctx, Progress* progress)
     for (const DbFileInfo& info : dbFiles())
         files += HoldsUserData(info.id) ? 1 : 0;
     // Each file is checked, its last copy kept one generation back, and it is copied: a share
-    // of the bar each, the copies' shares filling as their parts reach the disk.
+    // of the bar each, the copies' shares filling as they are written.
     constexpr int kShare = 100;
     ProgressStep step(progress, QStringLiteral("Copying your files to the folder Backup..."), 3 * kShare * files);
     int done = -3 * kShare;
