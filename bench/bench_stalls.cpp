@@ -3,7 +3,8 @@
 // Save, File > Open, Reports until the generator shows, Preview (until the preview shows), the
 // PDF written from the preview, Print (the print dialog answered with a file), the System Report,
 // Expand all on the building, a second import (the save question's comparison before it) and
-// the exit. For each step: the longest time between two turns of the event loop ("dead"; a
+// the exit; then, at each of two starts more over the same data folder, the exit of the saved job
+// opened and saved again ("exit saved"), and of the saved job opened ("exit opened"). For each step: the longest time between two turns of the event loop ("dead"; a
 // progress window that repaints turns it), and the longest time a shown progress bar stood at
 // one value ("still"). The goal: neither past 500 ms in any step at either size.
 #include <benchmark/benchmark.h>
@@ -53,8 +54,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kSteps[] = {"import", "save",   "open",   "reports", "preview", "pdf",
-                              "print",  "system", "expand", "import2", "exit"};
+const char* const kSteps[] = {"import", "save",   "open",    "reports", "preview",    "pdf",        "print",
+                              "system", "expand", "import2", "exit",    "exit saved", "exit opened"};
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -175,6 +176,51 @@ void later(QObject* context, std::function<void()> fn)
     QTimer::singleShot(0, context, std::move(fn));
 }
 
+// The main window over the data folder `dir`, as at a start: its databases copied from the
+// delivered ones the first time, opened as they stand after that.
+struct StartedWindow {
+    explicit StartedWindow(const QTemporaryDir& dir)
+    {
+        // The window installs its own element load services, as at a start.
+        OpenDeliveredCopy(ctx, dir);
+        window = std::make_unique<gui::MainWindow>(ctx);
+        window->setProgramEnd([] {});
+        window->resize(1000, 700);
+        window->show();
+        window->MDIForm_Load();
+        QApplication::processEvents();
+    }
+
+    QAction* command(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    // The job number typed into the customer editor; false when the editor has no such box.
+    bool typeJobNumber(const QString& number)
+    {
+        ctx.jobTree().select(store::customerKey());
+        window->NodeClick(store::customerKey());
+        auto* box = window->activeEditor()
+                        ? window->activeEditor()->findChild<QLineEdit*>(gui::ArrayName(QStringLiteral("txtcust"), 10))
+                        : nullptr;
+        if (!box)
+            return false;
+        box->setText(number);
+        return true;
+    }
+
+    // File > Open of `job` through its dialog, `pressing` run as Open is pressed; false when
+    // another job stands open after it.
+    bool open(const QString& job, const std::function<void()>& pressing = {})
+    {
+        testing::ChooseInOpenDialog(job, [this] { command("mnuFileOpen")->trigger(); }, pressing);
+        QApplication::processEvents();
+        return ctx.Customer.jobNumber == job;
+    }
+
+    WindowedAfresh ui;
+    store::AppContext ctx{&ui};
+    std::unique_ptr<gui::MainWindow> window;
+};
+
 void BM_Stalls(benchmark::State& state)
 {
     const int rooms = static_cast<int>(state.range(0));
@@ -186,25 +232,6 @@ void BM_Stalls(benchmark::State& state)
     }
     // The print dialog's file goes into the folder of the run.
     QDir::setCurrent(dir.path());
-    WindowedAfresh ui;
-    store::AppContext ctx(&ui);
-    // The window installs its own element load services, as at a start.
-    OpenDeliveredCopy(ctx, dir);
-    auto window = std::make_unique<gui::MainWindow>(ctx);
-    window->setProgramEnd([] {});
-    window->resize(1000, 700);
-    window->show();
-    window->MDIForm_Load();
-    QApplication::processEvents();
-    window->setGbxmlFileChooser([&model](QWidget*, const QString&, const QString&, const QString&) { return model; });
-    const auto command = [&window](const char* name) {
-        return window->findChild<QAction*>(QString::fromLatin1(name));
-    };
-    const auto closeSummaries = [&window] {
-        for (auto* summary : window->findChildren<gui::ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly))
-            summary->close();
-        QApplication::processEvents();
-    };
     Turns turns;
     QString failed;
     double items = 0;
@@ -225,35 +252,39 @@ void BM_Stalls(benchmark::State& state)
         }
     } boxes(&failed);
     for (auto _ : state) {
-        turns.begin("import");
-        command("mnuFileImportGbxml")->trigger();
-        turns.end();
-        if (!window->findChild<gui::ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
-            failed = QStringLiteral("the import showed no summary");
-            break;
+        // The chain from the import to the exit, in one start.
+        {
+            StartedWindow started(dir);
+            gui::MainWindow* window = started.window.get();
+            store::AppContext& ctx = started.ctx;
+            window->setGbxmlFileChooser([&model](QWidget*, const QString&, const QString&, const QString&) { return model; });
+            const auto command = [&started](const char* name) { return started.command(name); };
+            const auto closeSummaries = [window] {
+                for (auto* summary : window->findChildren<gui::ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly))
+                    summary->close();
+                QApplication::processEvents();
+            };
+            turns.begin("import");
+            command("mnuFileImportGbxml")->trigger();
+            turns.end();
+            if (!window->findChild<gui::ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+                failed = QStringLiteral("the import showed no summary");
+                break;
         }
         closeSummaries();
 
-        ctx.jobTree().select(store::customerKey());
-        window->NodeClick(store::customerKey());
-        auto* box = window->activeEditor()
-                        ? window->activeEditor()->findChild<QLineEdit*>(gui::ArrayName(QStringLiteral("txtcust"), 10))
-                        : nullptr;
-        if (!box) {
+        if (!started.typeJobNumber(QStringLiteral("stalls"))) {
             failed = QStringLiteral("the customer editor has no job number box");
             break;
         }
-        box->setText(QStringLiteral("stalls"));
         turns.begin("save");
         command("mnuFileSave")->trigger();
         QApplication::processEvents();
         turns.end();
 
-        testing::ChooseInOpenDialog(
-            QStringLiteral("stalls"), [&] { command("mnuFileOpen")->trigger(); }, [&] { turns.begin("open"); });
-        QApplication::processEvents();
+        const bool opened = started.open(QStringLiteral("stalls"), [&] { turns.begin("open"); });
         turns.end();
-        if (ctx.Customer.jobNumber != QLatin1String("stalls")) {
+        if (!opened) {
             failed = QStringLiteral("File > Open did not open the saved job");
             break;
         }
@@ -344,8 +375,34 @@ void BM_Stalls(benchmark::State& state)
         turns.begin("exit");
         window->close();
         turns.end();
+        }
+
+        // The saved job opened at the next start, a number typed, saved again, and the exit.
+        {
+            StartedWindow started(dir);
+            if (!started.open(QStringLiteral("stalls")) || !started.typeJobNumber(QStringLiteral("stalls"))) {
+                failed = QStringLiteral("the saved job did not open at the next start");
+                break;
+        }
+        started.command("mnuFileSave")->trigger();
+        QApplication::processEvents();
+        turns.begin("exit saved");
+        started.window->close();
+        turns.end();
+        }
+
+        // The saved job opened at the next start, and the exit.
+        {
+            StartedWindow started(dir);
+            if (!started.open(QStringLiteral("stalls"))) {
+                failed = QStringLiteral("the saved job did not open at the next start");
+                break;
+        }
+        turns.begin("exit opened");
+        started.window->close();
+        turns.end();
+        }
     }
-    window.reset();
     QDir::setCurrent(QDir::tempPath());
     if (!failed.isEmpty()) {
         state.SkipWithError(failed.toStdString().c_str());

@@ -7,10 +7,12 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
 
+#include "job/Jobs.h"
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
@@ -339,14 +341,25 @@ bool StartProgram(AppContext& ctx, const QString& commandLine)
 void DeleteWorkingRows(AppContext& ctx, Progress* progress)
 {
     const char* const tables[] = {"Nodes", "Custdata", "IVDSettings", "IVDAreas", "IntLoads"};
-    ProgressStep step(progress, QStringLiteral("Closing the job..."), static_cast<int>(std::size(tables)));
+    // A big job's rows go a few hundred at a time, the bar following the rows: one statement
+    // for the thousands of rows of a big building would hold the windows dead while it ran.
+    constexpr int kRowsAtOnce = 500;
+    const int rows = JobRowCount(ctx, workingJob());
+    ProgressStep step(progress, QStringLiteral("Closing the job..."), rows + 1);
     int done = 0;
     Transaction tx(ctx.DbLoadData);
     for (const char* table : tables) {
-        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM %1 WHERE job=?").arg(QString::fromLatin1(table)), {workingJob()});
-        step.advance(++done);
+        const QString deleteSome = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE job=? LIMIT %2)")
+                                       .arg(QString::fromLatin1(table))
+                                       .arg(kRowsAtOnce);
+        for (int deleted = kRowsAtOnce; deleted == kRowsAtOnce;) {
+            deleted = ctx.DbLoadData.execAffected(deleteSome, {workingJob()});
+            done += deleted;
+            step.advance(std::min(done, rows));
+        }
     }
     tx.commit();
+    step.advance(rows + 1);
 }
 
 void CloseAndBackUp(AppContext& ctx, Progress* progress)
@@ -360,16 +373,21 @@ void CloseAndBackUp(AppContext& ctx, Progress* progress)
     int files = 0;
     for (const DbFileInfo& info : dbFiles())
         files += HoldsUserData(info.id) ? 1 : 0;
-    // Each file is checked, then copied: two parts each.
-    ProgressStep step(progress, QStringLiteral("Copying your files to the folder Backup..."), 2 * files);
-    int done = -2;
+    // Each file is checked, its last copy kept one generation back, and it is copied: a share
+    // of the bar each, the copies' shares filling as they are written.
+    constexpr int kShare = 100;
+    ProgressStep step(progress, QStringLiteral("Copying your files to the folder Backup..."), 3 * kShare * files);
+    int done = -3 * kShare;
     for (const DbFileInfo& info : dbFiles()) {
         const DbId id = info.id;
         const auto slot = static_cast<std::size_t>(id);
         if (!HoldsUserData(id))
             continue;
-        done += 2;
+        done += 3 * kShare;
         step.advance(done);
+        const auto filling = [&step](int from) {
+            return [&step, from](double written) { step.advance(from + static_cast<int>(written * kShare)); };
+        };
         // Only a file that passed the full check at this start, and was not made, installed,
         // restored or repaired in this run, may take the place of the last good copy. Where
         // there is no copy yet, any whole file is better than none: the work of the first day
@@ -382,13 +400,14 @@ void CloseAndBackUp(AppContext& ctx, Progress* progress)
         const SettledFile source(ctx.dbPath(id));
         if (!FileChecksOut(source.path()))
             continue;
-        step.advance(done + 1);
+        step.advance(done + kShare);
         // The copy it replaces stays one generation back; every name holds a whole file at
         // every step.
         const QString older = PreviousBackupCopyPath(ctx, id);
-        if (QFileInfo::exists(target) && !CopyFileWhole(target, older))
+        if (QFileInfo::exists(target) && !CopyFileWhole(target, older, filling(done + kShare)))
             continue;
-        if (CopyFileWhole(source.path(), target)) {
+        step.advance(done + 2 * kShare);
+        if (CopyFileWhole(source.path(), target, filling(done + 2 * kShare))) {
             // A copy takes the mode of its file: copies of a file kept read-only stay the
             // program's own to replace, and to put back in the file's place.
             for (const QString& copy : {target, older}) {

@@ -73,7 +73,7 @@ void ReadStartSwitches(store::AppContext& ctx);
 void ReadCommandLine(store::AppContext& ctx, const QString& commandLine);
 
 // Deletes the working rows of the five job tables, in one transaction, showing its progress
-// table by table.
+// a few hundred rows at a time.
 void DeleteWorkingRows(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // The database half of leaving the program: closes the handles, then copies each file of the
@@ -82,7 +82,7 @@ void DeleteWorkingRows(store::AppContext& ctx, store::Progress* progress = nullp
 // opened this run, or was installed, put back or repaired in it, is not copied over the last
 // good copy; where there is no copy yet, every whole file is copied. Every failure is passed
 // over. The copies are left writable by their owner, whatever the mode of their file. The
-// checks and copies show their progress, file by file.
+// checks and copies show their progress, file by file, each copy as it is written.
 void CloseAndBackUp(store::AppContext& ctx, store::Progress* progress = nullptr);
 
 // What the start tells of a job file kept read-only: what the user can do with it, and what not.

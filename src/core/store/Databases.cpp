@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
@@ -440,11 +442,43 @@ bool RenameOver(const QString& from, const QString& to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target)
+namespace {
+
+// Copies source to the new file `copy` and flushes it to the disk on a thread of its own, telling
+// `written` the share of the file copied every few hundredths of a second meanwhile, so that
+// the windows go on while a big file is written; the copy takes the source's permissions, as
+// QFile::copy gives them.
+bool copyWatched(const QString& source, const QString& copy, const std::function<void(double)>& written)
+{
+    QFile in(source);
+    QFile out(copy);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const qint64 size = in.size();
+    std::atomic<qint64> done{0};
+    std::future<bool> copying = std::async(std::launch::async, [&] {
+        QByteArray part(1024 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = in.read(part.data(), part.size());
+            if (read == 0)
+                return out.flush() && ::fsync(out.handle()) == 0;
+            if (read < 0 || out.write(part.constData(), read) != read)
+                return false;
+            done += read;
+        }
+    });
+    while (copying.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        written(size > 0 ? std::min(1.0, double(done) / double(size)) : 1.0);
+    return copying.get() && out.setPermissions(in.permissions());
+}
+
+}  // namespace
+
+bool CopyFileWhole(const QString& source, const QString& target, const std::function<void(double)>& written)
 {
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(source, partial)) {
+    if (written ? !copyWatched(source, partial, written) : !QFile::copy(source, partial)) {
         QFile::remove(partial);
         return false;
     }

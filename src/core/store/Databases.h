@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -114,8 +115,10 @@ FileState CheckDatabaseFile(const QString& path, int busyTimeoutMs = 0);
 bool FileChecksOut(const QString& path);
 
 // Copies source to target so that target always names a whole file: the copy is written
-// under a temporary name, flushed to disk, and renamed over target in one step.
-bool CopyFileWhole(const QString& source, const QString& target);
+// under a temporary name, flushed to disk, and renamed over target in one step. `written`,
+// when given, hears the share of the file written (0 to 1) now and then while the copy is
+// written and flushed on another thread: the caller's windows go on meanwhile.
+bool CopyFileWhole(const QString& source, const QString& target, const std::function<void(double)>& written = {});
 
 // Moves the journal left beside a database file that is about to be replaced to
 // keptPath (the name its original is kept under), where it goes on belonging to that

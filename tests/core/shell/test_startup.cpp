@@ -2,13 +2,19 @@
 
 #include "support/QtGTest.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "shell/Startup.h"
 #include "store/AppContext.h"
+#include "store/Database.h"
 #include "store/Databases.h"
+#include "store/Progress.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDataFolder.h"
 
@@ -155,6 +161,57 @@ TEST(Shutdown, WorkingRowsGoAndBackupsAreMade)
         const QString copy = folder.file(QStringLiteral("Backup/") + QString::fromLatin1(name));
         EXPECT_EQ(bytesOf(copy), bytesOf(folder.file(QString::fromLatin1(name)))) << name;
     }
+}
+
+// The rows of a big job go a few hundred at a time with the bar following them, so that the
+// windows go on while thousands of rows are deleted; another job keeps every row, and the bar
+// ends full.
+TEST(Shutdown, ClosingABigJobMovesTheBarAsItsRowsGo)
+{
+    TestDataFolder folder;
+    folder.install();
+    AppContext ctx;
+    ASSERT_TRUE(folder.open(ctx));
+    constexpr int kItems = 2000;
+    {
+        Transaction tx(ctx.DbLoadData);
+        for (int node = 1; node <= kItems; ++node) {
+            for (const char* job : {"working", "1001"})
+                ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node) VALUES (?, ?)"), {QString::fromLatin1(job), node});
+        }
+        tx.commit();
+    }
+    const auto rowsOf = [&ctx](const char* job) {
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ?"), {QString::fromLatin1(job)}).toInt();
+    };
+    // The working rows left at each advance: the deletion's transaction is seen from within.
+    struct RowsLeft : Progress {
+        std::function<int()> count;
+        int parts = 0;
+        std::vector<std::pair<int, int>> seen;  // (done, rows left)
+        void begin(const QString&, int all) override { parts = all; }
+        bool advance(int done) override
+        {
+            seen.emplace_back(done, count());
+            return true;
+        }
+        void end() override {}
+    } progress;
+    progress.count = [&] { return rowsOf("working"); };
+    DeleteWorkingRows(ctx, &progress);
+
+    ASSERT_FALSE(progress.seen.empty());
+    int left = kItems;
+    int done = 0;
+    for (const auto& [at, rows] : progress.seen) {
+        EXPECT_LE(left - rows, 500) << "rows deleted without an advance, at " << at;
+        EXPECT_GE(at, done);
+        left = rows;
+        done = at;
+    }
+    EXPECT_EQ(done, progress.parts);
+    EXPECT_EQ(rowsOf("working"), 0);
+    EXPECT_EQ(rowsOf("1001"), kItems);
 }
 
 TEST(Shutdown, AFileThatFailedItsCheckDoesNotReplaceTheLastGoodCopy)

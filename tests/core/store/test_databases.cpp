@@ -2,12 +2,16 @@
 
 #include "support/QtGTest.h"
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -234,27 +238,76 @@ ino_t inodeOf(const QString& path)
 
 // A whole-file copy whose bytes the disk cannot flush never takes the target's name: the
 // target keeps its bytes and no part-written copy is left beside it. A disk that flushes
-// gets the copy.
+// gets the copy. So with a copy whose progress is heard, which gives the copy the mode the
+// plain copy gives it.
 TEST_F(DbFixture, AWholeFileCopyTheDiskCannotFlushLeavesTheTargetAsItWas)
 {
     const QString source = folder.file(QStringLiteral("names.mdb"));
     const QString target = folder.file(QStringLiteral("Backup/names.mdb"));
     ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Backup"))));
-    for (const bool flushes : {false, true}) {
-        SCOPED_TRACE(flushes);
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("the copy made before");
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QFileDevice::Permissions plainMode;
+    for (const bool heard : {false, true}) {
+        for (const bool flushes : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "heard " << heard << ", flushes " << flushes);
+            QFile::remove(target);
+            {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("the copy made before");
+            }
+            g_unflushable = flushes ? QStringLiteral("no such file") : QStringLiteral(".part");
+            SetSyncHook(failFlushOf);
+            const bool copied = heard ? CopyFileWhole(source, target, [](double) {}) : CopyFileWhole(source, target);
+            SetSyncHook(nullptr);
+            EXPECT_EQ(copied, flushes);
+            EXPECT_EQ(bytesIn(target), flushes ? bytesIn(source) : QByteArray("the copy made before"));
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+            if (flushes && !heard)
+                plainMode = QFile::permissions(target);
+            if (flushes && heard) {
+                EXPECT_EQ(QFile::permissions(target), plainMode);
+            }
         }
-        g_unflushable = flushes ? QStringLiteral("no such file") : QStringLiteral(".part");
-        SetSyncHook(failFlushOf);
-        const bool copied = CopyFileWhole(source, target);
-        SetSyncHook(nullptr);
-        EXPECT_EQ(copied, flushes);
-        EXPECT_EQ(bytesIn(target), flushes ? bytesIn(source) : QByteArray("the copy made before"));
-        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
     }
+}
+
+// A copy whose progress is heard is written on a thread of its own while the caller hears how
+// far it has come: here the source is a pipe whose second half comes only once the caller has
+// heard, so a copy that told nothing until its end would wait for that half (given at last
+// after a long wait, so that the test ends and fails).
+TEST_F(DbFixture, AWholeFileCopyTellsHowFarItHasComeWhileItIsWritten)
+{
+    const QString source = folder.file(QStringLiteral("pipe"));
+    const QString target = folder.file(QStringLiteral("copy"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    // A copy that stopped reading early leaves the second half nobody to go to: that fails the
+    // test, and must not end the program.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    std::promise<void> heard;
+    std::thread feeder([&source, told = heard.get_future()] {
+        QFile pipe(source);
+        if (!pipe.open(QIODevice::WriteOnly))
+            return;
+        pipe.write("the first half, ");
+        pipe.flush();
+        told.wait_for(std::chrono::seconds(20));
+        pipe.write("the second half");
+    });
+    bool heardMidway = false;
+    const bool copied = CopyFileWhole(source, target, [&](double) {
+        if (!heardMidway)
+            heard.set_value();
+        heardMidway = true;
+    });
+    feeder.join();
+    ::sigaction(SIGPIPE, &before, nullptr);
+    EXPECT_TRUE(heardMidway);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(bytesIn(target), QByteArray("the first half, the second half"));
 }
 
 // The repair of a damaged job file and the compaction (here of its last file) each put a
