@@ -4,9 +4,9 @@
 // PDF written from the preview, Print (the print dialog answered with a file), the System Report,
 // Expand all on the building, a second import (the save question's comparison before it) and
 // the exit; then, at each of two starts more over the same data folder, the exit of the saved job
-// opened and saved again ("exit saved"), and of the saved job opened ("exit opened"). For each step: the longest time between two turns of the event loop ("dead"; a
-// progress window that repaints turns it), and the longest time a shown progress bar stood at
-// one value ("still"). The goal: neither past 500 ms in any step at either size.
+// opened and saved again ("exit saved"), and of the saved job opened ("exit opened"). For each
+// step: the longest time between two turns of the event loop ("dead"; a progress window that
+// repaints turns it), and the longest time a shown progress bar stood at one value ("still"). The goal: neither past 500 ms in any step at either size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -270,111 +270,111 @@ void BM_Stalls(benchmark::State& state)
             if (!window->findChild<gui::ImportSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
                 failed = QStringLiteral("the import showed no summary");
                 break;
-        }
-        closeSummaries();
+            }
+            closeSummaries();
 
-        if (!started.typeJobNumber(QStringLiteral("stalls"))) {
-            failed = QStringLiteral("the customer editor has no job number box");
-            break;
-        }
-        turns.begin("save");
-        command("mnuFileSave")->trigger();
-        QApplication::processEvents();
-        turns.end();
-
-        const bool opened = started.open(QStringLiteral("stalls"), [&] { turns.begin("open"); });
-        turns.end();
-        if (!opened) {
-            failed = QStringLiteral("File > Open did not open the saved job");
-            break;
-        }
-
-        // Reports until the generator shows; then, in it, every kind ticked, Preview (until
-        // the preview shows), the PDF written from it, and Print.
-        bool printed = false;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        const QString print = dir.filePath(QStringLiteral("print.pdf"));
-        OnShow generatorShown(QStringLiteral("frmReports"), nullptr, [&](QWidget* shown) {
+            if (!started.typeJobNumber(QStringLiteral("stalls"))) {
+                failed = QStringLiteral("the customer editor has no job number box");
+                break;
+            }
+            turns.begin("save");
+            command("mnuFileSave")->trigger();
+            QApplication::processEvents();
             turns.end();
-            auto* generator = qobject_cast<gui::ReportGenerator*>(shown);
-            later(generator, [&, generator] {
-                // Every kind of report, but for a run that only shows the bench still runs.
-                if (!SmokeRun())
-                    generator->vaBtn2_Click(1);
-                OnShow previewShown(QString(), "ombrelta::gui::ReportPreview", [&](QWidget* w) {
-                    turns.end();
-                    auto* preview = qobject_cast<gui::ReportPreview*>(w);
-                    later(preview, [&, preview] {
-                        preview->setPdfPathChooser([&pdf](const QString&) { return pdf; });
-                        turns.begin("pdf");
-                        preview->exportPdf();
-                        turns.end();
-                        preview->close();
-                    });
-                });
-                turns.begin("preview");
-                generator->vaBtn1_Click(0);
-                OnShow printShown(QString(), "QPrintDialog", [&](QWidget* w) {
-                    auto* dialog = qobject_cast<QPrintDialog*>(w);
-                    later(dialog, [&, dialog] {
-                        // Into a file, as no printer may be installed: the dialog's own fields
-                        // are left out of it.
-                        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-                        dialog->printer()->setOutputFileName(print);
-                        dialog->done(QDialog::Accepted);
-                        printed = true;
-                    });
-                });
-                turns.begin("print");
-                generator->vaBtn1_Click(1);
+
+            const bool opened = started.open(QStringLiteral("stalls"), [&] { turns.begin("open"); });
+            turns.end();
+            if (!opened) {
+                failed = QStringLiteral("File > Open did not open the saved job");
+                break;
+            }
+
+            // Reports until the generator shows; then, in it, every kind ticked, Preview (until
+            // the preview shows), the PDF written from it, and Print.
+            bool printed = false;
+            const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+            const QString print = dir.filePath(QStringLiteral("print.pdf"));
+            OnShow generatorShown(QStringLiteral("frmReports"), nullptr, [&](QWidget* shown) {
                 turns.end();
-                generator->reject();
+                auto* generator = qobject_cast<gui::ReportGenerator*>(shown);
+                later(generator, [&, generator] {
+                    // Every kind of report, but for a run that only shows the bench still runs.
+                    if (!SmokeRun())
+                        generator->vaBtn2_Click(1);
+                    OnShow previewShown(QString(), "ombrelta::gui::ReportPreview", [&](QWidget* w) {
+                        turns.end();
+                        auto* preview = qobject_cast<gui::ReportPreview*>(w);
+                        later(preview, [&, preview] {
+                            preview->setPdfPathChooser([&pdf](const QString&) { return pdf; });
+                            turns.begin("pdf");
+                            preview->exportPdf();
+                            turns.end();
+                            preview->close();
+                        });
+                    });
+                    turns.begin("preview");
+                    generator->vaBtn1_Click(0);
+                    OnShow printShown(QString(), "QPrintDialog", [&](QWidget* w) {
+                        auto* dialog = qobject_cast<QPrintDialog*>(w);
+                        later(dialog, [&, dialog] {
+                            // Into a file, as no printer may be installed: the dialog's own fields
+                            // are left out of it.
+                            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                            dialog->printer()->setOutputFileName(print);
+                            dialog->done(QDialog::Accepted);
+                            printed = true;
+                        });
+                    });
+                    turns.begin("print");
+                    generator->vaBtn1_Click(1);
+                    turns.end();
+                    generator->reject();
+                });
             });
-        });
-        turns.begin("reports");
-        command("mnuReports")->trigger();
-        if (!generatorShown.done() || !QFile::exists(pdf) || !printed) {
-            failed = QStringLiteral("the report was not previewed, written and printed");
-            break;
-        }
+            turns.begin("reports");
+            command("mnuReports")->trigger();
+            if (!generatorShown.done() || !QFile::exists(pdf) || !printed) {
+                failed = QStringLiteral("the report was not previewed, written and printed");
+                break;
+            }
 
-        // The System Report of the building's first system.
-        const QStringList systems = ctx.jobTree().childKeys(store::rootKey());
-        if (systems.isEmpty()) {
-            failed = QStringLiteral("the job has no system");
-            break;
-        }
-        ctx.jobTree().select(systems.front());
-        OnShow sheetShown(QStringLiteral("arSystemReport"), nullptr, [&](QWidget* sheet) {
+            // The System Report of the building's first system.
+            const QStringList systems = ctx.jobTree().childKeys(store::rootKey());
+            if (systems.isEmpty()) {
+                failed = QStringLiteral("the job has no system");
+                break;
+            }
+            ctx.jobTree().select(systems.front());
+            OnShow sheetShown(QStringLiteral("arSystemReport"), nullptr, [&](QWidget* sheet) {
+                turns.end();
+                later(sheet, [sheet] { sheet->close(); });
+            });
+            turns.begin("system");
+            command("mnuReportsSystem")->trigger();
+            QApplication::processEvents();
+            if (!sheetShown.done()) {
+                failed = QStringLiteral("the System Report did not show");
+                break;
+            }
+
+            // Expand all on the system: every zone or room under it.
+            turns.begin("expand");
+            command("mnuTRExpandSubs")->trigger();
+            QApplication::processEvents();
             turns.end();
-            later(sheet, [sheet] { sheet->close(); });
-        });
-        turns.begin("system");
-        command("mnuReportsSystem")->trigger();
-        QApplication::processEvents();
-        if (!sheetShown.done()) {
-            failed = QStringLiteral("the System Report did not show");
-            break;
-        }
 
-        // Expand all on the system: every zone or room under it.
-        turns.begin("expand");
-        command("mnuTRExpandSubs")->trigger();
-        QApplication::processEvents();
-        turns.end();
+            // The same file again: the job given up (the question answered No) for the new one.
+            turns.begin("import2");
+            command("mnuFileImportGbxml")->trigger();
+            turns.end();
+            closeSummaries();
 
-        // The same file again: the job given up (the question answered No) for the new one.
-        turns.begin("import2");
-        command("mnuFileImportGbxml")->trigger();
-        turns.end();
-        closeSummaries();
-
-        const std::optional<QSqlRecord> counted =
-            ctx.DbLoadData.firstRecord(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = 'working'"), {});
-        items = counted ? counted->value(0).toDouble() : 0;
-        turns.begin("exit");
-        window->close();
-        turns.end();
+            const std::optional<QSqlRecord> counted =
+                ctx.DbLoadData.firstRecord(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = 'working'"), {});
+            items = counted ? counted->value(0).toDouble() : 0;
+            turns.begin("exit");
+            window->close();
+            turns.end();
         }
 
         // The saved job opened at the next start, a number typed, saved again, and the exit.
@@ -383,12 +383,12 @@ void BM_Stalls(benchmark::State& state)
             if (!started.open(QStringLiteral("stalls")) || !started.typeJobNumber(QStringLiteral("stalls"))) {
                 failed = QStringLiteral("the saved job did not open at the next start");
                 break;
-        }
-        started.command("mnuFileSave")->trigger();
-        QApplication::processEvents();
-        turns.begin("exit saved");
-        started.window->close();
-        turns.end();
+            }
+            started.command("mnuFileSave")->trigger();
+            QApplication::processEvents();
+            turns.begin("exit saved");
+            started.window->close();
+            turns.end();
         }
 
         // The saved job opened at the next start, and the exit.
@@ -397,10 +397,10 @@ void BM_Stalls(benchmark::State& state)
             if (!started.open(QStringLiteral("stalls"))) {
                 failed = QStringLiteral("the saved job did not open at the next start");
                 break;
-        }
-        turns.begin("exit opened");
-        started.window->close();
-        turns.end();
+            }
+            turns.begin("exit opened");
+            started.window->close();
+            turns.end();
         }
     }
     QDir::setCurrent(QDir::tempPath());
