@@ -444,10 +444,10 @@ bool RenameOver(const QString& from, const QString& to)
 
 namespace {
 
-// Copies source to the new file `copy` and flushes it to the disk on a thread of its own, telling
-// `written` the share of the file copied every few hundredths of a second meanwhile, so that
-// the windows go on while a big file is written; the copy takes the source's permissions, as
-// QFile::copy gives them.
+// Copies source to the new file `copy` with the source's permissions, as QFile::copy gives
+// them, and flushes it to the disk, on a thread of its own, telling `written` the share of the
+// file copied every few hundredths of a second meanwhile, so that the windows go on while a big
+// file is written.
 bool copyWatched(const QString& source, const QString& copy, const std::function<void(double)>& written)
 {
     QFile in(source);
@@ -461,15 +461,18 @@ bool copyWatched(const QString& source, const QString& copy, const std::function
         for (;;) {
             const qint64 read = in.read(part.data(), part.size());
             if (read == 0)
-                return out.flush() && ::fsync(out.handle()) == 0;
+                break;
             if (read < 0 || out.write(part.constData(), read) != read)
                 return false;
             done += read;
         }
+        const bool flushed = out.flush();
+        out.close();
+        return flushed && QFile::setPermissions(copy, in.permissions()) && SyncFile(copy);
     });
     while (copying.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         written(size > 0 ? std::min(1.0, double(done) / double(size)) : 1.0);
-    return copying.get() && out.setPermissions(in.permissions());
+    return copying.get();
 }
 
 }  // namespace
@@ -478,12 +481,9 @@ bool CopyFileWhole(const QString& source, const QString& target, const std::func
 {
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    if (written ? !copyWatched(source, partial, written) : !QFile::copy(source, partial)) {
-        QFile::remove(partial);
-        return false;
-    }
     // A copy the disk cannot flush does not take the target's name: the target stays as it was.
-    if (!SyncFile(partial)) {
+    const bool whole = written ? copyWatched(source, partial, written) : QFile::copy(source, partial) && SyncFile(partial);
+    if (!whole) {
         QFile::remove(partial);
         return false;
     }
