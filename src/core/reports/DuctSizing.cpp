@@ -232,12 +232,14 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
     int foundH = 0;
     int foundW = 0;
     int v = 0;
+    bool found = false;
     if (kind == DuctKind::Runout) {
         const int h = whole(DuctVar[starthi]);
         int w = 0;
         if (h >= 1 && fitWidth(target, schedule, q, area / DuctVar[starthi] * h, h, w, v)) {
             foundH = h;
             foundW = w;
+            found = true;
         }
     } else {
         int h = whole(DuctVar[starthi]);
@@ -246,14 +248,24 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
             if (h >= 1 && fitWidth(target, schedule, q, area, h, w, v)) {
                 foundH = h;
                 foundW = w;
+                found = true;
                 break;
             }
             h = whole(h + DuctVar[inchi]);
         }
     }
+    // No height and width of the schedule carry the air (its sizes stop short, or it was
+    // stored with a start beyond its maximum): the cells stay empty, as for a schedule not
+    // found, and the report says why rather than print a duct of 0 x 0.
+    if (!found) {
+        m_tell(QStringLiteral("Duct Schedule '") + schedule +
+               QStringLiteral("' holds no size that carries the air of some ducts; their sizes are left empty, "
+                              "please check 'Setup' tab"));
+        return {};
+    }
     DuctSize size;
     size.text = QString::number(foundW) + QStringLiteral(" x ") + QString::number(foundH);
-    size.velocity = foundW >= 1 && foundH >= 1 ? v : 0;
+    size.velocity = v;
     return size;
 }
 

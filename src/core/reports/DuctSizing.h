@@ -31,7 +31,7 @@ bool CheckMaxRaRoomVel(store::AppContext& ctx, int velocity);
 enum class DuctKind { Main, Runout };
 
 struct DuctSize {
-    QString text;      // "15", "26 x 8", "3-6\" Runs"; empty when nothing was sized
+    QString text;      // "15", "26 x 8", "3-6\" Runs"; empty when nothing was sized or fits
     int velocity = 0;  // FPM
 };
 

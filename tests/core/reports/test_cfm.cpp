@@ -83,6 +83,31 @@ TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmpty)
     }
 }
 
+// A supply schedule stored with its start beyond its maximum (10 x 10 to 4 x 4) sizes no main:
+// the system's (2000 CFM) and the zone's (400 CFM) supply cells stay empty at velocity 0,
+// never "0 x 0", and the report says so once; their return ducts and the rooms' runouts are
+// sized as before.
+TEST_F(CfmFixture, ASupplyScheduleWithNoSizeThatFitsIsToldAndNotPrintedAsZero)
+{
+    ctx.DbDuct.exec(QStringLiteral("INSERT INTO sizing (Schedule, ductshape, starthi, maxhi, inchi, startwi, maxwi, "
+                                   "incwi, typenumber) VALUES ('5', 'Rect.', 10, 4, 2, 10, 4, 2, 'all')"));
+    ctx.DuctSettings[12] = QStringLiteral("5");
+    const std::vector<QStringList> rows = rowCaptions(sheet());
+    ASSERT_EQ(rows.size(), 4u);
+    for (int r : {0, 1}) {
+        SCOPED_TRACE(rows[static_cast<std::size_t>(r)][0].toStdString());
+        EXPECT_EQ(rows[static_cast<std::size_t>(r)][3], QStringLiteral("0"));
+        EXPECT_EQ(rows[static_cast<std::size_t>(r)][4], QString());
+        EXPECT_FALSE(rows[static_cast<std::size_t>(r)][2].isEmpty());
+    }
+    EXPECT_EQ(flows(rows[1]), texts({"218", "459", "400"}));
+    EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
+    EXPECT_EQ(shownCount(QStringLiteral("Duct Schedule '5' holds no size that carries the air of some ducts; their "
+                                        "sizes are left empty, please check 'Setup' tab")),
+              1);
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
 TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
 {
     setValue(1, "htgsupplytemp", 70);  // indoor winter 70: TD 0

@@ -9,7 +9,8 @@ namespace {
 
 // Schedules: 1 round by 2 "all", 2 round by 2 "even", 3 rectangular 8-20/2 x 8-40/2, 4 round
 // by 1, 5 rectangular too narrow for 1000 CFM, 6 rectangular of one odd width, 7 round by 0,
-// 8 rectangular by 0 and too narrow, 9 missing.
+// 8 rectangular by 0 and too narrow, 9 missing, 10 rectangular stored with its starts beyond
+// its maximums (10 x 10 to 4 x 4).
 struct SizingFixture : ReportFixture {
     void SetUp() override
     {
@@ -24,6 +25,7 @@ struct SizingFixture : ReportFixture {
             6;        Rect.;     \N;       \N;     \N;     8;       20;    2;     27;      27;    2;     even
             7;        Round;     4;        30;     0;      \N;      \N;    \N;    \N;      \N;    \N;    all
             8;        Rect.;     \N;       \N;     \N;     8;       20;    0;     8;       12;    2;     all
+            10;       Rect.;     \N;       \N;     \N;     10;      4;     2;     10;      4;     2;     all
         )");
     }
 
@@ -52,9 +54,7 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         {"3", "4", DuctKind::Main, 1000, "26 x 8", 693},
         {"1", "4", DuctKind::Runout, 250, "3-6\" Runs", 561},
         {"1", "4", DuctKind::Runout, 100, "1-6\" Run", 561},
-        {"5", "4", DuctKind::Main, 1000, "0 x 0", 0},
         {"7", "4", DuctKind::Main, 1000, "17", 635},   // no step to take below the minimum: ends
-        {"8", "4", DuctKind::Main, 1000, "0 x 0", 0},  // no height step and no width: ends
         {"1", "5", DuctKind::Runout, 250, "4 x 8", 495},  // runouts keep the starting height
     };
     std::vector<QString> told;
@@ -68,6 +68,48 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         EXPECT_EQ(ducts.supply.velocity, c.velocity);
     }
     EXPECT_TRUE(told.empty());
+}
+
+// Where no size of a rectangular schedule carries the air, the cells stay empty as for a
+// schedule not found, and the run says so once per schedule, however many rows meet it.
+TEST_F(SizingFixture, NoSizeThatCarriesTheAirIsToldAndLeftEmpty)
+{
+    struct Case {
+        const char* mainSchedule;
+        const char* roomSchedule;
+        DuctKind kind;
+        double cfm;
+    };
+    const Case cases[] = {
+        // 1000 CFM at 700 FPM: 206 in2; 8 in. wide holds 8 x 8 = 64 at most, at every height.
+        {"5", "4", DuctKind::Main, 1000},
+        // The same with a height increment of 0: the one height 8 is tried until the search
+        // gives up; widths 8 to 12 hold 96 in2 at most.
+        {"8", "4", DuctKind::Main, 1000},
+        // Starting heights and widths beyond their maximums: no height and no width is tried,
+        // for a main or for a runout (110 CFM at 600 FPM, 27 in2).
+        {"10", "4", DuctKind::Main, 1000},
+        {"1", "10", DuctKind::Runout, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QLatin1String(c.mainSchedule), QLatin1String(c.roomSchedule)).toStdString());
+        ui.shown.clear();
+        auto run = newRun();
+        DuctSizer sizer(ctx, [&run](const QString& text) { run->tellOnce(text); });
+        ctx.DuctSettings[12] = QString::fromLatin1(c.mainSchedule);
+        ctx.DuctSettings[13] = QString::fromLatin1(c.roomSchedule);
+        const QString schedule = QString::fromLatin1(c.kind == DuctKind::Main ? c.mainSchedule : c.roomSchedule);
+        for (int row = 0; row < 2; ++row) {
+            const RowDucts ducts = sizer.SizeRow(c.kind, c.cfm);
+            EXPECT_EQ(ducts.supply.text, QString());
+            EXPECT_EQ(ducts.supply.velocity, 0);
+            EXPECT_FALSE(ducts.ret.text.isEmpty());  // the return schedules 3 and 4 size it
+        }
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Duct Schedule '") + schedule +
+                                     QStringLiteral("' holds no size that carries the air of some ducts; their sizes "
+                                                    "are left empty, please check 'Setup' tab"));
+    }
 }
 
 TEST_F(SizingFixture, EvenRuleMayPassTheWidestWidth)
