@@ -207,7 +207,9 @@ private slots:
         QVERIFY(find<QGroupBox>(QStringLiteral("fraRect"))->isVisible());
 
         typeInto(box("fpdsduct", 0), QStringLiteral("7"));
-        QCOMPARE(find<QLineEdit>(ArrayName(QStringLiteral("txtduct"), 0))->text(), QStringLiteral("No Current Record"));
+        QCOMPARE(find<QLineEdit>(ArrayName(QStringLiteral("txtduct"), 0))->text(), QString());
+        QCOMPARE(find<QLineEdit>(ArrayName(QStringLiteral("txtduct"), 0))->placeholderText(),
+                 QStringLiteral("No Current Record"));
         QVERIFY(find<QRadioButton>(ArrayName(QStringLiteral("optnum"), 0))->isChecked());
         auto* shape = find<QComboBox>(ArrayName(QStringLiteral("cmbduct"), 8));
         shape->setCurrentIndex(1);
@@ -225,6 +227,80 @@ private slots:
         typeInto(box("fpdsduct", 11), QStringLiteral("7"));
         QCOMPARE(option("RoomSaSch").toString(), QStringLiteral("7"));
         QCOMPARE(ctx().DuctSettings[13], QStringLiteral("7"));
+    }
+
+    // Schedule# 5, typed into a description box that shows "No Current Record", with a start of
+    // 10 x 10 and a maximum of 4 x 4: refused, nothing stored; once the maximum is 20 x 40 the
+    // schedule is added with the description as typed.
+    void aNewScheduleIsSavedOnlyWhenItCanSizeADuct()
+    {
+        showTab(2);
+        typeInto(box("fpdsduct", 0), QStringLiteral("5"));
+        auto* description = find<QLineEdit>(ArrayName(QStringLiteral("txtduct"), 0));
+        QCOMPARE(description->placeholderText(), QStringLiteral("No Current Record"));
+        QTest::mouseClick(description, Qt::LeftButton);
+        QTest::keyClicks(description, QStringLiteral("Bad sched"));
+        QCOMPARE(description->text(), QStringLiteral("Bad sched"));
+        for (const auto& [index, size] : {std::pair{1, "10"}, std::pair{4, "10"}, std::pair{2, "4"}, std::pair{5, "4"},
+                                          std::pair{3, "2"}, std::pair{6, "2"}})
+            typeInto(box("fpdsduct", index), QString::fromLatin1(size));
+        auto* addUpdate = find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 11));
+        QTest::mouseClick(addUpdate, Qt::LeftButton);
+        QCOMPARE(ui().shown.back().text, QStringLiteral("The starting height (10) exceeds the maximum height (4). No duct "
+                                                        "could be sized by this schedule; it was not saved."));
+        QCOMPARE(ctx().DbDuct.scalar(QStringLiteral("SELECT count(*) FROM sizing WHERE Schedule='5'")).toInt(), 0);
+        // The entries stay for the user to mend.
+        QCOMPARE(description->text(), QStringLiteral("Bad sched"));
+        QCOMPARE(box("fpdsduct", 1)->text(), QStringLiteral("10"));
+
+        typeInto(box("fpdsduct", 2), QStringLiteral("20"));
+        typeInto(box("fpdsduct", 5), QStringLiteral("40"));
+        QTest::mouseClick(addUpdate, Qt::LeftButton);
+        QCOMPARE(ui().shown.back().text, QStringLiteral("Record Added!"));
+        QCOMPARE(ctx().DbDuct.scalar(QStringLiteral("SELECT Description FROM sizing WHERE Schedule='5'")).toString(),
+                 QStringLiteral("Bad sched"));
+        QCOMPARE(description->placeholderText(), QString());
+
+        // A stored schedule shows no notice, even where its description is empty.
+        ctx().DbDuct.exec(QStringLiteral("UPDATE sizing SET Description = NULL WHERE Schedule='3'"));
+        box("fpdsduct", 12)->editor()->setFocus();
+        QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+        QCOMPARE(description->text(), QString());
+        QCOMPARE(description->placeholderText(), QString());
+    }
+
+    // Atlanta's delivered tenths show as they are, and a city of one's own takes 20.5 from the
+    // keyboard (a second decimal is not taken) and keeps it.
+    void cityNumbersCarryTenths()
+    {
+        showTab(1);
+        auto* state = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        auto* city = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        QTest::mouseClick(state->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(state, QStringLiteral("Georgia"));
+        QCOMPARE(state->currentText(), QStringLiteral("Georgia"));
+        city->lineEdit()->setFocus();
+        city->lineEdit()->selectAll();
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Atlanta"));
+        QCOMPARE(city->currentText(), QStringLiteral("Atlanta"));
+        QCOMPARE(box("fpBin", 1)->text(), QStringLiteral("33.6"));
+        QCOMPARE(box("fpBin", 2)->text(), QStringLiteral("25.7"));
+        QCOMPARE(box("fpBin", 3)->text(), QStringLiteral("91.4"));
+
+        city->lineEdit()->selectAll();
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Tenth Town"));
+        typeInto(box("fpBin", 2), QStringLiteral("20.5"));
+        typeInto(box("fpBin", 1), QStringLiteral("33.65"));
+        QCOMPARE(box("fpBin", 2)->text(), QStringLiteral("20.5"));
+        QCOMPARE(box("fpBin", 1)->text(), QStringLiteral("33.6"));
+        QTest::mouseClick(find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 1)), Qt::LeftButton);
+        QCOMPARE(ui().shown.back().text, QStringLiteral("Record added/updated."));
+        QCOMPARE(city->currentText(), QStringLiteral("Tenth Town"));
+        QCOMPARE(box("fpBin", 2)->text(), QStringLiteral("20.5"));
+        const auto row = ctx().DbWeatherCust.firstRecord(QStringLiteral("SELECT Latitude, winter FROM bindata_cust"));
+        QVERIFY(row);
+        QCOMPARE(row->value(0).toDouble(), 33.6);
+        QCOMPARE(row->value(1).toDouble(), 20.5);
     }
 
     void namesAndCities()

@@ -1,6 +1,7 @@
 #include "setup/DuctSizing.h"
 
 #include <cmath>
+#include <span>
 
 #include <QSqlRecord>
 
@@ -36,7 +37,44 @@ QVariant sizeValue(const QString& text)
     return store::Val(text);
 }
 
+// One series of a schedule: its start, maximum and increment boxes.
+struct SizeSeries {
+    const char* name;
+    int start;
+    int maximum;
+    int increment;
+};
+const SizeSeries kRectSeries[] = {{"height", 1, 2, 3}, {"width", 4, 5, 6}};
+const SizeSeries kRoundSeries[] = {{"diameter", 7, 8, 9}};
+
 }  // namespace
+
+std::optional<QString> ScheduleFault(bool round, const std::array<QString, 10>& sizes)
+{
+    const QString refused = QStringLiteral(" No duct could be sized by this schedule; it was not saved.");
+    for (const SizeSeries& series : round ? std::span<const SizeSeries>(kRoundSeries) : std::span<const SizeSeries>(kRectSeries)) {
+        const QString name = QString::fromLatin1(series.name);
+        const std::pair<int, QString> boxes[] = {{series.start, QStringLiteral("starting ") + name},
+                                                 {series.maximum, QStringLiteral("maximum ") + name},
+                                                 {series.increment, name + QStringLiteral(" increment")}};
+        for (const auto& [box, what] : boxes) {
+            const QString text = sizes[static_cast<std::size_t>(box)].trimmed();
+            const double value = store::Val(text);
+            if (!(value > 0))
+                return QStringLiteral("The %1 must be a number above 0.").arg(what) + refused;
+            if (!round && value != std::floor(value))
+                return QStringLiteral("The %1 (%2) is not a whole number of inches, as the heights and widths of a "
+                                      "rectangular schedule are.")
+                           .arg(what, text) +
+                       refused;
+        }
+        const QString start = sizes[static_cast<std::size_t>(series.start)].trimmed();
+        const QString maximum = sizes[static_cast<std::size_t>(series.maximum)].trimmed();
+        if (store::Val(start) > store::Val(maximum))
+            return QStringLiteral("The starting %1 (%2) exceeds the maximum %1 (%3).").arg(name, start, maximum) + refused;
+    }
+    return std::nullopt;
+}
 
 const std::vector<DuctOptionBox>& DuctOptionBoxes()
 {
@@ -101,6 +139,7 @@ void DuctScheduleEditor::showRow(const QSqlRecord& row, bool fillNumber)
             sizes[static_cast<std::size_t>(i)] = store::TextOf(row.value(QString::fromLatin1(kSizeColumns[i])));
     }
     description = store::TextOf(row.value(QStringLiteral("Description")));
+    noRecord = false;
     if (fillNumber)
         number = store::TextOf(row.value(QStringLiteral("Schedule")));
     const QString type = store::TextOf(row.value(QStringLiteral("typenumber")));
@@ -109,7 +148,8 @@ void DuctScheduleEditor::showRow(const QSqlRecord& row, bool fillNumber)
 
 void DuctScheduleEditor::showMissing(int option)
 {
-    description = QStringLiteral("No Current Record");
+    description.clear();
+    noRecord = true;
     for (QString& size : sizes)
         size.clear();
     shape = QStringLiteral("Rect.");
@@ -146,8 +186,12 @@ void DuctScheduleEditor::AddUpdate()
         m_ctx.ui().message(QStringLiteral("The schedule number cannot be blank!"), MsgIcon::Exclamation);
         return;
     }
-    const std::optional<QSqlRecord> row = findSchedule(m_ctx, key);
     const bool round = shape == QLatin1String("Round");
+    if (const std::optional<QString> fault = ScheduleFault(round, sizes)) {
+        m_ctx.ui().message(*fault, MsgIcon::Exclamation);
+        return;
+    }
+    const std::optional<QSqlRecord> row = findSchedule(m_ctx, key);
     QStringList columns;
     QVariantList values;
     for (int i : round ? std::vector<int>(std::begin(kRoundBoxes), std::end(kRoundBoxes))
@@ -162,6 +206,7 @@ void DuctScheduleEditor::AddUpdate()
            << QString::fromLatin1(kTypeNumbers[typeOption >= 0 && typeOption < 3 ? typeOption : 2]);
     WriteRow(m_ctx.DbDuct, QStringLiteral("sizing"), row ? row->value(0) : QVariant(), columns, values);
     number = key;
+    noRecord = false;
     m_ctx.ui().message(row ? QStringLiteral("Record Updated!") : QStringLiteral("Record Added!"), MsgIcon::None);
 }
 

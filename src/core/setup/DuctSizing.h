@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <QSqlRecord>
@@ -44,6 +45,14 @@ QString ScheduleNumberText(const QString& text);
 // so does its DuctSettings entry. Schedule boxes store the number's whole-number form.
 void WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
 
+// Why a schedule of that shape with those sizes (fpdsduct(1) to (9), in inches; [0] unused)
+// could size no duct, as the message that refuses it; nothing when it can. Every size of the
+// shape is a number above 0 and no start exceeds its maximum, so the increment steps from
+// the start towards the maximum. Rectangular heights and widths are whole inches, since the
+// sizing steps them in whole inches: a start of 8.4 lies below every whole height it tries
+// and an increment of 0.4 is rounded away.
+std::optional<QString> ScheduleFault(bool round, const std::array<QString, 10>& sizes);
+
 // The schedule editor of the Duct Sizing tab as plain values.
 class DuctScheduleEditor {
 public:
@@ -51,6 +60,9 @@ public:
 
     QString number;                         // fpdsduct(0) "Schedule#"
     QString description;                    // txtduct(0)
+    // "No Current Record" shows over the empty description box while the number names no
+    // schedule: a notice, never the box's text, so nothing of it is typed into or saved.
+    bool noRecord = false;
     QString shape = QStringLiteral("Rect.");  // cmbduct(8), editable
     std::array<QString, 10> sizes;          // fpdsduct(1) to (9); [0] unused
     int typeOption = 0;                     // optnum: 0 even, 1 odd, 2 all
@@ -63,7 +75,8 @@ public:
     void RefreshDuctScreen(const QString& scheduleNumber);
     // cmbduct_Click(8): a shape picked from the list.
     void shapePicked();
-    // vaBtn1(11) and vaBtn1(12).
+    // vaBtn1(11) and vaBtn1(12). Add/Update refuses, with a message and nothing written, a
+    // schedule that could size no duct: see ScheduleFault.
     void AddUpdate();
     void Delete();
 

@@ -1,6 +1,7 @@
 #include "setup/WeatherCities.h"
 
 #include "job/OptionRows.h"
+#include "shell/Calculator.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 
@@ -16,19 +17,23 @@ const char* const kNumberColumns[8] = {"Elevation", "Latitude", "winter",   "sum
                                        "cwetbulb",  "grains55", "grains50", "grains45"};
 const char kRanges[3] = {'h', 'm', 'l'};
 
-// The tab shows and writes whole numbers.
-QString wholeText(const QVariant& value)
+// The delivered cities carry tenths (a latitude of 33.6, a dry bulb of 25.7 F), and a job's
+// design conditions take them as stored: the tab shows and writes one decimal, so what it
+// shows is what a job uses ("1027" for a whole number, "33.6" otherwise).
+constexpr int kCityDecimals = 1;
+
+QString cityNumberText(const QVariant& value)
 {
     if (value.isNull() || store::TextOf(value).trimmed().isEmpty())
         return QString();
-    return QString::number(static_cast<qint64>(store::RoundTo(store::NumberOf(value), 0)));
+    return shell::FormatBoxNumber(store::NumberOf(value), kCityDecimals);
 }
 
-QVariant wholeValue(const QString& text)
+QVariant cityNumberValue(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return QVariant();
-    return static_cast<qint64>(store::RoundTo(store::Val(text), 0));
+    return store::RoundTo(store::Val(text), kCityDecimals);
 }
 
 QVariant custRowId(const store::AppContext& ctx, const QString& state, const QString& city)
@@ -108,7 +113,7 @@ void CityEditor::cityChanged(const QString& text)
         return;
     }
     for (int i = 0; i < 8; ++i)
-        fpBin[static_cast<std::size_t>(i)] = wholeText(row->value(QString::fromLatin1(kNumberColumns[i])));
+        fpBin[static_cast<std::size_t>(i)] = cityNumberText(row->value(QString::fromLatin1(kNumberColumns[i])));
     const QString dr = store::TextOf(row->value(QStringLiteral("Range"))).toLower();
     for (int i = 0; i < 3; ++i) {
         if (dr == QLatin1Char(kRanges[i]))
@@ -158,7 +163,7 @@ void CityEditor::AddUpdate()
     QVariantList values{savedState, savedCity};
     for (int i = 0; i < 8; ++i) {
         columns << QString::fromLatin1(kNumberColumns[i]);
-        values << wholeValue(fpBin[static_cast<std::size_t>(i)]);
+        values << cityNumberValue(fpBin[static_cast<std::size_t>(i)]);
     }
     // No daily range chosen leaves the column as it was.
     if (range >= 0 && range < 3) {

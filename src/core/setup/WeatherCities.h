@@ -20,7 +20,7 @@ QStringList WeatherCities(const store::AppContext& ctx, const QString& state);
 std::optional<QSqlRecord> FindWeatherCity(const store::AppContext& ctx, const QString& state, const QString& city);
 
 // The City Data tab as plain values: the two editable lists with their texts, the eight
-// whole-number boxes fpBin(0) to (7) (Elevation, Latitude, winter, summer, cwetbulb,
+// number boxes fpBin(0) to (7) to one decimal (Elevation, Latitude, winter, summer, cwetbulb,
 // grains55, grains50, grains45), the daily range option (optBinDR: 0 High, 1 Medium,
 // 2 Low, -1 none) and whether the red MJ8 label shows.
 class CityEditor {

@@ -342,7 +342,8 @@ QWidget* SetupWindow::buildCityTab()
         combo->lineEdit()->installEventFilter(replaces);
     }
     for (int i = 0; i < 8; ++i) {
-        NumericBox* box = numberBox(ArrayName(QStringLiteral("fpBin"), i), 0, false, page);
+        // One decimal, as the delivered cities carry (a latitude of 33.6).
+        NumericBox* box = numberBox(ArrayName(QStringLiteral("fpBin"), i), 1, false, page);
         m_bin[static_cast<std::size_t>(i)] = box;
         grid->addWidget(label(text(kBinCaptions[i]), page), i + 2, 0);
         grid->addWidget(box, i + 2, 1);
@@ -930,6 +931,7 @@ void SetupWindow::showSchedule()
     setBoxText(m_ds[0], s.number);
     if (m_description->text() != s.description)
         m_description->setText(s.description);
+    m_description->setPlaceholderText(s.noRecord ? QStringLiteral("No Current Record") : QString());
     if (m_shape->currentText() != s.shape)
         m_shape->setEditText(s.shape);
     for (int i = 1; i <= 9; ++i)

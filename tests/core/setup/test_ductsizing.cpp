@@ -45,8 +45,10 @@ TEST_F(Schedules, AnUnknownNumberIsANewScheduleOnAdd)
     EXPECT_EQ(sizesOf(editor), QStringLiteral(",,,,,,4,20,1"));
     EXPECT_EQ(editor.typeOption, 2);
 
+    // The notice shows over an empty description: what is typed is the description alone.
     editor.numberChanged(QStringLiteral("7"));
-    EXPECT_EQ(editor.description, QStringLiteral("No Current Record"));
+    EXPECT_TRUE(editor.noRecord);
+    EXPECT_EQ(editor.description, QString());
     EXPECT_EQ(editor.shape, QStringLiteral("Rect."));
     EXPECT_FALSE(editor.roundShown);
     EXPECT_EQ(sizesOf(editor), QStringLiteral(",,,,,,,,"));
@@ -60,6 +62,7 @@ TEST_F(Schedules, AnUnknownNumberIsANewScheduleOnAdd)
     editor.AddUpdate();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Record Added!"));
     EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::None);
+    EXPECT_FALSE(editor.noRecord);
     const auto row = schedule(QStringLiteral("7"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("Schedule")).toString(), QStringLiteral("7"));
@@ -102,11 +105,85 @@ TEST_F(Schedules, AnUpdateWritesTheEditedDescriptionAndItsShapesColumnsOnly)
 TEST_F(Schedules, ATypedShapeOtherThanRoundIsSavedRectangular)
 {
     DuctScheduleEditor editor(ctx);
+    // The rectangular boxes keep schedule 3's sizes behind the round frame of schedule 2.
+    editor.numberChanged(QStringLiteral("3"));
     editor.numberChanged(QStringLiteral("2"));
     editor.shape = QStringLiteral("Oval");  // typed, not picked: the frames stay
     EXPECT_TRUE(editor.roundShown);
     editor.AddUpdate();
-    EXPECT_EQ(schedule(QStringLiteral("2"))->value(QStringLiteral("ductshape")).toString(), QStringLiteral("Rect."));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Record Updated!"));
+    const auto row = schedule(QStringLiteral("2"));
+    EXPECT_EQ(row->value(QStringLiteral("ductshape")).toString(), QStringLiteral("Rect."));
+    EXPECT_EQ(row->value(QStringLiteral("maxwi")).toDouble(), 40);
+}
+
+// A schedule that could size no duct is refused at Add/Update with the reason, and nothing is
+// written, neither a new schedule nor over a stored one.
+TEST_F(Schedules, AScheduleThatCouldSizeNoDuctIsRefused)
+{
+    const QString refused = QStringLiteral(" No duct could be sized by this schedule; it was not saved.");
+    struct Case {
+        const char* number;  // "3" is stored (rectangular 8-20/2 x 8-40/2), "5" is not
+        const char* shape;
+        // start, maximum, increment: heights and widths of a rectangular schedule, diameters
+        // of a round one
+        std::array<const char*, 3> first;
+        std::array<const char*, 3> second;
+        const char* message;  // nullptr: saved
+    };
+    const Case cases[] = {
+        // Starting 10 x 10, Maximum 4 x 4: no height from 10 up to 4.
+        {"5", "Rect.", {"10", "4", "2"}, {"10", "4", "2"}, "The starting height (10) exceeds the maximum height (4)."},
+        {"3", "Rect.", {"10", "4", "2"}, {"10", "4", "2"}, "The starting height (10) exceeds the maximum height (4)."},
+        {"5", "Rect.", {"8", "20", "2"}, {"30", "8", "2"}, "The starting width (30) exceeds the maximum width (8)."},
+        {"5", "Rect.", {"8", "20", "0"}, {"8", "40", "2"}, "The height increment must be a number above 0."},
+        {"5", "Rect.", {"8", "20", "2"}, {"8", "40", "-2"}, "The width increment must be a number above 0."},
+        {"5", "Rect.", {"8", "", "2"}, {"8", "40", "2"}, "The maximum height must be a number above 0."},
+        {"5", "Rect.", {"0", "20", "2"}, {"8", "40", "2"}, "The starting height must be a number above 0."},
+        // Heights step in whole inches: 8 + 0.5 rounds back to 8 (halves to even), and a start
+        // of 8.4 is tried as 8, which lies below the start, so no height is tried at all.
+        {"5", "Rect.", {"8", "20", "0.5"}, {"8", "40", "2"},
+         "The height increment (0.5) is not a whole number of inches, as the heights and widths of a rectangular "
+         "schedule are."},
+        {"5", "Rect.", {"8.4", "20", "2"}, {"8", "40", "2"},
+         "The starting height (8.4) is not a whole number of inches, as the heights and widths of a rectangular "
+         "schedule are."},
+        {"5", "Rect.", {"8", "8", "2"}, {"8", "8", "2"}, nullptr},  // one size, 8 x 8
+        {"5", "Round", {"10", "4", "1"}, {"", "", ""}, "The starting diameter (10) exceeds the maximum diameter (4)."},
+        {"5", "Round", {"4", "20", "0"}, {"", "", ""}, "The diameter increment must be a number above 0."},
+        // Diameters may step by a fraction of an inch; the rectangular boxes are not the
+        // round schedule's.
+        {"5", "Round", {"4", "20", "0.5"}, {"", "", ""}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(c.number), QLatin1String(c.shape),
+                                                       QLatin1String(c.first[0]), QLatin1String(c.first[2]))
+                         .toStdString());
+        ctx.DbDuct.exec(QStringLiteral("DELETE FROM sizing WHERE Schedule='5'"));
+        ui.shown.clear();
+        const bool round = QLatin1String(c.shape) == QLatin1String("Round");
+        DuctScheduleEditor editor(ctx);
+        editor.numberChanged(QString::fromLatin1(c.number));
+        const auto before = schedule(QStringLiteral("3"));
+        editor.shape = QString::fromLatin1(c.shape);
+        for (int i = 0; i < 3; ++i) {
+            editor.sizes[static_cast<std::size_t>(round ? 7 + i : 1 + i)] = QString::fromLatin1(c.first[static_cast<std::size_t>(i)]);
+            if (!round)
+                editor.sizes[static_cast<std::size_t>(4 + i)] = QString::fromLatin1(c.second[static_cast<std::size_t>(i)]);
+        }
+        editor.AddUpdate();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        if (c.message) {
+            EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message) + refused);
+            EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::Exclamation);
+            EXPECT_FALSE(schedule(QStringLiteral("5")));
+            EXPECT_EQ(schedule(QStringLiteral("3")), before);
+        } else {
+            EXPECT_EQ(ui.lastText(), QStringLiteral("Record Added!"));
+            EXPECT_EQ(schedule(QStringLiteral("5"))->value(QStringLiteral("ductshape")).toString(),
+                      QString::fromLatin1(c.shape));
+        }
+    }
 }
 
 TEST_F(Schedules, ScheduleBoxesAndRunoutFlowWriteTheirOptionAtOnce)
@@ -116,12 +193,14 @@ TEST_F(Schedules, ScheduleBoxesAndRunoutFlowWriteTheirOptionAtOnce)
     editor.optionChanged(kReturnRunouts, QStringLiteral("9.0"));
     EXPECT_EQ(option(QStringLiteral("RoomRaSch")), QStringLiteral("9"));
     EXPECT_EQ(ctx.DuctSettings[15], QStringLiteral("9"));
-    EXPECT_EQ(editor.description, QStringLiteral("No Current Record"));
+    EXPECT_TRUE(editor.noRecord);
+    EXPECT_EQ(editor.description, QString());
     EXPECT_EQ(editor.typeOption, 2);
     EXPECT_EQ(editor.number, QStringLiteral("as before"));
 
     editor.optionChanged(kReturnRunouts, QStringLiteral("3"));
     EXPECT_EQ(editor.number, QStringLiteral("3"));
+    EXPECT_FALSE(editor.noRecord);
     EXPECT_EQ(editor.description, QStringLiteral("Return mains, rectangular"));
 
     editor.optionChanged(kCfmPerRun, QStringLiteral("150"));

@@ -2,6 +2,10 @@
 
 #include "setup/WeatherCities.h"
 
+#include "calc/elements/DesignConditions.h"
+#include "editors/job/CustomerEditor.h"
+#include "store/Schema.h"
+
 #include <QSet>
 
 using namespace ombrelta::setup;
@@ -33,7 +37,7 @@ TEST_F(Cities, LoadShowsTheFirstStateAndCityAndTypingFollows)
     EXPECT_EQ(editor.states.first(), QStringLiteral("Alabama"));
     EXPECT_EQ(editor.states.size(), QSet<QString>(editor.states.begin(), editor.states.end()).size());
     EXPECT_EQ(editor.city, QStringLiteral("Anniston"));
-    EXPECT_EQ(QStringList(editor.fpBin.begin(), editor.fpBin.end()), texts({"600", "34", "20", "95", "76", "30", "37", "44"}));
+    EXPECT_EQ(QStringList(editor.fpBin.begin(), editor.fpBin.end()), texts({"600", "33.6", "20", "95", "76", "30", "37", "44"}));
     EXPECT_EQ(editor.range, 1);
     EXPECT_FALSE(editor.mj8Shown);
 
@@ -67,7 +71,7 @@ TEST_F(Cities, ANewCityIsTheUsersAndShowsAfterItsSave)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("City")).toString(), QStringLiteral("Coeur d'Alene"));
     EXPECT_EQ(row->value(QStringLiteral("Range")).toString(), QStringLiteral("l"));
-    EXPECT_EQ(row->value(QStringLiteral("Latitude")).toInt(), 48);
+    EXPECT_EQ(row->value(QStringLiteral("Latitude")).toDouble(), 47.7);
     EXPECT_TRUE(row->value(QStringLiteral("MJ8")).isNull());
     EXPECT_EQ(editor.state, QStringLiteral("Idaho"));
     EXPECT_EQ(editor.city, QStringLiteral("Coeur d'Alene"));
@@ -154,4 +158,44 @@ TEST_F(Cities, AUsersCopyOfADeliveredCityStaysBehindTheDeliveredRow)
     editor.Delete();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Record deleted."));
     EXPECT_EQ(custRows(), 0);
+}
+
+// The delivered cities carry tenths and a job takes them as stored: the tab shows them and
+// writes a city of one's own to one decimal. At 31.9 degrees north a city lies in the
+// 28-degree band of the cooling tables (written as a whole 32 it would fall in the 36-degree
+// band), and its 20.5 F heating dry bulb is the job's outdoor winter temperature (not 20 or 21).
+TEST_F(Cities, TenthsAreShownAndWrittenAsAJobTakesThem)
+{
+    CityEditor editor(ctx);
+    editor.fillStates();
+    editor.stateChanged(QStringLiteral("Georgia"));
+    editor.cityChanged(QStringLiteral("Atlanta"));
+    EXPECT_EQ(QStringList(editor.fpBin.begin(), editor.fpBin.end()),
+              texts({"1027", "33.6", "25.7", "91.4", "73.9", "29", "35", "42"}));
+
+    editor.stateChanged(QStringLiteral("Zland"));
+    editor.cityChanged(QStringLiteral("Tenthtown"));
+    // A second decimal, had one come in, is rounded half up to the first: 90.25 to 90.3.
+    editor.fpBin = {QStringLiteral("100.4"), QStringLiteral("31.9"), QStringLiteral("20.5"), QStringLiteral("90.25"),
+                    QStringLiteral("70"),    QStringLiteral("-10.5"), QStringLiteral("-3"),  QStringLiteral("4")};
+    editor.range = 1;
+    editor.AddUpdate();
+    EXPECT_EQ(QStringList(editor.fpBin.begin(), editor.fpBin.end()),
+              texts({"100.4", "31.9", "20.5", "90.3", "70", "-10.5", "-3", "4"}));
+    const auto row = ctx.DbWeatherCust.firstRecord(QStringLiteral("SELECT Latitude, winter, grains55 FROM bindata_cust"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(0).toDouble(), 31.9);
+    EXPECT_EQ(row->value(1).toDouble(), 20.5);
+    EXPECT_EQ(row->value(2).toDouble(), -10.5);
+
+    ombrelta::editors::job::CustomerEditor customer(ctx);
+    customer.cmbbindata_Click(1, QStringLiteral("Zland"));
+    customer.cmbbindata_Click(0, QStringLiteral("Tenthtown"));
+    EXPECT_EQ(customer.values().cD1[0], QStringLiteral("20.5"));
+    EXPECT_EQ(customer.values().cD1[1], QStringLiteral("90.3"));
+    EXPECT_EQ(ctx.Customer.outdoorWinter, 20.5);
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES (?, 'Tenthtown', 'Zland')"),
+                        {ombrelta::store::workingJob()});
+    EXPECT_EQ(ombrelta::calc::elements::GetLatitudeBand(ctx), 28);
 }
