@@ -414,14 +414,25 @@ TEST_F(DbFixture, AWholeFileCopyThatCannotWriteOrReadEveryByteLeavesTheTargetAsI
             const FileSizeLimit limit(100 * 1024);
             copied = c.heard ? CopyFileWhole(big, target, [](double) {}) : CopyFileWhole(big, target);
         } else {
-            // The first bytes come once the copy, reading on its own thread, is first heard.
-            bool given = false;
-            copied = CopyFileWhole(QStringLiteral("/dev/ptmx"), target, [&given](double) {
-                if (!given)
+            // The first bytes come once the copy, reading on its own thread, is first heard. A
+            // copy that told nothing while it ran would wait for them: they are given at last
+            // after a long wait all the same, so that it ends, and the test then fails.
+            std::atomic<bool> given{false};
+            std::promise<void> heard;
+            std::thread fallback([&given, told = heard.get_future()] {
+                if (told.wait_for(std::chrono::seconds(20)) != std::future_status::ready && !given.exchange(true))
                     giveThenHangUp("the first half, ");
-                given = true;
             });
-            EXPECT_TRUE(given);
+            bool givenWhileHeard = false;
+            copied = CopyFileWhole(QStringLiteral("/dev/ptmx"), target, [&](double) {
+                if (given.exchange(true))
+                    return;
+                giveThenHangUp("the first half, ");
+                givenWhileHeard = true;
+                heard.set_value();
+            });
+            fallback.join();
+            EXPECT_TRUE(givenWhileHeard);
         }
         EXPECT_FALSE(copied);
         EXPECT_EQ(bytesIn(target), QByteArray("the copy made before"));
