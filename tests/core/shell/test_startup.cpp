@@ -2,6 +2,7 @@
 
 #include "support/QtGTest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -329,8 +330,8 @@ TEST(Shutdown, EachBackupCopyMovesTheBarThroughItsOwnShareWhileItIsWritten)
     EXPECT_EQ(heard, expected);
     for (std::size_t i = 1; i < bar.seen.size(); ++i)
         EXPECT_GE(bar.seen[i], bar.seen[i - 1]) << "the bar went back at advance " << i;
-    for (const int at : bar.seen)
-        EXPECT_LE(at, bar.parts);
+    ASSERT_FALSE(bar.seen.empty());
+    EXPECT_LE(*std::max_element(bar.seen.begin(), bar.seen.end()), bar.parts) << "the bar ran past its end";
     for (const char* name : files)
         EXPECT_EQ(bytesOf(folder.file(QStringLiteral("Backup/") + QString::fromLatin1(name))),
                   bytesOf(folder.file(QString::fromLatin1(name))))

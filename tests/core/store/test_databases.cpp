@@ -435,7 +435,10 @@ TEST_F(DbFixture, AWholeFileCopyThatCannotWriteOrReadEveryByteLeavesTheTargetAsI
             EXPECT_TRUE(givenWhileHeard);
         }
         EXPECT_FALSE(copied);
-        EXPECT_EQ(bytesIn(target), QByteArray("the copy made before"));
+        const QByteArray before("the copy made before");
+        const QByteArray left = bytesIn(target);
+        EXPECT_EQ(left.size(), before.size()) << "bytes in the target";
+        EXPECT_TRUE(left == before) << "the target begins " << left.left(16).toStdString();
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
     }
 }
