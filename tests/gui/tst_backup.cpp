@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "shell/WindowConventions.h"
+#include "job/OptionRows.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
@@ -130,6 +131,73 @@ private slots:
         QVERIFY(!child<QWidget>(*dialog, QStringLiteral("frameProgress"))->isVisible());
         QVERIFY(dialog->isVisible());
         QVERIFY(m_data->ctx.DbLoadData.isOpen());
+    }
+
+    void aBackupWhosePasswordsDifferWritesNothing_data()
+    {
+        QTest::addColumn<bool>("optionsReleasedFirst");  // Options clicked (and refused) before Backup
+        QTest::addColumn<QString>("mended");             // what the user then does
+        QTest::addColumn<QString>("locked");             // the archive's password afterwards
+        QTest::newRow("Backup with the options open, then the confirmation corrected")
+            << false << "corrected" << QStringLiteral("abc123");
+        QTest::newRow("Options refused first, then corrected and the options closed")
+            << true << "corrected and closed" << QStringLiteral("abc123");
+        QTest::newRow("Backup with the options open, then protection cleared") << false << "cleared" << QString();
+    }
+    // Password abc123, Confirm Password abc124: the archive would be locked with the first box's
+    // text, which may be the mistyped one. Backup is refused with the message the Options
+    // button gives, whatever was clicked before: no save dialog, no "lastloc" row, no file. Once
+    // the two boxes agree, or protection is cleared, the backup is written, locked with that
+    // password or with none, and the options stay as they were left.
+    void aBackupWhosePasswordsDifferWritesNothing()
+    {
+        QFETCH(bool, optionsReleasedFirst);
+        QFETCH(QString, mended);
+        QFETCH(QString, locked);
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("office.tvk"));
+        m_dialogs.answers.push_back(path);
+        auto dialog = open();
+        auto* options = button(*dialog, 4);
+        auto* confirmation = child<QLineEdit>(*dialog, QStringLiteral("txtPW(1)"));
+        QTest::mouseClick(options, Qt::LeftButton);
+        tick(child<QCheckBox>(*dialog, QStringLiteral("chkPW")));  // Yes to the warning
+        QTest::keyClicks(child<QLineEdit>(*dialog, QStringLiteral("txtPW(0)")), QStringLiteral("abc123"));
+        QTest::keyClicks(confirmation, QStringLiteral("abc124"));
+        const QString differ = QStringLiteral("Error: passwords do not match. Please correct or disable them.");
+        if (optionsReleasedFirst) {
+            QTest::mouseClick(options, Qt::LeftButton);
+            QCOMPARE(m_data->ui.lastText(), differ);
+        }
+        m_data->ui.shown.clear();
+
+        QTest::mouseClick(button(*dialog, 0), Qt::LeftButton);
+        QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
+        QCOMPARE(m_data->ui.lastText(), differ);
+        QCOMPARE(m_data->ui.shown.back().icon, ombrelta::store::MsgIcon::Exclamation);
+        QVERIFY(m_dialogs.requests.empty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!ombrelta::setup::FindOption(m_data->ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("lastloc")));
+        QVERIFY(options->isChecked() && child<QWidget>(*dialog, QStringLiteral("frameOptions"))->isVisible());
+        QVERIFY(m_data->ctx.DbLoadData.isOpen());
+
+        if (mended == QLatin1String("cleared")) {
+            tick(child<QCheckBox>(*dialog, QStringLiteral("chkPW")));
+        } else {
+            confirmation->selectAll();
+            QTest::keyClicks(confirmation, QStringLiteral("abc123"));
+            if (mended == QLatin1String("corrected and closed")) {
+                QTest::mouseClick(options, Qt::LeftButton);
+                QVERIFY(!options->isChecked());
+            }
+        }
+        QTest::mouseClick(button(*dialog, 0), Qt::LeftButton);
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        QVERIFY(ombrelta::tools::TestArchive(path, locked).ok());
+        if (!locked.isEmpty()) {
+            QVERIFY(!ombrelta::tools::TestArchive(path, QStringLiteral("abc124")).ok());
+            QVERIFY(!ombrelta::tools::TestArchive(path, QString()).ok());
+        }
     }
 
     void everyTextShowsWholeAndNoControlLiesOverAnother_data()

@@ -57,21 +57,44 @@ using ombrelta::gui::JobTreeView;
 using ombrelta::gui::MainWindow;
 using ombrelta::store::MsgAnswer;
 
-// Pastes a text into a text box at a middle-button release, as the box does with the
-// selection where the platform keeps one (the offscreen platform keeps none).
-class PasteAtMiddleRelease : public QObject {
+// A middle-button click on a text box's viewport, its press taken at the viewport and going no
+// further: the text control leaves a middle press to the box around it, and the box itself is
+// a control the editor's touched mark always counts. Stopped at the viewport, the press is
+// judged by the rule for a box's viewport alone. Where the platform keeps no selection (the
+// offscreen one) the release pastes `text`, as the box does with the selection where there is
+// one.
+class MiddleClickOnViewport : public QObject {
 public:
-    PasteAtMiddleRelease(QPlainTextEdit* box, const QString& text) : m_box(box), m_text(text) {}
+    MiddleClickOnViewport(QPlainTextEdit* box, const QString& text, bool paste) : m_box(box), m_text(text), m_paste(paste)
+    {
+        box->viewport()->installEventFilter(this);
+        box->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (!press && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
+            return false;
+        if (watched == m_box) {
+            pressesOnTheBox += press ? 1 : 0;
+            return false;
+        }
+        if (press) {
+            event->accept();
+            return true;
+        }
+        if (m_paste)
             m_box->insertPlainText(m_text);
-        return QObject::eventFilter(watched, event);
+        return false;
     }
+    int pressesOnTheBox = 0;
 
 private:
     QPlainTextEdit* m_box;
     QString m_text;
+    bool m_paste;
 };
 
 // The fresh job built at every start: n0 the building root, n1 the system with its
@@ -1897,13 +1920,12 @@ private slots:
             auto* notes = editor->findChild<QPlainTextEdit*>(ArrayName(QStringLiteral("txtcust"), 24));
             QVERIFY(notes && notes->isVisible());
             QClipboard* clipboard = QGuiApplication::clipboard();
-            PasteAtMiddleRelease standIn(notes, saved);
             if (clipboard->supportsSelection())
                 clipboard->setText(saved, QClipboard::Selection);
-            else
-                notes->viewport()->installEventFilter(&standIn);
+            MiddleClickOnViewport click(notes, saved, !clipboard->supportsSelection());
             QTest::mouseClick(notes->viewport(), Qt::MiddleButton, {}, notes->viewport()->rect().center());
             QCOMPARE(notes->toPlainText(), saved);
+            QCOMPARE(click.pressesOnTheBox, 0);
         }
         ui().shown.clear();
         ui().answer(MsgAnswer::Cancel);

@@ -36,6 +36,12 @@ const QString& disabledText()
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+const QString& passwordsDifferText()
+{
+    static const QString text = QStringLiteral("Error: passwords do not match. Please correct or disable them.");
+    return text;
+}
+
 // Set where a default password had to leave the settings without a secret store to take it:
 // protection stays on and the password boxes open empty, for the password to be typed.
 const QString& askPasswordOption()
@@ -264,8 +270,7 @@ void BackupWindow::options()
         return;
     if (txtPW[0] != txtPW[1]) {
         optionsDown = true;
-        m_ctx.ui().message(QStringLiteral("Error: passwords do not match. Please correct or disable them."),
-                           MsgIcon::Exclamation);
+        m_ctx.ui().message(passwordsDifferText(), MsgIcon::Exclamation);
     }
 }
 
@@ -325,6 +330,13 @@ void BackupWindow::backUp()
 {
     if (!BoxesChecked()) {
         m_ctx.ui().message(QStringLiteral("You must select at least one item to back up!"), MsgIcon::Exclamation);
+        return;
+    }
+    // The archive is locked with the first box's password. A confirmation that differs means
+    // one of the two was mistyped: such a password could lock the backup for good, so nothing
+    // is asked, compacted or written, whether the options are open or not.
+    if (txtPW[0] != txtPW[1]) {
+        m_ctx.ui().message(passwordsDifferText(), MsgIcon::Exclamation);
         return;
     }
     const QString proposed = ProposedArchiveName(m_ctx.CompanyName, m_ctx.now());

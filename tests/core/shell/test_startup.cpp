@@ -2,7 +2,14 @@
 
 #include "support/QtGTest.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -212,6 +219,123 @@ TEST(Shutdown, ClosingABigJobMovesTheBarAsItsRowsGo)
     EXPECT_EQ(done, progress.parts);
     EXPECT_EQ(rowsOf("working"), 0);
     EXPECT_EQ(rowsOf("1001"), kItems);
+}
+
+namespace {
+
+// The exit's bar as each Backup copy is flushed. The flush of a copy (its ".part" file) is held
+// on the copy's own thread until the bar has moved twice more, and the bar's place is taken
+// then: the whole copy was written before the flush, and the second move was worked out after
+// the first had been heard here, so it tells the whole copy: the bar must stand at the end of
+// that copy's share. A flush on the calling thread means a copy the windows waited for, with
+// no bar.
+struct BarAtEachFlush : Progress {
+    static inline std::mutex lock;
+    static inline std::condition_variable moved;
+    static inline int advances = 0;
+    static inline int done = 0;
+    static inline bool gaveUp = false;
+    static inline std::thread::id caller;
+    static inline std::vector<std::pair<QString, int>> flushes;  // (copy, bar; -1: on the caller's thread)
+
+    int parts = 0;
+    std::vector<int> seen;
+    void begin(const QString& what, int all) override
+    {
+        if (what == QLatin1String("Copying your files to the folder Backup..."))
+            parts = all;
+    }
+    bool advance(int at) override
+    {
+        seen.push_back(at);
+        const std::lock_guard<std::mutex> held(lock);
+        ++advances;
+        done = at;
+        moved.notify_all();
+        return true;
+    }
+    void end() override {}
+
+    static bool flush(const QString& path)
+    {
+        if (!path.endsWith(QStringLiteral(".part")))
+            return true;
+        std::unique_lock<std::mutex> held(lock);
+        if (std::this_thread::get_id() == caller) {
+            flushes.emplace_back(path, -1);
+            return true;
+        }
+        // Given up after a long wait, once, so that a copy that tells nothing while it runs
+        // ends the test (failing) instead of holding it for good.
+        const int before = advances;
+        const auto told = [before] { return advances >= before + 2; };
+        if (!gaveUp && !moved.wait_for(held, std::chrono::seconds(20), told))
+            gaveUp = true;
+        flushes.emplace_back(path, told() ? done : -2);
+        return true;
+    }
+};
+
+}  // namespace
+
+// At the exit after a start with Backup copies, each of the five files that hold the user's
+// own data (job, names, settings, own weather cities, duct schedules) takes a third of its
+// share of the bar for its check, a third for keeping the last copy one generation back, and a
+// third for the new copy; each copy moves the bar through its third while it is written on a
+// thread of its own. With 5 files, fifteen thirds: the job file's copy kept back ends at 2/15,
+// its new copy at 3/15, ..., the duct file's new copy at 15/15, the whole bar. The bar never
+// goes back. A bar made for two thirds a file would be full at two thirds of the copies (the
+// job file's kept copy would end at 3/15); a copy counted from the start of the share before
+// it would leave the bar standing a third short (2/15 for 3/15).
+TEST(Shutdown, EachBackupCopyMovesTheBarThroughItsOwnShareWhileItIsWritten)
+{
+    TestDataFolder folder;
+    folder.install();
+    {
+        AppContext first;
+        ASSERT_TRUE(folder.open(first));
+        CloseAndBackUp(first);
+    }
+    AppContext ctx;
+    ASSERT_TRUE(folder.open(ctx));
+    BarAtEachFlush bar;
+    BarAtEachFlush::caller = std::this_thread::get_id();
+    BarAtEachFlush::flushes.clear();
+    BarAtEachFlush::gaveUp = false;
+    SetSyncHook(&BarAtEachFlush::flush);
+    CloseAndBackUp(ctx, &bar);
+    SetSyncHook(nullptr);
+
+    QStringList expected;
+    const char* const files[] = {"loaddata.mdb", "names.mdb", "settings.mdb", "wbincust.mdb", "duct.mdb"};
+    const int thirds = 3 * int(std::size(files));
+    for (int i = 0; i < int(std::size(files)); ++i) {
+        expected << QStringLiteral("Backup/previous/%1 at %2/%3").arg(QString::fromLatin1(files[i])).arg(3 * i + 2).arg(thirds)
+                 << QStringLiteral("Backup/%1 at %2/%3").arg(QString::fromLatin1(files[i])).arg(3 * i + 3).arg(thirds);
+    }
+    QStringList heard;
+    const QDir data(folder.path());
+    for (const auto& [path, at] : BarAtEachFlush::flushes) {
+        QString name = data.relativeFilePath(path);
+        name.chop(int(std::strlen(".part")));
+        if (at == -1)
+            heard << name + QStringLiteral(" with the windows waiting and no bar");
+        else if (at == -2)
+            heard << name + QStringLiteral(" with the bar standing while it was written");
+        else if (bar.parts > 0 && at * thirds % bar.parts == 0)
+            heard << QStringLiteral("%1 at %2/%3").arg(name).arg(at * thirds / bar.parts).arg(thirds);
+        else
+            heard << QStringLiteral("%1 at %2 of %3 parts").arg(name).arg(at).arg(bar.parts);
+    }
+    EXPECT_EQ(heard, expected);
+    for (std::size_t i = 1; i < bar.seen.size(); ++i)
+        EXPECT_GE(bar.seen[i], bar.seen[i - 1]) << "the bar went back at advance " << i;
+    ASSERT_FALSE(bar.seen.empty());
+    EXPECT_LE(*std::max_element(bar.seen.begin(), bar.seen.end()), bar.parts) << "the bar ran past its end";
+    for (const char* name : files)
+        EXPECT_EQ(bytesOf(folder.file(QStringLiteral("Backup/") + QString::fromLatin1(name))),
+                  bytesOf(folder.file(QString::fromLatin1(name))))
+            << name;
 }
 
 TEST(Shutdown, AFileThatFailedItsCheckDoesNotReplaceTheLastGoodCopy)

@@ -2,11 +2,16 @@
 
 #include "support/QtGTest.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -274,8 +279,9 @@ TEST_F(DbFixture, AWholeFileCopyTheDiskCannotFlushLeavesTheTargetAsItWas)
 
 // A copy whose progress is heard is written on a thread of its own while the caller hears how
 // far it has come: here the source is a pipe whose second half comes only once the caller has
-// heard, so a copy that told nothing until its end would wait for that half (given at last
-// after a long wait, so that the test ends and fails).
+// heard, so a copy that told nothing until its end would wait for that half. It is given at last
+// after a long wait all the same, so that such a copy ends, and the test then fails: what was
+// heard came after the second half was given.
 TEST_F(DbFixture, AWholeFileCopyTellsHowFarItHasComeWhileItIsWritten)
 {
     const QString source = folder.file(QStringLiteral("pipe"));
@@ -288,26 +294,153 @@ TEST_F(DbFixture, AWholeFileCopyTellsHowFarItHasComeWhileItIsWritten)
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &before);
     std::promise<void> heard;
-    std::thread feeder([&source, told = heard.get_future()] {
+    std::atomic<bool> secondHalfGiven{false};
+    std::thread feeder([&source, &secondHalfGiven, told = heard.get_future()] {
         QFile pipe(source);
         if (!pipe.open(QIODevice::WriteOnly))
             return;
         pipe.write("the first half, ");
         pipe.flush();
         told.wait_for(std::chrono::seconds(20));
+        secondHalfGiven = true;
         pipe.write("the second half");
     });
-    bool heardMidway = false;
+    std::optional<bool> firstHeardWhileWaiting;
     const bool copied = CopyFileWhole(source, target, [&](double) {
-        if (!heardMidway)
-            heard.set_value();
-        heardMidway = true;
+        if (firstHeardWhileWaiting)
+            return;
+        firstHeardWhileWaiting = !secondHalfGiven;
+        heard.set_value();
     });
     feeder.join();
     ::sigaction(SIGPIPE, &before, nullptr);
-    EXPECT_TRUE(heardMidway);
+    EXPECT_EQ(firstHeardWhileWaiting, std::optional<bool>(true)) << "heard before the second half was given";
     EXPECT_TRUE(copied);
     EXPECT_EQ(bytesIn(target), QByteArray("the first half, the second half"));
+}
+
+namespace {
+
+// Writes of this process stop at a file size while it lives, as on a disk quota: a write
+// across the limit comes up short and the next one fails. The signal the system sends with
+// it is ignored meanwhile, so that the writer sees the failure instead of being ended.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &m_signal);
+        const struct rlimit cut {bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        ::sigaction(SIGXFSZ, &m_signal, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_before {};
+    struct sigaction m_signal {};
+};
+
+// A source whose reads fail after its first bytes, as a disk's do at a bad sector: the
+// pseudo-terminal this process opened last through /dev/ptmx. Its other side is opened, writes
+// `bytes` and closes; from then on every read of this side that finds nothing left fails (EIO).
+void giveThenHangUp(const QByteArray& bytes)
+{
+    int master = -1;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget().endsWith(QStringLiteral("ptmx")))
+            master = std::max(master, fd.fileName().toInt());
+    }
+    int number = -1;
+    int unlocked = 0;
+    ASSERT_EQ(::ioctl(master, TIOCGPTN, &number), 0) << "no pseudo-terminal open";
+    ASSERT_EQ(::ioctl(master, TIOCSPTLCK, &unlocked), 0);
+    const int other = ::open(QByteArray("/dev/pts/" + QByteArray::number(number)).constData(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::write(other, bytes.constData(), bytes.size()), bytes.size());
+    ::close(other);
+}
+
+}  // namespace
+
+// A whole-file copy that cannot write or read every byte never takes the target's name: the
+// target keeps the copy made before, no part-written copy is left beside it, and the copy is
+// told as failed. Taken as whole, each would have put a cut copy in the last good one's place:
+// - a write cut short: 307,200 bytes under a file-size limit of 102,400 (100 KiB): the first
+//   write of 1 MiB at most puts 102,400 of its 307,200 bytes; a copy that did not look would
+//   leave 102,400 bytes as the backup;
+// - a read that fails after its first bytes: the source gives "the first half, " (16 bytes),
+//   then an error; taken for the end of the file, those 16 bytes would be the backup.
+TEST_F(DbFixture, AWholeFileCopyThatCannotWriteOrReadEveryByteLeavesTheTargetAsItWas)
+{
+    enum class Fault { ShortWrite, ReadError };
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool heard;  // copied with its progress heard, on a thread of its own
+    };
+    const Case cases[] = {
+        {"a write cut short, copied plainly", Fault::ShortWrite, false},
+        {"a write cut short, progress heard", Fault::ShortWrite, true},
+        {"a read that fails after its first bytes, progress heard", Fault::ReadError, true},
+    };
+    const QString big = folder.file(QStringLiteral("big.bin"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(300 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i % 251);
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString target = folder.file(QStringLiteral("Backup/names.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Backup"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the copy made before");
+        }
+        bool copied = true;
+        if (c.fault == Fault::ShortWrite) {
+            const FileSizeLimit limit(100 * 1024);
+            copied = c.heard ? CopyFileWhole(big, target, [](double) {}) : CopyFileWhole(big, target);
+        } else {
+            // The first bytes come once the copy, reading on its own thread, is first heard. A
+            // copy that told nothing while it ran would wait for them: they are given at last
+            // after a long wait all the same, so that it ends, and the test then fails.
+            std::atomic<bool> given{false};
+            std::promise<void> heard;
+            std::thread fallback([&given, told = heard.get_future()] {
+                if (told.wait_for(std::chrono::seconds(20)) != std::future_status::ready && !given.exchange(true))
+                    giveThenHangUp("the first half, ");
+            });
+            bool givenWhileHeard = false;
+            copied = CopyFileWhole(QStringLiteral("/dev/ptmx"), target, [&](double) {
+                if (given.exchange(true))
+                    return;
+                giveThenHangUp("the first half, ");
+                givenWhileHeard = true;
+                heard.set_value();
+            });
+            fallback.join();
+            EXPECT_TRUE(givenWhileHeard);
+        }
+        EXPECT_FALSE(copied);
+        const QByteArray before("the copy made before");
+        const QByteArray left = bytesIn(target);
+        EXPECT_EQ(left.size(), before.size()) << "bytes in the target";
+        EXPECT_TRUE(left == before) << "the target begins " << left.left(16).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    }
 }
 
 // The repair of a damaged job file and the compaction (here of its last file) each put a
