@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -13,11 +14,15 @@
 
 #include "../core/exchange/TwoRoomOffice.h"
 #include "calc/elements/ElementLoadServices.h"
+#include "core/editors/openings/SkylightEditor.h"
 #include "exchange/GbxmlImport.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
+#include "job/AddItems.h"
 #include "job/ItemTree.h"
+#include "job/NodeIds.h"
 #include "job/Jobs.h"
+#include "shell/JobCheck.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "store/Databases.h"
@@ -161,6 +166,76 @@ class TstBatchChange : public QObject {
                 faults << QStringLiteral("caption %1 %2 px high").arg(label->text()).arg(label->height());
         }
         return faults;
+    }
+
+
+    // Skylights tab, NFRC box ticked by a click, and the two ratings typed into their boxes.
+    static void rateSkylights(BatchChangeDialog* dialog, const QString& u, const QString& shgc)
+    {
+        dialog->findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(5);
+        auto* nfrc = dialog->findChild<QCheckBox*>(QStringLiteral("chkNFRC"));
+        QVERIFY(nfrc->isVisible() && !nfrc->isChecked());
+        ombrelta::testing::clickButton(nfrc);
+        QVERIFY(nfrc->isChecked());
+        QVERIFY(!dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"))->pickerenabled());
+        const QString typed[] = {u, shgc};
+        for (int i = 0; i < 2; ++i) {
+            auto* box = dialog->findChild<ombrelta::gui::NumericBox*>(QStringLiteral("fpdsinput(%1)").arg(i));
+            QVERIFY(box->isVisible());
+            box->editor()->setFocus();
+            box->editor()->selectAll();
+            QTest::keyClick(box->editor(), Qt::Key_Delete);
+            QTest::keyClicks(box->editor(), typed[i]);
+        }
+    }
+
+    // The office's skylight A (4 x 4 ft, the import's curb "Insulated Wood Curb, R-5" on a
+    // 4 in. curb, no light shaft) and three more under its roof: B, 4 x 4 with a curb of known
+    // area 8 sq ft at R-2 and a light shaft 2 ft high at R-4; C, 4 x 4 on a 4 in. curb whose
+    // R-value is still 0; D, just added and never saved. Their item numbers, A to D.
+    QList<int> officeSkylights()
+    {
+        importOffice();
+        auto& ctx = m_data->ctx;
+        const std::optional<QSqlRecord> first = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT Node, Parent FROM Nodes WHERE job='working' AND Tag='skylight'"));
+        if (!first)
+            return {};
+        QList<int> nodes{first->value(0).toInt()};
+        const QString roof = QStringLiteral("n") + first->value(1).toString();
+        for (int i = 0; i < 3; ++i) {
+            ctx.jobTree().select(roof);
+            if (!ombrelta::store::AddSkylight(ctx))
+                return {};
+            nodes << ombrelta::store::NodeNumberText(ctx.jobTree().childKeys(roof).back()).toInt();
+        }
+        const QString sized = QStringLiteral("UPDATE Nodes SET unsaved=0, Type=?, DDIndex=0, Construction=?, Width=4, Height=4, "
+                                             "Angle=0, isNFRC=0, windconstruction='medium', CurbHeight=4, Direction=0, ");
+        const QVariantList construction = {ctx.DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE Node=?"), {nodes[0]}),
+                                           ctx.DbLoadData.scalar(QStringLiteral("SELECT Construction FROM Nodes WHERE Node=?"),
+                                                                 {nodes[0]})};
+        ctx.DbLoadData.exec(sized + QStringLiteral("skyknownsa=1, skycurbsa=8, skycurbconst='Specify R-Value', skycurbrvalue=2, "
+                                                   "skyhaslight=1, SkylightConst='Specify R-Value', skylightheight=2, "
+                                                   "skylightrvalue=4 WHERE job='working' AND Node=?"),
+                            construction + QVariantList{nodes[1]});
+        ctx.DbLoadData.exec(sized + QStringLiteral("skyknownsa=0, skycurbsa=0, skycurbconst='Specify R-Value', skycurbrvalue=0, "
+                                                   "skyhaslight=0, SkylightConst='Plywood Shaft', skylightheight=0, "
+                                                   "skylightrvalue=0 WHERE job='working' AND Node=?"),
+                            construction + QVariantList{nodes[2]});
+        m_data->ui.shown.clear();
+        return nodes;
+    }
+
+    // What the job check lists for each item, by item number.
+    QStringList checked(const QList<int>& nodes)
+    {
+        QStringList lines;
+        for (int node : nodes) {
+            const std::vector<ombrelta::shell::CheckedItem> items = ombrelta::shell::CheckItems(
+                m_data->ctx, false, ombrelta::shell::LookupIn(m_data->ctx.jobTree()), {node});
+            lines << (items.empty() ? QString() : items.front().missing.join(QStringLiteral(", ")));
+        }
+        return lines;
     }
 
 private slots:
@@ -320,6 +395,203 @@ private slots:
             QCOMPARE(path.size(), columns.size());
             QVERIFY2(path.value(columns.indexOf(QStringLiteral("Color"))) == colour,
                      qPrintable(node + QStringLiteral(": ") + item.value(3).toString()));
+        }
+    }
+
+    // Skylights rated by their NFRC numbers, the picker disabled: Apply asks for what is
+    // missing of the U-value and the SHGC (a rating of 0 or less is none, as the skylight
+    // editor counts it), in one message, and writes nothing.
+    void ratedSkylightsWithoutTheirRatingsAreRefused_data()
+    {
+        QTest::addColumn<QString>("u");
+        QTest::addColumn<QString>("shgc");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("neither") << "0" << "0" << "the NFRC U-Value and the NFRC SHGC";
+        QTest::newRow("no SHGC") << "0.6" << "0" << "the NFRC SHGC";
+        QTest::newRow("no U-value") << "" << "0.5" << "the NFRC U-Value";
+        QTest::newRow("a negative U-value") << "-0.6" << "0.5" << "the NFRC U-Value";
+        QTest::newRow("a negative SHGC") << "0.6" << "-0.5" << "the NFRC SHGC";
+    }
+
+    void ratedSkylightsWithoutTheirRatingsAreRefused()
+    {
+        QFETCH(QString, u);
+        QFETCH(QString, shgc);
+        QFETCH(QString, missing);
+        QVERIFY(!officeSkylights().isEmpty());
+        const QStringList before = itemRows();
+        BatchChangeDialog dialog(m_data->ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(&dialog);
+        rateSkylights(&dialog, u, shgc);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
+        QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
+        QCOMPARE(m_data->ui.shown[0].icon, ombrelta::store::MsgIcon::Exclamation);
+        QCOMPARE(m_data->ui.shown[0].text, QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking "
+                                                          "Apply.").arg(missing));
+        QCOMPARE(itemRows(), before);
+    }
+
+    // Rated skylights with U 0.6 and SHGC 0.5: every skylight is rated and looked up again, and
+    // keeps its own curb and light shaft, so its heating U adds its own curb and shaft to 0.6:
+    //   A: 16 sq ft on a 4 in. curb is a "Ratio 0.25" curb, 0.25 x 0.13 (R-5 wood curb 0.129,
+    //      to two decimals) = 0.0325, U 0.6325;
+    //   B: curb 8 / 16 sq ft = 0.5 x 1/R-2 = 0.25; shaft (2 x 4 x 2 + 2 x 4 x 2) / 16 = 2 x
+    //      1/R-4 = 0.5; U 1.35;
+    //   C: its curb's R-value 0 gives the curb no U, U 0.6, and the job check, which passed it
+    //      unrated, lists it as it lists a rated skylight saved so by its editor;
+    //   D: never saved, rated as the others, its sizes still missing.
+    // The picker is disabled: a choice left there incomplete (or none) leaves every skylight
+    // its own construction, a complete one is written as on every tab. A and B, opened in
+    // their editor, show the ratings and keep the same U.
+    void ratedSkylightsKeepTheirOwnCurbAndShaft_data()
+    {
+        QTest::addColumn<int>("levels");  // of the picker chosen before the box is ticked; -1 all
+        QTest::newRow("no choice") << 0;
+        QTest::newRow("a choice left incomplete") << 2;
+        QTest::newRow("a complete choice") << -1;
+    }
+
+    void ratedSkylightsKeepTheirOwnCurbAndShaft()
+    {
+        QFETCH(int, levels);
+        const QList<int> nodes = officeSkylights();
+        QCOMPARE(nodes.size(), 4);
+        auto& ctx = m_data->ctx;
+        // Unrated skylights are not checked for their curb; D, with no isNFRC yet, counts as rated.
+        QCOMPARE(checked(nodes), (QStringList{QString(), QString(), QString(),
+                                              QStringLiteral("no U-value specified in NFRC mode, no SHGC specified in NFRC "
+                                                             "mode, no width specified, no height specified")}));
+        const auto field = [&](int node, const char* column) {
+            return ctx.DbLoadData.scalar(QStringLiteral("SELECT \"%1\" FROM Nodes WHERE job='working' AND Node=?").arg(QLatin1String(column)),
+                                         {node});
+        };
+        const char* kept[] = {"DDIndex", "Width", "Height", "Angle", "Direction", "CurbHeight", "windconstruction", "skyknownsa",
+                              "skycurbsa", "skycurbconst", "skycurbrvalue", "skyhaslight", "SkylightConst", "skylightheight",
+                              "skylightrvalue"};
+        const auto own = [&](int node) {
+            QStringList values;
+            for (const char* column : kept)
+                values << QLatin1String(column) + QLatin1Char('=') + field(node, column).toString();
+            return values;
+        };
+        std::map<int, QStringList> before;
+        std::map<int, std::pair<QString, QString>> construction;
+        for (int node : nodes) {
+            before[node] = own(node);
+            construction[node] = {field(node, "Type").toString(), field(node, "Construction").toString()};
+        }
+
+        BatchChangeDialog dialog(ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(&dialog);
+        dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(5);
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        // Another construction than the skylights' own (1 is the first of the table).
+        const int target = 39;
+        QStringList values = rowValues(dd, 0, target);
+        if (levels >= 0)
+            values = values.mid(0, levels);
+        if (!values.isEmpty())
+            ombrelta::testing::pickPath(dd, values.join(QLatin1Char('|')));
+        if (levels < 0) {
+            QVERIFY(dd->choice().complete());
+            for (int node : nodes) {
+                construction[node] = {dd->choice().key,
+                                      field(node, "DDIndex").toInt() == 1 ? rowValues(dd, 1, target).join(QLatin1Char('|'))
+                                                                          : rowValues(dd, 0, target).join(QLatin1Char('|'))};
+            }
+        }
+        rateSkylights(&dialog, QStringLiteral("0.6"), QStringLiteral("0.5"));
+        m_data->ui.shown.clear();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
+        QCOMPARE(m_data->ui.shown.size(), std::size_t(2));
+        QCOMPARE(m_data->ui.shown[0].text,
+                 QStringLiteral("This process will update all skylights. Are you sure you wish to continue?"));
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Done!"));
+
+        for (int node : nodes) {
+            const QByteArray at = QByteArray::number(node);
+            QVERIFY2(field(node, "isNFRC").toBool(), at);
+            QCOMPARE(field(node, "NFRCuvalue").toString(), QStringLiteral("0.6"));
+            QCOMPARE(field(node, "SHGC").toString(), QStringLiteral("0.5"));
+            QCOMPARE(own(node), before[node]);
+            QCOMPARE(field(node, "Type").toString(), construction[node].first);
+            QCOMPARE(field(node, "Construction").toString(), construction[node].second);
+        }
+        const double u[] = {0.6325, 1.35, 0.6};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(qAbs(field(nodes[i], "HTGuValue").toDouble() - u[i]) < 1e-9, qPrintable(field(nodes[i], "HTGuValue").toString()));
+        QCOMPARE(checked(nodes), (QStringList{QString(), QString(), QStringLiteral("no curb R-Value specified"),
+                                              QStringLiteral("no width specified, no height specified")}));
+
+        ombrelta::editors::openings::SkylightEditor editor(ctx);
+        editor.Form_Load();
+        for (int i = 0; i < 2; ++i) {
+            editor.LoadNode(QStringLiteral("n%1").arg(nodes[i]));
+            QVERIFY(editor.inputs().nfrc);
+            QCOMPARE(editor.inputs().nfrcU, QStringLiteral("0.6"));
+            QCOMPARE(editor.inputs().shgc, QStringLiteral("0.5"));
+            QCOMPARE(own(nodes[i]), before[nodes[i]]);
+            QVERIFY(qAbs(field(nodes[i], "HTGuValue").toDouble() - u[i]) < 1e-9);
+        }
+    }
+
+    // The NFRC ratings show only on the tab that offers them: ticked on Window Types or
+    // Skylights, another tab hides the ratings and the box, and the picker spans the window as
+    // on the tabs that never had them. Back on the tab, the box is as its tab group leaves it:
+    // still ticked, with the numbers typed, from the tab of the same group (Window Shading for
+    // Window Types), cleared from any other.
+    void ratingsShowOnlyOnTheTabsThatOfferThem_data()
+    {
+        QTest::addColumn<int>("rated");
+        QTest::addColumn<int>("via");
+        QTest::addColumn<bool>("keptTicked");
+        const char* captions[] = {"Walls", "Window Types", "Window Shading", "Doors", "Ceilings", "Skylights", "Floors"};
+        for (int rated : {1, 5}) {
+            for (int via : {0, 2, 3, 4, 6})
+                QTest::addRow("%s via %s", captions[rated], captions[via]) << rated << via << (rated == 1 && via == 2);
+        }
+    }
+
+    void ratingsShowOnlyOnTheTabsThatOfferThem()
+    {
+        QFETCH(int, rated);
+        QFETCH(int, via);
+        QFETCH(bool, keptTicked);
+        BatchChangeDialog dialog(m_data->ctx);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(&dialog);
+        auto* tabs = dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        auto* nfrc = dialog.findChild<QCheckBox*>(QStringLiteral("chkNFRC"));
+        auto* frame = dialog.findChild<QWidget*>(QStringLiteral("frmNFRC"));
+        auto* u = dialog.findChild<ombrelta::gui::NumericBox*>(QStringLiteral("fpdsinput(0)"));
+        const QRect spanning = dd->geometry();  // Walls, as the window opens
+
+        tabs->setCurrentIndex(rated);
+        ombrelta::testing::clickButton(nfrc);
+        QVERIFY(nfrc->isChecked() && frame->isVisible());
+        QVERIFY(dd->geometry().right() < frame->geometry().left());
+        u->editor()->setFocus();
+        u->editor()->selectAll();
+        QTest::keyClicks(u->editor(), QStringLiteral("0.55"));
+
+        tabs->setCurrentIndex(via);
+        QVERIFY(!nfrc->isVisible());
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!u->isVisible());
+        QCOMPARE(dd->geometry(), spanning);
+
+        tabs->setCurrentIndex(rated);
+        QVERIFY(nfrc->isVisible());
+        QCOMPARE(nfrc->isChecked(), keptTicked);
+        QCOMPARE(frame->isVisible(), keptTicked);
+        if (keptTicked) {
+            QVERIFY(dd->geometry().right() < frame->geometry().left());
+            QCOMPARE(u->text(), QStringLiteral("0.55"));
+        } else {
+            QCOMPARE(dd->geometry(), spanning);
         }
     }
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
@@ -17,6 +19,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "support/OpenedDataFolder.h"
+#include "support/WidgetLayout.h"
 #include "support/WindowInput.h"
 #include "core/editors/EditorFrame.h"
 #include "core/editors/openings/WindowEditor.h"
@@ -255,6 +258,47 @@ private slots:
         emit curbs->textActivated(curbs->currentText());
         QVERIFY(r->isEnabled());
         QCOMPARE(r->text(), QStringLiteral("6"));
+    }
+
+    // Ticked, the skylight's ratings, curb and light shaft stand where the picker stood and
+    // need no more width than the editor needs without them: in a pane just wide enough for
+    // the editor unticked, ticking brings no horizontal scroll bar, and the tick's caption and
+    // the result column show whole in the pane.
+    void skylightNfrcInputsFitTheWidthTheEditorHasWithoutThem()
+    {
+        const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+        add(ceiling, ombrelta::store::AddSkylight);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmSkylight"));
+        auto* scroll = m_window->findChild<QScrollArea*>(QStringLiteral("editorScroll"));
+        auto* nfrc = control<QCheckBox>(QStringLiteral("chkNFRC"));
+        ombrelta::testing::clickButton(nfrc);
+        QVERIFY(nfrc->isChecked());
+        const QSize rated = front()->minimumSizeHint();
+        ombrelta::testing::clickButton(nfrc);
+        QVERIFY(!nfrc->isChecked());
+        const QSize plain = front()->minimumSizeHint();
+        QVERIFY2(rated.width() <= plain.width(), qPrintable(QStringLiteral("%1 px for %2").arg(rated.width()).arg(plain.width())));
+
+        // The pane as wide as the editor needs unticked, and high enough for both.
+        const QSize pane(plain.width(), std::max(plain.height(), rated.height()));
+        // First a size over the main window's least, where the pane follows the window's size.
+        m_window->resize(m_window->size() + pane);
+        QTRY_COMPARE(m_window->centralWidget()->width(), m_window->width());
+        m_window->resize(m_window->size() + pane - scroll->maximumViewportSize());
+        QTRY_COMPARE(scroll->maximumViewportSize(), pane);
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+
+        ombrelta::testing::clickButton(nfrc);
+        QVERIFY(control<QWidget>(QStringLiteral("frameCurbNFRC"))->isVisible());
+        QTRY_COMPARE(front()->size(), scroll->viewport()->size());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        const QRect shown = scroll->viewport()->rect();
+        const auto inPane = [&](QWidget* w) { return shown.contains(QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size())); };
+        QVERIFY(nfrc->width() >= nfrc->sizeHint().width());
+        QVERIFY(inPane(nfrc));
+        for (int index : {0, 3, 1})
+            QVERIFY2(inPane(control<QWidget>(ArrayName(QStringLiteral("fpdsinput"), index))), qPrintable(QString::number(index)));
+        QVERIFY2(ombrelta::testing::LayoutFaults(front()).isEmpty(), qPrintable(ombrelta::testing::LayoutFaults(front()).join(QLatin1Char('\n'))));
     }
 
     // The result boxes of the three opening editors show computed values only: read-only,

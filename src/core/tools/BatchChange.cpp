@@ -27,18 +27,28 @@ bool isEmptyText(const QVariant& value)
     return !value.isNull() && value.typeId() == QMetaType::QString && value.toString().isEmpty();
 }
 
+// "the A, the B and the C".
+QString listed(const QStringList& names)
+{
+    QStringList items;
+    for (const QString& name : names)
+        items << QStringLiteral("the ") + name;
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 }  // namespace
 
 QString IncompleteChoiceMessage(const QStringList& missing)
 {
     if (missing.isEmpty())
         return QStringLiteral("Please complete the selection in every box before clicking Apply.");
-    QStringList names;
-    for (const QString& level : missing)
-        names << QStringLiteral("the ") + level;
-    const QString last = names.takeLast();
-    const QString list = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    return QStringLiteral("The selection is not complete: please choose %1 before clicking Apply.").arg(list);
+    return QStringLiteral("The selection is not complete: please choose %1 before clicking Apply.").arg(listed(missing));
+}
+
+QString IncompleteRatingsMessage(const QStringList& missing)
+{
+    return QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking Apply.").arg(listed(missing));
 }
 
 // Each tab's columns go as far as the item editors' pickers do, so that a complete choice names
@@ -90,35 +100,36 @@ void BatchChangeWindow::TabStrip1_Click()
     if (selectedTab < 1 || selectedTab > 7)
         return;
     const BatchTab& tab = batchTabs()[static_cast<std::size_t>(selectedTab - 1)];
-    if (!chkNFRC)
-        ddWidth = kBatchStripWidth - 2 * kBatchPickerLeft;
-    ddEnabled = true;
+    chkNFRCVisible = tab.nfrc;
     if (tab.nfrc) {
-        chkNFRCVisible = true;
-        // Coming from a tab of another group starts without NFRC ratings; clearing the box
-        // widens the picker again, as its click would.
-        if (tabGroup != tab.group && chkNFRC) {
+        // Coming from a tab of another group starts without NFRC ratings.
+        if (tabGroup != tab.group)
             chkNFRC = false;
-            ddWidth = kBatchStripWidth - 2 * kBatchPickerLeft;
-        }
         q15Visible = selectedTab == kWindowTypesTab;
-    } else {
-        chkNFRCVisible = false;
     }
+    // The NFRC boxes show, with the picker narrowed beside them, only on a tab that offers
+    // them: elsewhere the box keeps its value hidden, for the tab group to settle when Window
+    // Types or Skylights is shown again, and the picker spans the window.
+    ddWidth = nfrcFrameVisible() ? kBatchStripWidth - kBatchNfrcWidth - 240 : kBatchStripWidth - 2 * kBatchPickerLeft;
     ddTypefields.clear();
     ddNumberfields.clear();
     ddTablename = tab.tablename;
     ddTypefields = chkNFRC && !tab.typefieldsNFRC.isEmpty() ? tab.typefieldsNFRC : tab.typefields;
     ddNumberfields = tab.numberfields;
-    if (selectedTab == kSkylightsTab)
-        ddEnabled = !chkNFRC;
+    ddEnabled = !ratedSkylights();
     tabGroup = tab.group;
 }
 
 void BatchChangeWindow::chkNFRC_Click()
 {
-    ddWidth = chkNFRC ? kBatchStripWidth - kBatchNfrcWidth - 240 : kBatchStripWidth - 2 * kBatchPickerLeft;
+    // The set-up sizes the picker for the box's new value; the tab group is unchanged, so the
+    // box keeps it.
     TabStrip1_Click();
+}
+
+bool BatchChangeWindow::ratedSkylights() const
+{
+    return selectedTab == kSkylightsTab && chkNFRC;
 }
 
 void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
@@ -126,13 +137,29 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
     if (selectedTab < 1 || selectedTab > 7)
         return;
     const BatchTab& tab = batchTabs()[static_cast<std::size_t>(selectedTab - 1)];
+    // Rated skylights take their ratings from the NFRC boxes, with the picker disabled: its
+    // choice is written when complete, and otherwise every skylight keeps its own.
+    const bool rated = ratedSkylights();
     store::trap(m_ctx, QStringLiteral("frmBatchChange"), QStringLiteral("vaBtn1_Click(2)"), [&] {
-        // An incomplete choice names no row: every item would get a key and a path that no
-        // lookup can read.
-        if (!choice.complete()) {
+        if (rated) {
+            // A skylight rated without a U-value or an SHGC has no loads to give, as its
+            // editor counts it.
+            QStringList missing;
+            if (!(fpdsinput[0] > 0))
+                missing << QStringLiteral("NFRC U-Value");
+            if (!(fpdsinput[1] > 0))
+                missing << QStringLiteral("NFRC SHGC");
+            if (!missing.isEmpty()) {
+                m_ctx.ui().message(IncompleteRatingsMessage(missing), MsgIcon::Exclamation);
+                return;
+            }
+        } else if (!choice.complete()) {
+            // An incomplete choice names no row: every item would get a key and a path that no
+            // lookup can read.
             m_ctx.ui().message(IncompleteChoiceMessage(choice.missing), MsgIcon::Exclamation);
             return;
         }
+        const bool keepConstruction = rated && !choice.complete();
         if (m_ctx.ui().message(QStringLiteral("This process will update all ") + tab.kindWord
                                    + QStringLiteral("s. Are you sure you wish to continue?"),
                                MsgIcon::Question, MsgButtons::YesNo)
@@ -173,10 +200,16 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
             } else if (tab.nfrc) {
                 // An item that is not rated carries no ratings: its NFRC boxes stay empty.
                 const auto rating = [&](double value) { return chkNFRC ? QString::number(value) : QString(); };
-                m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type=?, Construction=?, isNFRC=?, NFRCuvalue=?, "
-                                                     "HTGuValue=?, SHGC=?, Q15=? WHERE job=? AND Node=?"),
-                                      {selectedKey, selPath, chkNFRC, rating(fpdsinput[0]), fpdsinput[0], rating(fpdsinput[1]),
-                                       rating(fpdsinput[2]), store::workingJob(), node});
+                const QVariantList ratings{chkNFRC, rating(fpdsinput[0]), fpdsinput[0], rating(fpdsinput[1]), rating(fpdsinput[2])};
+                if (keepConstruction) {
+                    m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET isNFRC=?, NFRCuvalue=?, HTGuValue=?, SHGC=?, Q15=? "
+                                                         "WHERE job=? AND Node=?"),
+                                          ratings + QVariantList{store::workingJob(), node});
+                } else {
+                    m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type=?, Construction=?, isNFRC=?, NFRCuvalue=?, "
+                                                         "HTGuValue=?, SHGC=?, Q15=? WHERE job=? AND Node=?"),
+                                          QVariantList{selectedKey, selPath} + ratings + QVariantList{store::workingJob(), node});
+                }
             } else {
                 m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type=?, Construction=? WHERE job=? AND Node=?"),
                                       {selectedKey, selPath, store::workingJob(), node});

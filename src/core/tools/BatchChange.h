@@ -27,6 +27,8 @@ const std::array<BatchTab, 7>& batchTabs();
 
 // The message that refuses an incomplete choice, naming the levels still to choose.
 QString IncompleteChoiceMessage(const QStringList& missing);
+// The message that refuses rated skylights without their ratings, naming the boxes to fill.
+QString IncompleteRatingsMessage(const QStringList& missing);
 
 // The window's design sizes (twips) that the set-up derives the picker's width from.
 inline constexpr int kBatchStripWidth = 9495;
@@ -55,12 +57,19 @@ public:
     void TabStrip1_Click();
     // After the user changed chkNFRC.
     void chkNFRC_Click();
+    // frmNFRC: shown beside the narrowed picker while the box is checked on a tab that offers it.
+    bool nfrcFrameVisible() const { return chkNFRC && chkNFRCVisible; }
     // Apply with the picker's choice at that moment. An incomplete choice is refused with one
     // message naming the levels still to choose, and so is a pass while an item waits for a
-    // required entry; either way nothing is written.
+    // required entry; either way nothing is written. Rated skylights need no choice, the
+    // picker being disabled, but their U-value and SHGC: each skylight keeps its own
+    // construction unless the choice is complete, and its own curb and light shaft.
     void Apply(const shell::DrillDownChoice& choice);
 
 private:
+    // Skylights with the NFRC box checked: the picker is disabled.
+    bool ratedSkylights() const;
+
     store::AppContext& m_ctx;
 };
 

@@ -1,7 +1,6 @@
 #include "tools/BatchChangeDialog.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include <QCheckBox>
@@ -122,13 +121,12 @@ int BatchChangeDialog::tallestPicker()
     // more levels gets the room its boxes need. Every tab is measured in both modes, so that the
     // window keeps one size whatever the user or a message does: a window that shrank with a
     // short list would move Apply from under the pointer, and a picker left at a short list's
-    // height would squeeze a long one. The NFRC box narrows the picker, whose help text then
-    // wraps into more lines, and the box stays ticked over the tabs that follow it: every
-    // table is measured at every width the picker takes.
+    // height would squeeze a long one. The NFRC box narrows the picker on the two tabs that
+    // offer it, whose help text then wraps into more lines: each tab is measured at each width
+    // it shows the picker at.
     tools::BatchChangeWindow probe(m_ctx);
     probe.Form_Load();
     std::vector<tools::BatchChangeWindow> states;
-    std::set<int> widths;
     for (int tab = 1; tab <= static_cast<int>(tools::batchTabs().size()); ++tab) {
         probe.selectedTab = tab;
         probe.chkNFRC = false;
@@ -140,16 +138,12 @@ int BatchChangeDialog::tallestPicker()
             states.push_back(probe);
         }
     }
-    for (const tools::BatchChangeWindow& state : states)
-        widths.insert(TwipsToPixels(state.ddWidth));
     int tallest = TwipsToPixels(2775);
     for (const tools::BatchChangeWindow& state : states) {
         showTable(state);
         for (int mode : {shell::kTypeSelection, shell::kNumberSelection}) {
             m_dd->setDdindex(mode);
-            tallest = std::max(tallest, m_dd->sizeHint().height());
-            for (int width : widths)
-                tallest = std::max(tallest, m_dd->heightForWidth(width));
+            tallest = std::max({tallest, m_dd->sizeHint().height(), m_dd->heightForWidth(TwipsToPixels(state.ddWidth))});
         }
         m_dd->setDdindex(shell::kTypeSelection);
     }
@@ -202,7 +196,7 @@ void BatchChangeDialog::push()
     showTable(*m_core);
     m_dd->setPickerenabled(m_core->ddEnabled);
     layOut();
-    m_frmNFRC->setVisible(m_core->chkNFRC);
+    m_frmNFRC->setVisible(m_core->nfrcFrameVisible());
     m_dd->raise();
 }
 

@@ -248,29 +248,36 @@ TEST_F(BatchChangeTest, AFailureMidwayLeavesEveryItemAsItWas)
     EXPECT_EQ(ui.shown.back().title, QStringLiteral("Error"));
 }
 
+// The box keeps its value over the tabs of its group and is cleared coming from another; a tab
+// without it hides the ratings and spans the picker over the window (9495 - 2 x 120 = 9255
+// twips) while the box keeps its value hidden; a tab with it checked narrows the picker to
+// 9495 - 1455 - 240 = 7800 beside them.
 TEST_F(BatchChangeTest, TheNfrcBoxFollowsTheTabGroups)
 {
     BatchChangeWindow w(ctx);
     w.Form_Load();
     EXPECT_FALSE(w.chkNFRCVisible);
     struct Step {
-        int tab;       // 0: tick the box on the tab shown
+        int tab;       // 0: tick the box on the tab shown, -1: clear it
         bool checked;  // expected afterwards
         bool visible;
+        bool frame;    // the ratings shown
         bool pickerEnabled;
         int width;
     };
     const Step steps[] = {
-        {2, false, true, true, 9255},  {0, true, true, true, 7800},   {3, true, false, true, 7800},
-        {2, true, true, true, 7800},   {4, true, false, true, 7800},  {2, false, true, true, 9255},
-        {6, false, true, true, 9255},  {0, true, true, false, 7800},  {7, true, false, true, 7800},
-        {6, false, true, true, 9255},  {0, true, true, false, 7800},  {6, true, true, false, 7800},
+        {2, false, true, false, true, 9255}, {0, true, true, true, true, 7800},    {3, true, false, false, true, 9255},
+        {2, true, true, true, true, 7800},   {4, true, false, false, true, 9255},  {2, false, true, false, true, 9255},
+        {0, true, true, true, true, 7800},   {-1, false, true, false, true, 9255},
+        {6, false, true, false, true, 9255}, {0, true, true, true, false, 7800},   {7, true, false, false, true, 9255},
+        {1, true, false, false, true, 9255}, {5, true, false, false, true, 9255},
+        {6, false, true, false, true, 9255}, {0, true, true, true, false, 7800},   {6, true, true, true, false, 7800},
     };
     int i = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(i++);
-        if (s.tab == 0) {
-            w.chkNFRC = true;
+        if (s.tab <= 0) {
+            w.chkNFRC = s.tab == 0;
             w.chkNFRC_Click();
         } else {
             w.selectedTab = s.tab;
@@ -278,6 +285,7 @@ TEST_F(BatchChangeTest, TheNfrcBoxFollowsTheTabGroups)
         }
         EXPECT_EQ(w.chkNFRC, s.checked);
         EXPECT_EQ(w.chkNFRCVisible, s.visible);
+        EXPECT_EQ(w.nfrcFrameVisible(), s.frame);
         EXPECT_EQ(w.ddEnabled, s.pickerEnabled);
         EXPECT_EQ(w.ddWidth, s.width);
     }

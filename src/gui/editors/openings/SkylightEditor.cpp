@@ -69,13 +69,16 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
         return box;
     };
 
-    // The NFRC inputs stand where the picker stands while it is hidden.
+    // The NFRC inputs stand where the picker stands while it is hidden, in a column no wider
+    // than the frames under it: the two ratings side by side over the two checks, then the
+    // curb's frame over the light shaft's, so that the editor keeps the width it has without
+    // them.
     auto* nfrcLayout = new QGridLayout(m_nfrcPanel);
     for (int i = 0; i < 2; ++i) {
         m_cdNFRC[static_cast<std::size_t>(i)] =
             numeric(QStringLiteral("cdNFRC"), i + 3, m_nfrcPanel, [this](int index, const QString& text) { core().cdNFRC_Change(index, text); });
-        nfrcLayout->addWidget(new QLabel(i == 0 ? QStringLiteral("NFRC U-Value") : QStringLiteral("NFRC SHGC"), m_nfrcPanel), i, 0);
-        nfrcLayout->addWidget(m_cdNFRC[static_cast<std::size_t>(i)], i, 1);
+        nfrcLayout->addWidget(new QLabel(i == 0 ? QStringLiteral("NFRC U-Value") : QStringLiteral("NFRC SHGC"), m_nfrcPanel), 0, 2 * i);
+        nfrcLayout->addWidget(m_cdNFRC[static_cast<std::size_t>(i)], 0, 2 * i + 1);
     }
     const char* checks[] = {"Surface Area for Curb Known", "Lightshaft present"};
     for (int i = 0; i < 2; ++i) {
@@ -86,7 +89,7 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
             refresh();
         });
         m_check1[static_cast<std::size_t>(i)] = check;
-        nfrcLayout->addWidget(check, 2 + i, 0, 1, 2);
+        nfrcLayout->addWidget(check, 1, 2 * i, 1, 2);
     }
     for (int i = 0; i < 6; ++i)
         m_fpDS3[static_cast<std::size_t>(i)] =
@@ -112,8 +115,8 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
     shaftLayout->addRow(QStringLiteral("Lightshaft Construction:"), m_combo1[1]);
     shaftLayout->addRow(QStringLiteral("Shaft Height (ft)"), m_fpDS3[4]);
     shaftLayout->addRow(QStringLiteral("R-Value"), m_fpDS3[5]);
-    nfrcLayout->addWidget(curb, 0, 2, 4, 1);
-    nfrcLayout->addWidget(m_shaftFrame, 0, 3, 4, 1);
+    nfrcLayout->addWidget(curb, 2, 0, 1, 4);
+    nfrcLayout->addWidget(m_shaftFrame, 3, 0, 1, 4);
     layout->addWidget(m_nfrcPanel, 4, 0, 1, 2);
 
     auto* results = new QFormLayout;
