@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(rowValue(wall, QStringLiteral("Length")).toDouble(), 6.12345678901);
     }
 
+    // The ceiling's net area box shows the area its load is worked on: the plan area less
+    // the skylights, then sloped; not the sloped gross less the skylights.
+    void ceilingNetAreaIsTheAreaItsLoadIsWorkedOn()
+    {
+        start();
+        const QString ceiling = add(ombrelta::store::AddCeiling);
+        chooseByNumber();
+        type(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+        type(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+        click(ArrayName(QStringLiteral("vaBtn1"), 2));  // delivered 4x12
+        const QString skylight =
+            addOpening(ceiling, ombrelta::store::AddSkylight, QStringLiteral("frmSkylight"), QStringLiteral("4"), QStringLiteral("8"));
+        QCOMPARE(rowValue(skylight, QStringLiteral("Height")).toDouble(), 8.0);
+        open(ceiling);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCeiling"));
+        // cos(atan(4/12)) = 3 / sqrt(10): the gross area is 600 x sqrt(10) / 3 = 632.4555320,
+        // the load's (600 - 32) x sqrt(10) / 3 = 598.7245703, stored as 598.72; the sloped
+        // gross less the skylight, 600.4555320, is no area the load uses.
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 2)), QStringLiteral("632.455532"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 3)), QStringLiteral("598.7245703"));
+        QCOMPARE(rowValue(ceiling, QStringLiteral("netarea")).toDouble(), 598.72);
+    }
+
     void floorSlabLayout()
     {
         start();
