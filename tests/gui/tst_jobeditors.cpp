@@ -392,6 +392,25 @@ private slots:
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
     }
 
+    // The infiltration editor shows its system's summed floor area and volume as worked out:
+    // 150 rooms of 6.173 x 10 x 8 ft add up to 9259.5 sq ft and 74076 cu ft, which fifteen
+    // digits of the double sums show as 9259.49999999997 and 74075.9999999997.
+    void systemAreaSumsShowAsWorkedOut()
+    {
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type = 'Conditioned Area', Width = 6.173, Length = 10, Height = 8 "
+                                             "WHERE job = 'working' AND Node = 5"));
+        for (int node = 1000; node < 1149; ++node)
+            ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Width, Length, Height, unsaved) "
+                                                 "VALUES ('working', ?, 1, 'room', 'Room', 'Conditioned Area', 6.173, 10, 8, 0)"),
+                                  {node});
+        open(childTagged(QStringLiteral("n1"), QStringLiteral("inf")));
+        QCOMPARE(front()->objectName(), QStringLiteral("frmInfVentDuct"));
+        const auto box = [this](int i) { return control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), i))->text(); };
+        QCOMPARE(box(21), QStringLiteral("9259.5"));
+        QCOMPARE(box(22), QStringLiteral("74076"));
+    }
+
     void typedGainsShowInTheCurrentItemBoxes()
     {
         start();

@@ -101,6 +101,23 @@ class TstSurfaceEditors : public QObject {
                                                       {ombrelta::store::NodeNumberText(key).toInt()});
         return row ? row->value(column) : QVariant();
     }
+    void open(const QString& key)
+    {
+        items().select(key);
+        m_window->NodeClick(key);
+    }
+    // Adds a window or skylight under the surface and types its width and height into the
+    // editor that opens, whose name is given; answers its key, empty when that failed.
+    QString addOpening(const QString& surface, bool (*command)(ombrelta::store::AppContext&), const QString& editor,
+                       const QString& width, const QString& height)
+    {
+        items().select(surface);
+        if (!command(ctx()) || front()->objectName() != editor)
+            return QString();
+        type(ArrayName(QStringLiteral("fpDS3"), 0), width);
+        type(ArrayName(QStringLiteral("fpDS3"), 1), height);
+        return items().selectedKey();
+    }
     bool loadsLightRed() const
     {
         return m_window->pane()->load(0)->palette().color(QPalette::Base) == QColor(255, 128, 128);
@@ -219,6 +236,63 @@ private slots:
         QCOMPARE(shown(ArrayName(QStringLiteral("fpDS4"), 2)), QStringLiteral("4"));
         QCOMPARE(shown(ArrayName(QStringLiteral("fpDS4"), 3)), QStringLiteral("12"));
         QVERIFY(std::abs(shown(ArrayName(QStringLiteral("fpDS5"), 2)).toDouble() - 1264.911064) < 0.01);
+    }
+
+    // The area boxes show an area as worked out from the sizes, never the noise of a binary
+    // difference; a size stored with more digits keeps them in its box and in the row.
+    void wallAreasShowAsWorkedOutAndStoredSizesKeepTheirDigits()
+    {
+        start();
+        const QString wall = add(ombrelta::store::AddWall);
+        chooseByNumber();
+        click(ArrayName(QStringLiteral("vaBtn1"), 0));
+        type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("5"));
+        type(ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("8"));
+        // A 4.9 x 7.9 window in the 5 x 8 wall: 40 - 38.71 = 1.29, which fifteen digits of
+        // the double difference show as 1.28999999999999.
+        const QString window =
+            addOpening(wall, ombrelta::store::AddWindow, QStringLiteral("frmWindow"), QStringLiteral("4.9"), QStringLiteral("7.9"));
+        QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 7.9);
+        open(wall);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmWall"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS2"), 0)), QStringLiteral("40"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS2"), 1)), QStringLiteral("1.29"));
+        QCOMPARE(rowValue(wall, QStringLiteral("netarea")).toDouble(), 1.29);
+
+        // A length of 6.12345678901 ft, as a file may give it (set once the wall editor has
+        // saved the wall): its box and its row keep every digit, the gross area shows ten of
+        // 6.12345678901 x 8 = 48.98765431208.
+        open(window);
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 6.12345678901 WHERE job = 'working' AND Node = ?"),
+                              {ombrelta::store::NodeNumberText(wall).toInt()});
+        open(wall);
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS3"), 0)), QStringLiteral("6.12345678901"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS2"), 0)), QStringLiteral("48.98765431"));
+        open(QStringLiteral("n5"));
+        QCOMPARE(rowValue(wall, QStringLiteral("Length")).toDouble(), 6.12345678901);
+    }
+
+    // The ceiling's net area box shows the area its load is worked on: the plan area less
+    // the skylights, then sloped; not the sloped gross less the skylights.
+    void ceilingNetAreaIsTheAreaItsLoadIsWorkedOn()
+    {
+        start();
+        const QString ceiling = add(ombrelta::store::AddCeiling);
+        chooseByNumber();
+        type(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+        type(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+        click(ArrayName(QStringLiteral("vaBtn1"), 2));  // delivered 4x12
+        const QString skylight =
+            addOpening(ceiling, ombrelta::store::AddSkylight, QStringLiteral("frmSkylight"), QStringLiteral("4"), QStringLiteral("8"));
+        QCOMPARE(rowValue(skylight, QStringLiteral("Height")).toDouble(), 8.0);
+        open(ceiling);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCeiling"));
+        // cos(atan(4/12)) = 3 / sqrt(10): the gross area is 600 x sqrt(10) / 3 = 632.4555320,
+        // the load's (600 - 32) x sqrt(10) / 3 = 598.7245703, stored as 598.72; the sloped
+        // gross less the skylight, 600.4555320, is no area the load uses.
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 2)), QStringLiteral("632.455532"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 3)), QStringLiteral("598.7245703"));
+        QCOMPARE(rowValue(ceiling, QStringLiteral("netarea")).toDouble(), 598.72);
     }
 
     void floorSlabLayout()

@@ -25,6 +25,23 @@ QString ResultText(double value, int decimals)
     return NumberText(RoundTo(value, decimals));
 }
 
+QString ShownNumber(double value)
+{
+    constexpr int kShownDigits = 10;
+    // The decimal text of the nearest ten-digit number, read back: NumberText then gives
+    // exactly those digits.
+    return NumberText(QString::number(value, 'e', kShownDigits - 1).toDouble());
+}
+
+QString ShownText(const QString& text)
+{
+    // A text that is no number reads as 0, which ten digits hold: it stands, as a number
+    // that loses nothing to them does.
+    const double value = text.toDouble();
+    const QString shown = ShownNumber(value);
+    return shown.toDouble() == value ? text : shown;
+}
+
 ElementHtmTexts ElementHtms(AppContext& ctx, int node, int decimals)
 {
     ElementHtmTexts texts;

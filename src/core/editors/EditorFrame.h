@@ -124,6 +124,17 @@ QString NumberText(double value);
 // A computed result (a cooling or heating HTM) as its box shows it: rounded half up to the
 // decimals of its kind, two where the kind names none.
 QString ResultText(double value, int decimals = 2);
+// A worked-out number as a display box shows it (areas, volumes, U-values, HTMs, flows):
+// rounded to ten significant digits, trailing zeros dropped. A double carries fifteen or
+// sixteen, and a difference of typed or imported sizes keeps the noise of binary fractions
+// in the last of them, the more so the more leading digits cancel (43.6836 - 43.1552 is
+// 0.528399999999998 to fifteen). Ten leave five digits for such cancelling and still hold
+// every digit of the sizes and areas a person types (0.5284, 75.125, 87.125).
+// Only the text shown is rounded; what the editor holds and stores keeps every digit.
+QString ShownNumber(double value);
+// A box text as a display box shows it: a number that ten significant digits do not hold
+// as ShownNumber gives it; any other text as it stands ("12.0", "116", empty, a word).
+QString ShownText(const QString& text);
 // The multipliers an element's loads were last computed with, as its "Htg HTM" and "Clg HTM"
 // boxes show them: each to `decimals`, or to as many more as it takes for the multiplier times
 // the element's area to give its load to whole Btuh. Cooling is the sensible load per unit of

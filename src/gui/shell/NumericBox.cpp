@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include "editors/EditorFrame.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -94,7 +95,7 @@ QString NumericBox::text() const
 void NumericBox::setText(const QString& text)
 {
     // QLineEdit raises textEdited only for the user's edits, so this stays silent.
-    m_edit->setText(text);
+    m_edit->setText(m_showsResult ? editors::ShownText(text) : text);
     m_editedSinceCommit = false;
 }
 
@@ -138,6 +139,7 @@ void NumericBox::setButtonhide(bool hide)
 
 void NumericBox::showAsResult()
 {
+    m_showsResult = true;
     m_edit->setReadOnly(true);
     m_edit->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::NoFocus);

@@ -62,7 +62,8 @@ public:
     QLineEdit* editor() const { return m_edit; }
 
     // Makes the box one that shows a computed result: read-only, without its calculator
-    // button and out of the Tab order, so that nothing suggests it takes an entry.
+    // button and out of the Tab order, so that nothing suggests it takes an entry. Its text
+    // is then shown as the editors show a worked-out number (editors::ShownText).
     void showAsResult();
 
 signals:
@@ -83,6 +84,7 @@ private:
     bool m_allowNull = true;
     int m_index = -1;
     bool m_editedSinceCommit = false;
+    bool m_showsResult = false;
 };
 
 // Where a popup of that size opens for a box at that place (both in screen coordinates):

@@ -26,14 +26,34 @@ TEST(CeilingAreas, SlopeEnlargesOnlyWithRiseAndRun)
         SCOPED_TRACE(c.rise);
         EXPECT_NEAR(opaque::CeilingGrossArea(12, 10, c.rise, c.run), c.gross, 1e-9);
     }
-    struct Net {
-        double skylights;
-        const char* shown;
+}
+
+// The net area shown is the one the ceiling's load is worked on: the plan area less the
+// skylights, never below 0, then sloped; the load takes it to 2 decimals.
+TEST(CeilingAreas, NetAreaIsThePlanLessTheSkylightsThenSloped)
+{
+    struct Case {
+        double width, length, rise, run, skylights, net, load;
     };
-    const Net nets[] = {{4.5, "116"}, {5.5, "114"}, {120, "0"}, {130, "0"}, {0, "120"}};
-    for (const Net& n : nets) {
-        SCOPED_TRACE(n.skylights);
-        EXPECT_EQ(opaque::CeilingNetText(120, n.skylights), QString::fromLatin1(n.shown));
+    const Case cases[] = {
+        // 12 x 10 flat: the skylights' own sq ft come off, 4.5 and 5.5 unrounded.
+        {12, 10, 0, 12, 4.5, 115.5, 115.5},
+        {12, 10, 0, 12, 5.5, 114.5, 114.5},
+        {12, 10, 0, 12, 0, 120, 120},
+        // Skylights as large as the ceiling or larger leave none, sloped or not.
+        {12, 10, 0, 12, 120, 0, 0},
+        {12, 10, 4, 12, 130, 0, 0},
+        // 30 x 20 at 4 in 12 with a 4 x 8 skylight: cos(atan(1/3)) = 3 / sqrt(10), so
+        // (600 - 32) x sqrt(10) / 3 = 598.7245703, which the load takes as 598.72. The sloped
+        // gross less the skylight, 632.4555320 - 32 = 600.4555320, is no area the load uses.
+        {30, 20, 4, 12, 32, 598.7245703, 598.72},
+        {30, 20, -4, 12, 32, 598.7245703, 598.72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.length << " rise " << c.rise << " skylights " << c.skylights);
+        const double net = opaque::CeilingNetArea(c.width, c.length, c.rise, c.run, c.skylights);
+        EXPECT_NEAR(net, c.net, 1e-7);
+        EXPECT_EQ(store::RoundTo(net, 2), c.load);
     }
 }
 
@@ -115,10 +135,12 @@ TEST_F(CeilingFixture, DimensionsSlopeAndSkylightsThroughTheEditor)
     EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 12);
     EXPECT_EQ(value(key, QStringLiteral("Width")).toDouble(), 10);
 
-    editor->fpDS4_Change(2, QStringLiteral("0"));
-    opening(key, 1.5, 3);  // 4.5 ft2 rounds to 4
+    // A skylight of 1.5 x 3 on the 4 in 12 slope: (120 - 4.5) x sqrt(10) / 3 = 121.7476899.
+    opening(key, 1.5, 3);
     editor->fpDS5_Change(2);
-    EXPECT_EQ(in().net, QStringLiteral("116"));
+    EXPECT_NEAR(in().net.toDouble(), 121.7476899, 1e-7);
+    editor->fpDS4_Change(2, QStringLiteral("0"));
+    EXPECT_EQ(in().net, QStringLiteral("115.5"));
 }
 
 TEST_F(CeilingFixture, CoolingPerSquareFootOrTheStoredMultiplier)

@@ -1,5 +1,8 @@
 #include "editors/EditorFixture.h"
 
+#include <cmath>
+
+#include "editors/EditorFrame.h"
 #include "editors/job/ZoneEditor.h"
 #include "job/AddItems.h"
 
@@ -144,6 +147,48 @@ TEST_F(ZoneFrame, FailedLoadBlocksEverySaveUntilALoadSucceeds)
     zone->cmbName_Change(QStringLiteral("Typed"));
     zone->SaveNode();
     EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), QStringLiteral("Typed"));
+}
+
+// A display box shows a worked-out number to the digits its inputs carry, never the noise
+// of binary fractions that fifteen digits would show; a number ten digits hold stands as it is.
+TEST(ShownNumbers, WorkedOutNumbersLoseTheirNoiseAndTypedOnesStand)
+{
+    struct Worked {
+        double value;
+        const char* fifteen;  // what fifteen digits show
+        const char* shown;
+    };
+    const Worked worked[] = {
+        // A small imported wall: 43.6836 gross less 43.1552 of openings.
+        {43.6836 - 43.1552, "0.528399999999998", "0.5284"},
+        // A 5 x 8 wall less a 4.9 x 7.9 window, and less a 5.15 x 7.65 one the other way.
+        {5.0 * 8.0 - 4.9 * 7.9, "1.28999999999999", "1.29"},
+        {5.15 * 7.65 - 5.0 * 8.0, "-0.602499999999992", "-0.6025"},
+        // 120 / cos(atan(1/3)) = 126.49110640673518...: ten digits of a sloped area.
+        {120 / std::cos(std::atan(1.0 / 3.0)), "126.491106406735", "126.4911064"},
+        {87.125, "87.125", "87.125"},
+        {0, "0", "0"},
+    };
+    for (const Worked& w : worked) {
+        SCOPED_TRACE(w.shown);
+        EXPECT_EQ(editors::NumberText(w.value), QString::fromLatin1(w.fifteen));
+        EXPECT_EQ(editors::ShownNumber(w.value), QString::fromLatin1(w.shown));
+    }
+
+    struct Text {
+        const char* text;
+        const char* shown;
+    };
+    const Text texts[] = {
+        {"0.528399999999998", "0.5284"}, {"632.455532033676", "632.455532"}, {"-0.602499999999992", "-0.6025"},
+        // Texts ten digits hold stand as they are, decimals and all.
+        {"12.0", "12.0"}, {"0.50", "0.50"}, {"75.125", "75.125"}, {"116", "116"}, {"123456789.5", "123456789.5"},
+        {"0.0625", "0.0625"}, {"1e-07", "1e-07"}, {"", ""}, {"N/A", "N/A"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(editors::ShownText(QString::fromLatin1(t.text)), QString::fromLatin1(t.shown));
+    }
 }
 
 TEST_F(ZoneFrame, HelpPageComesFromTheDataFolder)

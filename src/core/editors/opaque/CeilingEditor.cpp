@@ -1,5 +1,6 @@
 #include "editors/opaque/CeilingEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/elements/CalcState.h"
@@ -11,17 +12,27 @@ namespace ombrelta::editors::opaque {
 
 using namespace ombrelta::store;
 
-double CeilingGrossArea(double width, double length, double rise, double run)
+namespace {
+
+// A plan area as the sloped area over it when rise and run are both given (a negative rise
+// slopes the other way, same area), in the order of operations the ceiling's load takes.
+double SlopedArea(double plan, double rise, double run)
 {
     if (rise != 0 && run != 0)
-        return length * width / std::cos(std::atan(rise / run));
-    return length * width;
+        return plan / std::cos(std::atan(rise / run));
+    return plan;
 }
 
-QString CeilingNetText(double gross, double skylights)
+}  // namespace
+
+double CeilingGrossArea(double width, double length, double rise, double run)
 {
-    const double s = RoundHalfEven(skylights, 0);
-    return gross - s > 0 ? BoxText(gross - s) : QStringLiteral("0");
+    return SlopedArea(length * width, rise, run);
+}
+
+double CeilingNetArea(double width, double length, double rise, double run, double skylights)
+{
+    return SlopedArea(std::max(0.0, length * width - skylights), rise, run);
 }
 
 QString CeilingDescription(const QSqlRecord& row)
@@ -46,9 +57,12 @@ CeilingEditor::CeilingEditor(AppContext& ctx)
 
 void CeilingEditor::areas(Inputs& in, int node) const
 {
-    const double gross = CeilingGrossArea(Val(in.width), Val(in.length), Val(in.rise), Val(in.run));
-    in.gross = BoxText(gross);
-    in.net = CeilingNetText(gross, node > 0 ? SumOpeningArea(m_ctx, QString::number(node)) : 0);
+    const double width = Val(in.width);
+    const double length = Val(in.length);
+    const double rise = Val(in.rise);
+    const double run = Val(in.run);
+    in.gross = BoxText(CeilingGrossArea(width, length, rise, run));
+    in.net = BoxText(CeilingNetArea(width, length, rise, run, node > 0 ? SumOpeningArea(m_ctx, QString::number(node)) : 0));
 }
 
 void CeilingEditor::stageInputs(const QSqlRecord& row, bool saved)
@@ -204,8 +218,7 @@ void CeilingEditor::fpDS5_Change(int index)
 {
     if (index != 2)
         return;
-    Inputs& in = m_in.shown;
-    in.net = CeilingNetText(Val(in.gross), hasItem() ? SumOpeningArea(m_ctx, QString::number(itemNumber())) : 0);
+    areas(m_in.shown, hasItem() ? itemNumber() : 0);
     notify();
 }
 

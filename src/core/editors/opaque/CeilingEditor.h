@@ -8,9 +8,11 @@ namespace ombrelta::editors::opaque {
 // Gross area of a ceiling: the plan area, enlarged by the slope when rise and run are both
 // given (a negative rise slopes the other way, same area).
 double CeilingGrossArea(double width, double length, double rise, double run);
-// What the net area box shows: the gross area less the skylights (their sum rounded to a
-// whole number, halves to even), never below 0.
-QString CeilingNetText(double gross, double skylights);
+// The net area the ceiling's load is worked on, sq ft, unrounded (the load takes it to 2
+// decimals): the plan area less the skylights' sq ft, never below 0, turned into the sloped
+// area as the gross area is. The net area box shows it, as the wall editor's shows the net
+// wall its load is worked on.
+double CeilingNetArea(double width, double length, double rise, double run, double skylights);
 // The construction's description from its ceilings row.
 QString CeilingDescription(const QSqlRecord& row);
 
@@ -38,7 +40,7 @@ public:
     void dd_Selected(const QString& key) override;
     // 0 "Ceiling Width", 1 "Ceiling Length", 2 rise, 3 run.
     void fpDS4_Change(int index, const QString& text);
-    // The net area again (after a skylight changed, as the window repaints).
+    // Index 2: the net area again (after a skylight changed, as the window repaints).
     void fpDS5_Change(int index);
     // 2 STD, 3 WTD.
     void fpDS3_Change(int index, const QString& text);

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "editors/EditorFrame.h"
 #include "editors/airflow/FrameDuct.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
@@ -703,16 +704,16 @@ void InfVentDuct::showValues()
             m_areas->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     m_areas->resizeColumnsToContents();
-    m_ds[21]->setText(number(m_core.sums.heatedArea));
-    m_ds[22]->setText(number(m_core.sums.heatedVolume));
-    m_ds[23]->setText(number(m_core.sums.cooledArea));
-    m_ds[24]->setText(number(m_core.sums.cooledVolume));
+    m_ds[21]->setText(editors::ShownNumber(m_core.sums.heatedArea));
+    m_ds[22]->setText(editors::ShownNumber(m_core.sums.heatedVolume));
+    m_ds[23]->setText(editors::ShownNumber(m_core.sums.cooledArea));
+    m_ds[24]->setText(editors::ShownNumber(m_core.sums.cooledVolume));
 
     const auto& sq = m_core.sqftBoxes;
-    m_ds[3]->setText(number(sq.doorHtg));
-    m_ds[4]->setText(number(sq.doorClg));
-    m_ds[16]->setText(number(sq.heatingCfm));
-    m_ds[18]->setText(number(sq.coolingCfm));
+    m_ds[3]->setText(editors::ShownNumber(sq.doorHtg));
+    m_ds[4]->setText(editors::ShownNumber(sq.doorClg));
+    m_ds[16]->setText(editors::ShownNumber(sq.heatingCfm));
+    m_ds[18]->setText(editors::ShownNumber(sq.coolingCfm));
     m_ds[0]->setText(number(sq.loads.heat, 0));
     m_ds[1]->setText(number(sq.loads.sens, 0));
     m_ds[2]->setText(number(sq.loads.lat, 0));
@@ -739,7 +740,7 @@ void InfVentDuct::showValues()
     m_ds[17]->setText(QString::number(m_core.freshAir.freshAir));
     m_ds[27]->setText(QString::number(m_core.code.minimumInfiltration));
     m_ds[20]->setText(QString::number(m_core.freshAir.ventilation));
-    m_ds[5]->setText(number(m_core.totalVentCFM));
+    m_ds[5]->setText(editors::ShownNumber(m_core.totalVentCFM));
 
     fillTree(m_compLeak, m_core.compLeak);
     fillTree(m_vent, m_core.ventRates);
