@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
@@ -23,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 
@@ -836,6 +840,44 @@ private slots:
             for (const QString& caption : {QStringLiteral("Design Hour: 3 PM"), QStringLiteral("Room Load Summary"),
                                            QStringLiteral("Office 9"), QStringLiteral("12,345")})
                 QCOMPARE(text.count(caption), 2);
+        }
+    }
+
+    // Whatever font the report falls back to, a caption's letters are drawn each as a glyph of
+    // its own: a font that joins "ffi" into one glyph would put that ligature into the PDF, where
+    // the text reads "Oﬃce" and a search for "Office" finds nothing (DejaVu Sans joins ff, fi,
+    // fl, ffi and ffl; Liberation Sans none). Every family installed that has the letters is
+    // tried in the report's font as the label lays it out, plain and bold italic.
+    void captionsKeepEveryLetterAGlyphOfItsOwn()
+    {
+        const QString caption = QStringLiteral("Office fluffy affixed flat");
+        for (const bool styled : {false, true}) {
+            ombrelta::reports::ReportLabel label;
+            label.width = 9000;
+            label.height = 270;
+            label.caption = caption;
+            label.font = {10, styled, styled};
+            const QFont reportFont = ombrelta::gui::LayOutLabel(label).font;
+            for (const QString& family : QFontDatabase::families()) {
+                QFont font = reportFont;
+                font.setFamily(family);
+                const QFontMetricsF metrics(font);
+                if (QFontInfo(font).family() != family
+                    || !std::all_of(caption.begin(), caption.end(), [&metrics](QChar c) { return metrics.inFont(c); }))
+                    continue;
+                QTextLayout text(caption, font);
+                text.beginLayout();
+                text.createLine();
+                text.endLayout();
+                qsizetype glyphs = 0;
+                for (const QGlyphRun& run : text.lineAt(0).glyphRuns())
+                    glyphs += run.glyphIndexes().size();
+                QVERIFY2(glyphs == caption.size(),
+                         qPrintable(QStringLiteral("%1%2: %3 glyphs for %4 letters")
+                                        .arg(family, styled ? QStringLiteral(" bold italic") : QString())
+                                        .arg(glyphs)
+                                        .arg(caption.size())));
+            }
         }
     }
 
