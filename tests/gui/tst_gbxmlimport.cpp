@@ -817,10 +817,17 @@ private slots:
         {
             ombrelta::gui::ProgressDialog progress(&generator);
             progress.begin(QStringLiteral("Building the report..."), 3);
+            // The click comes while the progress window is not yet shown, as it is until the
+            // step first tells how far it has come, and is delivered then. It is posted straight
+            // to the button, past the window system, which keeps a person's input from the
+            // generator once the progress window is up: delivered later, on a loaded machine,
+            // it might meet a progress window already shown.
+            QVERIFY(!progress.dialog()->isVisible());
             const QPoint at = preview->rect().center();
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(preview, new QMouseEvent(type, at, preview->mapToGlobal(at), Qt::LeftButton,
                                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+            QCoreApplication::sendPostedEvents(preview);
             QVERIFY(progress.advance(1));
             QVERIFY(progress.advance(2));
         }
