@@ -1,7 +1,16 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +179,83 @@ QByteArray rowOfRooms(int rooms)
                     QStringLiteral("<Name>Atlanta, GA</Name>"), spaces, surfaces, QString(), QString::number(600 * rooms))
         .toUtf8();
 }
+
+// A file that comes in slowly, as from a share over a slow line: a pipe under the file's name
+// that gives the first kilobyte of `content` at once and the rest only once release() is
+// called. Whoever reads it waits for the rest until then, however quick or busy the machine.
+class SlowFile {
+public:
+    SlowFile(const QString& path, const QByteArray& content) : m_path(QFile::encodeName(path))
+    {
+        if (::mkfifo(m_path.constData(), 0600) != 0)
+            return;
+        m_feeder = std::thread([this, content, released = m_released.get_future()] {
+            // A reader that stops early leaves the rest nobody to go to: write() says so, and
+            // the signal that would end the program is kept from this thread.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const int fd = ::open(m_path.constData(), O_WRONLY);  // once a reader opens it
+            m_opened = true;
+            if (fd < 0)
+                return;
+            const qsizetype first = std::min<qsizetype>(1024, content.size() / 2);
+            if (writeAll(fd, content.first(first))) {
+                released.wait();
+                writeAll(fd, content.sliced(first));
+            }
+            ::close(fd);
+        });
+    }
+    ~SlowFile()
+    {
+        release();
+        if (m_feeder.joinable()) {
+            // Should nobody have opened it, it is opened and let go here until the feeder is
+            // through its open: its writes then find no reader, and it ends.
+            while (!m_opened) {
+                if (const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK); fd >= 0)
+                    ::close(fd);
+                std::this_thread::yield();
+            }
+            m_feeder.join();
+        }
+        ::unlink(m_path.constData());
+    }
+    SlowFile(const SlowFile&) = delete;
+    SlowFile& operator=(const SlowFile&) = delete;
+
+    bool made() const { return m_feeder.joinable(); }
+    // The rest of the file comes.
+    void release()
+    {
+        if (!m_releasedOnce) {
+            m_releasedOnce = true;
+            m_released.set_value();
+        }
+    }
+
+private:
+    static bool writeAll(int fd, QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const ssize_t written = ::write(fd, bytes.data(), static_cast<std::size_t>(bytes.size()));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            bytes = bytes.sliced(written);
+        }
+        return true;
+    }
+
+    QByteArray m_path;
+    std::promise<void> m_released;
+    bool m_releasedOnce = false;
+    std::atomic<bool> m_opened{false};
+    std::thread m_feeder;
+};
 
 // The text of a fixture with the schema's namespace in place of @NS@ (a literal "//" inside a
 // raw string would end the meta-object compiler's reading of this file).
@@ -580,7 +666,8 @@ private slots:
         QTRY_VERIFY(summaryWindow() && summaryWindow()->summary().fileName == QStringLiteral("shoebox.xml"));
     }
 
-    // Cancel pressed while the file is read, and midway through building the rooms: the job, the
+    // Cancel pressed while the file is read (a file that comes in slowly, still read when the
+    // import first looks at its progress), and midway through building the rooms: the job, the
     // data folder's files, the tree, the title and the windows are as they were, nothing is
     // told, and the same import run again builds every room.
     void cancelMidwayLeavesEverythingAsBefore_data()
@@ -609,19 +696,26 @@ private slots:
         const QStringList windows = openWindows();
         const std::size_t told = ui().shown.size();
 
-        // Big enough that its reading outlasts the first look at the progress.
         const int rooms = 200;
-        const QString path = writeFile(QStringLiteral("row.xml"), rowOfRooms(rooms));
+        const QString path = m_files.filePath(QStringLiteral("row.xml"));
         int reached = -1;
-        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
-            if (dialog.labelText() != step)
-                return;
-            reached = std::max(reached, done);
-            if (done == part)
-                dialog.cancel();
-        });
-        importThroughTheMenu(path);
-        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        {
+            // The file's end comes once the import has looked at the progress of its reading.
+            QFile::remove(path);  // an earlier case's
+            SlowFile slow(path, rowOfRooms(rooms));
+            QVERIFY(slow.made());
+            ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int done) {
+                if (dialog.labelText() == QStringLiteral("Reading the file..."))
+                    slow.release();
+                if (dialog.labelText() != step)
+                    return;
+                reached = std::max(reached, done);
+                if (done == part)
+                    dialog.cancel();
+            });
+            importThroughTheMenu(path);
+            ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        }
         QCOMPARE(reached, part);  // stopped where Cancel was pressed
         QCOMPARE(workingJob(), job);
         QCOMPARE(dataFolderHash(), files);
@@ -631,6 +725,7 @@ private slots:
         QCOMPARE(summaryWindow()->summary().fileName, QStringLiteral("shoebox.xml"));
         QCOMPARE(ui().shown.size(), told);
 
+        QCOMPARE(writeFile(QStringLiteral("row.xml"), rowOfRooms(rooms)), path);
         importThroughTheMenu(path);
         QCOMPARE(count("room"), rooms);
         QCOMPARE(ui().shown.size(), told);
@@ -722,10 +817,17 @@ private slots:
         {
             ombrelta::gui::ProgressDialog progress(&generator);
             progress.begin(QStringLiteral("Building the report..."), 3);
+            // The click comes while the progress window is not yet shown, as it is until the
+            // step first tells how far it has come, and is delivered then. It is posted straight
+            // to the button, past the window system, which keeps a person's input from the
+            // generator once the progress window is up: delivered later, on a loaded machine,
+            // it might meet a progress window already shown.
+            QVERIFY(!progress.dialog()->isVisible());
             const QPoint at = preview->rect().center();
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(preview, new QMouseEvent(type, at, preview->mapToGlobal(at), Qt::LeftButton,
                                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+            QCoreApplication::sendPostedEvents(preview);
             QVERIFY(progress.advance(1));
             QVERIFY(progress.advance(2));
         }

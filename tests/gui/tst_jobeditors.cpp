@@ -339,12 +339,19 @@ private slots:
         auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         QVERIFY(occupants && occupants->rowCount() > 0);
         const QString description = occupants->item(0, 0)->text();
-        const QPoint cell = occupants->visualItemRect(occupants->item(0, 1)).center();
         for (const auto& [key, shown] : {std::pair{Qt::Key_3, "3"}, std::pair{Qt::Key_0, ""}}) {
+            // The cell where the table shows it: an editor just put in front takes the room the
+            // window gives it when its layout requests come round (in a wide font it first stands
+            // squeezed), and one opened again may lay its rows out anew.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QPoint cell = occupants->visualItemRect(occupants->item(0, 1)).center();
+            bool opened = false;
             bool stayed = false;
-            QTimer::singleShot(0, [&, key = key] {
+            // Tied to the window: should no calculator open, nothing of this runs after the test.
+            QTimer::singleShot(0, m_window.get(), [&, key = key] {
                 auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
                 QVERIFY(popup);
+                opened = true;
                 // The rest of the double click comes through the window system, which hands
                 // it to the open calculator.
                 QWindow* window = m_window->windowHandle();
@@ -363,6 +370,7 @@ private slots:
                 QTest::keyClick(popup, Qt::Key_Return);
             });
             QTest::mousePress(occupants->viewport(), Qt::LeftButton, {}, cell);
+            QVERIFY2(opened, shown);
             QVERIFY2(stayed, shown);
             QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(shown));
             open(QStringLiteral("n1"));

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
@@ -23,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 
@@ -340,33 +344,44 @@ public:
     int advances = 0;
 };
 
-// A progress that stops the work at its first advance and, as the step ends, counts the pages
-// of each part that a report written in parts holds open in `folder` (the temporary folder)
-// until its step is over. A temporary file may have no name in its folder, so the parts are
-// read through the process's open files. A part's pages are counted by their page objects,
-// which its writer puts down page by page; what the writer may still hold unwritten is the
-// file's tail (fonts, table, trailer).
+// A progress that stops the work at its first advance and, as the step ends, takes hold of
+// each part that a report written in parts keeps open in `folder` (the temporary folder) until
+// its step is over; partPages() reads them once the write is over. A temporary file may have no
+// name in its folder, so the parts are opened again through the process's open files. Until
+// its file is closed a part's writer may still hold the last of what it wrote unwritten: all of
+// a part stopped after a page or two, in a font whose pages take little room. A part's pages
+// are counted by their page objects.
 class StopAndCountParts : public StopAtOnce {
 public:
     explicit StopAndCountParts(const QString& folder) : m_folder(QDir(folder).canonicalPath() + QLatin1Char('/')) {}
     void end() override
     {
-        static const QRegularExpression page(QStringLiteral("/Type /Page\\b"));  // not /Pages
+        m_parts.clear();
         for (const QFileInfo& open : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
             if (!open.symLinkTarget().startsWith(m_folder))
                 continue;
-            QFile file(open.filePath());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray bytes = file.readAll();
-            if (bytes.startsWith("%PDF-"))
-                partPages << static_cast<int>(QString::fromLatin1(bytes).count(page));
+            auto part = std::make_unique<QFile>(open.filePath());
+            if (part->open(QIODevice::ReadOnly))
+                m_parts.push_back(std::move(part));
         }
     }
-    QList<int> partPages;
+    // The pages of each part, once the write is over and the parts' files closed.
+    QList<int> partPages() const
+    {
+        static const QRegularExpression page(QStringLiteral("/Type /Page\\b"));  // not /Pages
+        QList<int> pages;
+        for (const auto& part : m_parts) {
+            part->seek(0);
+            const QByteArray bytes = part->readAll();
+            if (bytes.startsWith("%PDF-"))
+                pages << static_cast<int>(QString::fromLatin1(bytes).count(page));
+        }
+        return pages;
+    }
 
 private:
     QString m_folder;
+    std::vector<std::unique_ptr<QFile>> m_parts;
 };
 
 }  // namespace
@@ -839,6 +854,44 @@ private slots:
         }
     }
 
+    // Whatever font the report falls back to, a caption's letters are drawn each as a glyph of
+    // its own: a font that joins "ffi" into one glyph would put that ligature into the PDF, where
+    // the text reads "Oﬃce" and a search for "Office" finds nothing (DejaVu Sans joins ff, fi,
+    // fl, ffi and ffl; Liberation Sans none). Every family installed that has the letters is
+    // tried in the report's font as the label lays it out, plain and bold italic.
+    void captionsKeepEveryLetterAGlyphOfItsOwn()
+    {
+        const QString caption = QStringLiteral("Office fluffy affixed flat");
+        for (const bool styled : {false, true}) {
+            ombrelta::reports::ReportLabel label;
+            label.width = 9000;
+            label.height = 270;
+            label.caption = caption;
+            label.font = {10, styled, styled};
+            const QFont reportFont = ombrelta::gui::LayOutLabel(label).font;
+            for (const QString& family : QFontDatabase::families()) {
+                QFont font = reportFont;
+                font.setFamily(family);
+                const QFontMetricsF metrics(font);
+                if (QFontInfo(font).family() != family
+                    || !std::all_of(caption.begin(), caption.end(), [&metrics](QChar c) { return metrics.inFont(c); }))
+                    continue;
+                QTextLayout text(caption, font);
+                text.beginLayout();
+                text.createLine();
+                text.endLayout();
+                qsizetype glyphs = 0;
+                for (const QGlyphRun& run : text.lineAt(0).glyphRuns())
+                    glyphs += run.glyphIndexes().size();
+                QVERIFY2(glyphs == caption.size(),
+                         qPrintable(QStringLiteral("%1%2: %3 glyphs for %4 letters")
+                                        .arg(family, styled ? QStringLiteral(" bold italic") : QString())
+                                        .arg(glyphs)
+                                        .arg(caption.size())));
+            }
+        }
+    }
+
     // A report of many pages is written in parts side by side and joined: the file reads page
     // for page as one writer's pages read (its text, each page as a reader draws it), its
     // table finds every object and its fonts are named apart.
@@ -1008,13 +1061,14 @@ private slots:
             QVERIFY(!ombrelta::gui::WriteReportPdf(pages, dir.filePath(QStringLiteral("report.pdf")), &progress, stopped));
         }
         QVERIFY(stopped);
-        QVERIFY2(progress.partPages.size() >= 2, qPrintable(QStringLiteral("%1 parts").arg(progress.partPages.size())));
-        const int perPart = count / static_cast<int>(progress.partPages.size());
-        for (qsizetype p = 0; p < progress.partPages.size(); ++p)
-            QVERIFY2(progress.partPages[p] < perPart, qPrintable(QStringLiteral("part %1 of %2 went on to its end: %3 pages")
-                                                                     .arg(p + 1)
-                                                                     .arg(progress.partPages.size())
-                                                                     .arg(progress.partPages[p])));
+        const QList<int> partPages = progress.partPages();
+        QVERIFY2(partPages.size() >= 2, qPrintable(QStringLiteral("%1 parts").arg(partPages.size())));
+        const int perPart = count / static_cast<int>(partPages.size());
+        for (qsizetype p = 0; p < partPages.size(); ++p)
+            QVERIFY2(partPages[p] < perPart, qPrintable(QStringLiteral("part %1 of %2 went on to its end: %3 pages")
+                                                            .arg(p + 1)
+                                                            .arg(partPages.size())
+                                                            .arg(partPages[p])));
     }
 
     void octoberFlagsPanelShowsOverTheChoices()

@@ -110,6 +110,11 @@ QFont designFont(const ReportLabel& label)
     font.setPixelSize(designPixels(label));
     font.setBold(label.font.bold);
     font.setItalic(label.font.italic);
+    // Each letter its own glyph. A font that joins "ffi" or "fl" into one glyph (DejaVu Sans,
+    // where Arial and its twins are missing) puts that ligature into the PDF, whose text then
+    // reads "Oﬃce": a search for "Office" finds nothing. Letter spacing, set even at 100 % (the
+    // spacing unchanged), keeps the shaper from joining letters; kerning stays as it was.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 
