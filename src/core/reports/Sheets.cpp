@@ -481,10 +481,9 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, "Label95", storedText(rows, node, "SysCoolSens"));
         set(sheet, "Label96", storedText(rows, node, "SysCoolLat"));
     } else if (kind == QLatin1String("zone")) {
+        // The sums of its rooms' shares: only a room holds one.
         OwnHeatShares sum;
         for (int child : rows.children(node)) {
-            if (rows.tag(child) != QLatin1String("room"))
-                continue;
             if (const std::optional<OwnHeatShares> own = ownHeatShares(run, child)) {
                 sum.piping += own->piping;
                 sum.humidification += own->humidification;
