@@ -183,7 +183,7 @@ private slots:
         QTest::keyClicks(number, QStringLiteral("A'7"));
         control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0))->setFocus();
         QCOMPARE(number->text(), QString());
-        QCOMPARE(ui().lastText(), QStringLiteral("Job Number cannot this symbol."));
+        QCOMPARE(ui().lastText(), QStringLiteral("Job Number cannot contain this symbol."));
         QCOMPARE(ctx().Customer.jobNumber, QString());
     }
 

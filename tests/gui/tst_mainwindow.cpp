@@ -545,6 +545,62 @@ private slots:
         QVERIFY(items().item(added).caption.endsWith(QStringLiteral("Reception")));
     }
 
+    // Ctrl+S with the cursor still in the Job# box: the number is checked before anything is
+    // saved, with the real message boxes (which take the keyboard from the box as they show).
+    // A number with a quote is refused once and saves nothing; any other saves with no refusal.
+    void aJobNumberTheBoxRefusesIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("apostrophe") << "X'Y" << "Job Number cannot contain this symbol." << false;
+        QTest::newRow("double quote") << "X\"Y" << "Job Number cannot contain this symbol." << false;
+        QTest::newRow("allowed") << "XY" << "Saved job XY successfully!" << true;
+    }
+    void aJobNumberTheBoxRefusesIsNeverSaved()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, told);
+        QFETCH(bool, saved);
+        start();
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(m_window.get());
+        ctx().setUi(&boxes);
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+
+        QCOMPARE(front(), QStringLiteral("frmCustInfo"));
+        auto* job = m_window->activeEditor()->findChild<QLineEdit*>(ArrayName(QStringLiteral("txtcust"), 10));
+        QVERIFY(job);
+        job->setFocus();
+        QVERIFY(job->hasFocus());
+        QTest::keyClicks(job, number);
+        QTest::keyClick(job, Qt::Key_S, Qt::ControlModifier);
+        closer.stop();
+        ctx().setUi(&ui());
+
+        QCOMPARE(shown, QStringList{told});
+        const auto rows = [&](const QString& jobNumber) {
+            return ctx().DbLoadData.scalar(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE job = ?"), {jobNumber}).toInt();
+        };
+        QCOMPARE(rows(number) > 0, saved);
+        QCOMPARE(job->text(), saved ? number : QString());
+        QCOMPARE(ctx().Customer.jobNumber, job->text());
+        if (!saved) {
+            // The box takes the keyboard back for the number to be typed again, once the window
+            // is active again (the window manager's part, which the offscreen platform lacks).
+            ombrelta::testing::showActive(m_window.get());
+            QTRY_VERIFY(job->hasFocus());
+        }
+    }
+
     void standardKeysReachTheCommandsAndTheTitleNamesTheJob()
     {
         start();

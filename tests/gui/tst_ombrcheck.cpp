@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "job/AddItems.h"
 #include "job/ItemTree.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
@@ -309,6 +312,82 @@ private slots:
         QVERIFY(check->Generate());
         QCOMPARE(check->window()->height(), many);
         QCOMPARE(grid->currentRow(), 7);
+    }
+
+    // A rename runs no save, yet the open checker titles its lines with the new name as soon
+    // as the name box is left with Tab, as a whole check would title them: the item's own
+    // line, and for a zone or a room the lines of the items below it.
+    void aRenameRetitlesTheOpenCheckersLines_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"system", "zone", "room", "wall", "window", "door", "ceiling", "skylight", "floor"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aRenameRetitlesTheOpenCheckersLines()
+    {
+        QFETCH(QString, kind);
+        ombrelta::store::RebuildBindata(*m_ctx);
+        m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        ombrelta::gui::MainWindow window(*m_ctx);
+        ombrelta::testing::showActive(&window);
+        window.MDIForm_Load(nullptr);
+        ombrelta::store::ItemTree& tree = m_ctx->jobTree();
+        const auto add = [&](const QString& parent, bool (*command)(ombrelta::store::AppContext&)) {
+            tree.select(parent);
+            if (!command(*m_ctx))
+                return QString();
+            // A new wall waits for its direction, which this test leaves alone.
+            m_ctx->RequiredEntryFlag = false;
+            return tree.childKeys(parent).back();
+        };
+        const auto first = [&](const char* tag) {
+            return QStringLiteral("n") + m_ctx->DbLoadData.scalar(QStringLiteral("SELECT MIN(Node) FROM Nodes WHERE job = 'working' AND Tag = ?"),
+                                                                  {QString::fromLatin1(tag)}).toString();
+        };
+        // The fresh job's system (no blower air flow) and its room, which the zone takes in and
+        // whose sizes are missing; every element added lacks its construction.
+        const QString system = first("system");
+        QVERIFY(!add(system, ombrelta::store::AddZone).isEmpty());
+        const QString zone = first("zone");
+        const QString room = first("room");
+        const QString wall = add(room, ombrelta::store::AddWall);
+        const QString ceiling = add(room, ombrelta::store::AddCeiling);
+        const std::map<QString, QString> renamed{
+            {QStringLiteral("system"), system},
+            {QStringLiteral("zone"), zone},
+            {QStringLiteral("room"), room},
+            {QStringLiteral("wall"), wall},
+            {QStringLiteral("window"), add(wall, ombrelta::store::AddWindow)},
+            {QStringLiteral("door"), add(wall, ombrelta::store::AddDoor)},
+            {QStringLiteral("ceiling"), ceiling},
+            {QStringLiteral("skylight"), add(ceiling, ombrelta::store::AddSkylight)},
+            {QStringLiteral("floor"), add(room, ombrelta::store::AddFloor)},
+        };
+        const QString key = renamed.at(kind);
+        QVERIFY(!key.isEmpty());
+
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuOmbrCheck"));
+        OmbrCheck& check = window.checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        ombrelta::testing::showActive(&window);
+        window.NodeClick(key);
+        QWidget* editor = window.activeEditor();
+        QVERIFY(editor);
+        auto* name = editor->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(name && name->lineEdit());
+        const QStringList before = rows(check);
+        QVERIFY(!before.join(QLatin1Char('\n')).contains(QLatin1String("Front Lobby")));
+
+        name->lineEdit()->setFocus();
+        QVERIFY(name->lineEdit()->hasFocus());
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Front Lobby"));
+        QTest::keyClick(name->lineEdit(), Qt::Key_Tab);
+        QVERIFY(!name->lineEdit()->hasFocus());
+        const QStringList followed = rows(check);
+        QVERIFY2(followed.join(QLatin1Char('\n')).contains(QLatin1String("Front Lobby")), qPrintable(followed.join(QLatin1Char('\n'))));
+        QVERIFY(check.Generate());
+        QCOMPARE(followed, rows(check));
     }
 
     // The checker is kept above the other windows, yet no question of the program opens behind

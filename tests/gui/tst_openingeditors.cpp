@@ -106,9 +106,68 @@ private slots:
         QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
         QVERIFY(rowValue(door, QStringLiteral("DoorInfCfmHtg")).toDouble() > 0);
         type(entrances, QStringLiteral("250"), true);
-        QCOMPARE(ui().lastText(), QStringLiteral(" Maximun value is 200"));
+        QCOMPARE(ui().lastText(), QStringLiteral(" Maximum value is 200"));
         QCOMPARE(entrances->text(), QStringLiteral("0"));
-        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
+        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("0"));
+    }
+
+    // A refused entrance count reads 0, and the flows shown, the flows stored (which the
+    // system's infiltration sums) and the flows the door shows when opened again are those of
+    // 0 entrances. With the delivered table, a single swing door without vestibule and 2
+    // operating cycles on relief factor 1.0: 15 entrances give 168.2 + 269.8 = 438 and
+    // 84.1 + 137.4 = 221.5 CFM, 0 entrances the cycles' 269.8 / 137.4 alone.
+    void aRefusedEntranceCountLeavesNoFlowOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above 200") << "300" << " Maximum value is 200";
+        QTest::newRow("below 0") << "-5" << " Minimum value is 0";
+    }
+    void aRefusedEntranceCountLeavesNoFlowOfItsOwn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const QString wall = add(QStringLiteral("n5"), ombrelta::store::AddWall);
+        const QString door = add(wall, ombrelta::store::AddDoor);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmDoor"));
+        const auto choose = [&](int index, const QString& text) {
+            auto* box = control<QComboBox>(ArrayName(QStringLiteral("cmbDinf"), index));
+            box->lineEdit()->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), text);
+        };
+        choose(0, QStringLiteral("Single Swing Door (21sqft), no Vestibule"));
+        choose(2, QStringLiteral("2"));
+        auto* entrances = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 2));
+        auto* heating = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 4));
+        auto* cooling = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 3));
+        const auto shown = [&] { return std::make_pair(ombrelta::store::Val(heating->text()), ombrelta::store::Val(cooling->text())); };
+        const auto stored = [&] {
+            return std::make_pair(rowValue(door, QStringLiteral("DoorInfCfmHtg")).toDouble(),
+                                  rowValue(door, QStringLiteral("DoorInfCfmClg")).toDouble());
+        };
+        type(entrances, QStringLiteral("15"), true);
+        QCOMPARE(shown(), std::make_pair(438.0, 221.5));
+        QCOMPARE(stored(), shown());
+
+        ui().shown.clear();
+        type(entrances, typed, true);
+        QCOMPARE(ui().lastText(), message);
+        QCOMPARE(entrances->text(), QStringLiteral("0"));
+        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("0"));
+        QCOMPARE(shown(), std::make_pair(269.8, 137.4));
+        QCOMPARE(stored(), shown());
+
+        // Opened again without a change, the door shows and keeps the same.
+        m_window->NodeClick(wall);
+        m_window->NodeClick(door);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmDoor"));
+        entrances = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 2));
+        heating = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 4));
+        cooling = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 3));
+        QCOMPARE(entrances->text(), QStringLiteral("0"));
+        QCOMPARE(shown(), std::make_pair(269.8, 137.4));
+        QCOMPARE(stored(), shown());
     }
 
     void windowLargerThanItsWallIsRefusedAsTyped()

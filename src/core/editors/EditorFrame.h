@@ -189,6 +189,10 @@ public:
     // so that a name the tree shows survives the program's end as every other entry does.
     void cmbName_Change(const QString& text);
     void cmbName_Click(const QString& text) { cmbName_Change(text); }
+    // The name box was left (or Return pressed in it). The job checker titles its lines with
+    // the tree's captions, and a rename runs no save: an open checker follows it here, as it
+    // follows the save of any other input.
+    void cmbName_LostFocus() { checkJob(m_txtID); }
 
 protected:
     // What the kinds add to the frame.

@@ -664,6 +664,17 @@ bool JobFileWritable(AppContext& ctx, const QString& refused)
     return false;
 }
 
+bool JobNumberRefused(const QString& number)
+{
+    return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"'));
+}
+
+const QString& JobNumberSymbolMessage()
+{
+    static const QString text = QStringLiteral("Job Number cannot contain this symbol.");
+    return text;
+}
+
 bool SaveJob(AppContext& ctx, Progress* progress)
 {
     if (!JobFileWritable(ctx, QStringLiteral("The job cannot be saved")))
@@ -676,6 +687,15 @@ bool SaveJob(AppContext& ctx, Progress* progress)
                  job.isEmpty() ? QStringLiteral("You must enter a job number before saving!")
                                : QStringLiteral("You cannot use the job number 'working'. It is reserved in the program."),
                  MsgIcon::Exclamation);
+            ctx.shell().ShowCustomerEditor(true);
+            return;
+        }
+        // The box still holds what was typed when the save comes before the box is left (a
+        // shortcut, the tool bar): the number is refused here as leaving the box refuses it,
+        // the box emptied first so that leaving it now finds nothing to refuse.
+        if (JobNumberRefused(job)) {
+            setJobNumberBox(ctx, QString());
+            tell(ctx, JobNumberSymbolMessage(), MsgIcon::None);
             ctx.shell().ShowCustomerEditor(true);
             return;
         }

@@ -53,9 +53,17 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 // message that says what cannot be done (`refused`, as "The job cannot be saved") and why.
 bool JobFileWritable(AppContext& ctx, const QString& refused);
 
+// A job number holds no apostrophe and no double quote. The refusal of one that does,
+// "Job Number cannot contain this symbol.", is the customer editor's when its box is left and
+// the save's when the box was not left first.
+bool JobNumberRefused(const QString& number);
+const QString& JobNumberSymbolMessage();
+
 // The Save command: copies the working job under the number in the job number box, after
 // asking before it replaces a saved job. Refuses an empty number and "working", and anything
-// while the job file is read-only (JobFileWritable). The earlier rows of that number are
+// while the job file is read-only (JobFileWritable). A number JobNumberRefused is refused as
+// the customer editor refuses it: the box emptied and given the focus, the message, nothing
+// saved. The earlier rows of that number are
 // replaced only when the whole copy succeeds. True when saved. A big job's save shows its
 // progress (rows copied, rows read back) after the questions, and cannot be stopped.
 bool SaveJob(AppContext& ctx, Progress* progress = nullptr);

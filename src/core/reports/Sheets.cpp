@@ -331,6 +331,28 @@ QString hourText(int hour)
     }
 }
 
+// A room's share of its system's own heating (Btuh), split between the two loads it holds.
+struct OwnHeatShares {
+    double piping = 0;
+    double humidification = 0;
+};
+
+// The roll-up gives a room one share of the system's own heating, the hot-water piping loss
+// plus the humidification load by the room's heating ratio, rounded to whole Btuh. The
+// humidification part is taken by the same ratio and rounded the same way, and the piping the
+// rest, so the two lines hold exactly the share the room's total holds. Nothing when the room
+// holds no share.
+std::optional<OwnHeatShares> ownHeatShares(ReportRun& run, int room)
+{
+    const ReportRows& rows = run.rows();
+    const QVariant share = rows.value(room, QStringLiteral("Sysheat"));
+    if (share.isNull())
+        return std::nullopt;
+    const double humidification =
+        RoundTo(rows.number(room, QStringLiteral("RLRH")) * rows.number(systemOf(run, room), QStringLiteral("humidloss")), 0);
+    return OwnHeatShares{NumberOf(share) - humidification, humidification};
+}
+
 void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
 {
     AppContext& ctx = run.ctx;
@@ -443,20 +465,36 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, breakdownCells[i][2], GeneralText(bl[i]));
     }
 
+    // The blower heats nothing: its loss cell stays empty on every sheet. A room's and a zone's
+    // share of the system's own heating stands on the piping and humidification lines, as the
+    // system's own does, so that each sheet's lines add up to its totals.
+    set(sheet, "Label93", QString());
     if (kind == QLatin1String("system")) {
         set(sheet, "Label120", storedText(rows, node, "humidloss"));
         set(sheet, "Label116", storedText(rows, node, "pipeloss"));
-        set(sheet, "Label93", QString());
         set(sheet, "Label95", storedText(rows, node, "CoolLoadSens"));
         set(sheet, "Label96", storedText(rows, node, "CoolLoadLat"));
     } else if (kind == QLatin1String("room")) {
-        set(sheet, "Label93", storedText(rows, node, "Sysheat"));
+        const std::optional<OwnHeatShares> own = ownHeatShares(run, node);
+        set(sheet, "Label116", own ? GeneralText(own->piping) : QString());
+        set(sheet, "Label120", own ? GeneralText(own->humidification) : QString());
         set(sheet, "Label95", storedText(rows, node, "SysCoolSens"));
         set(sheet, "Label96", storedText(rows, node, "SysCoolLat"));
-        set(sheet, "Label116", QString());
-        set(sheet, "Label120", QString());
+    } else if (kind == QLatin1String("zone")) {
+        // The sums of its rooms' shares: only a room holds one.
+        OwnHeatShares sum;
+        for (int child : rows.children(node)) {
+            if (const std::optional<OwnHeatShares> own = ownHeatShares(run, child)) {
+                sum.piping += own->piping;
+                sum.humidification += own->humidification;
+            }
+        }
+        set(sheet, "Label116", GeneralText(sum.piping));
+        set(sheet, "Label120", GeneralText(sum.humidification));
+        set(sheet, "Label95", QString());
+        set(sheet, "Label96", QString());
     } else {
-        for (const char* cell : {"Label93", "Label95", "Label96", "Label116", "Label120"})
+        for (const char* cell : {"Label95", "Label96", "Label116", "Label120"})
             set(sheet, cell, QString());
     }
     set(sheet, "Label26", GeneralText(rows.number(node, QStringLiteral("InfHeat"))));

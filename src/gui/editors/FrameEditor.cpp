@@ -27,6 +27,8 @@ FrameEditor::FrameEditor(std::unique_ptr<editors::EditorFrame> core, store::AppC
         if (!m_refreshing)
             forward(QStringLiteral("cmbName_Change()"), [&] { m_core.cmbName_Change(text); });
     });
+    connect(m_cmbName->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { forward(QStringLiteral("cmbName_LostFocus()"), [&] { m_core.cmbName_LostFocus(); }); });
     connect(m_cmbName, &QComboBox::textActivated, this,
             [this](const QString& text) { forward(QStringLiteral("cmbName_Click()"), [&] { m_core.cmbName_Click(text); }); });
 }

@@ -204,7 +204,7 @@ TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefused)
         EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], refused ? QString() : QStringLiteral("A7"));
         EXPECT_EQ(ui.shown.size(), refused ? 1U : 0U);
         if (refused) {
-            EXPECT_EQ(ui.lastText(), QStringLiteral("Job Number cannot this symbol."));
+            EXPECT_EQ(ui.lastText(), QStringLiteral("Job Number cannot contain this symbol."));
         }
     }
 }

@@ -132,24 +132,38 @@ struct JobFixture : TreeFixture {
 
 }  // namespace
 
-TEST_F(JobFixture, SaveRefusesEmptyAndReservedNumbers)
+// A number with a quote is refused as the customer editor refuses it when its box is left:
+// the box emptied (before the message, so that leaving the box then finds nothing to refuse)
+// and given the focus, no icon.
+TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
 {
     struct Case {
-        const char* job;
-        const char* message;
+        QString job;
+        QString message;
+        MsgIcon icon;
     };
-    for (const Case& c : {Case{"", "You must enter a job number before saving!"},
-                          Case{"working", "You cannot use the job number 'working'. It is reserved in the program."},
-                          Case{"WORKING", "You cannot use the job number 'working'. It is reserved in the program."},
-                          Case{"Working", "You cannot use the job number 'working'. It is reserved in the program."}}) {
-        SCOPED_TRACE(c.job);
+    const QString reserved = QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.");
+    const QString quoted = QStringLiteral("Job Number cannot contain this symbol.");
+    const Case cases[] = {
+        {QString(), QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation},
+        {QStringLiteral("working"), reserved, MsgIcon::Exclamation},
+        {QStringLiteral("WORKING"), reserved, MsgIcon::Exclamation},
+        {QStringLiteral("Working"), reserved, MsgIcon::Exclamation},
+        {QStringLiteral("O'Brien"), quoted, MsgIcon::None},
+        {QStringLiteral("12\""), quoted, MsgIcon::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job.toStdString());
         clearRecords();
         shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n5")};
-        EXPECT_FALSE(saveAs(QString::fromUtf8(c.job)));
+        const bool isQuoted = c.icon == MsgIcon::None;
+        EXPECT_FALSE(saveAs(c.job));
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(ui.shown[0].icon, MsgIcon::Exclamation);
-        EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("ShowCustomerEditor focus")});
+        EXPECT_EQ(ui.shown[0].text, c.message);
+        EXPECT_EQ(ui.shown[0].icon, c.icon);
+        EXPECT_EQ(ctx.Customer.jobNumber, isQuoted ? QString() : c.job);
+        const std::vector<QString> emptied{QStringLiteral("JobNumberChanged "), QStringLiteral("ShowCustomerEditor focus")};
+        EXPECT_EQ(shell.calls, isQuoted ? emptied : std::vector<QString>{QStringLiteral("ShowCustomerEditor focus")});
         EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job <> 'working'")).toInt(), 0);
         EXPECT_EQ(rowCount(), 6);
     }
@@ -382,13 +396,15 @@ TEST_F(JobFixture, OpenThatFailsHalfwayKeepsTheWorkingJob)
     EXPECT_EQ(allKeys(), keys);
 }
 
+// A job saved under a number with apostrophes before such numbers were refused still opens
+// whole: the number reaches every statement as a value.
 TEST_F(JobFixture, JobNumberWithApostrophes)
 {
     const QString job = QStringLiteral("O'Brien's #1");
     ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));
     const QStringList working = dump(QStringLiteral("working"));
-    ASSERT_TRUE(saveAs(job));
-    EXPECT_EQ(ui.lastText(), QStringLiteral("Saved job O'Brien's #1 successfully!"));
+    CopyJob(ctx, QStringLiteral("working"), job);
+    EXPECT_EQ(dump(job), working);
 
     NewJob(ctx);
     EXPECT_EQ(rowCount(), 6);

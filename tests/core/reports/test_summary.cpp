@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include "calc/rollup/Rollup.h"
+
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
 
@@ -153,4 +155,139 @@ TEST_F(SummaryFixture, EmptyItemShowsMessageAndMissingItemIsLoggedOnce)
     const Sheet b = arSystemReport(*run, QStringLiteral("999"));
     EXPECT_EQ(errorBoxes(), 1);
     EXPECT_EQ(cell(a, "Label4"), QStringLiteral("Whole House Heat Loss/Gain System I"));
+}
+
+namespace {
+
+// A system that humidifies, rolled up as the reports roll it up before they print: zone Offices
+// holds Open (3/4 of every rolled load) and Closed (1/4), so every share is a whole number.
+// Own heating 1200: piping 200 and humidification 1000; blower 400. Infiltration 800/200/100
+// (by exposed wall: 300 and 100 ft2), ventilation 400/200/100; supply run 1 factors 0.1/0.1,
+// return run 1 factors 0.05/0.1 and latent 40.
+//   rolled Open 2000 + 400 + inf 600 = 3000, 600 + 400 + 500 + inf 150 = 1650, 300 + inf 75 = 375
+//   rolled Closed 800 + inf 200 = 1000, 300 + 200 + inf 50 = 550, 100 + inf 25 = 125
+//   runs: supply 4000 x 0.1 = 400 and 2200 x 0.1 = 220; return 4000 x 0.05 = 200 and 220; 40
+//   system: 4000 + 1200 + 400 + 400 + 200 = 6200, 2200 + 400 + 200 + 220 + 220 = 3240,
+//           500 + 0 + 100 + 40 = 640
+//   Open, 3/4 of each: piping 150, humidification 750, blower 300, vent 300/150/75, supply
+//     300/165, return 150/165/30: 4650, 2430, 480
+//   Closed, 1/4 of each: piping 50, humidification 250, blower 100, vent 100/50/25, supply
+//     100/55, return 50/55/10: 1550, 810, 160
+struct RolledUpSummary : ReportFixture {
+    // The stored humidification load stands: the roll-up itself is under test here.
+    ombrelta::calc::rollup::ScopedInfiltrationStep keepStored{[](ombrelta::store::AppContext&, const QString&) {}};
+
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        addNodes(R"(
+            Node; Parent; Tag;    Name;    Type;             HeatLoad; CoolLoadSens; CoolLoadLat; pipeloss; humidloss; doHum
+            0;    \N;     load;   Job;     \N;               \N;       \N;           \N;          \N;       \N;        \N
+            1;    0;      system; Main;    \N;               1200;     400;          0;           200;      1000;      1
+            5;    1;      zone;   Offices; \N;               \N;       \N;           \N;          \N;       \N;        \N
+            10;   5;      room;   Open;    Conditioned Area; \N;       500;          300;         \N;       \N;        \N
+            20;   5;      room;   Closed;  Conditioned Area; \N;       200;          100;         \N;       \N;        \N
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;    partstd; partwtd; Construction; Length; Height; HeatLoad; CoolLoadSens; CoolLoadLat
+            11;   10;     wall;   -999;    -999;    Frame|Siding; 30;     10;     2000;     600;          0
+            12;   11;     window; \N;      \N;      \N;           \N;     \N;     400;      400;          0
+            21;   20;     wall;   -999;    -999;    Frame|Siding; 10;     10;     800;      300;          0
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;  Name;         HeatLoad; CoolLoadSens; CoolLoadLat; ventheat; ventcoolsens; ventcoollat; ductheat; ductcoolsens; ductheatra; ductcoolsensra; ductcoollat
+            2;    1;      inf;  Infiltration; 800;      200;          100;         400;      200;          100;         0.1;      0.1;          0.05;       0.1;            40
+            3;    1;      vent; Ventilation;  \N;       \N;           \N;          \N;       \N;           \N;          \N;       \N;           \N;         \N;             \N
+            4;    1;      duct; Duct Load;    \N;       \N;           \N;          \N;       \N;           \N;          \N;       \N;           \N;         \N;             \N
+        )");
+    }
+
+    Sheet sheet(const char* node) { return arSystemReport(*newRun(), QString::fromLatin1(node)); }
+    // A cell as a number: empty and "n/a" count nothing.
+    static double figure(const Sheet& sheet, const char* name) { return ombrelta::store::Val(cell(sheet, name)); }
+};
+
+}  // namespace
+
+TEST_F(RolledUpSummary, EverySheetAddsUpToItsTotalsWithEachLoadOnItsOwnLine)
+{
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    struct Case {
+        const char* node;
+        const char* piping;
+        const char* humidification;
+        const char* blowerSensible;
+        double heat;
+        double sens;
+        double lat;
+    };
+    const Case cases[] = {
+        {"1", "200", "1000", "400", 6200, 3240, 640},
+        {"5", "200", "1000", "400", 6200, 3240, 640},  // the zone's rooms' shares
+        {"10", "150", "750", "300", 4650, 2430, 480},
+        {"20", "50", "250", "100", 1550, 810, 160},
+    };
+    // The rows of the table above the subtotal: Loss, Sensible, Latent.
+    static const char* const lines[][3] = {
+        {"Label19", "Label31", "Label74"},   {"Label20", "Label32", "Label75"},   {"Label21", "Label33", "Label76"},
+        {"Label22", "Label34", "Label77"},   {"Label24", "Label36", "Label79"},   {"Label23", "Label35", "Label78"},
+        {"Label27", "Label41", "Label82"},   {"Label93", "Label95", "Label96"},   {"Label116", "Label118", "Label119"},
+        {"Label120", "Label122", "Label123"}, {"Label26", "Label38", "Label81"},   {"Label89", "Label90", "Label92"},
+        {"Label25", "Label37", "Label142"},  {"Label140", "Label141", "Label80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const Sheet s = sheet(c.node);
+        EXPECT_EQ(cell(s, "Label116"), QString::fromLatin1(c.piping));
+        EXPECT_EQ(cell(s, "Label120"), QString::fromLatin1(c.humidification));
+        // The blower heats nothing; its heat is a sensible gain.
+        EXPECT_EQ(cell(s, "Label93"), QString());
+        EXPECT_EQ(cell(s, "Label95"), QString::fromLatin1(c.blowerSensible));
+        double sums[3] = {0, 0, 0};
+        for (const auto& line : lines) {
+            for (int column = 0; column < 3; ++column)
+                sums[column] += figure(s, line[column]);
+        }
+        EXPECT_EQ(sums[0], c.heat);
+        EXPECT_EQ(sums[1], c.sens);
+        EXPECT_EQ(sums[2], c.lat);
+        EXPECT_EQ(figure(s, "Label28"), c.heat);
+        EXPECT_EQ(figure(s, "Label44"), c.heat);
+        EXPECT_EQ(figure(s, "Label42"), c.sens);
+        EXPECT_EQ(figure(s, "Label83"), c.lat);
+    }
+}
+
+// The two loads of a room's one share of the system's own heating: the humidification part by
+// the room's heating ratio, rounded as the share is, and the piping the rest of the share.
+TEST_F(RolledUpSummary, ARoomsShareOfTheOwnHeatingIsSplitWithoutLosingABtuh)
+{
+    struct Case {
+        double ratio;
+        double share;  // Sysheat as the roll-up rounded it
+        double humidloss;
+        const char* piping;
+        const char* humidification;
+    };
+    const Case cases[] = {
+        {0.75, 900, 1000, "150", "750"},
+        {1.0 / 3, 400, 1000, "67", "333"},  // 1200 / 3 = 400; 1000 / 3 = 333.3
+        {2.0 / 3, 800, 1000, "133", "667"},  // 666.7
+        {0.5, 101, 201, "0", "101"},         // 100.5 rounds up, as the share does: no piping
+        {0.5, 0, 0, "0", "0"},
+        {0.25, 50, 0, "50", "0"},           // no humidification: the share is all piping
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        setValue(10, "RLRH", c.ratio);
+        setValue(10, "Sysheat", c.share);
+        setValue(1, "humidloss", c.humidloss);
+        const Sheet s = sheet("10");
+        EXPECT_EQ(cell(s, "Label116"), QString::fromLatin1(c.piping));
+        EXPECT_EQ(cell(s, "Label120"), QString::fromLatin1(c.humidification));
+    }
+    // A room the roll-up never reached holds no share: both cells stay empty.
+    setValue(10, "Sysheat", QVariant());
+    EXPECT_EQ(cell(sheet("10"), "Label116"), QString());
+    EXPECT_EQ(cell(sheet("10"), "Label120"), QString());
 }

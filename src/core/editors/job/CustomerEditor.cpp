@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlRecord>
 
+#include "job/Jobs.h"
 #include "job/RecalcFlags.h"
 #include "editors/job/IniFile.h"
 #include "job/OptionRows.h"
@@ -270,12 +271,11 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 {
     if (index != kJobNumber)
         return false;
-    const QString& number = m_v.txtcust[kJobNumber];
-    if (!number.contains(QLatin1Char('\'')) && !number.contains(QLatin1Char('"')))
+    if (!JobNumberRefused(m_v.txtcust[kJobNumber]))
         return false;
     m_v.txtcust[kJobNumber].clear();
     publish();
-    m_ctx.ui().message(QStringLiteral("Job Number cannot this symbol."), MsgIcon::None, MsgButtons::Ok, programTitle());
+    m_ctx.ui().message(JobNumberSymbolMessage(), MsgIcon::None, MsgButtons::Ok, programTitle());
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
 
     static const QStringList& ReliefFactors();
     static const QStringList& CycleChoices();
-    // The message of an entrance count above 200 (as the program has always worded it).
+    // The message of an entrance count above 200.
     static const QString& MaximumMessage();
 
     explicit DoorEditor(store::AppContext& ctx);
@@ -69,7 +69,8 @@ protected:
     void showResults() override;
 
 private:
-    bool entrancesAccepted(const QString& text);
+    // The entrance box's count: whole, or 0 when refused, with the flows it gives.
+    void takeEntrances(const QString& text);
 
     Staged<Inputs> m_in;
     QStringList m_useTypes;

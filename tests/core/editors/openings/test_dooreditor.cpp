@@ -38,26 +38,38 @@ struct DoorFrame : ombrelta::testing::EditorFixture {
     }
 };
 
-TEST_F(DoorFrame, EntrancesAboveTwoHundredOrBelowZeroAreRefusedAndNotSaved)
+// A refused count reads 0 and is saved as 0 with the flows of 0 entrances, so the row never
+// keeps the flows of a count the box no longer shows.
+TEST_F(DoorFrame, EntrancesAboveTwoHundredOrBelowZeroAreRefusedAsZeroWithTheirFlows)
 {
     struct Case {
         const char* typed;
         const char* shown;
-        const char* stored;
-        bool refused;
+        const char* message;  // empty when taken
     } cases[] = {
-        {"200", "200", "200", false}, {"200.5", "0", "200", true}, {"250", "0", "200", true},
-        {"7.6", "7", "7", false},     {"-3", "0", "7", true},
+        {"200", "200", ""}, {"200.5", "0", " Maximum value is 200"}, {"7.6", "7", ""},
+        {"250", "0", " Maximum value is 200"}, {"12", "12", ""}, {"-3", "0", " Minimum value is 0"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         ui.shown.clear();
         door->fpDS3_Change(2, QString::fromUtf8(c.typed));
-        EXPECT_EQ(door->inputs().inf.entrances, QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(value(key, QStringLiteral("DoorTR")).toString(), QString::fromUtf8(c.stored)) << c.typed;
-        EXPECT_EQ(ui.shown.size(), c.refused ? 1U : 0U) << c.typed;
-        EXPECT_EQ(door->takeEntranceFocus(), c.refused) << c.typed;
+        const bool refused = *c.message != 0;
+        EXPECT_EQ(door->inputs().inf.entrances, QString::fromUtf8(c.shown));
+        EXPECT_EQ(value(key, QStringLiteral("DoorTR")).toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(ui.shown.size(), refused ? 1U : 0U);
+        if (refused) {
+            EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(door->takeEntranceFocus(), refused);
+        // The flows shown are those of the count shown, and the row holds them (to the 15
+        // digits the boxes carry).
+        const openings::DoorFlows flows = openings::GetInfCFM(ctx.DbCommTables, door->inputs().inf);
+        EXPECT_NEAR(store::Val(door->inputs().htgCfm), flows.heating, 1e-9);
+        EXPECT_NEAR(store::Val(door->inputs().clgCfm), flows.cooling, 1e-9);
+        EXPECT_NEAR(value(key, QStringLiteral("DoorInfCfmHtg")).toDouble(), flows.heating, 1e-9);
+        EXPECT_NEAR(value(key, QStringLiteral("DoorInfCfmClg")).toDouble(), flows.cooling, 1e-9);
     }
-    EXPECT_EQ(ui.shown.size(), 1U);
 }
 
 TEST_F(DoorFrame, ChoiceBoxesRecomputeTheFlowsWhichReachTheRowAtTheNextSave)
