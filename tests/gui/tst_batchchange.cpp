@@ -728,8 +728,8 @@ private slots:
             }
         }
 
-        // A pass chosen by number over the walls, then back to their nine levels by type, with
-        // the picker narrowed: the NFRC box ticked on Skylights stays ticked on the tabs after it.
+        // A pass chosen by number over the walls, then back to their nine levels by type: the
+        // NFRC box ticked on Skylights stays ticked, hidden, and the walls' picker spans the window.
         tabs->setCurrentIndex(0);
         QVERIFY(nfrc->isChecked());
         chooseMode(&dialog, 1);

@@ -121,9 +121,8 @@ int BatchChangeDialog::tallestPicker()
     // more levels gets the room its boxes need. Every tab is measured in both modes, so that the
     // window keeps one size whatever the user or a message does: a window that shrank with a
     // short list would move Apply from under the pointer, and a picker left at a short list's
-    // height would squeeze a long one. The NFRC box narrows the picker on the two tabs that
-    // offer it, whose help text then wraps into more lines: each tab is measured at each width
-    // it shows the picker at.
+    // height would squeeze a long one. The NFRC box narrows the picker only on the two tabs of
+    // five levels or fewer, whose wrapped help text stays well short of the walls' nine levels.
     tools::BatchChangeWindow probe(m_ctx);
     probe.Form_Load();
     std::vector<tools::BatchChangeWindow> states;
@@ -132,11 +131,6 @@ int BatchChangeDialog::tallestPicker()
         probe.chkNFRC = false;
         probe.TabStrip1_Click();
         states.push_back(probe);
-        if (probe.chkNFRCVisible) {
-            probe.chkNFRC = true;
-            probe.chkNFRC_Click();
-            states.push_back(probe);
-        }
     }
     int tallest = TwipsToPixels(2775);
     for (const tools::BatchChangeWindow& state : states) {
