@@ -474,21 +474,24 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     using exchange::Segment;
     const double pi = 3.14159265358979323846;
     const std::vector<Segment> south{{0, 0, 20, 0, 0}};
-    // A wall of 400 facets round a circle of radius 100 ft, the slab drawn 1.2 ft inside them in
-    // 400 facets of its own: 160,000 pairs, matched through the grid. Each slab facet stops
-    // 1.2 tan 0.45 degrees short of its wall's ends, where the next one still runs along the
-    // wall: every facet of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the
-    // slab's own edge, 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft,
-    // which it takes.
-    std::vector<Segment> circle;
-    Polygon ring;
-    for (int i = 0; i < 400; ++i) {
-        const double a0 = 2 * pi * i / 400;
-        const double a1 = 2 * pi * (i + 1) / 400;
-        circle.push_back(Segment{100 * std::cos(a0), 100 * std::sin(a0), 100 * std::cos(a1), 100 * std::sin(a1), 0});
-        const double inner = 100 - 1.2 / std::cos(pi / 400);
-        ring.push_back({inner * std::cos(a0), inner * std::sin(a0), 0});
-    }
+    // A wall of `facets` facets round a circle of radius 100 ft, and a slab drawn 1.2 ft inside
+    // them in as many facets of its own, its corners on the facets' bisectors.
+    auto ringOf = [&](int facets) {
+        std::pair<std::vector<Segment>, Polygon> ring;
+        const double inner = 100 - 1.2 / std::cos(pi / facets);
+        for (int i = 0; i < facets; ++i) {
+            const double a0 = 2 * pi * i / facets;
+            const double a1 = 2 * pi * (i + 1) / facets;
+            ring.first.push_back(Segment{100 * std::cos(a0), 100 * std::sin(a0), 100 * std::cos(a1), 100 * std::sin(a1), 0});
+            ring.second.push_back({inner * std::cos(a0), inner * std::sin(a0), 0});
+        }
+        return ring;
+    };
+    // 400 facets: 160,000 pairs, matched through the grid. Each slab facet stops 1.2 tan 0.45
+    // degrees short of its wall's ends, where the next one still runs along the wall: every facet
+    // of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the slab's own edge,
+    // 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft, which it takes.
+    const auto [circle, ring] = ringOf(400);
     struct Case {
         const char* name;
         Polygon slab;
@@ -499,6 +502,22 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     // its middle, each drawn as a wall of its own): 3 x 20 = 60 ft of wall along it, more than
     // the strip's own edge, 2 x (20 + 0.5) = 41 ft, which it takes.
     const std::vector<Segment> threeFaces{{0, 0, 20, 0, 0}, {0, 0.5, 20, 0.5, 0}, {0, 1, 20, 1, 0}};
+    // The same ring in 1,000 facets, 2 pi / 1,000 = 0.00628 rad apart: each facet its own line.
+    // 2,000 x 100 sin(pi / 1,000) = 628.31 ft of wall; the slab's own edge, 1,000 facets of
+    // 2 r sin(pi / 1,000) with r = 100 - 1.2 / cos(pi / 1,000): 620.77 ft, which it takes.
+    // Facets taken as one line where they run within 0.01 rad would merge by twos and
+    // threes and lose their length (313.78 ft); matched through the grid without looking 2 ft
+    // across, a slab facet in a cell of its own beside its wall's would be missed (598.00 ft).
+    const auto [fineCircle, fineRing] = ringOf(1000);
+    const Polygon square{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}};
+    // The south wall drawn a second time, 0.02 ft north of the first or turned 0.0005 rad about
+    // its west end: a model's rounding, one line (within 0.05 ft and 0.001 rad), 20 ft once; as
+    // two lines, 40 ft.
+    const std::vector<Segment> shifted{{0, 0, 20, 0, 0}, {0, 0.02, 20, 0.02, 0}};
+    const std::vector<Segment> turned{{0, 0, 20, 0, 0}, {0, 0, 20 * std::cos(0.0005), 20 * std::sin(0.0005), 0}};
+    // Exterior walls from 0 to 8 and 12 to 20 ft on one line, an interior wall between them
+    // (no foot): 8 + 8 = 16 ft; the 4 ft between them are no exterior wall's.
+    const std::vector<Segment> apart{{0, 0, 8, 0, 0}, {12, 0, 20, 0, 0}};
     const Case cases[] = {
         // Its edge folds back under the wall: 0 to 12, back 12 to 8 at 14 degrees, 8 to 20 1 ft
         // inside; the wall's 20 ft once, not the 28 ft of the three parts.
@@ -509,9 +528,51 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
         {"under the middle of a longer wall", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{-10, 0, 30, 0, 0}}, 20},
         {"a ring of 400 facets, through the grid", ring, circle, 800 * (100 - 1.2 / std::cos(pi / 400)) * std::sin(pi / 400)},
         {"a strip under three parallel walls", {{0, 0.25, 0}, {20, 0.25, 0}, {20, 0.75, 0}, {0, 0.75, 0}}, threeFaces, 41},
+        {"a ring of 1,000 facets, through the grid", fineRing, fineCircle, 2000 * (100 - 1.2 / std::cos(pi / 1000)) * std::sin(pi / 1000)},
+        {"a wall drawn twice 0.02 ft apart", square, shifted, 20},
+        {"a wall drawn twice 0.0005 rad apart", square, turned, 20},
+        {"an interior wall between two exterior walls on one line", square, apart, 16},
+        // Three corners, under the south and west walls: 20 + 20 = 40 ft.
+        {"a triangular slab", {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}}, {{0, 0, 20, 0, 0}, {0, 20, 0, 0, 0}}, 40},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(exchange::WallLengthsAlong({&c.slab}, c.feet, 2, 1)[0], c.length, 1e-9) << c.name;
+}
+
+// Two slabs of a room along one wall 20 ft long (y = 0, x 0 to 20): each stretch of the wall goes
+// to the slab whose edge lies nearest it there, measured across, whichever side of the wall's
+// line the slab lies on and whichever way its edge is drawn; of two as near, the first slab.
+TEST(GbxmlGeometry, EachStretchOfAWallGoesToTheSlabNearestIt)
+{
+    using exchange::Polygon;
+    const std::vector<exchange::Segment> south{{0, 0, 20, 0, 0}};
+    // A slab reaching north (or south, `side` -1) from its edge (x0, y0) to (x1, y1).
+    auto slab = [](double x0, double y0, double x1, double y1, double side = 1) {
+        return Polygon{{x0, y0, 0}, {x1, y1, 0}, {x1, 10 * side, 0}, {x0, 10 * side, 0}};
+    };
+    struct Case {
+        const char* name;
+        Polygon first, second;
+        double firstLength, secondLength;  // ft
+    };
+    const Case cases[] = {
+        // Edges across the wall from 0.5 to 1.5 ft and from 1.5 to 0.5 ft inside it: as near at
+        // x = 10, each the nearer on its half: 10 and 10 (the first 20 if the wall were given
+        // whole to the slab nearer at its middle).
+        {"edges crossing on one side", slab(0, 0.5, 20, 1.5), slab(0, 1.5, 20, 0.5), 10, 10},
+        // The second slab's edge drawn from east to west, (20, 0.5) to (0, 1.5): the same edge.
+        {"an edge drawn the other way", slab(0, 0.5, 20, 1.5), Polygon{{20, 0.5, 0}, {0, 1.5, 0}, {0, 10, 0}, {20, 10, 0}}, 10, 10},
+        // 0.5 to 1.5 ft inside the wall's line, and 1.5 to 0.5 ft outside it: as far at x = 10.
+        {"edges on either side of the line", slab(0, 0.5, 20, 1.5), slab(0, -1.5, 20, -0.5, -1), 10, 10},
+        // Both 1 ft inside, the first from x = 5 on, the second along the whole wall: the 5 ft
+        // only the second reaches are its own; of the 15 ft both reach as near, the first's.
+        {"edges as near", slab(5, 1, 20, 1), slab(0, 1, 20, 1), 15, 5},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> lengths = exchange::WallLengthsAlong({&c.first, &c.second}, south, 2, 1);
+        EXPECT_NEAR(lengths[0], c.firstLength, 1e-9) << c.name;
+        EXPECT_NEAR(lengths[1], c.secondLength, 1e-9) << c.name;
+    }
 }
 
 TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
