@@ -103,6 +103,29 @@ QString walkOutBasement()
     return gbxml(QString(), QString(), room("w", "Walk-out", 600, 2802), surfaces, withU("cw", 0.16) + withoutU("cf"));
 }
 
+// A basement 20 x 30 ft, its floor below grade at -9 ft, on ground falling from grade at 0
+// along its north side to -5 ft along its south side: the north wall below grade from -9 ft to 0;
+// the east and west walls below grade from -9 ft up to the slope, 9 ft at the north end, 4 ft
+// at the south, under a triangle above it; the south wall below grade from -9 to -5 ft under a
+// wall above grade to 0.
+QString slopedBasement()
+{
+    const QStringList s{QStringLiteral("s")};
+    auto wall = [&](const char* id, const char* type, const Pts& points) {
+        return surface(QString::fromLatin1(id), QString::fromLatin1(type), s, loop(points), QString(), QStringLiteral("cw"));
+    };
+    QString surfaces = wall("n", "UndergroundWall", {{20, 30, -9}, {0, 30, -9}, {0, 30, 0}, {20, 30, 0}});
+    surfaces += wall("e-below", "UndergroundWall", {{20, 0, -9}, {20, 30, -9}, {20, 30, 0}, {20, 0, -5}});
+    surfaces += wall("e-above", "ExteriorWall", {{20, 0, -5}, {20, 30, 0}, {20, 0, 0}});
+    surfaces += wall("s-below", "UndergroundWall", {{0, 0, -9}, {20, 0, -9}, {20, 0, -5}, {0, 0, -5}});
+    surfaces += wall("s-above", "ExteriorWall", {{0, 0, -5}, {20, 0, -5}, {20, 0, 0}, {0, 0, 0}});
+    surfaces += wall("w-below", "UndergroundWall", {{0, 30, -9}, {0, 0, -9}, {0, 0, -5}, {0, 30, 0}});
+    surfaces += wall("w-above", "ExteriorWall", {{0, 0, -5}, {0, 0, 0}, {0, 30, 0}});
+    surfaces += surface(QStringLiteral("floor"), QStringLiteral("UndergroundSlab"), s, loop(slabOf(Box{0, 0, 20, 30, 9, -9})), QString(),
+                        QStringLiteral("cf"));
+    return gbxml(QString(), QString(), room("s", "Sloped", 600, 5400), surfaces, withoutU("cw") + withoutU("cf"));
+}
+
 // A basement 5 ft deep: its walls as near the 4 ft rows as the 6 ft ones.
 QString fiveFootBasement()
 {
@@ -131,7 +154,7 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
     struct Room {
         const char* name;
         int location;        // Direction: 0 basement, 1 first floor
-        int belowGradeWall;  // the row every below-grade wall of the room takes; 0: none stands there
+        std::vector<int> belowGradeWalls;  // the rows its below-grade walls take, in the file's order
         int floor;           // the row its floor takes; 0: it has none
     };
     struct Case {
@@ -150,7 +173,8 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
         // basement's walls 1 ft deep: the 2 ft row (187, 0.351); its floor 1 ft below grade: the
         // 4 ft row (133), nearer than the 8 ft.
         {"basements 10.66 ft and 1 ft deep", basements(withoutU("cw") + withoutU("cf")),
-         {{"Basement", 0, 190, 142}, {"Vault", 0, 0, 142}, {"Pit", 0, 0, 142}, {"Office", 1, 0, 0}, {"Shallow", 0, 187, 133}},
+         {{"Basement", 0, {190, 190, 190, 190}, 142}, {"Vault", 0, {}, 142}, {"Pit", 0, {}, 142}, {"Office", 1, {}, 0},
+          {"Shallow", 0, {187, 187, 187, 187}, 133}},
          "below-grade walls (2 ft below grade): Basement Wall|Poured Concrete 8 in.|Below Grade|NA|NA|None|NA|NA|2 ft"},
         // With U-values: the walls' 0.25 the nearest 8 ft row, 0.163 (35 % off; of any depth,
         // the 4 ft row of 0.247), and in the shallow basement the nearest 2 ft row, the 8 in.
@@ -158,16 +182,22 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
         // rock (150, 0.048; of any depth the same 4 ft deep, 141, 0.051), which the shallow
         // basement's floor and the pit's, of no depth, take.
         {"basements 10.66 ft and 1 ft deep, with U-values", basements(withU("cw", 0.25) + withU("cf", 0.05)),
-         {{"Basement", 0, 190, 150}, {"Vault", 0, 0, 150}, {"Pit", 0, 0, 141}, {"Office", 1, 0, 0}, {"Shallow", 0, 207, 141}},
+         {{"Basement", 0, {190, 190, 190, 190}, 150}, {"Vault", 0, {}, 150}, {"Pit", 0, {}, 141}, {"Office", 1, {}, 0},
+          {"Shallow", 0, {207, 207, 207, 207}, 141}},
          "below-grade walls (8 ft below grade) of cw (the file's U = 0.25): Basement Wall|Poured Concrete 8 in.|Below Grade|NA|NA|None|NA|NA|"
          "8 ft (U = 0.163; 35 % from the file's U, more than 25 %: check it with Batch Change)"},
         // Walls 4.67 ft deep, the triangles by their deepest end: of the 4 ft rows the nearest to
         // the file's 0.16, the 8 in. block wall (208, 0.214, 34 % off); of any depth the 8 ft
         // poured wall of 0.163. The slab on grade along the walk-out's south wall stays a slab
         // (the uninsulated slab, 91); the room lies below grade on its north side: the basement.
-        {"a walk-out basement 4.67 ft deep", walkOutBasement(), {{"Walk-out", 0, 208, 91}}, ""},
+        {"a walk-out basement 4.67 ft deep", walkOutBasement(), {{"Walk-out", 0, {208, 208, 208}, 91}}, ""},
+        // On the slope: the north, east and west walls 9 ft deep, the 8 ft row (190); the south
+        // wall 4 ft deep, the 4 ft row (188). The floor lies 9 ft below the room's grade, the top of
+        // its highest below-grade walls: the 8 ft row (142; from the south wall's top, 4 ft below
+        // it, the 4 ft row).
+        {"a basement on a slope", slopedBasement(), {{"Sloped", 0, {190, 190, 188, 190}, 142}}, ""},
         // 5 ft: between the 4 and 6 ft wall rows, the shallower (188); the floor nearer 4 ft (133).
-        {"a basement 5 ft deep", fiveFootBasement(), {{"Basement", 0, 188, 133}}, ""},
+        {"a basement 5 ft deep", fiveFootBasement(), {{"Basement", 0, {188, 188, 188, 188}, 133}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,14 +212,12 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
             });
             ASSERT_NE(found, rooms.end());
             EXPECT_EQ(found->value(QStringLiteral("Direction")).toInt(), expected.location);
-            int belowGrade = 0;
+            std::vector<int> belowGrade;
             for (const QSqlRecord& wall : childrenOf(*found, "wall")) {
-                if (!wall.value(QStringLiteral("Construction")).toString().contains(QStringLiteral("Below Grade")))
-                    continue;
-                ++belowGrade;
-                EXPECT_EQ(wall.value(QStringLiteral("Type")).toInt(), expected.belowGradeWall);
+                if (wall.value(QStringLiteral("Construction")).toString().contains(QStringLiteral("Below Grade")))
+                    belowGrade.push_back(wall.value(QStringLiteral("Type")).toInt());
             }
-            EXPECT_EQ(belowGrade > 0, expected.belowGradeWall > 0);
+            EXPECT_EQ(belowGrade, expected.belowGradeWalls);
             const std::vector<QSqlRecord> floors = childrenOf(*found, "floor");
             ASSERT_EQ(floors.size(), expected.floor > 0 ? 1u : 0u);
             if (!floors.empty()) {
@@ -200,6 +228,32 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
             EXPECT_TRUE(out.summary.assigned.contains(QString::fromUtf8(c.line))) << out.summary.assigned.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+// The rows of one depth are chosen by what they are, not by where the catalogue lists them: with
+// the 4 ft uninsulated poured wall (188) and the 4 ft uninsulated basement floor in clay (133)
+// listed last, the first rows of 4 ft being insulated ones (193, 134) and a 6 ft wall (189)
+// coming before any 4 ft one, the basement 5 ft deep still takes the shallower depth, and of it
+// the rows most like the defaults: 188 and 133.
+TEST_F(GbxmlBasements, TheRowsOfADepthAreChosenWhateverTheCataloguesOrder)
+{
+    // The program reads the fixture's copy of the reference file read-only; this test reorders it.
+    ASSERT_TRUE(ctx.DbCommTables.open(ctx.dbPath(store::DbId::CommTables), false));
+    for (const auto& [table, id] : {std::pair{"walls", 188}, std::pair{"floors", 133}}) {
+        const QString name = QString::fromLatin1(table);
+        ctx.DbCommTables.exec(QStringLiteral("CREATE TEMP TABLE moved AS SELECT * FROM ") + name + QStringLiteral(" WHERE ID = ?"), {id});
+        ctx.DbCommTables.exec(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ID = ?"), {id});
+        ctx.DbCommTables.exec(QStringLiteral("INSERT INTO ") + name + QStringLiteral(" SELECT * FROM moved"));
+        ctx.DbCommTables.exec(QStringLiteral("DROP TABLE moved"));
+        ASSERT_EQ(ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM ") + name + QStringLiteral(" ORDER BY rowid DESC LIMIT 1")).toInt(), id);
+    }
+    const ImportOutcome out = importText(fiveFootBasement());
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    for (const QSqlRecord& wall : itemRows("wall"))
+        EXPECT_EQ(wall.value(QStringLiteral("Type")).toInt(), 188);
+    const std::vector<QSqlRecord> floors = itemRows("floor");
+    ASSERT_EQ(floors.size(), 1u);
+    EXPECT_EQ(floors[0].value(QStringLiteral("Type")).toInt(), 133);
 }
 
 }  // namespace
