@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,9 +37,11 @@
 #include "shell/JobTreeView.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowRows.h"
+#include "shell/NumericBox.h"
 #include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "job/Jobs.h"
+#include "job/OptionRows.h"
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WidgetLayout.h"
@@ -478,6 +481,44 @@ private slots:
 
         ombrelta::testing::clickButton(summary->findChild<QPushButton*>(QStringLiteral("cmdClose")));
         QTRY_VERIFY(!summaryWindow());
+    }
+
+    // Setup's default unit saved as inches: File > New opens a job in inches, and so does the job
+    // an import builds. The customer information shows "Inches (in)", and an imported window
+    // shows its 4 ft width as 48 in.
+    void anImportedJobTakesTheDefaultUnitAsANewJobDoes()
+    {
+        ombrelta::setup::WriteOption(ctx().DbSettings, QStringLiteral("frmSetup"), QStringLiteral("defaultmeasure"), QStringLiteral("1"));
+        start();
+        auto inches = [this] {
+            auto* option = m_window->activeEditor()->findChild<QRadioButton*>(ombrelta::gui::ArrayName(QStringLiteral("optMeasure"), 1));
+            return option && option->isChecked();
+        };
+        ui().answer(MsgAnswer::Yes);
+        m_window->findChild<QAction*>(QStringLiteral("mnuFileNew"))->trigger();
+        QCOMPARE(editorInFront(), QStringLiteral("frmCustInfo"));
+        QVERIFY(inches());
+
+        importThroughTheMenu(writeFile(QStringLiteral("shoebox.xml"), fixture(kShoebox)));
+        QTRY_VERIFY(summaryWindow());
+        QCOMPARE(editorInFront(), QStringLiteral("frmCustInfo"));
+        QVERIFY(inches());
+        QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT FtOrIn FROM Custdata WHERE job = 'working'")).toInt(), 1);
+
+        const QString window = QStringLiteral("n%1").arg(
+            ctx().DbLoadData.scalar(QStringLiteral("SELECT min(Node) FROM Nodes WHERE job = 'working' AND Tag = 'window'")).toInt());
+        for (QString above = ctx().jobTree().parentKey(window); !above.isEmpty(); above = ctx().jobTree().parentKey(above))
+            ctx().jobTree().setExpanded(above, true);
+        treeView()->scrollTo(treeView()->display()->indexOfKey(window));
+        QTest::mouseClick(treeView()->viewport(), Qt::LeftButton, {}, treeView()->itemRect(window).center());
+        QCOMPARE(editorInFront(), QStringLiteral("frmWindow"));
+        auto* width = m_window->activeEditor()->findChild<ombrelta::gui::NumericBox*>(ombrelta::gui::ArrayName(QStringLiteral("fpDS3"), 0));
+        auto* unit = m_window->activeEditor()->findChild<QLabel*>(ombrelta::gui::ArrayName(QStringLiteral("lblUnit"), 0));
+        QVERIFY(width && unit);
+        QCOMPARE(width->text(), QStringLiteral("48"));
+        // The editor captions its units as it paints.
+        m_window->activeEditor()->repaint();
+        QCOMPARE(unit->text(), QStringLiteral("in"));
     }
 
     // The window alone, over summaries with and without a location, a building area, warnings

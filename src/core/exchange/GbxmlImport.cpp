@@ -212,9 +212,17 @@ std::optional<std::pair<QString, QString>> cityOf(AppContext& ctx, const QString
     return std::nullopt;
 }
 
+// The unit a new job takes: Setup's default, feet where none was saved.
+MeasureUnit newJobUnit(AppContext& ctx)
+{
+    const std::optional<setup::OptionRow> measure = setup::FindOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("defaultmeasure"));
+    return measure && Val(TextOf(measure->value1)) == 1 ? MeasureUnit::Inches : MeasureUnit::Feet;
+}
+
 // The job's design conditions: the defaults' city and temperatures, the city the file names
-// where the weather table holds it.
-void writeDesign(AppContext& ctx, const std::optional<QSqlRecord>& defaults, const std::optional<std::pair<QString, QString>>& city)
+// where the weather table holds it; and the unit a new job takes.
+void writeDesign(AppContext& ctx, const std::optional<QSqlRecord>& defaults, const std::optional<std::pair<QString, QString>>& city,
+                 MeasureUnit unit)
 {
     auto fromDefaults = [&](const char* column) { return defaults ? defaults->value(QString::fromLatin1(column)) : QVariant(); };
     QString state = TextOf(fromDefaults("BinState"));
@@ -237,9 +245,9 @@ void writeDesign(AppContext& ctx, const std::optional<QSqlRecord>& defaults, con
     // Dated today, as the customer editor dates a new job.
     const QString today = ctx.now().date().toString(QStringLiteral("M/d/yyyy"));
     ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, idesignwin, "
-                                       "idesignsum, humidity, Date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       "idesignsum, humidity, Date, FtOrIn) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {workingJob(), state, name, editors::StoredText(winter), editors::StoredText(summer), NumberOf(indoorWinter),
-                         NumberOf(indoorSummer), humidity, today});
+                         NumberOf(indoorSummer), humidity, today, unit == MeasureUnit::Inches ? 1 : 0});
     ctx.Customer.outdoorWinter = NumberOf(winter);
     ctx.Customer.outdoorSummer = NumberOf(summer);
     ctx.Customer.indoorWinter = NumberOf(indoorWinter);
@@ -278,7 +286,9 @@ Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& 
                     {QStringLiteral("SesFloorArea"), width * length},
                     // The internal loads' tab the room editor shows: the custom loads' once a row is added there.
                     {QStringLiteral("timeofday"), loads.addsCustomRows(room) ? QStringLiteral("1") : QStringLiteral("0")},
-                    {QStringLiteral("Direction"), 1},
+                    // Room Location: the basement for a room whose floor lies below grade,
+                    // else the first floor, where a new room stands.
+                    {QStringLiteral("Direction"), room.basement ? 0 : 1},
                     {QStringLiteral("internalgain"), internalGain},
                     {QStringLiteral("Angle"), 0},
                     {QStringLiteral("slab"), 0},
@@ -297,8 +307,7 @@ QString nameOf(const QString& fromFile, const QString& fallback)
 
 // While the option is on, the window and door editors put an item's size into its name as
 // they first load it; an imported item carries that name from the start, so that opening it
-// changes nothing in the job. Its sizes as the editors' boxes show them: the imported job keeps
-// them in feet (its customer row names no other unit).
+// changes nothing in the job. Its sizes as the editors' boxes show them, in the job's unit.
 QString sizedName(const ItemDefaults& items, const QString& name, const ItemColumns& columns)
 {
     if (!items.sizedNames)
@@ -312,7 +321,7 @@ QString sizedName(const ItemDefaults& items, const QString& name, const ItemColu
             height = value;
     }
     using editors::openings::LengthText;
-    return editors::openings::SizedName(name, LengthText(width, MeasureUnit::Feet), LengthText(height, MeasureUnit::Feet));
+    return editors::openings::SizedName(name, LengthText(width, items.unit), LengthText(height, items.unit));
 }
 
 void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)
@@ -382,9 +391,10 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     items.skylightName = firstName(ctx, QStringLiteral("skylight"), QStringLiteral("Skylight"));
     items.floorName = firstName(ctx, QStringLiteral("floor"), QStringLiteral("Floor"));
     items.sizedNames = ctx.SettingWindowSize;
+    items.unit = newJobUnit(ctx);
 
     const std::optional<std::pair<QString, QString>> city = cityOf(ctx, p.summary.locationName);
-    writeDesign(ctx, defaults, city);
+    writeDesign(ctx, defaults, city, items.unit);
     summary.weatherCity = city ? city->second + QStringLiteral(", ") + city->first : QString();
 
     Writer writer(ctx);

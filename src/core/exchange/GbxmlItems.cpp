@@ -30,6 +30,7 @@ struct ItemDefaults::Choice {
     const char* what;  // the elements that take it, as the summary names them
     std::array<LevelIs, 2> levels;
     bool byEdge = false;  // slabs: their loss goes by their exposed edge (F-value), never by a U
+    bool byDepth = false;  // below grade: the rows of the element's depth below grade
 };
 
 namespace {
@@ -37,7 +38,7 @@ namespace {
 using Choice = ItemDefaults::Choice;
 const LevelIs kStandardFloor{"Floor Type", "Standard", true};  // radiant floors hold a heating system the file does not give
 const Choice kWallChoice{"walls", 85, 0, "walls", {LevelIs{"Basement Wall Type", "Below Grade", false}}};  // steel studs, R-11, stucco
-const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls", {LevelIs{"Basement Wall Type", "Below Grade"}}};  // poured concrete 8 in.
+const Choice kBelowGradeChoice{"walls", 188, 0, "below-grade walls", {LevelIs{"Basement Wall Type", "Below Grade"}}, false, true};  // poured concrete 8 in., 4 ft
 const Choice kWindowChoice{"windows", 28, 1, "windows", {LevelIs{"Sash", "Fixed"}}};  // fixed, clear, 2 panes, thermal break
 const Choice kOperableChoice{"windows", 40, 1, "operable windows", {LevelIs{"Sash", "Operable"}}};  // the same, operable
 const Choice kDoorChoice{"doors", 20, 3, "doors", {}};                        // steel, polyurethane core
@@ -47,7 +48,7 @@ const Choice kSkylightChoice{"skylights", 55, 5, "skylights", {}};            //
 const Choice kSlabChoice{"floors", 91, 6, "slabs", {LevelIs{"Type", "Slab on Grade"}, kStandardFloor}, true};  // uninsulated
 const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space",
                               {LevelIs{"Space or Basement Type", "Open (Pier or Cantilever)"}, kStandardFloor}};
-const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade", {LevelIs{"Type", "Basement Floor"}}};  // 8 ft below grade
+const Choice kBasementFloorChoice{"floors", 142, 6, "floors below grade", {LevelIs{"Type", "Basement Floor"}}, false, true};  // 8 ft below grade
 const Choice kFloorOverUnconditioned{"floors", 16, 6, "partition floors",
                                      {LevelIs{"Type", "Floor over Unconditioned Space"}, kStandardFloor}};  // over a crawlspace
 
@@ -97,6 +98,17 @@ const ItemDefaults::Row* rowWithId(const std::vector<ItemDefaults::Row>& rows, i
 {
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const ItemDefaults::Row& r) { return r.id == id; });
     return found == rows.end() ? nullptr : &*found;
+}
+
+// The column that holds a row's depth below grade (ft): a below-grade wall's, a basement floor's
+// (for any other floor, the order of its kind of space).
+const char* depthColumnOf(const QString& table)
+{
+    if (table == QLatin1String("walls"))
+        return "Depth #";
+    if (table == QLatin1String("floors"))
+        return "spacenum";
+    return nullptr;
 }
 
 // How many of the first levels two rows share.
@@ -165,46 +177,87 @@ const std::vector<ItemDefaults::Row>& ItemDefaults::rowsOf(const Choice& choice)
     const bool floors = table == QLatin1String("floors");
     if (floors)
         sql += QStringLiteral(", usefvalue");
+    const char* depth = depthColumnOf(table);
+    if (depth)
+        sql += QStringLiteral(", ") + quoteId(QString::fromLatin1(depth));
     std::vector<Row> rows;
     for (const QSqlRecord& record : m_ctx.DbCommTables.records(sql + QStringLiteral(" FROM ") + quoteId(table) + QStringLiteral(" ORDER BY rowid"))) {
         Row row;
         row.id = record.value(0).toInt();
         row.value = NumberOf(record.value(1));
+        int column = 2;
         for (int i = 0; i < names.size(); ++i)
-            row.levels << TextOf(record.value(2 + i));
-        row.slab = floors && NumberOf(record.value(2 + static_cast<int>(names.size()))) != 0;
+            row.levels << TextOf(record.value(column++));
+        if (floors)
+            row.slab = NumberOf(record.value(column++)) != 0;
+        if (depth)
+            row.depth = NumberOf(record.value(column));
         rows.push_back(std::move(row));
     }
     return *m_rows.insert(table, std::move(rows));
 }
 
-// The kind's row whose value lies nearest `value`; of rows as near, the one that shares the most
-// first levels with the kind's default, then the first. None when the table lacks the default.
-const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value)
+// The depth of the kind's rows nearest `depth` (ft below grade): of two as near the shallower,
+// whose U is the higher (the heating loss on the safe side); the deepest for anything deeper.
+std::optional<double> ItemDefaults::rowDepth(const Choice& choice, double depth)
+{
+    const QStringList names = levelsOf(choice);
+    std::optional<double> best;
+    for (const Row& row : rowsOf(choice)) {
+        if (!fits(choice, names, row))
+            continue;
+        const double off = std::abs(row.depth - depth);
+        const double bestOff = best ? std::abs(*best - depth) : 0;
+        if (!best || off < bestOff || (off == bestOff && row.depth < *best))
+            best = row.depth;
+    }
+    return best;
+}
+
+// Of the kind's rows, of the depth given where one is, the one `better` prefers to each other;
+// of rows it prefers none of, the first. `better` compares a row with the best so far, the kind's
+// default at hand. None when the table lacks the default.
+const ItemDefaults::Row* ItemDefaults::best(const Choice& choice, std::optional<double> depth, const Preference& better)
 {
     const std::vector<Row>& rows = rowsOf(choice);
     const Row* base = rowWithId(rows, choice.id);
     if (!base)
         return nullptr;
     const QStringList names = levelsOf(choice);
-    const Row* best = nullptr;
-    double bestDistance = 0;
-    int bestShared = 0;
+    const Row* found = nullptr;
     for (const Row& row : rows) {
-        if (!fits(choice, names, row))
+        if (!fits(choice, names, row) || (depth && row.depth != *depth))
             continue;
-        const double distance = std::abs(row.value - value);
-        const int shared = sharedLevels(row, *base);
-        if (!best || distance < bestDistance || (distance == bestDistance && shared > bestShared)) {
-            best = &row;
-            bestDistance = distance;
-            bestShared = shared;
-        }
+        if (!found || better(row, *found, *base))
+            found = &row;
     }
-    return best;
+    return found;
 }
 
-Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
+// The kind's row whose value lies nearest `value`; of rows as near, the one that shares the most
+// first levels with the kind's default.
+const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value, std::optional<double> depth)
+{
+    return best(choice, depth, [value](const Row& row, const Row& found, const Row& base) {
+        const double distance = std::abs(row.value - value);
+        const double foundDistance = std::abs(found.value - value);
+        return distance < foundDistance || (distance == foundDistance && sharedLevels(row, base) > sharedLevels(found, base));
+    });
+}
+
+// The kind's row of that depth most like its default: the most levels alike.
+const ItemDefaults::Row* ItemDefaults::likeDefault(const Choice& choice, double depth)
+{
+    const auto alike = [](const Row& a, const Row& b) {
+        int n = 0;
+        for (qsizetype i = 0; i < a.levels.size() && i < b.levels.size(); ++i)
+            n += a.levels[i] == b.levels[i] ? 1 : 0;
+        return n;
+    };
+    return best(choice, depth, [&](const Row& row, const Row& found, const Row& base) { return alike(row, base) > alike(found, base); });
+}
+
+Construction ItemDefaults::chosen(const Choice& choice, const QString& ref, std::optional<double> depth)
 {
     // A slab is matched only by a loss per foot of edge: a U per square foot does not give it.
     const QHash<QString, double>& given = choice.byEdge ? fileSlabF : fileUValues;
@@ -212,11 +265,16 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
     const bool matched = fileValue != given.constEnd();
     const auto fileU = ref.isEmpty() ? fileUValues.constEnd() : fileUValues.constFind(ref);
     const bool uKept = choice.byEdge && !matched && fileU != fileUValues.constEnd();
-    const QString cacheKey = QString::fromLatin1(choice.what) + QLatin1Char('|') + (matched || uKept ? ref : QString());
+    // Below grade, the rows of one depth.
+    const std::optional<double> depthRows = choice.byDepth && depth ? rowDepth(choice, *depth) : std::nullopt;
+    QString what = QString::fromLatin1(choice.what);
+    if (depthRows)
+        what += QStringLiteral(" (%1 ft below grade)").arg(*depthRows);
+    const QString cacheKey = what + QLatin1Char('|') + (matched || uKept ? ref : QString());
     if (const auto found = m_cache.constFind(cacheKey); found != m_cache.constEnd())
         return *found;
 
-    const Row* row = matched ? nearest(choice, *fileValue) : rowWithId(rowsOf(choice), choice.id);
+    const Row* row = matched ? nearest(choice, *fileValue, depthRows) : depthRows ? likeDefault(choice, *depthRows) : rowWithId(rowsOf(choice), choice.id);
     Construction c;
     if (row) {
         c.key = QString::number(row->id);
@@ -227,7 +285,6 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
     m_cache.insert(cacheKey, c);
 
     // The summary's line: the file's value beside the one taken, and how near it is.
-    QString what = QString::fromLatin1(choice.what);
     QString path = c.path.isEmpty() ? QStringLiteral("none (the reference table lacks it)") : c.path;
     const QString name = choice.byEdge ? QStringLiteral("F") : QStringLiteral("U");
     if (matched && row) {
@@ -249,9 +306,9 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref)
     return c;
 }
 
-Construction ItemDefaults::constructionFor(ItemKind kind, const QString& ref)
+Construction ItemDefaults::constructionFor(ItemKind kind, const QString& ref, std::optional<double> depth)
 {
-    return chosen(choiceOf(kind), ref);
+    return chosen(choiceOf(kind), ref, depth);
 }
 
 Construction ItemDefaults::windowConstruction(const QString& ref, bool operable)
@@ -280,7 +337,7 @@ QStringList ItemDefaults::assigned() const
 ItemColumns ItemDefaults::wallColumns(const PlannedSurface& surface, const PlannedRoom& room)
 {
     const auto [length, height] = RoundedSizes(surface.shape.width, surface.shape.height);
-    ItemColumns c = constructionColumns(constructionFor(surface.kind, surface.source->constructionRef));
+    ItemColumns c = constructionColumns(constructionFor(surface.kind, surface.source->constructionRef, surface.depth));
     c += ItemColumns{{QStringLiteral("Length"), length},
                      {QStringLiteral("Height"), height},
                      {QStringLiteral("seswallarea"), length * height},
@@ -311,7 +368,7 @@ ItemColumns ItemDefaults::ceilingColumns(const PlannedSurface& surface)
 
 ItemColumns ItemDefaults::floorColumns(const PlannedSurface& surface)
 {
-    const Construction construction = constructionFor(surface.kind, surface.source->constructionRef);
+    const Construction construction = constructionFor(surface.kind, surface.source->constructionRef, surface.depth);
     // A slab's length is its exposed perimeter, as its construction takes it.
     const bool slab = construction.slab;
     const double exact = slab ? surface.perimeter : surface.shape.width;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -46,15 +47,20 @@ public:
     // The item names the name lists give a new item of each kind (the caller's to fill).
     QString wallName, windowName, doorName, ceilingName, skylightName, floorName;
     std::array<QString, 8> prefixes;  // a wall's name prefix per direction
-    // Window and door names carry their size ("Add size to window description"; the caller's).
+    // Window and door names carry their size ("Add size to window description"), in the job's
+    // unit (the caller's).
     bool sizedNames = false;
+    store::MeasureUnit unit = store::MeasureUnit::Feet;
     int internalGain = 0;  // the system's, for its rooms
 
     // The construction each kind of item takes; the summary's lines of what took which.
     // `ref`: the file's construction (or window type) the element carries. Where the file gives
     // its U-value, the element takes the delivered row of its own kind with the nearest U; a slab
-    // on grade is matched only by the loss per foot of exposed edge the file gives for it.
-    Construction constructionFor(ItemKind kind, const QString& ref = QString());
+    // on grade is matched only by the loss per foot of exposed edge the file gives for it. A
+    // below-grade wall or a floor below grade `depth` ft below grade takes a row of the depth
+    // nearest it (of two as near the shallower, the deepest for anything deeper): the one nearest
+    // the file's U among them, or the one most like the kind's default; without a depth, any.
+    Construction constructionFor(ItemKind kind, const QString& ref = QString(), std::optional<double> depth = std::nullopt);
     // `operable`: an opening the file says opens (an operable window, a sliding door).
     Construction windowConstruction(const QString& ref = QString(), bool operable = false);
     Construction doorConstruction(const QString& ref = QString());
@@ -77,12 +83,17 @@ public:
         double value = 0;  // U-value, or a slab's F-value
         QStringList levels;
         bool slab = false;  // a floor taken by its exposed perimeter
+        double depth = 0;   // how far below grade a below-grade wall's or a basement floor's row is, ft
     };
 
 private:
-    Construction chosen(const Choice& choice, const QString& ref);
+    Construction chosen(const Choice& choice, const QString& ref, std::optional<double> depth = std::nullopt);
     const std::vector<Row>& rowsOf(const Choice& choice);
-    const Row* nearest(const Choice& choice, double value);
+    std::optional<double> rowDepth(const Choice& choice, double depth);
+    using Preference = std::function<bool(const Row& row, const Row& found, const Row& base)>;
+    const Row* best(const Choice& choice, std::optional<double> depth, const Preference& better);
+    const Row* nearest(const Choice& choice, double value, std::optional<double> depth);
+    const Row* likeDefault(const Choice& choice, double depth);
 
     store::AppContext& m_ctx;
     QVariant m_shadePath;

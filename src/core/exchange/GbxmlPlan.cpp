@@ -158,6 +158,7 @@ public:
             sizeRoom(r);
             measureSlabs(r);
         }
+        measureDepths();
         leaveOutUnexposedSlabs();
         summarizeAreas();
         summarizeConstructions();
@@ -436,7 +437,7 @@ private:
             return;
         }
         ++count.imported;
-        PlannedSurface planned{&surface, kind, sides.room, shape, DirectionOf(shape.azimuth, m_model.azimuth), 0, {}};
+        PlannedSurface planned{&surface, kind, sides.room, shape, DirectionOf(shape.azimuth, m_model.azimuth), 0, std::nullopt, {}};
         noteGeometry(planned);
         planOpenings(planned);
         m_plan.rooms[static_cast<std::size_t>(sides.room)].surfaces.push_back(static_cast<int>(m_plan.surfaces.size()));
@@ -606,20 +607,79 @@ private:
         }
         if (slabs.empty())
             return;
-        const std::vector<double> exposed = WallLengthsAlong(polygons, m_geometry[r].wallFeet, kInsideWall, kUnderWall);
-        const std::vector<double> belowGrade = WallLengthsAlong(polygons, m_geometry[r].belowGradeFeet, kInsideWall, kUnderWall);
+        const RoomGeometry& g = m_geometry[r];
+        const std::vector<double> exposed = WallLengthsAlong(polygons, g.wallFeet, kInsideWall, kUnderWall);
+        const std::vector<double> belowGrade = WallLengthsAlong(polygons, g.belowGradeFeet, kInsideWall, kUnderWall);
         for (std::size_t i = 0; i < slabs.size(); ++i) {
             slabs[i]->perimeter = exposed[i];
-            if (exposed[i] < kNoEdge && belowGrade[i] >= kNoEdge) {
+            if (exposed[i] >= kNoEdge)
+                continue;
+            if (belowGrade[i] >= kNoEdge) {
                 slabs[i]->kind = ItemKind::BasementFloor;
                 ++m_kinds[slabs[i]->source->type].as[QStringLiteral("as a floor below grade")];
+                continue;
+            }
+            // Along walls of its room that all lie nearer another of its slabs (a slab behind a
+            // narrower one along the wall), or along none.
+            std::vector<Segment> feet = g.wallFeet;
+            feet.insert(feet.end(), g.belowGradeFeet.begin(), g.belowGradeFeet.end());
+            if (WallLengthsAlong({polygons[i]}, feet, kInsideWall, kUnderWall)[0] >= kNoEdge)
+                m_behindSlab.insert(slabs[i]);
+        }
+    }
+
+    // How far each below-grade wall and floor below grade lies below grade, and which rooms lie
+    // below it. The file draws a below-grade wall as the part of a wall in the soil: grade stands
+    // at its top, and it reaches down to its lowest corner (a wall given only by its rectangle,
+    // its height). A room's grade is the top of its highest below-grade wall; a room without one
+    // (a basement room enclosed by others) takes the top of the file's highest. A floor below grade
+    // lies as far below its room's grade as its lowest corner; without a grade, or a polygon, no
+    // depth. A room with a below-grade wall or a floor below grade has its floor below grade.
+    void measureDepths()
+    {
+        auto heights = [](const Polygon& polygon) -> std::optional<std::pair<double, double>> {
+            if (polygon.empty())
+                return std::nullopt;
+            double low = polygon.front().z;
+            double high = low;
+            for (const Point3& p : polygon) {
+                low = std::min(low, p.z);
+                high = std::max(high, p.z);
+            }
+            return std::pair{low, high};
+        };
+        std::vector<std::optional<double>> grades(m_plan.rooms.size());
+        std::optional<double> highest;
+        for (std::size_t r = 0; r < m_plan.rooms.size(); ++r) {
+            for (int index : m_plan.rooms[r].surfaces) {
+                PlannedSurface& wall = m_plan.surfaces[static_cast<std::size_t>(index)];
+                if (wall.kind != ItemKind::BelowGradeWall)
+                    continue;
+                m_plan.rooms[r].basement = true;
+                const auto z = heights(wall.source->polygon);
+                wall.depth = z ? z->second - z->first : wall.shape.height;
+                if (z)
+                    grades[r] = std::max(grades[r].value_or(z->second), z->second);
+            }
+            if (grades[r])
+                highest = std::max(highest.value_or(*grades[r]), *grades[r]);
+        }
+        for (std::size_t r = 0; r < m_plan.rooms.size(); ++r) {
+            const std::optional<double> grade = grades[r] ? grades[r] : highest;
+            for (int index : m_plan.rooms[r].surfaces) {
+                PlannedSurface& floor = m_plan.surfaces[static_cast<std::size_t>(index)];
+                if (floor.kind != ItemKind::BasementFloor)
+                    continue;
+                m_plan.rooms[r].basement = true;
+                if (const auto z = heights(floor.source->polygon); z && grade)
+                    floor.depth = *grade - z->first;
             }
         }
     }
 
-    // A slab along no exterior or below-grade wall of its room (an inner room on grade) loses no
-    // heat by its perimeter: it is left out and counted, as a floor without a length cannot be
-    // reported.
+    // A slab that takes no length of wall (an inner room on grade, or a slab behind a narrower
+    // one along the wall) loses no heat by its perimeter: it is left out and counted, as a floor
+    // without a length cannot be reported.
     void leaveOutUnexposedSlabs()
     {
         auto unexposed = [](const PlannedSurface& s) { return s.kind == ItemKind::Slab && s.perimeter < kNoEdge; };
@@ -630,7 +690,8 @@ private:
             if (unexposed(surface)) {
                 KindCount& count = m_kinds[surface.source->type];
                 --count.imported;
-                ++count.left[QStringLiteral("no edge under an exterior or below-grade wall of its room")];
+                ++count.left[m_behindSlab.contains(&surface) ? QStringLiteral("the walls along its edge nearer another slab of its room")
+                                                             : QStringLiteral("no edge under an exterior or below-grade wall of its room")];
                 continue;
             }
             newIndex[i] = static_cast<int>(kept.size());
@@ -719,6 +780,7 @@ private:
     std::vector<RoomGeometry> m_geometry;
     QHash<int, std::pair<double, double>> m_heights;  // room -> the lowest and highest z of its surfaces
     QHash<int, double> m_axes;  // room -> the turn of its walls from the model's axes, radians
+    QSet<const PlannedSurface*> m_behindSlab;  // slabs whose walls all lie nearer another slab of their room
 };
 
 }  // namespace

@@ -46,6 +46,9 @@ struct PlannedSurface {
     Shape shape;
     int direction = 0;
     double perimeter = 0;  // a slab's exposed perimeter, ft
+    // How far a below-grade wall, or a floor below grade, lies below grade (ft); none where the
+    // file gives no grade to measure a floor from.
+    std::optional<double> depth;
     std::vector<PlannedOpening> openings;
 };
 
@@ -58,6 +61,7 @@ struct PlannedRoom {
     double width = 0;   // ft
     double length = 0;  // ft
     int zone = -1;  // index into the zones, -1 directly under the system
+    bool basement = false;  // its floor lies below grade
     std::vector<int> surfaces;
 };
 

@@ -41,20 +41,23 @@ inline QString surface(const QString& id, const QString& type, const QStringList
     return xml + geometry + openings + QStringLiteral("</Surface>\n");
 }
 
-// The walls, roof and slab of a box from (x0, y0, 0) to (x1, y1, h), outward normals, each
-// given to `space`; `openings` by wall side (S, E, N, W, roof).
+// The walls, roof and slab of a box from (x0, y0, z) to (x1, y1, z + h), outward normals.
 struct Box {
     double x0 = 0, y0 = 0, x1 = 20, y1 = 30, h = 9;
+    double z = 0;  // its floor's level
 };
 
-inline Pts southWall(const Box& b) { return {{b.x0, b.y0, 0}, {b.x1, b.y0, 0}, {b.x1, b.y0, b.h}, {b.x0, b.y0, b.h}}; }
-inline Pts eastWall(const Box& b) { return {{b.x1, b.y0, 0}, {b.x1, b.y1, 0}, {b.x1, b.y1, b.h}, {b.x1, b.y0, b.h}}; }
-inline Pts northWall(const Box& b) { return {{b.x1, b.y1, 0}, {b.x0, b.y1, 0}, {b.x0, b.y1, b.h}, {b.x1, b.y1, b.h}}; }
-inline Pts westWall(const Box& b) { return {{b.x0, b.y1, 0}, {b.x0, b.y0, 0}, {b.x0, b.y0, b.h}, {b.x0, b.y1, b.h}}; }
-inline Pts roofOf(const Box& b) { return {{b.x0, b.y0, b.h}, {b.x1, b.y0, b.h}, {b.x1, b.y1, b.h}, {b.x0, b.y1, b.h}}; }
+inline Pts southWall(const Box& b) { return {{b.x0, b.y0, b.z}, {b.x1, b.y0, b.z}, {b.x1, b.y0, b.z + b.h}, {b.x0, b.y0, b.z + b.h}}; }
+inline Pts eastWall(const Box& b) { return {{b.x1, b.y0, b.z}, {b.x1, b.y1, b.z}, {b.x1, b.y1, b.z + b.h}, {b.x1, b.y0, b.z + b.h}}; }
+inline Pts northWall(const Box& b) { return {{b.x1, b.y1, b.z}, {b.x0, b.y1, b.z}, {b.x0, b.y1, b.z + b.h}, {b.x1, b.y1, b.z + b.h}}; }
+inline Pts westWall(const Box& b) { return {{b.x0, b.y1, b.z}, {b.x0, b.y0, b.z}, {b.x0, b.y0, b.z + b.h}, {b.x0, b.y1, b.z + b.h}}; }
+inline Pts roofOf(const Box& b)
+{
+    return {{b.x0, b.y0, b.z + b.h}, {b.x1, b.y0, b.z + b.h}, {b.x1, b.y1, b.z + b.h}, {b.x0, b.y1, b.z + b.h}};
+}
 inline Pts slabOf(const Box& b, double inset = 0)
 {
-    return {{b.x0 + inset, b.y0 + inset, 0}, {b.x0 + inset, b.y1 - inset, 0}, {b.x1 - inset, b.y1 - inset, 0}, {b.x1 - inset, b.y0 + inset, 0}};
+    return {{b.x0 + inset, b.y0 + inset, b.z}, {b.x0 + inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y0 + inset, b.z}};
 }
 
 inline QString space(const QString& id, const QString& name, const QString& extra, const QString& attributes = QString())

@@ -100,9 +100,10 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
         // Above grade, 0.351 is the 8 in. block wall with insulated cores (0.36), never the
         // uninsulated poured concrete basement wall of exactly 0.351, which stands below grade.
         {"wall of a basement wall's U", "ExteriorWall", room, southWall(b), QString(), uOf("Construction", 0.351), "wall", 138, false},
-        // Below grade: of 0.5, the uninsulated 8 in. poured concrete basement wall 2 ft deep
-        // (0.351, 30 % off, the highest below grade), not the above-grade block basement wall of 0.51.
-        {"underground wall", "UndergroundWall", room, southWall(b), QString(), uOf("Construction", 0.5), "wall", 187, true},
+        // Below grade, the wall 9 ft deep takes an 8 ft row: of 0.5, the uninsulated 8 in. poured
+        // concrete basement wall (0.163, 67 % off, the highest 8 ft deep), never the above-grade
+        // block basement wall of 0.51.
+        {"underground wall", "UndergroundWall", room, southWall(b), QString(), uOf("Construction", 0.5), "wall", 190, true},
         // A raised floor of 0.16 is over open space: uninsulated with carpet, 0.183; the vented
         // crawlspace's 0.16 is not one of its kind.
         {"raised floor", "RaisedFloor", room, slabOf(b), QString(), uOf("Construction", 0.16), "floor", 1, false},

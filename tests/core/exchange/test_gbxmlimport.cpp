@@ -21,6 +21,7 @@
 #include "exchange/GbxmlModel.h"
 #include "exchange/Geometry.h"
 #include "exchange/GbxmlFiles.h"
+#include "job/OptionRows.h"
 #include "job/TreeCommand.h"
 #include "shell/JobCheck.h"
 #include "store/Databases.h"
@@ -474,21 +475,24 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     using exchange::Segment;
     const double pi = 3.14159265358979323846;
     const std::vector<Segment> south{{0, 0, 20, 0, 0}};
-    // A wall of 400 facets round a circle of radius 100 ft, the slab drawn 1.2 ft inside them in
-    // 400 facets of its own: 160,000 pairs, matched through the grid. Each slab facet stops
-    // 1.2 tan 0.45 degrees short of its wall's ends, where the next one still runs along the
-    // wall: every facet of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the
-    // slab's own edge, 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft,
-    // which it takes.
-    std::vector<Segment> circle;
-    Polygon ring;
-    for (int i = 0; i < 400; ++i) {
-        const double a0 = 2 * pi * i / 400;
-        const double a1 = 2 * pi * (i + 1) / 400;
-        circle.push_back(Segment{100 * std::cos(a0), 100 * std::sin(a0), 100 * std::cos(a1), 100 * std::sin(a1), 0});
-        const double inner = 100 - 1.2 / std::cos(pi / 400);
-        ring.push_back({inner * std::cos(a0), inner * std::sin(a0), 0});
-    }
+    // A wall of `facets` facets round a circle of radius 100 ft, and a slab drawn 1.2 ft inside
+    // them in as many facets of its own, its corners on the facets' bisectors.
+    auto ringOf = [&](int facets) {
+        std::pair<std::vector<Segment>, Polygon> ring;
+        const double inner = 100 - 1.2 / std::cos(pi / facets);
+        for (int i = 0; i < facets; ++i) {
+            const double a0 = 2 * pi * i / facets;
+            const double a1 = 2 * pi * (i + 1) / facets;
+            ring.first.push_back(Segment{100 * std::cos(a0), 100 * std::sin(a0), 100 * std::cos(a1), 100 * std::sin(a1), 0});
+            ring.second.push_back({inner * std::cos(a0), inner * std::sin(a0), 0});
+        }
+        return ring;
+    };
+    // 400 facets: 160,000 pairs, matched through the grid. Each slab facet stops 1.2 tan 0.45
+    // degrees short of its wall's ends, where the next one still runs along the wall: every facet
+    // of the wall is covered, 400 x 200 sin(pi / 400) = 628.31 ft, more than the slab's own edge,
+    // 400 x 2 r sin(pi / 400) with r = 100 - 1.2 / cos(pi / 400): 620.77 ft, which it takes.
+    const auto [circle, ring] = ringOf(400);
     struct Case {
         const char* name;
         Polygon slab;
@@ -499,6 +503,22 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
     // its middle, each drawn as a wall of its own): 3 x 20 = 60 ft of wall along it, more than
     // the strip's own edge, 2 x (20 + 0.5) = 41 ft, which it takes.
     const std::vector<Segment> threeFaces{{0, 0, 20, 0, 0}, {0, 0.5, 20, 0.5, 0}, {0, 1, 20, 1, 0}};
+    // The same ring in 1,000 facets, 2 pi / 1,000 = 0.00628 rad apart: each facet its own line.
+    // 2,000 x 100 sin(pi / 1,000) = 628.31 ft of wall; the slab's own edge, 1,000 facets of
+    // 2 r sin(pi / 1,000) with r = 100 - 1.2 / cos(pi / 1,000): 620.77 ft, which it takes.
+    // Facets taken as one line where they run within 0.01 rad would merge by twos and
+    // threes and lose their length (313.78 ft); matched through the grid without looking 2 ft
+    // across, a slab facet in a cell of its own beside its wall's would be missed (598.00 ft).
+    const auto [fineCircle, fineRing] = ringOf(1000);
+    const Polygon square{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}};
+    // The south wall drawn a second time, 0.02 ft north of the first or turned 0.0005 rad about
+    // its west end: a model's rounding, one line (within 0.05 ft and 0.001 rad), 20 ft once; as
+    // two lines, 40 ft.
+    const std::vector<Segment> shifted{{0, 0, 20, 0, 0}, {0, 0.02, 20, 0.02, 0}};
+    const std::vector<Segment> turned{{0, 0, 20, 0, 0}, {0, 0, 20 * std::cos(0.0005), 20 * std::sin(0.0005), 0}};
+    // Exterior walls from 0 to 8 and 12 to 20 ft on one line, an interior wall between them
+    // (no foot): 8 + 8 = 16 ft; the 4 ft between them are no exterior wall's.
+    const std::vector<Segment> apart{{0, 0, 8, 0, 0}, {12, 0, 20, 0, 0}};
     const Case cases[] = {
         // Its edge folds back under the wall: 0 to 12, back 12 to 8 at 14 degrees, 8 to 20 1 ft
         // inside; the wall's 20 ft once, not the 28 ft of the three parts.
@@ -509,9 +529,51 @@ TEST(GbxmlGeometry, ASlabsEdgeCoversEachPartOfAWallOnce)
         {"under the middle of a longer wall", {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}}, {{-10, 0, 30, 0, 0}}, 20},
         {"a ring of 400 facets, through the grid", ring, circle, 800 * (100 - 1.2 / std::cos(pi / 400)) * std::sin(pi / 400)},
         {"a strip under three parallel walls", {{0, 0.25, 0}, {20, 0.25, 0}, {20, 0.75, 0}, {0, 0.75, 0}}, threeFaces, 41},
+        {"a ring of 1,000 facets, through the grid", fineRing, fineCircle, 2000 * (100 - 1.2 / std::cos(pi / 1000)) * std::sin(pi / 1000)},
+        {"a wall drawn twice 0.02 ft apart", square, shifted, 20},
+        {"a wall drawn twice 0.0005 rad apart", square, turned, 20},
+        {"an interior wall between two exterior walls on one line", square, apart, 16},
+        // Three corners, under the south and west walls: 20 + 20 = 40 ft.
+        {"a triangular slab", {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}}, {{0, 0, 20, 0, 0}, {0, 20, 0, 0, 0}}, 40},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(exchange::WallLengthsAlong({&c.slab}, c.feet, 2, 1)[0], c.length, 1e-9) << c.name;
+}
+
+// Two slabs of a room along one wall 20 ft long (y = 0, x 0 to 20): each stretch of the wall goes
+// to the slab whose edge lies nearest it there, measured across, whichever side of the wall's
+// line the slab lies on and whichever way its edge is drawn; of two as near, the first slab.
+TEST(GbxmlGeometry, EachStretchOfAWallGoesToTheSlabNearestIt)
+{
+    using exchange::Polygon;
+    const std::vector<exchange::Segment> south{{0, 0, 20, 0, 0}};
+    // A slab reaching north (or south, `side` -1) from its edge (x0, y0) to (x1, y1).
+    auto slab = [](double x0, double y0, double x1, double y1, double side = 1) {
+        return Polygon{{x0, y0, 0}, {x1, y1, 0}, {x1, 10 * side, 0}, {x0, 10 * side, 0}};
+    };
+    struct Case {
+        const char* name;
+        Polygon first, second;
+        double firstLength, secondLength;  // ft
+    };
+    const Case cases[] = {
+        // Edges across the wall from 0.5 to 1.5 ft and from 1.5 to 0.5 ft inside it: as near at
+        // x = 10, each the nearer on its half: 10 and 10 (the first 20 if the wall were given
+        // whole to the slab nearer at its middle).
+        {"edges crossing on one side", slab(0, 0.5, 20, 1.5), slab(0, 1.5, 20, 0.5), 10, 10},
+        // The second slab's edge drawn from east to west, (20, 0.5) to (0, 1.5): the same edge.
+        {"an edge drawn the other way", slab(0, 0.5, 20, 1.5), Polygon{{20, 0.5, 0}, {0, 1.5, 0}, {0, 10, 0}, {20, 10, 0}}, 10, 10},
+        // 0.5 to 1.5 ft inside the wall's line, and 1.5 to 0.5 ft outside it: as far at x = 10.
+        {"edges on either side of the line", slab(0, 0.5, 20, 1.5), slab(0, -1.5, 20, -0.5, -1), 10, 10},
+        // Both 1 ft inside, the first from x = 5 on, the second along the whole wall: the 5 ft
+        // only the second reaches are its own; of the 15 ft both reach as near, the first's.
+        {"edges as near", slab(5, 1, 20, 1), slab(0, 1, 20, 1), 15, 5},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> lengths = exchange::WallLengthsAlong({&c.first, &c.second}, south, 2, 1);
+        EXPECT_NEAR(lengths[0], c.firstLength, 1e-9) << c.name;
+        EXPECT_NEAR(lengths[1], c.secondLength, 1e-9) << c.name;
+    }
 }
 
 TEST_F(GbxmlImport, AWallAt247Point4999DegreesFacesSouthWest)
@@ -1066,10 +1128,35 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
     inner += surface(QStringLiteral("s"), QStringLiteral("InteriorWall"), rn, loop(southWall(b)));
     inner += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, loop(northWall(b)));
 
+    // A room whose only exterior wall is the south one, floored with a strip 1.5 ft wide along it
+    // and a slab behind the strip, whose edge lies 1.5 ft from the wall: the strip's edge lies on
+    // the wall, nearer, and takes its 20 ft; the slab behind takes none.
+    QString behind = surface(QStringLiteral("strip"), QStringLiteral("SlabOnGrade"), r, loop({{0, 0, 0}, {20, 0, 0}, {20, 1.5, 0}, {0, 1.5, 0}}));
+    behind += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), r, loop({{0, 1.5, 0}, {20, 1.5, 0}, {20, 30, 0}, {0, 30, 0}}));
+    behind += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10));
+    behind += surface(QStringLiteral("e"), QStringLiteral("InteriorWall"), rn, wallOver({20, 0}, {20, 30}, 0, 10));
+    behind += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, wallOver({20, 30}, {0, 30}, 0, 10));
+    behind += surface(QStringLiteral("w"), QStringLiteral("InteriorWall"), rn, wallOver({0, 30}, {0, 0}, 0, 10));
+
+    // A room 40 x 30 ft with exterior walls along the west side and the south side's first 20 ft,
+    // interior walls round the rest, floored with two slabs whose seam lies at x = 19.996, a
+    // model's rounding short of the south wall's end: the west slab takes 19.996 + 30 = 49.996 ft,
+    // kept to 50; the east slab touches the wall's last 0.004 ft, no edge (under 0.01 ft), and is
+    // left out.
+    QString seam = surface(QStringLiteral("west"), QStringLiteral("SlabOnGrade"), r, loop({{0, 0, 0}, {19.996, 0, 0}, {19.996, 30, 0}, {0, 30, 0}}));
+    seam += surface(QStringLiteral("east"), QStringLiteral("SlabOnGrade"), r, loop({{19.996, 0, 0}, {40, 0, 0}, {40, 30, 0}, {19.996, 30, 0}}));
+    seam += surface(QStringLiteral("s"), wallType, r, wallOver({0, 0}, {20, 0}, 0, 10));
+    seam += surface(QStringLiteral("s2"), QStringLiteral("InteriorWall"), rn, wallOver({20, 0}, {40, 0}, 0, 10));
+    seam += surface(QStringLiteral("e"), QStringLiteral("InteriorWall"), rn, wallOver({40, 0}, {40, 30}, 0, 10));
+    seam += surface(QStringLiteral("n"), QStringLiteral("InteriorWall"), rn, wallOver({40, 30}, {0, 30}, 0, 10));
+    seam += surface(QStringLiteral("w"), wallType, r, wallOver({0, 30}, {0, 0}, 0, 10));
+
+    const char* const noEdge = "no edge under an exterior or below-grade wall of its room";
     struct Case {
         const char* name;
         QString surfaces;
-        std::vector<double> perimeters;  // each slab's, in the file's order; none: the slab is left out
+        std::vector<double> perimeters;  // each kept slab's, in the file's order
+        const char* leftOut = nullptr;   // why one slab is left out
     };
     const Case cases[] = {
         {"two storeys: the walls above stand on no slab edge", twoStorey, {20 + 30 + 30}},
@@ -1078,25 +1165,27 @@ TEST_F(GbxmlImport, ASlabTakesTheLengthOfItsOwnStoreysExteriorWallsAlongItsEdge)
         {"a slab 1.4 ft inside its walls", inset, {88.8}},
         {"a slab 1.7 ft inside its walls", inset17, {86.4}},
         {"a slab edge 2.5 ft inside its wall", farInside, {65}},
-        {"walls standing 1.5 ft above the slab", raised, {}},
+        {"walls standing 1.5 ft above the slab", raised, {}, noEdge},
         {"a slab stepped inside a wall at 45 degrees", cut, {114.14}},
         {"a slab 1.2 ft inside a round wall of twelve facets", round, {69.93}},
         {"a wall drawn twice on one foot", twice, {100}},
         {"sliver triangles over other walls' feet", slivers, {76.33}},
         {"four trapezoid slabs of one room", trapezoids, {50, 50, 50, 50}},
-        {"an inner room on grade", inner, {}},
+        {"an inner room on grade", inner, {}, noEdge},
+        {"a slab behind a narrower one along the wall", behind, {20}, "the walls along its edge nearer another slab of its room"},
+        {"a slab touching a wall's end", seam, {50}, noEdge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ImportOutcome out = import(gbxml(QString(), QString(), twoRooms, c.surfaces));
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const auto floors = rows(QStringLiteral("floor"), node(rows(QStringLiteral("room"))[0]));
-        if (c.perimeters.empty()) {
-            EXPECT_TRUE(floors.empty());
-            EXPECT_TRUE(out.summary.Text().contains(
-                QStringLiteral("SlabOnGrade: 0 imported, 1 left out (no edge under an exterior or below-grade wall of its room: 1)")))
-                << out.summary.Text().toStdString();
-        } else if (floors.size() != c.perimeters.size()) {
+        if (c.leftOut) {
+            EXPECT_TRUE(out.summary.kinds.contains(
+                QStringLiteral("SlabOnGrade: %1 imported, 1 left out (%2: 1)").arg(c.perimeters.size()).arg(QString::fromLatin1(c.leftOut))))
+                << out.summary.kinds.join(QLatin1Char('\n')).toStdString();
+        }
+        if (floors.size() != c.perimeters.size()) {
             ADD_FAILURE() << floors.size() << " floors; the summary: " << out.summary.Text().toStdString();
         } else {
             for (std::size_t i = 0; i < floors.size(); ++i) {
@@ -1142,10 +1231,14 @@ TEST_F(GbxmlImport, ASlabInsideBelowGradeWallsIsAFloorBelowGrade)
         QString surfaces;
         const char* kinds;  // the summary's line of the file's slabs on grade
         double length;      // a slab's exposed perimeter (ft); 0: a floor below grade; -1: none
+        double area = 600;  // a floor below grade's, ft²
     };
+    const char* const belowGrade = "SlabOnGrade: 1 imported (as a floor below grade: 1), 0 left out";
     const Case cases[] = {
-        {"a basement: below-grade walls all round", slab("SlabOnGrade", 0) + walls(below),
-         "SlabOnGrade: 1 imported (as a floor below grade: 1), 0 left out", 0},
+        {"a basement: below-grade walls all round", slab("SlabOnGrade", 0) + walls(below), belowGrade, 0},
+        // Drawn to the walls' inner faces, 1.5 ft inside them (within the 2 ft a wall's thickness
+        // takes): 17 x 27 = 459 ft².
+        {"a slab 1.5 ft inside its below-grade walls", slab("SlabOnGrade", 1.5) + walls(below), belowGrade, 0, 459},
         {"a walk-out basement: its west wall above grade", slab("SlabOnGrade", 0) + walls(QStringLiteral("ExteriorWall")),
          "SlabOnGrade: 1 imported, 0 left out", 30},
         {"a slab 2.5 ft inside its below-grade walls", slab("SlabOnGrade", 2.5) + walls(below),
@@ -1167,9 +1260,13 @@ TEST_F(GbxmlImport, ASlabInsideBelowGradeWallsIsAFloorBelowGrade)
             EXPECT_EQ(num(floors[0], "Length"), c.length);
             continue;
         }
-        for (const char* column : {"slab", "Type", "Length", "Width", "HeatLoad"})
+        EXPECT_NEAR(num(floors[0], "Length") * num(floors[0], "Width"), c.area, 1e-9);
+        // The underground slab's construction; of the same outline, its sizes and loss too.
+        std::vector<const char*> same{"slab", "Type", "Construction"};
+        if (c.area == 600)
+            same.insert(same.end(), {"Length", "Width", "HeatLoad"});
+        for (const char* column : same)
             EXPECT_EQ(floors[0].value(QString::fromLatin1(column)), underground[0].value(QString::fromLatin1(column))) << column;
-        EXPECT_EQ(floors[0].value(QStringLiteral("Construction")).toString(), underground[0].value(QStringLiteral("Construction")).toString());
     }
 }
 
@@ -1361,9 +1458,10 @@ TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
 }
 
 // With "Add size to window description" on, the window and door editors put an item's size into
-// its name as they load it: an imported window or door carries that name from the start, so
-// that opening an item renames nothing and the job, and its reports, stay as imported. A
-// skylight's name never carries a size; with the option off no name does.
+// its name as they load it, in the job's unit: an imported window or door carries that name from
+// the start, so that opening an item renames nothing and the job, and its reports, stay as
+// imported. A skylight's name never carries a size; with the option off no name does. The job
+// takes the unit Setup's defaults give a new job, as File > New does.
 TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
 {
     struct Case {
@@ -1374,12 +1472,16 @@ TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
         const char* windows;
         const char* doors;
         const char* skylights;
+        bool inches = false;  // the default unit of a new job
     };
     const Case cases[] = {
         {"option off, kinds' names", false, false, "Window|Window|Window", "Door", "Skylight"},
         {"option on, kinds' names", true, false, "Window-6x4|Window-5x4|Window-0.125x0.3", "Door-3x7", "Skylight"},
         {"option off, file's names", false, true, "S Glass|E-Glass|Window", "Entry", "Roof Light"},
         {"option on, file's names", true, true, "S Glass-6x4|E-5x4|Window-0.125x0.3", "Entry-3x7", "Roof Light"},
+        // In inches, whole: 6 x 4 ft is 72 x 48 in, the vent's 0.125 x 0.3 ft 1.5 x 3.6 in, 2 x 4
+        // (halves to even).
+        {"option on, a job in inches", true, false, "Window-72x48|Window-60x48|Window-2x4", "Door-36x84", "Skylight", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1397,8 +1499,11 @@ TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
             }
         }
         ctx.SettingWindowSize = c.sized;
+        setup::WriteOption(ctx.DbSettings, QStringLiteral("frmSetup"), QStringLiteral("defaultmeasure"), c.inches ? QStringLiteral("1") : QStringLiteral("0"));
         const ImportOutcome out = import(file);
         ASSERT_TRUE(out.imported) << out.message.toStdString();
+        EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT FtOrIn FROM Custdata WHERE job = 'working'")).toInt(), c.inches ? 1 : 0);
+        EXPECT_EQ(ctx.Customer.unit, c.inches ? store::MeasureUnit::Inches : store::MeasureUnit::Feet);
 
         editors::openings::WindowEditor window(ctx);
         editors::openings::DoorEditor door(ctx);
