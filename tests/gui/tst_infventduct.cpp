@@ -345,10 +345,9 @@ private slots:
         QVERIFY(m_data->ui.shown.empty());
     }
 
-    // "Print Screen" puts each grid on the page as the screen shows it, its rows with it: the
-    // grid's updates were turned off for the print, and a grid drawn so onto a printer drew its
-    // frame and nothing inside. The page's picture (pdfimages) is checked for a dark pixel inside
-    // the frame, where the rows' text is.
+    // "Print Screen" goes through the printer every print is chosen by and puts each grid on the
+    // page as the screen shows it, rows and all: the page's picture (pdfimages) has a dark pixel
+    // inside the frame, where the rows' text is.
     void printScreenShowsTheGridsRows()
     {
         const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));

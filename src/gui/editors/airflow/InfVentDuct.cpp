@@ -658,12 +658,14 @@ void InfVentDuct::printGrid(QTreeWidget* tree)
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);  // 720 twips
     if (!ChoosePrinter(this, printer))
         return;
-    // The grid as the screen shows it, a picture (a widget renders itself onto a printer through
-    // an image). Its updates stay on: a grid whose updates are off draws nothing of its rows.
+    // The grid as the screen shows it: a picture (a widget renders itself onto a printer through
+    // an image), so no text of it that a font could join.
+    tree->setUpdatesEnabled(false);
     QPainter painter(&printer);
     const double scale = std::min(1.0, printer.pageRect(QPrinter::DevicePixel).width() / std::max(1, tree->width()));
     painter.scale(scale, scale);
     tree->render(&painter);
+    tree->setUpdatesEnabled(true);
 }
 
 void InfVentDuct::showValues()
