@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -19,6 +21,7 @@
 #include "store/Databases.h"
 #include "support/OpenedDataFolder.h"
 #include "support/PickerPath.h"
+#include "support/PrintsToFile.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::DrillDownPicker;
@@ -340,6 +343,43 @@ private slots:
         QCOMPARE(current(1), system("ductcoolsens") + system("ductcoolsensra"));
         QCOMPARE(current(2), system("ductcoollat"));
         QVERIFY(m_data->ui.shown.empty());
+    }
+
+    // "Print Screen" goes through the printer every print is chosen by and puts each grid on the
+    // page as the screen shows it, rows and all: the page's picture (pdfimages) has a dark pixel
+    // inside the frame, where the rows' text is.
+    void printScreenShowsTheGridsRows()
+    {
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        QVERIFY(!pdfimages.isEmpty());
+        m_window->LoadNode(QStringLiteral("n2"));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        const ombrelta::testing::PrintsToFile toFile(printed);
+        // Component leakage shows its grid on its tab.
+        child<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(2);
+        const std::pair<const char*, const char*> grids[] = {{"vsfgCL", "vaBtn1(5)"}, {"vsfvent", "vaBtn1(0)"}};
+        for (const auto& [name, button] : grids) {
+            auto* tree = child<QTreeWidget>(QString::fromLatin1(name));
+            tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{QStringLiteral("Office")}));
+            QVERIFY2(tree->isVisible(), name);
+            QFile::remove(printed);
+            child<QPushButton>(QString::fromLatin1(button))->click();
+            QVERIFY2(QFile::exists(printed), name);
+            QProcess images;
+            images.start(pdfimages, {QStringLiteral("-png"), printed, dir.filePath(QStringLiteral("page"))});
+            QVERIFY(images.waitForFinished(-1) && images.exitCode() == 0);
+            QImage page(dir.filePath(QStringLiteral("page-000.png")));
+            QVERIFY2(!page.isNull(), name);
+            page = page.convertToFormat(QImage::Format_Grayscale8);
+            bool drawn = false;
+            for (int y = 3; y < page.height() - 3 && !drawn; ++y)
+                for (int x = 3; x < page.width() - 3 && !drawn; ++x)
+                    drawn = qGray(page.pixel(x, y)) < 128;
+            QVERIFY2(drawn, qPrintable(QStringLiteral("%1: nothing drawn inside the frame of a %2 x %3 picture").arg(QString::fromLatin1(name)).arg(page.width()).arg(page.height())));
+        }
     }
 
     void serOutOfRangeIsTold()

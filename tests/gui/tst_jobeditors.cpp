@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTimer>
@@ -381,6 +383,57 @@ private slots:
             occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
             QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(shown));
         }
+    }
+
+    // The rows of the room's gain grids are as tall as their text needs in the width the grid
+    // shows them at (a description that fits its column takes one line, one that wraps takes
+    // its lines), from the first time the room opens: the rows were first sized while the
+    // editor still stood squeezed, before the window gave it its room, and kept those heights
+    // (33 px for one line of a wide font's 20). They follow a later change of the width too.
+    void gainRowsTakeTheHeightTheirTextNeeds()
+    {
+        start();
+        // Why a grid's rows do not take the height they need at its width, once its columns
+        // have taken that width; empty when they do.
+        const auto rowFault = [](QTableWidget* grid) {
+            if (grid->horizontalHeader()->length() != grid->viewport()->width())
+                return QStringLiteral("%1: columns %2 px across a grid of %3")
+                    .arg(grid->objectName())
+                    .arg(grid->horizontalHeader()->length())
+                    .arg(grid->viewport()->width());
+            const QHeaderView* rows = grid->verticalHeader();
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const int need = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForRow(row), rows->sectionSizeHint(row));
+                if (grid->rowHeight(row) != need)
+                    return QStringLiteral("%1 row %2 (\"%3\"): %4 px tall, needs %5 at %6 px")
+                        .arg(grid->objectName())
+                        .arg(row)
+                        .arg(grid->item(row, 0)->text())
+                        .arg(grid->rowHeight(row))
+                        .arg(need)
+                        .arg(grid->columnWidth(0));
+            }
+            return QString();
+        };
+        const auto eachGrid = [&](const QString& when) {
+            auto* tabs = control<QTabWidget>(QStringLiteral("SSTab1"));
+            QVERIFY(tabs);
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                // The editor takes the room the window gives it when its layout requests come round.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                auto* grid = qobject_cast<QTableWidget*>(tabs->currentWidget());
+                QVERIFY(grid && grid->rowCount() > 0);
+                QString fault;
+                QTRY_VERIFY2((fault = rowFault(grid)).isEmpty(), qPrintable(when + QStringLiteral(": ") + fault));
+            }
+        };
+        open(QStringLiteral("n5"));
+        eachGrid(QStringLiteral("first open"));
+        if (QTest::currentTestFailed())
+            return;
+        m_window->resize(m_window->width() - 120, m_window->height());
+        eachGrid(QStringLiteral("window 120 px narrower"));
     }
 
     void negativeRoomSizeIsRefusedAndNothingSaved()

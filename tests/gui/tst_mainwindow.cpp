@@ -48,6 +48,7 @@
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "support/ModalWindow.h"
+#include "support/WidgetLayout.h"
 #include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
@@ -972,6 +973,48 @@ private slots:
         QCOMPARE(m_window->pane()->paneWidth(), 4200.0);
         QCOMPARE(m_window->pane()->width(), 280);
         QCOMPARE(ctx().CurrentDesignHour, 12);
+    }
+
+    // The captions of the left pane show whole, each on the line of its box and left of it,
+    // in whatever font draws them: the pane lays them out from the font's own measure, not from
+    // the widths Arial takes at 9.75 points (81 px for "Sens. Cooling", which DejaVu Sans draws
+    // 89 px wide and a fallback font 160). Tried in the pane's own font and in the same font
+    // spaced out to draw "Sens. Cooling" twice as wide as its place (wider than all the room
+    // left of the boxes), at the designed width and a wider one.
+    void paneCaptionsShowWholeBesideTheirBoxes()
+    {
+        start();
+        ombrelta::gui::LeftPane* pane = m_window->pane();
+        const auto label = [pane](int i) { return pane->findChild<QLabel*>(ArrayName(QStringLiteral("Label1"), i)); };
+        const QFont own = label(3)->font();
+        const double place = ombrelta::gui::TwipsToPixels(1215);
+        const double drawn = QFontMetricsF(own).horizontalAdvance(label(3)->text());
+        for (const double wider : {1.0, 2.0}) {
+            QFont font = own;
+            if (wider > 1)
+                font.setLetterSpacing(QFont::PercentageSpacing, 100 * wider * place / drawn);
+            for (int i : {0, 2, 3, 4})
+                label(i)->setFont(font);
+            for (const double width : {ombrelta::gui::LeftPane::kDesignWidth, 5000.0}) {
+                pane->restoreWidth(width);
+                const QString at = QStringLiteral("\"Sens. Cooling\" %1 px wide, pane %2 twips")
+                                       .arg(label(3)->sizeHint().width())
+                                       .arg(width);
+                // "Current Item" is drawn 15 twips up, over the tree's last row of pixels.
+                QStringList faults = ombrelta::testing::LayoutFaults(pane);
+                faults.removeOne(QStringLiteral("Label1(0) \"Current Item\" lies over trvMain"));
+                QVERIFY2(faults.isEmpty(), qPrintable(at + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+                const int splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"))->x();
+                for (int i = 0; i < 3; ++i) {
+                    const QRect caption = label(i + 2)->geometry();
+                    const QRect box = pane->load(i)->geometry();
+                    QVERIFY2(caption.right() < box.left() && box.right() < splitter, qPrintable(at));
+                    QVERIFY2(box.top() <= caption.center().y() && caption.center().y() <= box.bottom(), qPrintable(at));
+                }
+                QVERIFY2(label(0)->geometry().bottom() < pane->load(0)->y(), qPrintable(at));
+                QVERIFY2(label(0)->geometry().right() < splitter, qPrintable(at));
+            }
+        }
     }
 
     void currentItemLoadsShowWholeBtuhUntilTheNextItem()

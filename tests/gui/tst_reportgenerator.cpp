@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "editors/GridPrint.h"
 #include "reports/PdfParts.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPainter.h"
@@ -42,6 +43,7 @@
 #include "store/Databases.h"
 #include "support/DrawnReportText.h"
 #include "support/OpenedDataFolder.h"
+#include "support/PrintsToFile.h"
 #include "support/TemporaryFolderAt.h"
 
 using ombrelta::gui::ReportGenerator;
@@ -1094,6 +1096,49 @@ private slots:
         m_ctx->SettingOctoberFlag = false;
         auto off = open();
         QVERIFY(off->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isHidden());
+    }
+
+    // The prints other than the report's keep each letter a glyph of its own too: the October
+    // flags and an editor's grid, printed to a PDF file, read back word for word. In a font
+    // that joins "ffi" or "fl" into one glyph (DejaVu Sans, where Arial and its twins are
+    // missing) the file read "Oﬃce" and a search for "Office" found nothing.
+    void otherPrintsKeepTheirWordsFindable()
+    {
+        const QString sample = QStringLiteral("Office fluffy affixed baffle flat");
+        addJob();
+        // Office: 200 sq ft of south glass against its 600 sq ft floor, a flag to print.
+        addNode(200, 10, "wall", QStringLiteral("South"), QStringLiteral("Direction=4, SesWallArea=400"));
+        addNode(201, 200, "window", QStringLiteral("Glass"), QStringLiteral("SesWindowArea=200"));
+        m_ctx->SettingOctoberFlag = true;
+        auto w = open();
+        auto* flags = w->findChild<QTableWidget*>(QStringLiteral("vf1"));
+        QVERIFY(flags && flags->rowCount() > 0);
+        flags->item(0, 0)->setText(sample);
+
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        const ombrelta::testing::PrintsToFile toFile(printed);
+        const std::pair<QString, std::function<void()>> prints[] = {
+            {QStringLiteral("October flags"), [&] { w->findChild<QPushButton*>(QStringLiteral("cmdFlag(1)"))->click(); }},
+            {QStringLiteral("grid"),
+             [&] {
+                 ombrelta::store::Grid grid;
+                 grid.columns = 2;
+                 grid.addRow(QStringLiteral("Description\tQuantity"));
+                 grid.addRow(sample + QStringLiteral("\t1"));
+                 ombrelta::gui::PrintGrid({QStringLiteral("Ombrelta Internal Loads Report"), grid, true}, w.get());
+             }},
+        };
+        for (const auto& [what, print] : prints) {
+            QFile::remove(printed);
+            print();
+            QVERIFY2(QFile::exists(printed), qPrintable(what));
+            if (!pdfTextReadable())
+                continue;
+            const QStringList words = pdfText(printed, {}).simplified().split(QLatin1Char(' '));
+            for (const QString& word : sample.split(QLatin1Char(' ')))
+                QVERIFY2(words.contains(word), qPrintable(QStringLiteral("%1: \"%2\" not among %3").arg(what, word, words.join(QLatin1Char(' ')))));
+        }
     }
 
     // The working job's rows as text, to compare before and after a step.

@@ -2,8 +2,9 @@
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
+
+#include "reports/ReportPainter.h"
 
 namespace ombrelta::gui {
 
@@ -19,6 +20,7 @@ std::function<void(const GridPrintJob&)>& replacement()
 void paintGrid(QPrinter& printer, const GridPrintJob& job)
 {
     QPainter painter(&printer);
+    painter.setFont(LettersApart(painter.font()));
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const int columns = job.grid.columns > 0 ? job.grid.columns : 1;
     const int columnWidth = page.width() / columns;
@@ -59,8 +61,7 @@ void PrintGrid(const GridPrintJob& job, QWidget* parent)
     printer.setDocName(job.documentName);
     printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ChoosePrinter(parent, printer))
         return;
     paintGrid(printer, job);
 }

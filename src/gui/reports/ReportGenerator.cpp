@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -366,14 +365,12 @@ void ReportGenerator::printFlags()
     printer.setPageOrientation(QPageLayout::Portrait);
     // Margins of 720 twips on every side.
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ChoosePrinter(this, printer))
         return;
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    QFont font(ReportFontFamily(), 10);
-    painter.setFont(font);
+    painter.setFont(LettersApart(QFont(ReportFontFamily(), 10)));
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
         -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     int y = 0;

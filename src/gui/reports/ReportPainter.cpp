@@ -110,12 +110,7 @@ QFont designFont(const ReportLabel& label)
     font.setPixelSize(designPixels(label));
     font.setBold(label.font.bold);
     font.setItalic(label.font.italic);
-    // Each letter its own glyph. A font that joins "ffi" or "fl" into one glyph (DejaVu Sans,
-    // where Arial and its twins are missing) puts that ligature into the PDF, whose text then
-    // reads "Oﬃce": a search for "Office" finds nothing. Letter spacing, set even at 100 % (the
-    // spacing unchanged), keeps the shaper from joining letters; kerning stays as it was.
-    font.setLetterSpacing(QFont::PercentageSpacing, 100);
-    return font;
+    return LettersApart(font);
 }
 
 QRectF boxOf(const ReportLabel& label)
@@ -187,6 +182,16 @@ QRectF LabelTextBounds(const ReportLabel& label)
 {
     const LabelText text = LayOutLabel(label);
     return QFontMetricsF(text.font).boundingRect(boxOf(label).translated(0, text.dy), text.flags, label.caption);
+}
+
+QFont LettersApart(QFont font)
+{
+    // A font that joins "ffi" or "fl" into one glyph (DejaVu Sans, where Arial and its twins are
+    // missing) puts that ligature onto the page, whose text then reads "Oﬃce": a search for
+    // "Office" finds nothing. Letter spacing, set even at 100 % (the spacing unchanged), keeps
+    // the shaper from joining letters; kerning stays as it was.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    return font;
 }
 
 QString ReportFontFamily()
@@ -786,20 +791,21 @@ void SetPrinterChooser(std::function<bool(QWidget*, QPrinter&)> chooser)
     printerChooser() = std::move(chooser);
 }
 
+bool ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    if (printerChooser())
+        return printerChooser()(parent, printer);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void PrintWithDialog(QWidget* parent, const PageStore& pages)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(pages.title);
-    bool chosen = false;
-    if (printerChooser()) {
-        chosen = printerChooser()(parent, printer);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (!chosen)
+    if (!ChoosePrinter(parent, printer))
         return;
     letScreenRepaint();
     ProgressDialog progress(parent);

@@ -50,7 +50,10 @@ bool PrintReportPages(QPrinter& printer, const reports::PageStore& pages, store:
 // told in a message box. Nothing happens when the dialog is cancelled.
 void PrintWithDialog(QWidget* parent, const reports::PageStore& pages);
 
-// How PrintWithDialog has the printer chosen: the print dialog, or a test's own (a printer that
+// Has the printer chosen for a print, the report's or any other (a grid, the October flags):
+// through the print dialog, or the chooser set below. False: print nothing.
+bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+// How ChoosePrinter has the printer chosen: the print dialog, or a test's own (a printer that
 // writes a PDF file, say), given the parent and the printer set up with the proposed page;
 // false to print nothing. Empty: the print dialog.
 void SetPrinterChooser(std::function<bool(QWidget* parent, QPrinter& printer)> chooser);
@@ -68,5 +71,9 @@ void ReleaseFreedMemory();
 
 // The report font: Arial, or its metric twin where Arial is not installed.
 QString ReportFontFamily();
+// `font` with each letter drawn as a glyph of its own, never joined with the next into one:
+// what every page the program prints or writes draws its text in, so that the words a reader
+// searches for are found in it.
+QFont LettersApart(QFont font);
 
 }  // namespace ombrelta::gui

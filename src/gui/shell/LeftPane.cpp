@@ -1,5 +1,7 @@
 #include "shell/LeftPane.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,11 @@ constexpr double kBoxLeft = 1395;
 constexpr double kBoxHeight = 375;
 constexpr double kBoxMargin = 1455;
 constexpr double kCaptionHeight = 240;
+// The captions beside the boxes end here, 45 short of the boxes' left.
+constexpr double kCaptionsRight = 1350;
+// Where "Heating", "Sens. Cooling" and "Lat. Cooling" start as drawn in Arial.
+constexpr std::array<double, 3> kCaptionLefts = {375, 135, 135};
+constexpr double kCurrentItemWidth = 1965;
 
 QFont arial()
 {
@@ -63,11 +70,6 @@ LeftPane::LeftPane(store::AppContext& ctx, QWidget* parent) : QWidget(parent), m
         box->setAutoFillBackground(true);
         m_loads[static_cast<std::size_t>(i)] = box;
     }
-    // "Heating" from 375 and the two cooling captions from 135, all ending at 1350.
-    m_captions[0]->setGeometry(px(375), 0, px(975), px(kCaptionHeight));
-    m_captions[1]->setGeometry(px(135), 0, px(1215), px(kCaptionHeight));
-    m_captions[2]->setGeometry(px(135), 0, px(1215), px(kCaptionHeight));
-    m_caption->resize(px(1965), px(kCaptionHeight));
     for (QLineEdit* box : m_loads)
         box->setGeometry(px(kBoxLeft), 0, px(1455), px(kBoxHeight));
     setPaneWidth(kDesignWidth);
@@ -126,18 +128,35 @@ void LeftPane::layOut()
     const double treeWidth = m_innerWidth - 2 * kTreeLeft;
     m_tree->setGeometry(px(kTreeLeft), px(kTreeTop), treeWidth > 0 ? px(treeWidth) : 1, treeHeight > 0 ? px(treeHeight) : 1);
     const double bottom = kTreeTop + (treeHeight > 0 ? treeHeight : 15);
-    m_caption->move(m_caption->x(), px(bottom - 15));
-    m_captions[0]->move(m_captions[0]->x(), px(bottom + 310));
-    m_captions[1]->move(m_captions[1]->x(), px(bottom + 730));
-    m_captions[2]->move(m_captions[2]->x(), px(bottom + 1150));
+    // The captions take the room their font needs, never less than drawn: a caption wider than
+    // its place reaches further left, and one wider than the room left of the boxes moves the
+    // boxes right by what it lacks, so that none is cut or runs under its box.
+    int captionsRight = px(kCaptionsRight);
+    for (const QLabel* caption : m_captions)
+        captionsRight = std::max(captionsRight, px(kTreeLeft) + caption->sizeHint().width());
+    const int shift = captionsRight - px(kCaptionsRight);
+    const double captionTops[] = {bottom + 310, bottom + 730, bottom + 1150};
+    for (std::size_t i = 0; i < m_captions.size(); ++i) {
+        QLabel* caption = m_captions[i];
+        const QSize need = caption->sizeHint();
+        const int width = std::max(px(kCaptionsRight - kCaptionLefts[i]), need.width());
+        // A taller font keeps the caption's middle where it was.
+        const int height = std::max(px(kCaptionHeight), need.height());
+        caption->setGeometry(captionsRight - width, px(captionTops[i]) - (height - px(kCaptionHeight)) / 2, width, height);
+    }
     const double tops[] = {bottom + 265, bottom + 685, bottom + 1105};
     for (std::size_t i = 0; i < m_loads.size(); ++i) {
         QLineEdit* box = m_loads[i];
-        const int width = m_innerWidth - kBoxMargin > 0 ? px(m_innerWidth - kBoxMargin) : box->width();
-        box->setGeometry(px(kBoxLeft), px(tops[i]), width, px(kBoxHeight));
+        const int width = m_innerWidth - kBoxMargin > 0 ? std::max(1, px(m_innerWidth - kBoxMargin) - shift) : box->width();
+        box->setGeometry(px(kBoxLeft) + shift, px(tops[i]), width, px(kBoxHeight));
     }
-    // Centred over the boxes.
-    m_caption->move(m_loads[0]->x() + m_loads[0]->width() / 2 - m_caption->width() / 2, m_caption->y());
+    // Centred over the boxes, and kept inside the pane where it is wider than they are; it
+    // grows downwards, towards the boxes, off the tree it touches.
+    const QSize need = m_caption->sizeHint();
+    const int width = std::max(px(kCurrentItemWidth), need.width());
+    const int centred = m_loads[0]->x() + m_loads[0]->width() / 2 - width / 2;
+    m_caption->setGeometry(std::max(0, std::min(centred, px(m_innerWidth) - width)), px(bottom - 15), width,
+                           std::max(px(kCaptionHeight), need.height()));
 }
 
 bool LeftPane::eventFilter(QObject* watched, QEvent* event)

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +26,7 @@
 
 #include "editors/EditorFrame.h"
 #include "editors/airflow/FrameDuct.h"
+#include "reports/ReportPainter.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "store/Helpers.h"
@@ -656,9 +656,10 @@ void InfVentDuct::printGrid(QTreeWidget* tree)
     printer.setDocName(QStringLiteral("Ombrelta Report"));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);  // 720 twips
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ChoosePrinter(this, printer))
         return;
+    // The grid as the screen shows it: a picture (a widget renders itself onto a printer through
+    // an image), so no text of it that a font could join.
     tree->setUpdatesEnabled(false);
     QPainter painter(&printer);
     const double scale = std::min(1.0, printer.pageRect(QPrinter::DevicePixel).width() / std::max(1, tree->width()));

@@ -93,6 +93,10 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setWordWrap(true);
         table->verticalHeader()->hide();
+        // Each row as tall as its text at the width the grid has now. Sized once when the rows
+        // are filled, they would keep the heights of the editor's first layout, made before the
+        // window gives it its room.
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < Core::LoadColumns; ++column)
             table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -218,7 +222,6 @@ void RoomEditor::refreshInputs()
                     item->setText(text);
             }
         }
-        table->resizeRowsToContents();
     }
 }
 
