@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,6 +30,7 @@
 #include <QTextLayout>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "editors/GridPrint.h"
 #include "reports/PdfParts.h"
@@ -36,15 +38,18 @@
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/ProgressDialog.h"
 #include "job/ItemTree.h"
 #include "job/OptionRows.h"
 #include "shell/CheckTables.h"
 #include "store/Databases.h"
 #include "support/DrawnReportText.h"
+#include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
 #include "support/PrintsToFile.h"
 #include "support/TemporaryFolderAt.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::ReportGenerator;
 using ombrelta::gui::ReportPreview;
@@ -1233,6 +1238,94 @@ private slots:
         preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
         QCOMPARE(pdfPages(pdf), static_cast<int>(previewed.pages.size()));
         QCOMPARE(workingRows(), rowsPreviewed);
+    }
+
+    // A message the build tells on its way (the system's supply duct schedule, 9, is not in
+    // the duct database) is answered by a click on its OK, through the window system as a
+    // person's click comes, whether the progress window was due to show itself while the
+    // message waited or had shown before it. The progress window never covers the message nor
+    // takes its click; it shows again at the build's next step, and the preview opens.
+    void aMessageDuringTheBuildTakesTheClickOnItsOk_data()
+    {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("progress due while the message waits") << false;
+        QTest::newRow("progress shown before the message") << true;
+    }
+    void aMessageDuringTheBuildTakesTheClickOnItsOk()
+    {
+        QFETCH(bool, shownBefore);
+        addJob();
+        ombrelta::gui::MessageBoxUi boxes;
+        m_ctx->setUi(&boxes);
+        const auto restore = qScopeGuard([this] {
+            m_ctx->setUi(&m_data->ui);
+            ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        });
+        m_ctx->DuctSettings[12] = QStringLiteral("9");  // the systems' supply duct schedule
+        bool previewed = false;
+        auto w = open();
+        w->setPreview([&previewed](const ReportDocument&) { previewed = true; });
+        // As Reports opens it: modal over the main window.
+        w->setWindowModality(Qt::ApplicationModal);
+        ombrelta::testing::showActive(w.get());
+
+        bool answered = false;
+        std::optional<bool> shownAfterAnswer;
+        // The advances before the message (one after each of the two sheets before the CFM
+        // sheet, at least) that found the window shown.
+        int shownAtAdvances = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& dialog, int) {
+            if (answered) {
+                if (!shownAfterAnswer)
+                    shownAfterAnswer = dialog.isVisible();
+            } else if (shownBefore) {
+                dialog.show();
+            } else {
+                // A machine quick enough that the sheets before the CFM sheet take less than
+                // half a second: the window has not shown yet when the message comes. On a
+                // loaded one it may have shown itself, once (its timer, or its estimate at an
+                // advance); hidden, it does not come back by itself.
+                shownAtAdvances += dialog.isVisible() ? 1 : 0;
+                dialog.hide();
+            }
+        });
+        // Each message as it shows: its text, whether the progress window showed with it, and
+        // whether its OK took the click.
+        QStringList told;
+        QList<bool> progressWithMessage;
+        QList<bool> okTookTheClick;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            told << box->text();
+            if (auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("dlgProgress"))) {
+                // Half a second into the build the window's own timer shows it.
+                if (!shownBefore)
+                    progress->show();
+                progressWithMessage << progress->isVisible();
+            }
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QWindow* window = box->windowHandle();
+            QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(ok->mapToGlobal(ombrelta::testing::clickPoint(ok))));
+            okTookTheClick << !box->isVisible();
+            // A click that went nowhere leaves the message waiting: it is closed here so that the
+            // test ends and tells so.
+            if (box->isVisible())
+                box->done(QMessageBox::Ok);
+            answered = true;
+        });
+        answer.start(1);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+
+        QCOMPARE(told.value(0), QStringLiteral("Duct Schedule '9' not found in database, please check 'Setup' tab"));
+        QCOMPARE(okTookTheClick, QList<bool>(told.size(), true));
+        QCOMPARE(progressWithMessage, QList<bool>(told.size(), shownBefore));
+        QCOMPARE(shownAfterAnswer, std::optional<bool>(true));
+        // Shown at every advance, it would flash over every short step.
+        QVERIFY2(shownAtAdvances <= 1, qPrintable(QString::number(shownAtAdvances)));
+        QVERIFY(previewed);
     }
 
     // Print, from the generator and from the preview: the printer is chosen (here one that

@@ -147,9 +147,11 @@ std::optional<QSqlRecord> ReadNodeRow(AppContext& ctx, int node)
 
 void WriteNodeRow(AppContext& ctx, int node, const RowValues& values)
 {
+    QStringList names;
     QStringList columns;
     QVariantList bound;
     for (const auto& [column, value] : values) {
+        names << column;
         columns << quoteId(column);
         bound << value;
     }
@@ -157,9 +159,11 @@ void WriteNodeRow(AppContext& ctx, int node, const RowValues& values)
         !ctx.DbLoadData.scalar(QStringLiteral("SELECT 1 FROM Nodes WHERE job = ? AND Node = ? LIMIT 1"), {workingJob(), node})
              .isNull();
     if (exists) {
-        bound << workingJob() << node;
+        // Leaving an item unchanged writes nothing: every write is flushed to disk.
+        const QVariantList set = bound;
+        bound << workingJob() << node << set;
         ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET ") + columns.join(QStringLiteral(" = ?, "))
-                                + QStringLiteral(" = ? WHERE job = ? AND Node = ?"),
+                                + QStringLiteral(" = ? WHERE job = ? AND Node = ? AND ") + AnyColumnDiffersSql(names),
                             bound);
         return;
     }

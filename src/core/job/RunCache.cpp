@@ -123,10 +123,11 @@ void updateRow(const Database& db, int node, const QStringList& columns, const Q
             sql += QStringLiteral(", ");
         sql += quoteId(columns[i]) + QStringLiteral(" = ?");
     }
-    sql += QStringLiteral(" WHERE job = ? AND Node = ?");
+    // A row that already holds the values is left alone: nothing to flush to disk.
+    sql += QStringLiteral(" WHERE job = ? AND Node = ? AND ") + AnyColumnDiffersSql(columns);
     QVariantList params;
-    params.reserve(values.size() + 2);
-    params << values << workingJob() << node;
+    params.reserve(2 * values.size() + 2);
+    params << values << workingJob() << node << values;
     db.execAffected(sql, params);
 }
 

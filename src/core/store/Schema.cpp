@@ -135,6 +135,17 @@ QString quoteId(const QString& identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString AnyColumnDiffersSql(const QStringList& columns)
+{
+    // The column's affinity applies to the bound value as it does when the value is stored,
+    // so "20" and 20 are the same in a number column; its NOCASE collation must not, or a
+    // change of case alone would be taken for no change.
+    QStringList same;
+    for (const QString& column : columns)
+        same << quoteId(column) + QStringLiteral(" IS ? COLLATE BINARY");
+    return QStringLiteral("NOT (") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 QString declaredType(const ColumnDef& column)
 {
     switch (column.type) {

@@ -52,6 +52,12 @@ QStringList createIndexSql(const TableDef& table);
 // Quotes an identifier for SQL ("group", "Depth #", "10L").
 QString quoteId(const QString& identifier);
 
+// The condition under which an UPDATE setting `columns` changes a row: one of them, as stored,
+// is not the value bound for it (one parameter per column, in order; text compared case and
+// all, numbers and text as the column would store them). A write of what a row already holds
+// then touches no row, and nothing is written or flushed to disk for it.
+QString AnyColumnDiffersSql(const QStringList& columns);
+
 // The reserved job number under which the job file keeps the job being edited.
 inline const QString& workingJob()
 {

@@ -1,10 +1,12 @@
 #include "editors/EditorFixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "editors/EditorFrame.h"
 #include "editors/job/ZoneEditor.h"
 #include "job/AddItems.h"
+#include "job/RunCache.h"
 
 
 namespace editors = ombrelta::editors;
@@ -198,6 +200,56 @@ TEST_F(ZoneFrame, HelpPageComesFromTheDataFolder)
     QDir().mkpath(folder.file(QStringLiteral("rtf")));
     ASSERT_TRUE(QFile::copy(ombrelta::testing::deliveredDir() + QStringLiteral("/rtf/zoneinfo1.rtf"), zone->helpPath()));
     EXPECT_TRUE(zone->helpText().contains(QStringLiteral("Zones")));
+}
+
+// Both writers of an item's row (the editors' and the loads') write nothing when the row
+// already holds the values: every write the job file takes is flushed to disk, and leaving
+// an item as it was must not cost one. Text is compared case and all, so that a change of case
+// alone is written; a number typed as text is the number its column stores.
+TEST_F(ZoneFrame, WritingWhatTheRowHoldsWritesNothing)
+{
+    struct Case {
+        const char* column;
+        QVariant first;
+        QVariant again;
+        int written;         // rows the second write changes
+        const char* stored;  // the column then, as SQL quotes it
+    } cases[] = {
+        {"Construction", QStringLiteral("abc"), QStringLiteral("abc"), 0, "'abc'"},
+        {"Construction", QStringLiteral("abc"), QStringLiteral("ABC"), 1, "'ABC'"},  // the column's NOCASE not applied
+        {"Construction", QVariant(), QVariant(), 0, "NULL"},
+        {"Construction", QVariant(), QStringLiteral(""), 1, "''"},                  // empty text is not Null
+        {"Length", 20, QStringLiteral("20"), 0, "20.0"},                            // stored as 20.0 either way
+        {"Length", QStringLiteral("20"), 20.0, 0, "20.0"},
+        {"Length", 20, 20.5, 1, "20.5"},
+    };
+    const int node = store::NodeNumberText(key).toInt();  // the zone's row
+    const auto changes = [this] { return ctx.DbLoadData.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); };
+    const auto rows = [&] { return ctx.DbLoadData.scalar(QStringLiteral("SELECT COUNT(*) FROM Nodes WHERE Node = ?"), {node}).toInt(); };
+    const std::function<void(const QString&, const QVariant&)> writers[] = {
+        [&](const QString& column, const QVariant& v) { editors::WriteNodeRow(ctx, node, {{column, v}}); },
+        [&](const QString& column, const QVariant& v) { store::WriteWorkingRow(ctx, node, {column}, {v}); },
+    };
+    for (int w = 0; w < 2; ++w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("writer %1, %2: %3 then %4")
+                             .arg(w)
+                             .arg(QLatin1String(c.column), c.first.toString(), c.again.toString())
+                             .toStdString());
+            writers[w](QLatin1String(c.column), c.first);
+            const qint64 before = changes();
+            writers[w](QLatin1String(c.column), c.again);
+            EXPECT_EQ(changes() - before, c.written);
+            EXPECT_EQ(ctx.DbLoadData
+                          .scalar(QStringLiteral("SELECT quote(\"%1\") FROM Nodes WHERE job = 'working' AND Node = ?")
+                                      .arg(QLatin1String(c.column)),
+                                  {node})
+                          .toString(),
+                      QLatin1String(c.stored));
+            // A row left alone is still the one row: it is not taken for missing and added again.
+            EXPECT_EQ(rows(), 1);
+        }
+    }
 }
 
 }  // namespace
