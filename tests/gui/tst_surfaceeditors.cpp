@@ -193,7 +193,13 @@ private slots:
         QVERIFY(control<QFrame>(QStringLiteral("frameCust"))->isVisible());
         QCOMPARE(control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), 2))->text(), QStringLiteral("B3"));
         click(ArrayName(QStringLiteral("vaBtn2"), 2));
-        QVERIFY(control<NumericBox>(ArrayName(QStringLiteral("fpDS1"), 2))->editor()->hasFocus());
+        // The press hands the focus to the box: its window's focus child at once, and the focus
+        // itself whenever the window is the active one (a busy machine may show the progress of
+        // the walls added above, which holds the activation until its window has gone).
+        QWidget* box = control<NumericBox>(ArrayName(QStringLiteral("fpDS1"), 2))->editor();
+        QCOMPARE(box->window()->focusWidget(), box);
+        QVERIFY(QTest::qWaitForWindowActive(box->window()));
+        QVERIFY(box->hasFocus());
         type(ArrayName(QStringLiteral("fpDS1"), 2), QStringLiteral("11"));
         click(ArrayName(QStringLiteral("vaBtn2"), 21));
         QVERIFY(!control<QFrame>(QStringLiteral("frameCust"))->isVisible());
