@@ -194,11 +194,12 @@ private slots:
         QCOMPARE(control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), 2))->text(), QStringLiteral("B3"));
         click(ArrayName(QStringLiteral("vaBtn2"), 2));
         // The press hands the focus to the box: its window's focus child at once, and the focus
-        // itself whenever the window is the active one (a busy machine may show the progress of
-        // the walls added above, which holds the activation until its window has gone).
+        // itself whenever the window is the active one. On a busy machine the walls added above
+        // show their progress, whose window takes the activation; a desktop gives it back when
+        // that window goes, the test platform does not, so the test activates the window again.
         QWidget* box = control<NumericBox>(ArrayName(QStringLiteral("fpDS1"), 2))->editor();
         QCOMPARE(box->window()->focusWidget(), box);
-        QVERIFY(QTest::qWaitForWindowActive(box->window()));
+        ombrelta::testing::showActive(box->window());
         QVERIFY(box->hasFocus());
         type(ArrayName(QStringLiteral("fpDS1"), 2), QStringLiteral("11"));
         click(ArrayName(QStringLiteral("vaBtn2"), 21));
