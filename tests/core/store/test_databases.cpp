@@ -351,13 +351,20 @@ private:
 // A source whose reads fail after its first bytes, as a disk's do at a bad sector: the
 // pseudo-terminal this process opened last through /dev/ptmx. Its other side is opened, writes
 // `bytes` and closes; from then on every read of this side that finds nothing left fails (EIO).
-void giveThenHangUp(const QByteArray& bytes)
+// The pseudo-terminal this process opened last through /dev/ptmx; -1 while it has none open.
+int lastPseudoTerminal()
 {
     int master = -1;
     for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
         if (fd.symLinkTarget().endsWith(QStringLiteral("ptmx")))
             master = std::max(master, fd.fileName().toInt());
     }
+    return master;
+}
+
+void giveThenHangUp(const QByteArray& bytes)
+{
+    const int master = lastPseudoTerminal();
     int number = -1;
     int unlocked = 0;
     ASSERT_EQ(::ioctl(master, TIOCGPTN, &number), 0) << "no pseudo-terminal open";
@@ -416,10 +423,17 @@ TEST_F(DbFixture, AWholeFileCopyThatCannotWriteOrReadEveryByteLeavesTheTargetAsI
         } else {
             // The first bytes come once the copy, reading on its own thread, is first heard. A
             // copy that told nothing while it ran would wait for them: they are given at last
-            // after a long wait all the same, so that it ends, and the test then fails.
+            // after a long wait all the same, so that it ends, and the test then fails. That wait
+            // starts once the copy has its source open, as the pipe's does once its reader came:
+            // what comes before (the part file made on a busy disk) is no part of it.
             std::atomic<bool> given{false};
+            std::atomic<bool> ended{false};
             std::promise<void> heard;
-            std::thread fallback([&given, told = heard.get_future()] {
+            std::thread fallback([&given, &ended, told = heard.get_future()] {
+                while (!ended && !given && lastPseudoTerminal() < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (ended)
+                    return;
                 if (told.wait_for(std::chrono::seconds(20)) != std::future_status::ready && !given.exchange(true))
                     giveThenHangUp("the first half, ");
             });
@@ -431,6 +445,7 @@ TEST_F(DbFixture, AWholeFileCopyThatCannotWriteOrReadEveryByteLeavesTheTargetAsI
                 givenWhileHeard = true;
                 heard.set_value();
             });
+            ended = true;
             fallback.join();
             EXPECT_TRUE(givenWhileHeard);
         }
