@@ -245,7 +245,7 @@ bool addOutline(const QString& path, const std::vector<OutlineEntry>& entries)
     }
 
     // The outline's root, then one object per entry in order. A section hangs under the chapter
-    // before it; chapters open on their sections closed.
+    // before it; a reader shows the chapters with their sections folded.
     const long long first = *size;
     const auto objectOf = [first](std::size_t entry) { return first + 1 + static_cast<long long>(entry); };
     std::vector<std::optional<std::size_t>> parent(entries.size());
@@ -281,9 +281,8 @@ bool addOutline(const QString& path, const std::vector<OutlineEntry>& entries)
     }
 
     QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    qsizetype offset = pdf.size() + update.size();
     const auto entryOf = [](qsizetype at) { return QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n"; };
-    const qsizetype catalogAt = offset;
+    const qsizetype catalogAt = pdf.size() + update.size();
     const qsizetype dictionaryOpen = catalog->indexOf("<<");
     const qsizetype dictionaryClose = catalog->lastIndexOf(">>");
     if (dictionaryOpen < 0 || dictionaryClose < dictionaryOpen)
@@ -293,8 +292,7 @@ bool addOutline(const QString& path, const std::vector<OutlineEntry>& entries)
     QByteArray table = "xref\n" + QByteArray::number(*root) + " 1\n" + entryOf(catalogAt) + QByteArray::number(first) + ' '
                        + QByteArray::number(static_cast<qsizetype>(objects.size())) + '\n';
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        offset = pdf.size() + update.size();
-        table += entryOf(offset);
+        table += entryOf(pdf.size() + update.size());
         update += QByteArray::number(first + static_cast<long long>(i)) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const qsizetype tableAt = pdf.size() + update.size();
