@@ -1,8 +1,11 @@
 // Builds the user manual, a PDF of Letter pages with a table of contents and page numbers,
 // from its Markdown source. The level-1 heading is the title; every level-2 heading starts a
-// chapter on a new page; chapters and their level-3 sections get a line in the contents.
+// chapter on a new page; chapters and their level-3 sections get a line in the contents and an
+// entry in the PDF's outline (the bookmarks a reader shows beside the pages).
 // Usage: ombrelta_mkmanual SOURCE.md OUTPUT.pdf
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +17,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -157,6 +161,147 @@ int pageOf(const QTextDocument& doc, const QTextBlock& block)
     return static_cast<int>(rect.top() / doc.pageSize().height()) + 1;
 }
 
+// One entry of the outline: a chapter (level 2) or a section of the chapter before it (level 3),
+// the index of its page from 0 and the height of its heading's top on that page, in points from
+// the page's bottom as PDF measures.
+struct OutlineEntry {
+    QString title;
+    int level = 2;
+    int page = 0;
+    double top = 0;
+};
+
+// A PDF text string that holds any character: UTF-16BE with its byte-order mark, in hex.
+QByteArray pdfText(const QString& text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
+// The number after `key` in the dictionary text ("/Root 2 0 R" gives 2).
+std::optional<long long> numberAfter(const QByteArray& dictionary, const char* key)
+{
+    const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral("\\s+(\\d+)"));
+    const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(dictionary));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
+}
+
+// The text of object `number` from "N 0 obj" to its "endobj".
+std::optional<QByteArray> objectText(const QByteArray& pdf, long long number)
+{
+    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj";
+    const qsizetype start = pdf.indexOf(head);
+    const qsizetype end = start < 0 ? -1 : pdf.indexOf("endobj", start);
+    if (end < 0)
+        return std::nullopt;
+    return pdf.mid(start + head.size(), end - start - head.size());
+}
+
+// Adds the outline to the PDF as an incremental update, the way PDF adds to a finished file:
+// the catalog again with the outline named in it, the outline's objects, their cross-reference
+// section and a trailer that points back to the first. The toolkit writes a plain file (a
+// catalog, one page tree, a cross-reference table), which is all that is read here; anything
+// else is refused, so no manual is delivered without its outline.
+bool addOutline(const QString& path, const std::vector<OutlineEntry>& entries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startxrefAt < trailerAt || entries.empty())
+        return false;
+    const QByteArray trailer = pdf.mid(trailerAt, startxrefAt - trailerAt);
+    const std::optional<long long> root = numberAfter(trailer, "/Root");
+    const std::optional<long long> size = numberAfter(trailer, "/Size");
+    const std::optional<long long> info = numberAfter(trailer, "/Info");
+    const std::optional<long long> previous = numberAfter(pdf.mid(startxrefAt), "startxref");
+    if (!root || !size || !previous)
+        return false;
+    const std::optional<QByteArray> catalog = objectText(pdf, *root);
+    if (!catalog || !catalog->contains("/Type /Catalog") || catalog->contains("/Outlines"))
+        return false;
+    const std::optional<long long> pagesNumber = numberAfter(*catalog, "/Pages");
+    const std::optional<QByteArray> pageTree = pagesNumber ? objectText(pdf, *pagesNumber) : std::nullopt;
+    if (!pageTree)
+        return false;
+    const qsizetype kidsAt = pageTree->indexOf("/Kids");
+    const qsizetype open = pageTree->indexOf('[', kidsAt);
+    const qsizetype close = pageTree->indexOf(']', open);
+    if (kidsAt < 0 || open < 0 || close < 0)
+        return false;
+    QStringList pages;
+    static const QRegularExpression pageReference(QStringLiteral("(\\d+) 0 R"));
+    for (const QRegularExpressionMatch& m : pageReference.globalMatch(QString::fromLatin1(pageTree->mid(open, close - open))))
+        pages << m.captured(1) + QStringLiteral(" 0 R");
+    for (const OutlineEntry& e : entries) {
+        if (e.page < 0 || e.page >= pages.size())
+            return false;
+    }
+
+    // The outline's root, then one object per entry in order. A section hangs under the chapter
+    // before it; a reader shows the chapters with their sections folded.
+    const long long first = *size;
+    const auto objectOf = [first](std::size_t entry) { return first + 1 + static_cast<long long>(entry); };
+    std::vector<std::optional<std::size_t>> parent(entries.size());
+    std::vector<std::vector<std::size_t>> children(entries.size());
+    std::vector<std::size_t> chapters;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].level > 2 && !chapters.empty()) {
+            parent[i] = chapters.back();
+            children[chapters.back()].push_back(i);
+        } else {
+            chapters.push_back(i);
+        }
+    }
+    const auto ref = [](long long number) { return QByteArray::number(number) + " 0 R"; };
+    std::vector<QByteArray> objects;
+    objects.push_back("<<\n/Type /Outlines\n/First " + ref(objectOf(chapters.front())) + "\n/Last "
+                      + ref(objectOf(chapters.back())) + "\n/Count " + QByteArray::number(static_cast<qsizetype>(chapters.size()))
+                      + "\n>>");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<std::size_t>& siblings = parent[i] ? children[*parent[i]] : chapters;
+        const auto at = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), i) - siblings.begin());
+        QByteArray item = "<<\n/Title " + pdfText(entries[i].title) + "\n/Parent " + ref(parent[i] ? objectOf(*parent[i]) : first);
+        if (at > 0)
+            item += "\n/Prev " + ref(objectOf(siblings[at - 1]));
+        if (at + 1 < siblings.size())
+            item += "\n/Next " + ref(objectOf(siblings[at + 1]));
+        if (!children[i].empty())
+            item += "\n/First " + ref(objectOf(children[i].front())) + "\n/Last " + ref(objectOf(children[i].back()))
+                    + "\n/Count -" + QByteArray::number(static_cast<qsizetype>(children[i].size()));
+        item += "\n/Dest [" + pages[entries[i].page].toLatin1() + " /XYZ null " + QByteArray::number(entries[i].top, 'f', 2)
+                + " null]\n>>";
+        objects.push_back(item);
+    }
+
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const auto entryOf = [](qsizetype at) { return QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n"; };
+    const qsizetype catalogAt = pdf.size() + update.size();
+    const qsizetype dictionaryOpen = catalog->indexOf("<<");
+    const qsizetype dictionaryClose = catalog->lastIndexOf(">>");
+    if (dictionaryOpen < 0 || dictionaryClose < dictionaryOpen)
+        return false;
+    update += QByteArray::number(*root) + " 0 obj\n" + catalog->left(dictionaryClose).mid(dictionaryOpen) + "/Outlines " + ref(first)
+              + "\n/PageMode /UseOutlines\n>>\nendobj\n";
+    QByteArray table = "xref\n" + QByteArray::number(*root) + " 1\n" + entryOf(catalogAt) + QByteArray::number(first) + ' '
+                       + QByteArray::number(static_cast<qsizetype>(objects.size())) + '\n';
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        table += entryOf(pdf.size() + update.size());
+        update += QByteArray::number(first + static_cast<long long>(i)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype tableAt = pdf.size() + update.size();
+    update += table + "trailer\n<<\n/Size " + QByteArray::number(first + static_cast<long long>(objects.size())) + "\n/Root "
+              + ref(*root) + (info ? "\n/Info " + ref(*info) : QByteArray()) + "\n/Prev " + QByteArray::number(*previous)
+              + "\n>>\nstartxref\n" + QByteArray::number(tableAt) + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +328,7 @@ int main(int argc, char** argv)
 
     const QString building = args[2] + QStringLiteral(".building");
     bool written = false;
+    std::vector<OutlineEntry> outline;
     {
         QPdfWriter writer(building);
         writer.setTitle(QStringLiteral("Ombrelta User Manual"));
@@ -221,6 +367,17 @@ int main(int argc, char** argv)
             }
         }
 
+        // Each heading's page and its top on the page, in points from the page's bottom.
+        const QRectF paper = writer.pageLayout().fullRectPoints();
+        const QRectF paint = writer.pageLayout().paintRectPoints();
+        const double pointsPerDot = 72.0 / writer.resolution();
+        for (const Chapter& chapter : chapters) {
+            const QRectF rect = doc.documentLayout()->blockBoundingRect(chapter.heading);
+            const int index = pageOf(doc, chapter.heading) - 1;
+            const double top = paper.height() - paint.top() - (rect.top() - index * page.height()) * pointsPerDot;
+            outline.push_back({chapter.heading.text(), chapter.heading.blockFormat().headingLevel(), index, top});
+        }
+
         QPainter painter;
         if (painter.begin(&writer)) {
             QFont small = body;
@@ -245,6 +402,10 @@ int main(int argc, char** argv)
     }
     if (!written) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(building));
+        return 1;
+    }
+    if (!addOutline(building, outline)) {
+        std::fprintf(stderr, "cannot add the outline to %s\n", qPrintable(building));
         return 1;
     }
     QFile::remove(args[2]);

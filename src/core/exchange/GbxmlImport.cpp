@@ -307,7 +307,9 @@ QString nameOf(const QString& fromFile, const QString& fallback)
 
 // While the option is on, the window and door editors put an item's size into its name as
 // they first load it; an imported item carries that name from the start, so that opening it
-// changes nothing in the job. Its sizes as the editors' boxes show them, in the job's unit.
+// changes nothing in the job. Its sizes as the editors' boxes show them, in the job's unit,
+// after the file's name kept whole ("S-100-E-W-415-D-1-3.33x5.84"), so that a line of the report
+// is still matched to the model; the editors replace only that size when it changes.
 QString sizedName(const ItemDefaults& items, const QString& name, const ItemColumns& columns)
 {
     if (!items.sizedNames)
@@ -321,7 +323,7 @@ QString sizedName(const ItemDefaults& items, const QString& name, const ItemColu
             height = value;
     }
     using editors::openings::LengthText;
-    return editors::openings::SizedName(name, LengthText(width, items.unit), LengthText(height, items.unit));
+    return editors::openings::WithSize(name, LengthText(width, items.unit), LengthText(height, items.unit));
 }
 
 void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)

@@ -111,6 +111,12 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now)
            + now.toString(QStringLiteral("HHmmss"));
 }
 
+QString BackupArchivePath(const QString& chosen)
+{
+    const QString extension = QStringLiteral(".tvk");
+    return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+}
+
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets)
 {
     // Also where an earlier start took the row from the settings: the copies keep it until
@@ -355,11 +361,7 @@ void BackupWindow::backUp()
                 m_services.dialogs ? m_services.dialogs->saveFile(request) : std::nullopt;
             if (!dialogPath || dialogPath->isEmpty())
                 return;
-            // A name typed without an extension gets the backups' own, as a save dialog with a
-            // default suffix gives it: the restore lists backups by it.
-            const QString chosen = QFileInfo(*dialogPath).fileName().contains(QLatin1Char('.'))
-                                       ? *dialogPath
-                                       : *dialogPath + QStringLiteral(".tvk");
+            const QString chosen = BackupArchivePath(*dialogPath);
             if (QFileInfo::exists(chosen)) {
                 const MsgAnswer answer = m_ctx.ui().message(QStringLiteral("Would you like to overwrite the existing file?"),
                                                             MsgIcon::Question, MsgButtons::YesNoCancel);
@@ -382,7 +384,7 @@ void BackupWindow::backUp()
             return;
         }
         driveLetter = burner->RecorderDriveLetter();
-        fileTitle = proposed + QStringLiteral(".tvk");
+        fileTitle = BackupArchivePath(proposed);
         const QString staging = burner->BurnStagingAreaFolder();
         if (staging.isEmpty()) {
             m_ctx.ui().message(QStringLiteral("Error: the CD burning folder could not be found."), MsgIcon::Exclamation);

@@ -20,6 +20,11 @@ QString BackupPasswordKey();
 // names cannot hold and without spaces, "-", the date as mmddyyyy, "-", the time as hhmmss.
 QString ProposedArchiveName(const QString& companyName, const QDateTime& now);
 
+// The file a backup is written to: the path as chosen when its name ends in ".tvk" (in any
+// case), else the path with ".tvk" after it. Restore lists backups by that ending; a name's
+// own periods ("Acme Heating Co. LLC") mark no extension, so the name is always kept whole.
+QString BackupArchivePath(const QString& chosen);
+
 // Moves a default password that earlier versions kept as plain text in the settings into the
 // secret store, and deletes the row. Where no store takes it the row goes all the same, the
 // user is told, and the Backup window opens with protection on and the password to be typed.

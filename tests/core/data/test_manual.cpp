@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 #include "job/LostParents.h"
 #include "shell/Startup.h"
@@ -78,6 +79,84 @@ TEST_F(Manual, ContentsNameTheFirstPageOfEveryChapter)
         for (const QString& chapter : chapters)
             found = found || chapter.endsWith(QString::fromLatin1(needed));
         EXPECT_TRUE(found) << needed;
+    }
+}
+
+// A chapter of the manual's source with its sections, in order.
+struct Chapter {
+    QString title;
+    QStringList sections;
+    int page = 0;  // in the PDF's outline: the page it sends the reader to
+};
+
+std::vector<Chapter> sourceChapters()
+{
+    QFile file(QStringLiteral(OMBRELTA_DATA_SOURCE_DIR "/manual/Ombrelta_Manual.md"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    std::vector<Chapter> chapters;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("## ")))
+            chapters.push_back({line.mid(3).trimmed(), {}});
+        else if (line.startsWith(QStringLiteral("### ")) && !chapters.empty())
+            chapters.back().sections << line.mid(4).trimmed();
+    }
+    return chapters;
+}
+
+// The PDF's outline as poppler reads it: its top-level entries with the entries under each.
+std::vector<Chapter> pdfOutline()
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftohtml")),
+            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-stdout"), manualPath()});
+    p.waitForFinished(60000);
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    std::vector<Chapter> chapters;
+    int depth = 0;  // of the outline element being read
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("outline")) {
+            ++depth;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("outline")) {
+            --depth;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("item")) {
+            const int page = xml.attributes().value(QStringLiteral("page")).toInt();
+            const QString title = xml.readElementText().trimmed();
+            if (depth == 1)
+                chapters.push_back({title, {}, page});
+            else if (depth == 2 && !chapters.empty())
+                chapters.back().sections << title;
+        }
+    }
+    return chapters;
+}
+
+// Each chapter carries its own number, the numbers running 1, 2, 3... in the order of the
+// chapters; the PDF's outline lists every chapter, on the page where it starts, with its
+// sections under it.
+TEST_F(Manual, EveryChapterIsNumberedOnceInOrderAndInTheOutline)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        GTEST_SKIP() << "pdftohtml is not installed";
+    const std::vector<Chapter> source = sourceChapters();
+    ASSERT_FALSE(source.empty());
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+)\\. \\S"));
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE(source[i].title.toStdString());
+        const QRegularExpressionMatch m = numbered.match(source[i].title);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1).toInt(), static_cast<int>(i) + 1);
+    }
+
+    const std::vector<Chapter> outline = pdfOutline();
+    ASSERT_EQ(outline.size(), source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE(source[i].title.toStdString());
+        EXPECT_EQ(outline[i].title, source[i].title);
+        EXPECT_EQ(outline[i].sections, source[i].sections);
+        const QString page = pdfText(outline[i].page, outline[i].page);
+        EXPECT_TRUE(page.trimmed().startsWith(source[i].title)) << "page " << outline[i].page << ": " << page.left(80);
     }
 }
 

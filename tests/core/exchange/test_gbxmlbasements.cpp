@@ -126,6 +126,17 @@ QString slopedBasement()
     return gbxml(QString(), QString(), room("s", "Sloped", 600, 5400), surfaces, withoutU("cw") + withoutU("cf"));
 }
 
+// A basement 20 x 30 ft whose walls reach 9 ft below grade (from -9 ft up to grade at 0), its
+// floor below grade sloping from 5 ft below grade along its south side to 9 ft along its north.
+QString slopedFloorBasement()
+{
+    const Box b{0, 0, 20, 30, 9, -9};
+    const QString surfaces = wallsOf(b, "UndergroundWall", QStringLiteral("f"), "cw", "b")
+        + surface(QStringLiteral("floor"), QStringLiteral("UndergroundSlab"), {QStringLiteral("f")},
+                  loop({{0, 0, -5}, {0, 30, -9}, {20, 30, -9}, {20, 0, -5}}), QString(), QStringLiteral("cf"));
+    return gbxml(QString(), QString(), room("f", "Basement", 600, 4200), surfaces, withoutU("cw") + withoutU("cf"));
+}
+
 // A basement 5 ft deep: its walls as near the 4 ft rows as the 6 ft ones.
 QString fiveFootBasement()
 {
@@ -156,6 +167,7 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
         int location;        // Direction: 0 basement, 1 first floor
         std::vector<int> belowGradeWalls;  // the rows its below-grade walls take, in the file's order
         int floor;           // the row its floor takes; 0: it has none
+        double floorHeat = 0;  // its floor's heating load (Btuh); 0: not checked
     };
     struct Case {
         const char* name;
@@ -196,6 +208,11 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
         // its highest below-grade walls: the 8 ft row (142; from the south wall's top, 4 ft below
         // it, the 4 ft row).
         {"a basement on a slope", slopedBasement(), {{"Sloped", 0, {190, 190, 188, 190}, 142}}, ""},
+        // A floor sloping from 5 to 9 ft below grade lies as deep as its lowest corner: the 8 ft
+        // row (142), 2,004 Btuh; taken from its highest corner, 5 ft, it would be the 4 ft row
+        // (133), 2,313 Btuh, 15 % more. The walls 9 ft deep: the 8 ft row (190).
+        {"a basement whose floor slopes from 5 to 9 ft below grade", slopedFloorBasement(),
+         {{"Basement", 0, {190, 190, 190, 190}, 142, 2004}}, ""},
         // 5 ft: between the 4 and 6 ft wall rows, the shallower (188); the floor nearer 4 ft (133).
         {"a basement 5 ft deep", fiveFootBasement(), {{"Basement", 0, {188, 188, 188, 188}, 133}}, ""},
     };
@@ -222,6 +239,9 @@ TEST_F(GbxmlBasements, EachElementBelowGradeTakesTheRowOfItsDepth)
             ASSERT_EQ(floors.size(), expected.floor > 0 ? 1u : 0u);
             if (!floors.empty()) {
                 EXPECT_EQ(floors[0].value(QStringLiteral("Type")).toInt(), expected.floor);
+                if (expected.floorHeat > 0) {
+                    EXPECT_EQ(floors[0].value(QStringLiteral("HeatLoad")).toDouble(), expected.floorHeat);
+                }
             }
         }
         if (*c.line) {

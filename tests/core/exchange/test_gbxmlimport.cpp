@@ -1478,7 +1478,7 @@ TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
         {"option off, kinds' names", false, false, "Window|Window|Window", "Door", "Skylight"},
         {"option on, kinds' names", true, false, "Window-6x4|Window-5x4|Window-0.125x0.3", "Door-3x7", "Skylight"},
         {"option off, file's names", false, true, "S Glass|E-Glass|Window", "Entry", "Roof Light"},
-        {"option on, file's names", true, true, "S Glass-6x4|E-5x4|Window-0.125x0.3", "Entry-3x7", "Roof Light"},
+        {"option on, file's names", true, true, "S Glass-6x4|E-Glass-5x4|Window-0.125x0.3", "Entry-3x7", "Roof Light"},
         // In inches, whole: 6 x 4 ft is 72 x 48 in, the vent's 0.125 x 0.3 ft 1.5 x 3.6 in, 2 x 4
         // (halves to even).
         {"option on, a job in inches", true, false, "Window-72x48|Window-60x48|Window-2x4", "Door-36x84", "Skylight", true},
@@ -1530,6 +1530,69 @@ TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
         check(QStringLiteral("window"), c.windows, window);
         check(QStringLiteral("door"), c.doors, door);
         check(QStringLiteral("skylight"), c.skylights, skylight);
+    }
+}
+
+// A window or door keeps the name the file gives it whole, so that a line of the report is matched
+// to the model: with "Add size to window description" on, the size follows it after a "-", and a
+// change of size in the editor replaces that size alone; whatever the name holds before it
+// (dashes, something that reads as a size) stays. With the option off the name is the file's.
+TEST_F(GbxmlImport, WindowsAndDoorsKeepTheFilesNamesWhole)
+{
+    const struct {
+        const char* window;  // the file's name of the south window (6 x 4 ft) and of the door (3 x 7 ft)
+        const char* door;
+    } cases[] = {
+        {"S-100-E-W-415-D-1", "N-100-E-W-611-W-1"},
+        {"Office S Window", "Entry"},
+        {"W-3x5", "D-2.5x6.8"},
+        {"Bay-x", "Rear-"},
+        {"Level 1 - Curtain Wall - Storefront - Double Door - 72 x 84 in - Mark 215 - North Elevation Bay 4 - Opening 1",
+         "Level 1 - Single-Flush - 36\" x 84\" - Mark D-104 - Stair 2 - Exit to Grade"},
+    };
+    for (const bool sized : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, option %2").arg(QString::fromUtf8(c.window), sized ? QStringLiteral("on") : QStringLiteral("off")).toStdString());
+            const QString windowName = QString::fromUtf8(c.window);
+            const QString doorName = QString::fromUtf8(c.door);
+            QString file = shoebox();
+            for (const auto& [id, name] : {std::pair{"o1", windowName}, std::pair{"o3", doorName}}) {
+                const QString head = QStringLiteral("<Opening id=\"%1\"").arg(QString::fromLatin1(id));
+                const qsizetype at = file.indexOf(QLatin1Char('>'), file.indexOf(head)) + 1;
+                file.insert(at, QStringLiteral("<Name>%1</Name>").arg(name.toHtmlEscaped()));
+            }
+            ctx.SettingWindowSize = sized;
+            const ImportOutcome out = import(file);
+            ASSERT_TRUE(out.imported) << out.message.toStdString();
+            const auto sizedAs = [&](const QString& name, const char* size) { return sized ? name + QString::fromLatin1(size) : name; };
+
+            const std::vector<QSqlRecord> windows = rows(QStringLiteral("window"));
+            const std::vector<QSqlRecord> doors = rows(QStringLiteral("door"));
+            ASSERT_FALSE(windows.empty());
+            ASSERT_EQ(doors.size(), 1u);
+            EXPECT_EQ(windows[0].value(QStringLiteral("Name")).toString(), sizedAs(windowName, "-6x4"));
+            EXPECT_EQ(doors[0].value(QStringLiteral("Name")).toString(), sizedAs(doorName, "-3x7"));
+
+            // Opened, resized and saved in its editor.
+            editors::openings::WindowEditor window(ctx);
+            editors::openings::DoorEditor door(ctx);
+            window.Form_Load();
+            door.Form_Load();
+            const QString windowKey = QStringLiteral("n%1").arg(node(windows[0]));
+            const QString doorKey = QStringLiteral("n%1").arg(node(doors[0]));
+            window.LoadNode(windowKey);
+            EXPECT_EQ(window.cmbName(), sizedAs(windowName, "-6x4"));
+            window.fpDS3_Change(0, QStringLiteral("5.5"));
+            EXPECT_EQ(window.cmbName(), sizedAs(windowName, "-5.5x4"));
+            EXPECT_EQ(tree().item(windowKey).caption, sizedAs(windowName, "-5.5x4"));
+            window.SaveNode();
+            EXPECT_EQ(value(windowKey, QStringLiteral("Name")).toString(), sizedAs(windowName, "-5.5x4"));
+            door.LoadNode(doorKey);
+            EXPECT_EQ(door.cmbName(), sizedAs(doorName, "-3x7"));
+            door.fpDS3_Change(1, QStringLiteral("6.75"));
+            door.SaveNode();
+            EXPECT_EQ(value(doorKey, QStringLiteral("Name")).toString(), sizedAs(doorName, "-3x6.75"));
+        }
     }
 }
 

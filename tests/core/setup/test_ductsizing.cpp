@@ -92,6 +92,7 @@ TEST_F(Schedules, AnUpdateWritesTheEditedDescriptionAndItsShapesColumnsOnly)
     editor.AddUpdate();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Record Updated!"));
     const auto row = schedule(QStringLiteral("4"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("Description")).toString(), QStringLiteral("Return runouts, now rectangular"));
     EXPECT_EQ(row->value(QStringLiteral("ductshape")).toString(), QStringLiteral("Rect."));
     EXPECT_EQ(row->value(QStringLiteral("starthi")).toDouble(), 4);
@@ -113,6 +114,7 @@ TEST_F(Schedules, ATypedShapeOtherThanRoundIsSavedRectangular)
     editor.AddUpdate();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Record Updated!"));
     const auto row = schedule(QStringLiteral("2"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("ductshape")).toString(), QStringLiteral("Rect."));
     EXPECT_EQ(row->value(QStringLiteral("maxwi")).toDouble(), 40);
 }
@@ -180,8 +182,9 @@ TEST_F(Schedules, AScheduleThatCouldSizeNoDuctIsRefused)
             EXPECT_EQ(schedule(QStringLiteral("3")), before);
         } else {
             EXPECT_EQ(ui.lastText(), QStringLiteral("Record Added!"));
-            EXPECT_EQ(schedule(QStringLiteral("5"))->value(QStringLiteral("ductshape")).toString(),
-                      QString::fromLatin1(c.shape));
+            const auto saved = schedule(QStringLiteral("5"));
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->value(QStringLiteral("ductshape")).toString(), QString::fromLatin1(c.shape));
         }
     }
 }

@@ -215,6 +215,7 @@ TEST_F(Defaults, NullCoolingTemperatureAndNoShadingLoadAsTheProgramsOwn)
     EXPECT_EQ(editor.defaults.blower, 0);
     ASSERT_TRUE(editor.saveDefaults());
     const auto row = ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("DesignTime")).toInt(), 15);
     EXPECT_DOUBLE_EQ(row->value(QStringLiteral("ClgSupplyTemp")).toDouble(), -999);
     // No shading chosen stays "no default shading".

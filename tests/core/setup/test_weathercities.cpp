@@ -84,6 +84,7 @@ TEST_F(Cities, ANewCityIsTheUsersAndShowsAfterItsSave)
     editor.AddUpdate();
     EXPECT_EQ(custRows(), 1);
     const auto updated = ctx.DbWeatherCust.firstRecord(QStringLiteral("SELECT Elevation, \"Range\" FROM bindata_cust"));
+    ASSERT_TRUE(updated);
     EXPECT_EQ(updated->value(0).toInt(), 2200);
     EXPECT_EQ(updated->value(1).toString(), QStringLiteral("l"));
 
@@ -151,8 +152,9 @@ TEST_F(Cities, AUsersCopyOfADeliveredCityStaysBehindTheDeliveredRow)
     editor.AddUpdate();
     EXPECT_EQ(custRows(), 1);
     EXPECT_EQ(editor.fpBin[0], QStringLiteral("600"));
-    EXPECT_EQ(FindWeatherCity(ctx, QStringLiteral("alabama"), QStringLiteral("ANNISTON"))->value(QStringLiteral("Elevation")).toInt(),
-              600);
+    const auto kept = FindWeatherCity(ctx, QStringLiteral("alabama"), QStringLiteral("ANNISTON"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value(QStringLiteral("Elevation")).toInt(), 600);
     EXPECT_EQ(editor.cities.count(QStringLiteral("Anniston")), 1);
     ui.shown.clear();
     editor.Delete();

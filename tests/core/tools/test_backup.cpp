@@ -122,26 +122,55 @@ TEST_F(BackupTest, TwoGroupsWithAPasswordMakeAnEncryptedArchiveThatVerifies)
     EXPECT_EQ(lastloc->value1.toString(), QDir(out.path()).absolutePath() + QStringLiteral("/"));
 }
 
-// A name typed without an extension is written as a backup that the restore's own filter lists;
-// the overwrite question asks about that file. A name with an extension keeps it.
-TEST_F(BackupTest, ANameWithoutAnExtensionGetsTheBackupsOwn)
+// Every backup is written under a name ending in ".tvk", which the restore's own filter lists
+// it by; a name keeps every character it was given, its periods too: "Acme Heating Co. LLC"
+// proposes "AcmeHeatingCo.LLC-...", whose "LLC-..." is no extension. A name that already ends in
+// ".tvk", in any case, is not given a second one (the open dialog's filters match without regard
+// to case, as the entry list here does). The overwrite question asks about the file that would
+// be written.
+TEST_F(BackupTest, EveryBackupEndsInTheBackupsOwnExtension)
 {
-    dialogs.answers.push_back(target(QStringLiteral("backup4")));
-    window()->vbtexport_Click(0);
-    EXPECT_EQ(ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
-    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("backup4.tvk"))));
-    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("backup4"))));
+    EXPECT_EQ(ProposedArchiveName(QStringLiteral("Acme Heating Co. LLC"), ctx.now()), QStringLiteral("AcmeHeatingCo.LLC-03072024-090504"));
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"backup4", "backup4.tvk"},
+        {"AcmeHeatingCo.LLC-03072024-090504", "AcmeHeatingCo.LLC-03072024-090504.tvk"},
+        {"Smith & Co.", "Smith & Co..tvk"},
+        {"v1.2.3", "v1.2.3.tvk"},
+        {"copy.zip", "copy.zip.tvk"},
+        {"jobs.tvk", "jobs.tvk"},
+        {"JOBS2.TVK", "JOBS2.TVK"},
+        {"office.Tvk", "office.Tvk"},
+        {"tvk", "tvk.tvk"},
+        {"march.tvk.old", "march.tvk.old.tvk"},
+        {"mytvk", "mytvk.tvk"},
+        {".tvk.", ".tvk..tvk"},
+    };
     const QStringList restoreDefault = RestoreFilter().section(QLatin1Char('|'), 1, 1).split(QLatin1Char(';'));
-    EXPECT_EQ(QDir(out.path()).entryList(restoreDefault, QDir::Files), QStringList{QStringLiteral("backup4.tvk")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QDir folder(out.path());
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+        ui.shown.clear();
+        dialogs.answers = {target(QString::fromUtf8(c.chosen))};
+        window()->vbtexport_Click(0);
+        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("Backup completed and verified successfully!")});
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromUtf8(c.written)});
+        EXPECT_EQ(folder.entryList(restoreDefault, QDir::Files | QDir::Hidden),
+                  QStringList{QString::fromUtf8(c.written)});
+        EXPECT_TRUE(TestArchive(target(QString::fromUtf8(c.written)), QString()).ok());
+    }
 
     ui.shown.clear();
-    dialogs.answers = {target(QStringLiteral("backup4")), target(QStringLiteral("copy.zip"))};
+    dialogs.answers = {target(QStringLiteral(".tvk.")), target(QStringLiteral("other.tvk"))};
     ui.answer(MsgAnswer::No);
     window()->vbtexport_Click(0);
     EXPECT_EQ(shownTexts(), (std::vector<QString>{QStringLiteral("Would you like to overwrite the existing file?"),
                                                   QStringLiteral("Backup completed and verified successfully!")}));
-    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("copy.zip"))));
-    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("copy.zip.tvk"))));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("other.tvk"))));
 }
 
 TEST_F(BackupTest, NothingIsCompactedOrWrittenUntilAnArchiveIsChosen)

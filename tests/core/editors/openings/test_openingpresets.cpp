@@ -11,7 +11,9 @@ using openings::OpeningPresets;
 
 namespace {
 
-TEST(OpeningNames, TheSizeReplacesEverythingFromTheFirstDash)
+// The size goes after the name, in place of a size the name already ends in; the rest of the
+// name is kept, its own dashes and anything in it that reads as a size but does not end it.
+TEST(OpeningNames, TheSizeReplacesOnlyTheSizeTheNameEndsIn)
 {
     struct Case {
         const char* name;
@@ -19,13 +21,38 @@ TEST(OpeningNames, TheSizeReplacesEverythingFromTheFirstDash)
         const char* height;
         const char* expected;
     } cases[] = {
-        {"Office", "3", "5", "Office-3x5"},   {"Office-3x5", "4", "5", "Office-4x5"}, {"North-East", "3", "5", "North-3x5"},
-        {"-", "3", "5", "-3x5"},              {"", "3", "5", "-3x5"},                 {"Office", "36", "60", "Office-36x60"},
+        {"Office", "3", "5", "Office-3x5"},
+        {"Office-3x5", "4", "5", "Office-4x5"},
+        {"Office-36x60", "3", "5", "Office-3x5"},
+        {"Office-2.5x4.75", "3", "5", "Office-3x5"},
+        {"Office-x5", "3", "5", "Office-3x5"},
+        {"Office-3x", "3", "5", "Office-3x5"},
+        {"Office-x", "3", "5", "Office-3x5"},
+        // A sign typed before a size, then the number: a negative size is refused unnamed.
+        {"Office--x5", "3", "5", "Office-3x5"},
+        {"Office--.x5", "3", "5", "Office-3x5"},
+        {"Office-3x-", "3", "5", "Office-3x5"},
+        {"Rear-", "3", "7", "Rear--3x7"},
+        {"Rear--3x7", "4", "7", "Rear--4x7"},
+        {"Rear--.5x7", "4", "7", "Rear--4x7"},
+        {"North-East", "3", "5", "North-East-3x5"},
+        {"S-100-E-W-415-D-1", "3.33", "5.84", "S-100-E-W-415-D-1-3.33x5.84"},
+        {"S-100-E-W-415-D-1-3.33x5.84", "4", "5.84", "S-100-E-W-415-D-1-4x5.84"},
+        {"W-3x5 North", "3", "5", "W-3x5 North-3x5"},
+        {"Box", "3", "5", "Box-3x5"},
+        {"Box-X5", "3", "5", "Box-X5-3x5"},
+        {"Bay-4x5x6", "3", "5", "Bay-4x5x6-3x5"},
+        {"3x5", "4", "5", "3x5-4x5"},
+        {"-", "3", "5", "--3x5"},
+        {"", "3", "5", "-3x5"},
+        {"Office", "36", "60", "Office-36x60"},
         {"Office", "", "5", "Office-x5"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(openings::SizedName(QString::fromUtf8(c.name), QString::fromUtf8(c.width), QString::fromUtf8(c.height)),
                   QString::fromUtf8(c.expected));
+    }
 }
 
 struct Presets : ombrelta::testing::EditorFixture {

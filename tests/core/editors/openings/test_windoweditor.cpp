@@ -237,7 +237,7 @@ TEST_F(WindowFrame, AWindowAddedAfterAnotherStartsWithTheShownInputsAndItsOwnNam
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'North-East' WHERE job = 'working' AND Node = ?"),
                         {second.mid(1).toInt()});
     window->LoadNode(second);
-    EXPECT_EQ(value(second, QStringLiteral("Name")).toString(), QStringLiteral("North-3x5"));
+    EXPECT_EQ(value(second, QStringLiteral("Name")).toString(), QStringLiteral("North-East-3x5"));
     EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Width")).toDouble(), 3);
     EXPECT_EQ(value(second, QStringLiteral("windconstruction")).toString(), QStringLiteral("light"));
     EXPECT_FALSE(value(second, QStringLiteral("unsaved")).toBool());
