@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 #include <QTimer>
@@ -948,15 +949,16 @@ private slots:
         QCOMPARE(pane->paneWidth(), 3585.0);
         auto* splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"));
         QVERIFY(splitter);
-        // 20 pixels (300 twips) right of the splitter's edge, one move widens the pane by 10 twips.
+        // 20 pixels (300 twips) right of where it took hold of the splitter, one move widens the
+        // pane by those 300 twips.
         QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
         QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), splitter->mapToGlobal(QPointF(20, 10)), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(splitter, &move);
-        QCOMPARE(pane->paneWidth(), 3595.0);
-        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(pane->paneWidth(), 3885.0);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(0, 10));
         QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
-        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 3595.0);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 3885.0);
 
         // A step that would take the splitter to 500 or less stops the pane at 500.
         QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
@@ -973,6 +975,49 @@ private slots:
         QCOMPARE(m_window->pane()->paneWidth(), 4200.0);
         QCOMPARE(m_window->pane()->width(), 280);
         QCOMPARE(ctx().CurrentDesignHour, 12);
+    }
+
+    // A drag of the splitter leaves it under the pointer, where the pointer let go: a quick drag
+    // that brings two moves as much as a slow one that brings one move a pixel. Measured from
+    // the point where the pointer took hold of the splitter, in the window, which stays put
+    // while the pane widens; a fifth of the editor area to the right, and back to the left.
+    void splitterFollowsThePointer_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("fifths");
+        QTest::newRow("quick, to the right") << 2 << 1;
+        QTest::newRow("slow, to the right") << 40 << 1;
+        QTest::newRow("quick, to the left") << 2 << -1;
+        QTest::newRow("slow, to the left") << 40 << -1;
+    }
+    void splitterFollowsThePointer()
+    {
+        QFETCH(int, moves);
+        QFETCH(int, fifths);
+        start();
+        ombrelta::gui::LeftPane* pane = m_window->pane();
+        auto* splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"));
+        QVERIFY(splitter);
+        const QWidget* editors = m_window->findChild<QWidget*>(QStringLiteral("editorScroll"));
+        const int distance = fifths * editors->width() / 5;
+        QVERIFY(std::abs(distance) > 20);
+        // The window has laid itself out around the pane's width from the settings: the
+        // editors begin where the splitter ends.
+        QTRY_COMPARE(editors->x(), splitter->geometry().right() + 1);
+        const QPoint grab(splitter->width() / 2, splitter->height() / 3);
+        const QPoint from = splitter->mapTo(m_window.get(), grab);
+        const double widthBefore = pane->paneWidth();
+        // Through the window system, as a person's pointer: the splitter holds the pointer from
+        // the press to the release, wherever it goes.
+        QWindow* window = m_window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= moves; ++i)
+            QTest::mouseMove(window, from + QPoint(distance * i / moves, 0));
+        const QPoint to = from + QPoint(distance, 0);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        QCOMPARE(splitter->mapTo(m_window.get(), grab), to);
+        QCOMPARE(pane->paneWidth(), widthBefore + distance * ombrelta::gui::kTwipsPerPixel);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), pane->paneWidth());
     }
 
     // The captions of the left pane show whole, each on the line of its box and left of it,

@@ -11,6 +11,7 @@
 
 #include "shell/WindowConventions.h"
 #include "shell/DatabaseImport.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -45,6 +46,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
 {
     setObjectName(QStringLiteral("frmDatabases"));
     setWindowTitle(QStringLiteral("Ombrelta - Upgrade Database Import"));
+    KeepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
 
     auto makeFileList = [this](int index, QWidget* parentWidget) {
@@ -73,6 +75,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("Database Folder:"), importPanel));
     m_path = new QLabel(QStringLiteral("N/A"), importPanel);
+    m_path->setTextFormat(Qt::PlainText);
     m_path->setObjectName(QStringLiteral("pnlPath"));
     m_path->setFrameShape(QFrame::Panel);
     m_path->setFrameShadow(QFrame::Sunken);
@@ -121,6 +124,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     browseLayout->addWidget(new QLabel(QStringLiteral("Double-Click the folder below to Select the folder...."), m_browse));
     m_folderListCaption = new QLabel(m_browse);
     m_folderListCaption->setObjectName(QStringLiteral("lblDir1"));
+    m_folderListCaption->setTextFormat(Qt::PlainText);
     browseLayout->addWidget(m_folderListCaption);
     m_folderList = new QListWidget(m_browse);
     m_folderList->setObjectName(QStringLiteral("Dir1"));

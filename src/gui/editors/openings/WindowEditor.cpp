@@ -15,6 +15,7 @@
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "store/Helpers.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -22,6 +23,7 @@ SunScreenPicker::SunScreenPicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSunScreen"));
     setWindowTitle(QStringLiteral("Ombrelta - Sun Screens"));
+    KeepOnScreen(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     auto* layout = new QGridLayout(this);
@@ -157,6 +159,7 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     pickerRow->addStretch(0);
     layout->addLayout(pickerRow, 2, 0, 1, 3);
     m_lblType->setObjectName(QStringLiteral("lblType"));
+    m_lblType->setTextFormat(Qt::PlainText);
     layout->addWidget(m_lblType, 3, 0, 1, 2);
 
     m_dd2->setObjectName(QStringLiteral("dd2"));
