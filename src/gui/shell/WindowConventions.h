@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTextDocument>
 #include <Qt>
 
 namespace ombrelta::gui {
@@ -19,14 +18,6 @@ inline constexpr int kTwipsPerPixel = 15;
 inline int TwipsToPixels(double twips)
 {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
-}
-
-// A tooltip that shows a text (a name the user typed) as written: a tooltip reads a text that
-// looks like markup as markup, so the text goes in as markup that shows it. Empty stays empty,
-// which shows no tooltip.
-inline QString PlainToolTip(const QString& text)
-{
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 // The frame of a dialog that keeps its size: a title and a close box, no minimise or

@@ -350,7 +350,6 @@ QGroupBox* InfVentDuct::buildInfiltration()
     m_shield->setObjectName(QStringLiteral("cmbShield"));
     m_shieldDesc = new QLabel(m_frameShield);
     m_shieldDesc->setObjectName(QStringLiteral("lblShield"));
-    m_shieldDesc->setTextFormat(Qt::PlainText);
     m_shieldDesc->setWordWrap(true);
     shield->addWidget(caption(QStringLiteral("Select number of stories:"), m_frameShield), 0, 0, Qt::AlignRight);
     shield->addWidget(m_floors, 0, 1);
@@ -575,7 +574,7 @@ void InfVentDuct::fillTree(QTreeWidget* tree, const LeakageGrid& grid)
         auto* item = parents.empty() ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(parents.back());
         item->setData(0, kGridRowRole, r.dataRow);
         const QColor stripe = LeakageGrid::Stripe(r.dataRow) == 0 ? kCyan : kGreen;
-        item->setToolTip(0, PlainToolTip(grid.cell(r.dataRow, columns[0])));
+        item->setToolTip(0, grid.cell(r.dataRow, columns[0]));
         for (int c = 0; c < columns.size(); ++c) {
             item->setText(c, grid.cell(r.dataRow, columns[c]));
             item->setData(c, kGridColumnRole, columns[c]);

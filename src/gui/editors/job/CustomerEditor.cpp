@@ -111,7 +111,6 @@ CustomerEditor::CustomerEditor(store::AppContext& ctx, EditorHost& host, QWidget
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel;
         label->setObjectName(ArrayName(QStringLiteral("lblBinData"), i));
-        label->setTextFormat(Qt::PlainText);
         m_lblBinData[static_cast<std::size_t>(i)] = label;
         outdoorForm->addRow(QString::fromLatin1(binCaptions[i]), label);
     }

@@ -52,7 +52,6 @@ SurfaceEditor::SurfaceEditor(std::unique_ptr<editors::opaque::SurfaceEditor> cor
             [&] { surface().pickerChanged({m_dd->ddindex(), key, m_dd->selpath()}); });
     });
     m_lblType->setObjectName(QStringLiteral("lblType"));
-    m_lblType->setTextFormat(Qt::PlainText);
     m_lblType->setWordWrap(true);
     m_lblType->setFrameShape(QFrame::StyledPanel);
     m_uValue = numericBox(QStringLiteral("fpdsinput"), 0, true);

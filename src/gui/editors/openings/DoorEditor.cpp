@@ -43,7 +43,6 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     });
     layout->addWidget(m_dd, 2, 0, 1, 3);
     m_lblType->setObjectName(QStringLiteral("lblType"));
-    m_lblType->setTextFormat(Qt::PlainText);
     layout->addWidget(m_lblType, 3, 0, 1, 3);
 
     auto* results = new QFormLayout;

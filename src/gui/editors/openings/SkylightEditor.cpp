@@ -58,7 +58,6 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
     });
     layout->addWidget(m_dd, 2, 0, 1, 2);
     m_lblType->setObjectName(QStringLiteral("lblType"));
-    m_lblType->setTextFormat(Qt::PlainText);
     layout->addWidget(m_lblType, 3, 0, 1, 2);
 
     auto numeric = [this](const QString& name, int index, QWidget* parent, const std::function<void(int, const QString&)>& run) {

@@ -159,7 +159,6 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     pickerRow->addStretch(0);
     layout->addLayout(pickerRow, 2, 0, 1, 3);
     m_lblType->setObjectName(QStringLiteral("lblType"));
-    m_lblType->setTextFormat(Qt::PlainText);
     layout->addWidget(m_lblType, 3, 0, 1, 2);
 
     m_dd2->setObjectName(QStringLiteral("dd2"));
