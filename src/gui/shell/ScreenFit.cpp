@@ -34,11 +34,14 @@ public:
         switch (event->type()) {
         case QEvent::Show:
             if (watched == m_window) {
-                // The window exists now: its first exposure tells when the frame is there.
+                // The window system's window exists now; it shows once the widget has handled
+                // its own show (a dialog takes its place over its parent then), and its
+                // exposure tells when the frame is there.
                 if (QWindow* handle = m_window->windowHandle(); handle && handle != m_handle) {
                     m_handle = handle;
                     handle->installEventFilter(this);
                 }
+            } else if (watched == m_handle) {
                 fit();
             }
             break;
