@@ -7,22 +7,33 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "core/editors/airflow/DuctFrame.h"
+#include "editors/airflow/FrameDuct.h"
+#include "editors/openings/WindowEditor.h"
+#include "exchange/ImportSummaryWindow.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPreview.h"
+#include "shell/DatabaseImportDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/OmbrCheck.h"
 #include "shell/OpenJobDialog.h"
 #include "shell/ProgressDialog.h"
 #include "shell/ScreenFit.h"
 #include "shell/SplashWindow.h"
 #include "store/Databases.h"
+#include "tools/BackupDialog.h"
 #include "tools/BatchChangeDialog.h"
+#include "tools/RestoreDialog.h"
 #include "tools/RotateDialog.h"
+#include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
+#include "support/ToolFakes.h"
 
 using ombrelta::gui::FitInto;
 using ombrelta::gui::MainWindow;
@@ -55,6 +66,8 @@ class TstWindowPlacement : public QObject {
     // What a dialog opens over: a window in the middle of the screen the case names.
     std::unique_ptr<QWidget> m_over;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<ombrelta::airflow::ducts::DuctFrame> m_ducts;
+    ombrelta::testing::FakeDialogs m_dialogs;
 
     ombrelta::store::AppContext& ctx() { return m_data->ctx; }
 
@@ -102,6 +115,7 @@ private slots:
     {
         m_main.reset();
         m_over.reset();
+        m_ducts.reset();
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
         m_data.reset();
@@ -152,8 +166,10 @@ private slots:
             QTest::addRow("%s, 1024 x 768", window) << QString::fromLatin1(window) << kLarge;
             QTest::addRow("%s, 800 x 600", window) << QString::fromLatin1(window) << kSmall;
         }
-        // These open in the middle of the first screen.
-        for (const char* window : {"batch change", "rotation", "about box"})
+        // These open in the middle of the first screen, or fit any screen: they are looked at
+        // on the first one, and for being kept on the screen.
+        for (const char* window : {"batch change", "rotation", "about box", "backup", "restore", "import summary",
+                                   "database import", "sun screens", "duct estimator", "splash window"})
             QTest::addRow("%s, 1024 x 768", window) << QString::fromLatin1(window) << kLarge;
     }
     void windowsLieWhollyOnTheirScreen()
@@ -196,6 +212,24 @@ private slots:
         } else if (window == QLatin1String("about box")) {
             owned = std::make_unique<ombrelta::gui::AboutBox>(over(on));
             owned->setAttribute(Qt::WA_DeleteOnClose, false);
+        } else if (window == QLatin1String("backup")) {
+            ombrelta::tools::BackupServices services;
+            services.dialogs = &m_dialogs;
+            owned = std::make_unique<ombrelta::gui::BackupDialog>(ctx(), services, over(on));
+        } else if (window == QLatin1String("restore")) {
+            owned = std::make_unique<ombrelta::gui::RestoreDialog>(ctx(), &m_dialogs, over(on));
+        } else if (window == QLatin1String("import summary")) {
+            owned = std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui, over(on));
+        } else if (window == QLatin1String("database import")) {
+            owned = std::make_unique<ombrelta::gui::DatabaseImportDialog>(m_data->ui, settings(), m_settingsFolder.path(),
+                                                                         m_settingsFolder.path(), false, over(on));
+        } else if (window == QLatin1String("sun screens")) {
+            owned = std::make_unique<ombrelta::gui::SunScreenPicker>(over(on));
+        } else if (window == QLatin1String("duct estimator")) {
+            m_ducts = std::make_unique<ombrelta::airflow::ducts::DuctFrame>(ctx());
+            owned = std::make_unique<ombrelta::gui::frmDuctEst>(ctx(), *m_ducts, over(on));
+        } else if (window == QLatin1String("splash window")) {
+            owned = std::make_unique<ombrelta::gui::SplashWindow>();
         } else if (window == QLatin1String("progress window")) {
             progress = std::make_unique<ombrelta::gui::ProgressDialog>(over(on), false);
             progress->begin(QStringLiteral("Saving job J-1..."), 10);
@@ -217,8 +251,36 @@ private slots:
                                                     .arg(frame.height())
                                                     .arg(on.width())
                                                     .arg(on.height())));
+        // Fitted again should the window system's frame come after the window shows.
+        QVERIFY(shown->findChild<QObject*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly));
         if (progress)
             progress->end();
+    }
+
+    // A message box lies wholly on the screen of the window it opens over.
+    void messageBoxesLieWhollyOnTheirScreen()
+    {
+        ombrelta::gui::MessageBoxUi boxes;
+        QWidget* owner = over(kSmall);
+        QVERIFY(owner);
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        boxes.setParentWindow(owner);
+        QRect frame;
+        bool kept = false;
+        ombrelta::testing::WhenModalShows<QMessageBox> look([&](QMessageBox& box) {
+            frame = box.frameGeometry();
+            kept = box.findChild<QObject*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly);
+            box.done(QMessageBox::No);
+        });
+        boxes.message(QStringLiteral("Are you sure you want to remove Room?\nThis will remove any items under Room!"),
+                      ombrelta::store::MsgIcon::Question, ombrelta::store::MsgButtons::YesNo, QString());
+        QVERIFY2(kSmall.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3 x %4")
+                                                         .arg(frame.x())
+                                                         .arg(frame.y())
+                                                         .arg(frame.width())
+                                                         .arg(frame.height())));
+        QVERIFY(kept);
     }
 
     // Some window systems put their frame around a window only after it shows: the window is

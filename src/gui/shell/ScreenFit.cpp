@@ -45,10 +45,16 @@ public:
                 fit();
             }
             break;
+        case QEvent::Hide:
+            if (watched == m_window)
+                m_placed = false;
+            break;
         case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
-            if (m_window->isVisible() && frameMargins(m_window) != m_margins)
+            // Only once the window is in its place: a dialog sizes itself while it shows, before
+            // it takes its place over its parent, which a fit then would keep it from.
+            if (m_placed && frameMargins(m_window) != m_margins)
                 fit();
             break;
         default:
@@ -60,13 +66,16 @@ public:
 private:
     void fit()
     {
+        m_placed = true;
         m_margins = frameMargins(m_window);
         FitOnScreen(m_window);
     }
 
     QWidget* m_window;
     QWindow* m_handle = nullptr;
+    // The margins the window was last fitted with, once it has shown.
     QMargins m_margins;
+    bool m_placed = false;
 };
 
 }  // namespace
