@@ -1,7 +1,9 @@
 #include <QtTest>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include "tools/Archive.h"
 #include "tools/Restore.h"
 #include "tools/Rotate.h"
+#include "shell/ElidedLabel.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/MessageBoxUi.h"
@@ -47,7 +50,9 @@
 #include "job/AddItems.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
+#include "job/OptionRows.h"
 #include "support/ModalWindow.h"
+#include "support/ShownTexts.h"
 #include "support/WidgetLayout.h"
 #include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
@@ -220,6 +225,106 @@ class TstMainWindow : public QObject {
         giveRoomsSizes();
         return {wall, window, door, ceiling, skylight, floor};
     }
+    // A job with one item of each kind (a zone too); the key of the item of the kind named by a
+    // row of namedKinds(): the wall for the prefix of its direction, the room for the
+    // infiltration editor, whose list of areas shows the rooms, and for the job checker, which
+    // lists the room once it lacks a width.
+    QString keyOfKind(const QString& kind)
+    {
+        // The rooms stay under the system, and keep their numbers.
+        ui().answer(MsgAnswer::No);
+        const QString zone = add(QStringLiteral("n1"), "ItemZone");
+        const std::array<QString, 6> elements = addOneOfEachElement();
+        const QHash<QString, QString> keys{
+            {QStringLiteral("customer"), QStringLiteral("custinfo")}, {QStringLiteral("system"), QStringLiteral("n1")},
+            {QStringLiteral("zone"), zone},           {QStringLiteral("room"), QStringLiteral("n5")},
+            {QStringLiteral("wall"), elements[0]},    {QStringLiteral("window"), elements[1]},
+            {QStringLiteral("door"), elements[2]},    {QStringLiteral("ceiling"), elements[3]},
+            {QStringLiteral("skylight"), elements[4]}, {QStringLiteral("floor"), elements[5]},
+            {QStringLiteral("wall prefix"), elements[0]}, {QStringLiteral("infiltration"), QStringLiteral("n5")},
+            {QStringLiteral("job checker"), QStringLiteral("n5")}};
+        return keys.value(kind);
+    }
+    // Names the item as the user does, in its editor's name box (the customer in the customer
+    // name box, a wall prefix in the setup's row that the wall editor shows for a wall facing
+    // north), then brings forward what the kind shows it in.
+    void showNamed(const QString& kind, const QString& key, const QString& name)
+    {
+        ctx().RequiredEntryFlag = false;
+        items().select(key);
+        m_window->NodeClick(key);
+        QWidget* editor = m_window->activeEditor();
+        QVERIFY(editor);
+        if (kind == QLatin1String("wall prefix")) {
+            ombrelta::setup::WriteOption(ctx().DbSettings, QStringLiteral("frmSetup"), QStringLiteral("Wallnames"), name,
+                                         QStringLiteral("0"));
+            auto* north = editor->findChild<QAbstractButton*>(ArrayName(QStringLiteral("vaBtn1"), 0));
+            QVERIFY(north);
+            north->click();
+        } else if (key == QLatin1String("custinfo")) {
+            auto* box = editor->findChild<QLineEdit*>(ArrayName(QStringLiteral("txtcust"), 0));
+            QVERIFY(box);
+            box->selectAll();
+            QTest::keyClicks(box, name);
+        } else {
+            auto* box = editor->findChild<QComboBox*>(QStringLiteral("cmbName"));
+            QVERIFY(box);
+            box->lineEdit()->setText(name);
+        }
+        if (kind == QLatin1String("job checker")) {
+            m_window->NodeClick(QStringLiteral("n1"));
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Width = 0 WHERE job = 'working' AND Node = ?"),
+                                  {ombrelta::store::NodeNumberText(key).toInt()});
+            trigger("mnuOmbrCheck");
+            return;
+        }
+        if (kind == QLatin1String("infiltration")) {
+            items().select(QStringLiteral("n2"));
+            m_window->NodeClick(QStringLiteral("n2"));
+        }
+        // The editor takes its room, and its captions their texts, when the layout requests
+        // come round.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // What the program's windows show now, as a person sees it.
+    static QStringList shownEverywhere()
+    {
+        QStringList shown;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                shown << ombrelta::testing::ShownTexts(window);
+        }
+        return shown;
+    }
+    // Where each control of the editor in front lies, by its place among the editor's controls.
+    std::map<QString, QRect> controlPlaces()
+    {
+        std::map<QString, QRect> places;
+        QWidget* editor = m_window->activeEditor();
+        const QList<QWidget*> controls = editor->findChildren<QWidget*>();
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QWidget* control = controls[i];
+            if (control->isVisibleTo(editor))
+                places[QStringLiteral("%1 %2 %3").arg(i).arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())] =
+                    QRect(control->mapTo(editor, QPoint(0, 0)), control->size());
+        }
+        return places;
+    }
+    // The kinds of item, each in the editor that shows it; with the wall prefix and the job
+    // checker too where names are looked at rather than the editors' controls.
+    static void namedKinds(bool elsewhereToo)
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"customer", "system", "zone", "room", "wall", "window", "door", "ceiling", "skylight", "floor",
+                                 "infiltration"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+        if (!elsewhereToo)
+            return;
+        QTest::newRow("wall prefix") << QStringLiteral("wall prefix");
+        QTest::newRow("job checker") << QStringLiteral("job checker");
+    }
+
     int workingRows()
     {
         return ctx().DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job='working'")).toInt();
@@ -948,15 +1053,16 @@ private slots:
         QCOMPARE(pane->paneWidth(), 3585.0);
         auto* splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"));
         QVERIFY(splitter);
-        // 20 pixels (300 twips) right of the splitter's edge, one move widens the pane by 10 twips.
+        // 20 pixels (300 twips) right of where it took hold of the splitter, one move widens the
+        // pane by those 300 twips.
         QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
         QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), splitter->mapToGlobal(QPointF(20, 10)), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(splitter, &move);
-        QCOMPARE(pane->paneWidth(), 3595.0);
-        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(pane->paneWidth(), 3885.0);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(0, 10));
         QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
-        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 3595.0);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), 3885.0);
 
         // A step that would take the splitter to 500 or less stops the pane at 500.
         QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(0, 10));
@@ -973,6 +1079,155 @@ private slots:
         QCOMPARE(m_window->pane()->paneWidth(), 4200.0);
         QCOMPARE(m_window->pane()->width(), 280);
         QCOMPARE(ctx().CurrentDesignHour, 12);
+    }
+
+    // A name is shown as it was typed wherever it shows, also when it looks like markup: in the
+    // editor of each kind of item, in the tree, the current item boxes and the window's title,
+    // in the infiltration editor's room list and its tooltips, and in the job checker's list.
+    // The room editor's captions carry it whole after their own words.
+    void typedNamesShowAsTyped_data() { namedKinds(true); }
+    void typedNamesShowAsTyped()
+    {
+        QFETCH(QString, kind);
+        const QString name = QStringLiteral("Bob's <b>Office</b>");
+        const QString asMarkup = ombrelta::testing::Seen(name, Qt::RichText);
+        QVERIFY(asMarkup != name);
+        start();
+        const QString key = keyOfKind(kind);
+        QVERIFY(!key.isEmpty());
+        showNamed(kind, key, name);
+        const QStringList shown = shownEverywhere();
+        QVERIFY2(shown.filter(asMarkup).isEmpty(), qPrintable(shown.filter(asMarkup).join(QStringLiteral(" | "))));
+        QVERIFY2(!shown.filter(name).isEmpty(), "the name shows somewhere");
+        if (kind == QLatin1String("room")) {
+            for (const auto& [caption, words] : {std::pair{"lblDimensions", " Dimensions:"}, std::pair{"lblInternalGains", " Internal Gains"}}) {
+                auto* label = m_window->activeEditor()->findChild<QLabel*>(QString::fromLatin1(caption));
+                QVERIFY(label);
+                QCOMPARE(ombrelta::testing::Seen(label->text(), label->textFormat()), name + QString::fromLatin1(words));
+            }
+        }
+        if (kind == QLatin1String("wall prefix")) {
+            auto* prefix = m_window->activeEditor()->findChild<QLabel*>(QStringLiteral("lblPrefix"));
+            QVERIFY(prefix);
+            QCOMPARE(ombrelta::testing::Seen(prefix->text(), prefix->textFormat()), name);
+        }
+    }
+
+    // A long name leaves every control of the editor where it was with a short one, the same
+    // size: the editor asks no more room for it, and the room editor's captions cut it with an
+    // ellipsis where their line ends, keeping the whole of it to show.
+    void longNamesKeepTheControlsInPlace_data() { namedKinds(false); }
+    void longNamesKeepTheControlsInPlace()
+    {
+        QFETCH(QString, kind);
+        const QString longName = QStringLiteral("Northeast Corner Conference Room With Windows On Three Sides");
+        start();
+        const QString key = keyOfKind(kind);
+        showNamed(kind, key, QStringLiteral("Lab"));
+        const std::map<QString, QRect> shortPlaces = controlPlaces();
+        showNamed(kind, key, longName);
+        const std::map<QString, QRect> longPlaces = controlPlaces();
+        QStringList moved;
+        for (const auto& [control, place] : shortPlaces) {
+            const auto found = longPlaces.find(control);
+            if (found == longPlaces.end() || found->second != place)
+                moved << control;
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral(", "))));
+        QCOMPARE(longPlaces.size(), shortPlaces.size());
+        if (kind != QLatin1String("room"))
+            return;
+        auto* width = m_window->activeEditor()->findChild<QWidget*>(ArrayName(QStringLiteral("cD1"), 6));
+        QVERIFY(width && width->isVisible());
+        for (const auto& [caption, words] : {std::pair{"lblDimensions", " Dimensions:"}, std::pair{"lblInternalGains", " Internal Gains"}}) {
+            auto* label = m_window->activeEditor()->findChild<ombrelta::gui::ElidedLabel*>(QString::fromLatin1(caption));
+            QVERIFY(label);
+            QCOMPARE(label->fullText(), longName + QString::fromLatin1(words));
+            const QString shown = label->text();
+            QVERIFY2(shown == label->fullText() || (shown.endsWith(QChar(0x2026)) && label->fullText().startsWith(shown.chopped(1))),
+                     qPrintable(shown));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+        }
+    }
+
+    // A message box shows its text as written, a name that looks like markup in it too: the
+    // question before a room is removed, through the program's boxes. So does a progress window
+    // that names a job by the number the user gave it.
+    void messagesShowNamesAsTyped()
+    {
+        const QString name = QStringLiteral("Bob's <b>Office</b>");
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = 5"), {name});
+        giveRoomsSizes();
+        items().setCaption(QStringLiteral("n5"), name);
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(m_window.get());
+        ctx().setUi(&boxes);
+        QString seen;
+        QString text;
+        ombrelta::testing::WhenModalShows<QMessageBox> answer([&](QMessageBox& box) {
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            text = box.text();
+            seen = label ? ombrelta::testing::Seen(label->text(), label->textFormat()) : QString();
+            box.done(QMessageBox::No);
+        });
+        items().select(QStringLiteral("n5"));
+        trigger("ItemDelete");
+        ctx().setUi(&ui());
+        QVERIFY2(text.contains(name), qPrintable(text));
+        QCOMPARE(seen, text);
+        QVERIFY(items().contains(QStringLiteral("n5")));
+
+        ombrelta::gui::ProgressDialog progress(m_window.get(), false);
+        const QString saving = QStringLiteral("Saving job ") + name + QStringLiteral("...");
+        progress.begin(saving, 2);
+        const auto* label = progress.dialog()->findChild<QLabel*>();
+        QVERIFY(label);
+        QCOMPARE(ombrelta::testing::Seen(label->text(), label->textFormat()), saving);
+        progress.end();
+    }
+
+    // A drag of the splitter leaves it under the pointer, where the pointer let go: a quick drag
+    // that brings two moves as much as a slow one that brings one move a pixel. Measured from
+    // the point where the pointer took hold of the splitter, in the window, which stays put
+    // while the pane widens; a fifth of the editor area to the right, and back to the left.
+    void splitterFollowsThePointer_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("fifths");
+        QTest::newRow("quick, to the right") << 2 << 1;
+        QTest::newRow("slow, to the right") << 40 << 1;
+        QTest::newRow("quick, to the left") << 2 << -1;
+        QTest::newRow("slow, to the left") << 40 << -1;
+    }
+    void splitterFollowsThePointer()
+    {
+        QFETCH(int, moves);
+        QFETCH(int, fifths);
+        start();
+        ombrelta::gui::LeftPane* pane = m_window->pane();
+        auto* splitter = pane->findChild<QWidget*>(QStringLiteral("picSize"));
+        QVERIFY(splitter);
+        const QWidget* editors = m_window->findChild<QWidget*>(QStringLiteral("editorScroll"));
+        const int distance = fifths * editors->width() / 5;
+        QVERIFY(std::abs(distance) > 20);
+        // The window has laid itself out around the pane's width from the settings: the
+        // editors begin where the splitter ends.
+        QTRY_COMPARE(editors->x(), splitter->geometry().right() + 1);
+        const QPoint grab(splitter->width() / 2, splitter->height() / 3);
+        const QPoint from = splitter->mapTo(m_window.get(), grab);
+        const double widthBefore = pane->paneWidth();
+        // Through the window system, as a person's pointer: the splitter holds the pointer from
+        // the press to the release, wherever it goes.
+        QWindow* window = m_window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= moves; ++i)
+            QTest::mouseMove(window, from + QPoint(distance * i / moves, 0));
+        const QPoint to = from + QPoint(distance, 0);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        QCOMPARE(splitter->mapTo(m_window.get(), grab), to);
+        QCOMPARE(pane->paneWidth(), widthBefore + distance * ombrelta::gui::kTwipsPerPixel);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT leftwidth FROM defaults")).toDouble(), pane->paneWidth());
     }
 
     // The captions of the left pane show whole, each on the line of its box and left of it,

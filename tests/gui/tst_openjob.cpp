@@ -158,6 +158,54 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // Enter does what the place the user is in asks for: in the list it opens the highlighted
+    // job, in the search box (also after the list was used) it searches, and the job stays
+    // highlighted until the list is searched again.
+    void enterOpensFromTheListAndSearchesFromTheBox_data()
+    {
+        QTest::addColumn<bool>("backToTheBox");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Return in the list") << false << int(Qt::Key_Return) << QStringLiteral("J2");
+        QTest::newRow("Enter in the list") << false << int(Qt::Key_Enter) << QStringLiteral("J2");
+        QTest::newRow("Return in the search box") << true << int(Qt::Key_Return) << QString();
+        QTest::newRow("Enter in the search box") << true << int(Qt::Key_Enter) << QString();
+    }
+    void enterOpensFromTheListAndSearchesFromTheBox()
+    {
+        QFETCH(bool, backToTheBox);
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        OpenJobDialog dialog(*m_ctx);
+        ombrelta::testing::showActive(&dialog);
+        QSignalSpy chosen(&dialog, &OpenJobDialog::jobChosen);
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtSrch"));
+        const QList<QTableWidgetItem*> found = grid->findItems(QStringLiteral("J2"), Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(found.first()).center());
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(dialog.currentJob(), QStringLiteral("J2"));
+        QWidget* typedIn = grid;
+        if (backToTheBox) {
+            QTest::mouseClick(text, Qt::LeftButton);
+            QVERIFY(text->hasFocus());
+            QTest::keyClicks(text, QStringLiteral("jones"));
+            typedIn = text;
+        }
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(typedIn, Qt::Key(key), keypad);
+        if (opened.isEmpty()) {
+            QCOMPARE(chosen.count(), 0);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(listed(dialog), QStringList{QStringLiteral("J1")});
+        } else {
+            QCOMPARE(chosen.count(), 1);
+            QCOMPARE(chosen.first().at(0).toString(), opened);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+    }
+
     void cancelCloses()
     {
         OpenJobDialog dialog(*m_ctx);

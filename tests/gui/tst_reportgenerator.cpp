@@ -1548,7 +1548,10 @@ private slots:
         const QRect previewBefore = preview->geometry();
         const QRect kindBefore = box(*w, 0)->geometry();
 
-        const QSize bigger = designed + designed;
+        // Larger, as far as the screen holds it with its frame: a window is kept wholly on it.
+        const QSize room = w->screen()->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+        const QSize bigger = (designed + designed).boundedTo(room);
+        QVERIFY(bigger.width() > designed.width() * 3 / 2 && bigger.height() > designed.height());
         w->resize(bigger);
         QCOMPARE(w->size(), bigger);
         const int gained = bigger.height() - designed.height();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "tools/Rotate.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -63,6 +64,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
 {
     setObjectName(QStringLiteral("frmImportSummary"));
     setWindowTitle(QStringLiteral("Ombrelta - gbXML Import Summary"));
+    KeepOnScreen(this);
 
     m_lblFile = new QLabel(this);
     m_lblFile->setObjectName(QStringLiteral("lblFile"));

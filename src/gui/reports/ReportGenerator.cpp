@@ -19,6 +19,7 @@
 #include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -42,6 +43,7 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Ombrelta - Report Generator"));
+    KeepOnScreen(this);
     setModal(true);
     setSizeGripEnabled(true);
 

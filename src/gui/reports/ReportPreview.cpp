@@ -15,6 +15,7 @@
 #include "reports/Generator.h"
 #include "reports/ReportPainter.h"
 #include "shell/ProgressDialog.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -54,6 +55,7 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(m_pages.title);
+    KeepOnScreen(this);
     setModal(true);
     setSizeGripEnabled(true);
 

@@ -11,6 +11,7 @@
 
 #include "shell/WindowConventions.h"
 #include "shell/DatabaseImport.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -45,6 +46,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
 {
     setObjectName(QStringLiteral("frmDatabases"));
     setWindowTitle(QStringLiteral("Ombrelta - Upgrade Database Import"));
+    KeepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
 
     auto makeFileList = [this](int index, QWidget* parentWidget) {

@@ -165,11 +165,14 @@ bool LeftPane::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        m_grabbedAt = static_cast<QMouseEvent*>(event)->position().x();
         picSize_MouseDown();
         return true;
     case QEvent::MouseMove:
-        // The splitter's own scale: 0 at its left edge, 1 at its right edge.
-        picSize_MouseMove(static_cast<QMouseEvent*>(event)->position().x() * kTwipsPerPixel / kSplitterWidth);
+        // How far the pointer has gone from the point of the splitter it took hold of, in twips:
+        // the pane grows by that much, so that the splitter stays under the pointer however few
+        // moves a quick drag brings.
+        picSize_MouseMove((static_cast<QMouseEvent*>(event)->position().x() - m_grabbedAt) * kTwipsPerPixel);
         return true;
     case QEvent::MouseButtonRelease:
         picSize_MouseUp();

@@ -53,6 +53,7 @@ private:
     void setPaneWidth(double twips);
     void layOut();
     void picSize_MouseDown();
+    // x: the pointer's distance from where it took hold of the splitter, twips.
     void picSize_MouseMove(double x);
     void picSize_MouseUp();
 
@@ -66,6 +67,8 @@ private:
     double m_innerWidth = kDesignWidth - kSplitterWidth;
     double m_splitterLeft = kDesignWidth - kSplitterWidth;
     bool m_dragging = false;
+    // Where the pointer took hold of the splitter, pixels from its left edge.
+    double m_grabbedAt = 0;
 };
 
 }  // namespace ombrelta::gui

@@ -32,6 +32,7 @@
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
 #include "shell/OmbrCheck.h"
+#include "shell/ScreenFit.h"
 #include "shell/ProgressDialog.h"
 #include "shell/Shutdown.h"
 #include "shell/Startup.h"
@@ -79,14 +80,6 @@ const QString& placementKey()
 {
     static const QString key = QStringLiteral("MainWindow/Placement");
     return key;
-}
-
-// The top left corner that puts the frame wholly on the screen, or as much of it as fits with
-// its title bar in reach.
-QPoint keptOnScreen(const QRect& frame, const QRect& available)
-{
-    return {std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
-            std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()))};
 }
 
 // A press on a window, a frame, a caption or a page of tabs, or on a control that is
@@ -251,7 +244,9 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     // Whether the editor in front was used since it opened (eventFilter).
     qApp->installEventFilter(this);
 
-    // 11880 x 8085 twips, centred; placeOnScreen fits it to the editors and the screen.
+    // 11880 x 8085 twips, centred; placeOnScreen fits it to the editors and the screen, and
+    // the window system's frame is fitted in too once it is known.
+    KeepOnScreen(this);
     resize(TwipsToPixels(11880), TwipsToPixels(8085));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -266,7 +261,9 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     const QScreen* onScreen = screen();
     if (!onScreen || isMaximized() || isFullScreen())
         return;
-    const QPoint corner = keptOnScreen(frameGeometry(), onScreen->availableGeometry());
+    // The top left corner that puts the frame wholly on the screen, or as much of it as fits
+    // with its title bar in reach.
+    const QPoint corner = FitInto(frameGeometry(), onScreen->availableGeometry()).topLeft();
     if (corner != frameGeometry().topLeft())
         move(corner);
 }
@@ -276,11 +273,13 @@ void MainWindow::placeOnScreen()
     const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!onScreen)
         return;
-    // The place the window was left in comes back as Qt saved it, frame and inside together;
-    // Qt also brings it onto the screen where the screen has shrunk since, so it needs no
-    // further move.
-    if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray()))
+    // The place the window was left in comes back as Qt saved it, frame and inside together.
+    // Qt brings it back only where it would lie wholly off the screen: a place left on a larger
+    // screen is fitted into this one.
+    if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray())) {
+        FitOnScreen(this);
         return;
+    }
     const QRect available = onScreen->availableGeometry();
     // The window manager's frame is not known before the first show: room is left for a
     // title bar and borders.
@@ -296,7 +295,7 @@ void MainWindow::placeOnScreen()
     resize(wanted.boundedTo(room));
     QRect frame = frameGeometry();
     frame.moveCenter(available.center());
-    move(keptOnScreen(frame, available));
+    move(FitInto(frame, available).topLeft());
 }
 
 MainWindow::~MainWindow()

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "shell/ScreenFit.h"
+
 namespace ombrelta::gui {
 
 using store::MsgAnswer;
@@ -45,11 +47,14 @@ MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons bu
 {
     QWidget* owner = askingWindow();
     QMessageBox box(owner);
+    KeepOnScreen(&box);
     // A window kept above the others (the job checker, the rotation) would hide a box over any
     // other window: while one shows, the box is kept on top too, and opens above it.
     if (keptOnTopShown())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(title.isEmpty() ? store::programTitle() : title);
+    // The texts name the user's items, jobs and files: shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (icon) {
     case MsgIcon::None:

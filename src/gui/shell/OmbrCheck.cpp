@@ -12,6 +12,7 @@
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -97,6 +98,7 @@ OmbrCheckWindow::OmbrCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window),
 {
     setObjectName(QStringLiteral("frmOmbrCheck"));
     setWindowTitle(QStringLiteral("OmbrCheck (double click a row to load that item)"));
+    KeepOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_grid->setObjectName(QStringLiteral("vsfg"));

@@ -1,5 +1,6 @@
 #include "shell/OpenJobDialog.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include "shell/SavedJobs.h"
 #include "job/Jobs.h"
 #include "store/ErrorLog.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -29,6 +31,7 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
 {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("Ombrelta - File - Open"));
+    KeepOnScreen(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* options = new QHBoxLayout;
@@ -53,9 +56,9 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, index] { vaOpen_Click(index); });
         return button;
     };
-    QPushButton* search = makeButton(0, "&Search");
-    search->setDefault(true);
-    layout->addWidget(search);
+    m_searchButton = makeButton(0, "&Search");
+    m_searchButton->setDefault(true);
+    layout->addWidget(m_searchButton);
 
     m_grid->setObjectName(QStringLiteral("vsfg"));
     m_grid->setColumnCount(3);
@@ -75,13 +78,29 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     layout->addWidget(m_grid);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton(1, "&Open"));
+    m_openButton = makeButton(1, "&Open");
+    buttons->addWidget(m_openButton);
     buttons->addWidget(makeButton(3, "Delete"));
     buttons->addWidget(makeButton(2, "&Cancel"));
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Enter presses the button of the place the user is in: in the list it opens the highlighted
+    // job (a search there would refill the list and lose the highlight), in the search box and
+    // the options it searches. The list passes Enter on to the dialog, which presses its default.
+    m_grid->installEventFilter(this);
+    m_search->installEventFilter(this);
+    for (QRadioButton* option : m_options)
+        option->installEventFilter(this);
+
     Search();
+}
+
+bool OpenJobDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        (watched == m_grid ? m_openButton : m_searchButton)->setDefault(true);
+    return QDialog::eventFilter(watched, event);
 }
 
 void OpenJobDialog::vaOpen_Click(int index)

@@ -6,6 +6,7 @@
 #include "store/AppContext.h"
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
@@ -29,6 +30,9 @@ signals:
     // Open: the dialog has hidden itself; the job is to replace the working job.
     void jobChosen(const QString& job);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void openCurrent();
     void deleteCurrent();
@@ -37,6 +41,8 @@ private:
     QRadioButton* m_options[3];
     QLineEdit* m_search;
     QTableWidget* m_grid;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_openButton = nullptr;
 };
 
 }  // namespace ombrelta::gui

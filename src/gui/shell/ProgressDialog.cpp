@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressDialog>
+
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -41,6 +44,12 @@ public:
     Window(const QString& what, const QString& cancel, int parts, QWidget* parent)
         : QProgressDialog(what, cancel, 0, parts, parent), m_modalBefore(QApplication::activeModalWidget())
     {
+        // What is being done may name a job the user numbered: never read as markup.
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        setLabel(label);
+        setLabelText(what);
+        KeepOnScreen(this);
     }
 
     // The modal window the step began under (the report generator's, say).

@@ -13,6 +13,7 @@
 #include "shell/ItemIcons.h"
 #include "store/UserInterface.h"
 #include "shell/WindowConventions.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -64,6 +65,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_pb(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
+    KeepOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setStyleSheet(QStringLiteral("QWidget#frmSplash { background: black; }"));
     setAutoFillBackground(true);
@@ -107,6 +109,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About ") + store::programTitle());
+    KeepOnScreen(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* logo = new QLabel(this);

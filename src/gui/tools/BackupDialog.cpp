@@ -16,6 +16,7 @@
 #include "shell/WindowConventions.h"
 #include "tools/ArchivedDatabases.h"
 #include "tools/ToolWindowParts.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -36,6 +37,7 @@ BackupDialog::BackupDialog(store::AppContext& ctx, tools::BackupServices service
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Ombrelta - Backup"));
+    KeepOnScreen(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 

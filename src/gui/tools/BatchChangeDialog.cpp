@@ -14,6 +14,7 @@
 #include "shell/WindowConventions.h"
 #include "tools/ToolWindowParts.h"
 #include "store/Helpers.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -23,6 +24,7 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmBatchChange"));
     setWindowTitle(QStringLiteral("Ombrelta - Batch Item Change"));
+    KeepOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_tabs = new QTabBar(this);

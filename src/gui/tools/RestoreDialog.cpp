@@ -13,6 +13,7 @@
 #include "shell/WindowConventions.h"
 #include "tools/ArchivedDatabases.h"
 #include "tools/ToolWindowParts.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -21,6 +22,7 @@ RestoreDialog::RestoreDialog(store::AppContext& ctx, tools::FileDialogs* dialogs
 {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("Ombrelta - Restore"));
+    KeepOnScreen(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 

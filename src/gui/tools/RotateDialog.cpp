@@ -7,6 +7,7 @@
 
 #include "shell/WindowConventions.h"
 #include "tools/ToolWindowParts.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -28,6 +29,7 @@ RotateDialog::RotateDialog(store::AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRotate"));
     setWindowTitle(QStringLiteral("Ombrelta - Rotate Items"));
+    KeepOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(ArialFont(9.75));
     setFixedSize(TwipsToPixels(5175), TwipsToPixels(3450));

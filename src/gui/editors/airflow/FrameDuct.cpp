@@ -17,6 +17,7 @@
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -373,6 +374,7 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
     (void)ctx;
     setObjectName(QStringLiteral("frmDuctEst"));
     setWindowTitle(QStringLiteral("Ombrelta - Duct Surface Area Estimator"));
+    KeepOnScreen(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Arial"), 10));
     setFixedSize(TwipsToPixels(8415), TwipsToPixels(2340));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editors/GridPrint.h"
+#include "shell/ElidedLabel.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 
@@ -24,8 +25,8 @@ using Core = editors::job::RoomEditor;
 RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent)
     : FrameEditor(std::make_unique<Core>(ctx), ctx, host, parent),
       m_spaceType(new QComboBox),
-      m_dimensionsLabel(new QLabel),
-      m_gainsLabel(new QLabel),
+      m_dimensionsLabel(new ElidedLabel),
+      m_gainsLabel(new ElidedLabel),
       m_tabs(new QTabWidget),
       m_cdl(new NumericBox(this))
 {
@@ -58,8 +59,10 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     top->addWidget(new QLabel(QStringLiteral("Room Location")), 2, 0);
     top->addWidget(location, 2, 1);
 
+    // The room's name heads the dimensions on a line of its own, over the boxes: beside them, a
+    // long name would take their room.
     m_dimensionsLabel->setObjectName(QStringLiteral("lblDimensions"));
-    top->addWidget(m_dimensionsLabel, 3, 0);
+    top->addWidget(m_dimensionsLabel, 3, 0, 1, 2);
     auto* dimensions = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
         auto* box = new NumericBox(this);
@@ -78,7 +81,7 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         dimensions->addWidget(new QLabel(QString::fromLatin1(caption)));
         dimensions->addWidget(m_cD1[static_cast<std::size_t>(index)], 1);
     }
-    top->addLayout(dimensions, 3, 1);
+    top->addLayout(dimensions, 4, 1);
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
 
@@ -144,6 +147,15 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
 
 bool RoomEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // A scroll bar that comes or goes narrows or widens the descriptions, and the header sizes
+    // the rows again only when rows or columns change: each row takes the height its text
+    // needs at the width the grid now shows it at.
+    if (event->type() == QEvent::Resize) {
+        for (QTableWidget* table : m_grids) {
+            if (table && watched == table->viewport())
+                table->resizeRowsToContents();
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int grid = 0; grid < Core::kGrids; ++grid) {
             if (watched == m_grids[static_cast<std::size_t>(grid)]->viewport()) {
@@ -199,8 +211,8 @@ void RoomEditor::refreshInputs()
         if (m_cD1[i]->text() != in.cD1[i])
             m_cD1[i]->setText(in.cD1[i]);
     }
-    m_dimensionsLabel->setText(core().cmbName() + QStringLiteral(" Dimensions:"));
-    m_gainsLabel->setText(core().cmbName() + QStringLiteral(" Internal Gains"));
+    m_dimensionsLabel->setFullText(core().cmbName() + QStringLiteral(" Dimensions:"));
+    m_gainsLabel->setFullText(core().cmbName() + QStringLiteral(" Internal Gains"));
     if (m_tabs->currentIndex() != in.tab)
         m_tabs->setCurrentIndex(in.tab);
     for (int grid = 0; grid < Core::kGrids; ++grid) {

@@ -5,13 +5,13 @@
 #include "core/editors/job/RoomEditor.h"
 #include "editors/FrameEditor.h"
 
-class QLabel;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 
 namespace ombrelta::gui {
 
+class ElidedLabel;
 class NumericBox;
 
 // frmRoom: space type, floor level and dimensions above the nine internal-load grids, over
@@ -34,8 +34,9 @@ private:
     QComboBox* m_spaceType;
     std::array<QRadioButton*, 4> m_floor{};
     std::array<NumericBox*, 8> m_cD1{};
-    QLabel* m_dimensionsLabel;
-    QLabel* m_gainsLabel;
+    // "<name> Dimensions:" and "<name> Internal Gains", each on a line of its own.
+    ElidedLabel* m_dimensionsLabel;
+    ElidedLabel* m_gainsLabel;
     QTabWidget* m_tabs;
     std::array<QTableWidget*, editors::job::RoomEditor::kGrids> m_grids{};
     NumericBox* m_cdl;

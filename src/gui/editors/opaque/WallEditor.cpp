@@ -45,6 +45,8 @@ WallEditor::WallEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
 
     m_prefix = new QLabel(this);
     m_prefix->setObjectName(QStringLiteral("lblPrefix"));
+    // The prefixes are the user's, typed in the setup.
+    m_prefix->setTextFormat(Qt::PlainText);
     const Columns columns = frameLayout(QStringLiteral("Wall"), m_prefix);
     QVBoxLayout* left = columns.left;
     m_clgHtm = numericBox(QStringLiteral("fpdsinput"), 2, true);

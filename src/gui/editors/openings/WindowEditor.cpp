@@ -15,6 +15,7 @@
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "store/Helpers.h"
+#include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
 
@@ -22,6 +23,7 @@ SunScreenPicker::SunScreenPicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSunScreen"));
     setWindowTitle(QStringLiteral("Ombrelta - Sun Screens"));
+    KeepOnScreen(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     auto* layout = new QGridLayout(this);
