@@ -12,6 +12,7 @@
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "job/RecalcFlags.h"
 #include "job/TreeCommand.h"
 
 namespace ombrelta::calc::elements {
@@ -223,6 +224,36 @@ void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber
         }
     };
     walk(walk, NodeNumber(keyOrNumber));
+    run.commit();
+}
+
+const QStringList& ColumnsReadBelow(const QString& tag)
+{
+    static const QStringList wall{QStringLiteral("Direction")};
+    static const QStringList none;
+    return tag == QLatin1String("wall") ? wall : none;
+}
+
+void RecalcBelow(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    CommandScope command(ctx, state);
+    const int top = NodeNumber(keyOrNumber);
+    // Each flag is stored before anything is computed: should the walk stop at an item it
+    // cannot compute, what it did not reach still waits for the report's recalculation.
+    rollup::MarkSubtreeRecalc(ctx, QString::number(top));
+    CachedRun run(ctx, ElementColumns());
+    QSet<int> seen{top};
+    const auto walk = [&](const auto& self, int node) -> void {
+        for (int child : WorkingChildren(ctx, node)) {
+            if (seen.contains(child))
+                continue;  // a loop of parents in a malformed job
+            seen.insert(child);
+            self(self, child);
+            recalcOne(ctx, state, child);
+        }
+    };
+    walk(walk, top);
+    recalcOne(ctx, state, top);
     run.commit();
 }
 
