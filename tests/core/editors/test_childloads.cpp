@@ -145,7 +145,7 @@ struct ChildLoads : ombrelta::testing::EditorFixture {
         Held all;
         for (const QString& key : {window, door, wall, skylight, ceiling, floor}) {
             QVariantList values;
-            for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "CLGHTM", "CLGHTMNorth", "HTGHTM", "netarea",
+            for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "UValue", "CLGHTM", "CLGHTMNorth", "HTGHTM", "netarea",
                                        "Direction"})
                 values << value(key, QString::fromLatin1(column));
             all[key] = values;
@@ -201,9 +201,16 @@ TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
     EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
     for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "CLGHTM", "CLGHTMNorth", "HTGHTM"})
         EXPECT_EQ(value(fresh, QString::fromLatin1(column)), value(window, QString::fromLatin1(column))) << column;
+    // Opened and left (saved), the window keeps every figure the report prints of it, its
+    // U-value too: the corrected one its heating load uses, which its editor shows.
+    const Held turned = held();
+    const QVariant u = value(window, QStringLiteral("UValue"));
+    EXPECT_EQ(u.toDouble(), stored(window, "HTGuValue"));
     open(*windowEditor, window);
+    windowEditor->SaveNode();
     EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
-    EXPECT_EQ(stored(window, "CoolLoadSens"), 936);
+    EXPECT_EQ(held(), turned);
+    EXPECT_EQ(value(window, QStringLiteral("UValue")), u);
 }
 
 // Every input of a parent (wall, room, system, job) that an element's loads read, changed
