@@ -264,7 +264,7 @@ void EditorFrame::writeRow()
         const QStringList& readBelow = calc::elements::ColumnsReadBelow(tag);
         const QVariantList before = storedValues(m_ctx, number, readBelow);
         WriteNodeRow(m_ctx, number, values);
-        if (!before.isEmpty() && storedValues(m_ctx, number, readBelow) != before)
+        if (storedValues(m_ctx, number, readBelow) != before)
             m_ctx.loads().RecalcBelow(m_txtID);
     }
 }

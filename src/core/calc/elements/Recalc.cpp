@@ -242,17 +242,9 @@ void RecalcBelow(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     // cannot compute, what it did not reach still waits for the report's recalculation.
     rollup::MarkSubtreeRecalc(ctx, QString::number(top));
     CachedRun run(ctx, ElementColumns());
-    QSet<int> seen{top};
-    const auto walk = [&](const auto& self, int node) -> void {
-        for (int child : WorkingChildren(ctx, node)) {
-            if (seen.contains(child))
-                continue;  // a loop of parents in a malformed job
-            seen.insert(child);
-            self(self, child);
-            recalcOne(ctx, state, child);
-        }
-    };
-    walk(walk, top);
+    RecalcSubtree(ctx, state, QString::number(top));
+    // Last the item itself: a wall's loads take in its openings' area, and the current item
+    // boxes end on it rather than on its last opening.
     recalcOne(ctx, state, top);
     run.commit();
 }

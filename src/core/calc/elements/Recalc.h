@@ -53,10 +53,10 @@ void RecalcSubtree(store::AppContext& ctx, CalcState& state, const QString& keyO
 const QStringList& ColumnsReadBelow(const QString& tag);
 
 // After a change of what the items below an item read of it (ColumnsReadBelow): every item
-// below it is flagged for recalculation, then recalculated at once, its multipliers then its
-// loads, each parent after its children; last the item itself, whose loads take in its
-// openings and which the current item boxes end on. An item the walk cannot compute stays
-// flagged for the next recalculation of flagged items; the error reaches the caller.
+// below it is flagged for recalculation, then recalculated at once (RecalcSubtree: its
+// multipliers, then its loads); last the item itself, whose loads take in its openings and
+// which the current item boxes end on. An item the walk cannot compute stays flagged for the
+// next recalculation of flagged items; the error reaches the caller.
 void RecalcBelow(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
 // Gross area (sq ft) of the exterior walls below a system, zone or room: no partitions, and no
