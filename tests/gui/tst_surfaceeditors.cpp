@@ -95,6 +95,21 @@ class TstSurfaceEditors : public QObject {
         }
         QVERIFY(!dd->selectedkey().isEmpty());
     }
+    // Chooses a construction level by level by the texts given, as a user would.
+    void chooseLevels(const QStringList& texts)
+    {
+        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
+        QVERIFY(dd);
+        dd->setDdindex(0);
+        for (int level = 0; level < texts.size(); ++level) {
+            QComboBox* box = dd->levelBox(level);
+            const int row = box->findText(texts[level]);
+            QVERIFY2(row >= 0, qPrintable(texts[level]));
+            box->setCurrentIndex(row);
+            emit box->activated(row);
+        }
+        QVERIFY(!dd->selectedkey().isEmpty());
+    }
     QVariant rowValue(const QString& key, const QString& column)
     {
         const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
@@ -117,6 +132,19 @@ class TstSurfaceEditors : public QObject {
         type(ArrayName(QStringLiteral("fpDS3"), 0), width);
         type(ArrayName(QStringLiteral("fpDS3"), 1), height);
         return items().selectedKey();
+    }
+    // A wall of the room (its construction chosen by number) facing the direction, of the
+    // length and height typed, with a window of the width and height typed in the editor that
+    // opens; answers the wall's and the window's keys.
+    std::pair<QString, QString> wallWithWindow(int direction, const QString& length, const QString& height, const QString& width,
+                                               const QString& windowHeight)
+    {
+        const QString wall = add(ombrelta::store::AddWall);
+        chooseByNumber();
+        click(ArrayName(QStringLiteral("vaBtn1"), direction));
+        type(ArrayName(QStringLiteral("fpDS3"), 0), length);
+        type(ArrayName(QStringLiteral("fpDS3"), 1), height);
+        return {wall, addOpening(wall, ombrelta::store::AddWindow, QStringLiteral("frmWindow"), width, windowHeight)};
     }
     bool loadsLightRed() const
     {
@@ -250,15 +278,9 @@ private slots:
     void wallAreasShowAsWorkedOutAndStoredSizesKeepTheirDigits()
     {
         start();
-        const QString wall = add(ombrelta::store::AddWall);
-        chooseByNumber();
-        click(ArrayName(QStringLiteral("vaBtn1"), 0));
-        type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("5"));
-        type(ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("8"));
         // A 4.9 x 7.9 window in the 5 x 8 wall: 40 - 38.71 = 1.29, which fifteen digits of
         // the double difference show as 1.28999999999999.
-        const QString window =
-            addOpening(wall, ombrelta::store::AddWindow, QStringLiteral("frmWindow"), QStringLiteral("4.9"), QStringLiteral("7.9"));
+        const auto [wall, window] = wallWithWindow(0, QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("4.9"), QStringLiteral("7.9"));
         QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 7.9);
         open(wall);
         QCOMPARE(front()->objectName(), QStringLiteral("frmWall"));
@@ -300,6 +322,32 @@ private slots:
         QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 2)), QStringLiteral("632.455532"));
         QCOMPARE(shown(ArrayName(QStringLiteral("fpDS5"), 3)), QStringLiteral("598.7245703"));
         QCOMPARE(rowValue(ceiling, QStringLiteral("netarea")).toDouble(), 598.72);
+    }
+
+    // A window's loads follow its wall's direction: the wall turned, the window's row (what the
+    // report prints) holds its new figures at once, and opening the window changes nothing.
+    void aWindowTurnsWithItsWall()
+    {
+        start();
+        const auto [wall, window] = wallWithWindow(4, QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("4"), QStringLiteral("5"));
+        QVERIFY(!window.isEmpty());
+        chooseLevels({QStringLiteral("Fixed"), QStringLiteral("Bay Window"), QStringLiteral("Clear"), QStringLiteral("1 Pane"),
+                      QStringLiteral("Aluminum")});
+        QCOMPARE(rowValue(window, QStringLiteral("CoolLoadSens")).toDouble(), 1861.0);
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpdsinput"), 1)), QStringLiteral("93.05"));
+
+        open(wall);
+        click(ArrayName(QStringLiteral("vaBtn1"), 0));
+        QCOMPARE(rowValue(window, QStringLiteral("CoolLoadSens")).toDouble(), 936.0);
+        QCOMPARE(rowValue(window, QStringLiteral("Direction")).toInt(), 0);
+        // The current item boxes stay on the wall.
+        QCOMPARE(m_window->pane()->load(1)->text().toDouble(), rowValue(wall, QStringLiteral("CoolLoadSens")).toDouble());
+
+        open(window);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmWindow"));
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpdsinput"), 1)), QStringLiteral("46.8"));
+        QCOMPARE(m_window->pane()->load(1)->text().toDouble(), 936.0);
+        QCOMPARE(rowValue(window, QStringLiteral("CoolLoadSens")).toDouble(), 936.0);
     }
 
     void floorSlabLayout()

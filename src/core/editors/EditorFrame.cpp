@@ -4,6 +4,7 @@
 
 #include "calc/elements/ElementLoad.h"
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/elements/Recalc.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
@@ -175,6 +176,27 @@ void WriteNodeRow(AppContext& ctx, int node, const RowValues& values)
                         bound);
 }
 
+namespace {
+
+// The stored values of the columns of the item's row; nothing without columns or a row.
+QVariantList storedValues(AppContext& ctx, int node, const QStringList& columns)
+{
+    if (columns.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << quoteId(column);
+    const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+        QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM Nodes WHERE job = ? AND Node = ?"),
+        {workingJob(), node});
+    QVariantList values;
+    for (int i = 0; row && i < columns.size(); ++i)
+        values << row->value(i);
+    return values;
+}
+
+}  // namespace
+
 EditorFrame::EditorFrame(AppContext& ctx, QString windowName) : EditorCore(ctx, std::move(windowName)) {}
 
 int EditorFrame::itemNumber() const
@@ -237,7 +259,13 @@ void EditorFrame::writeRow()
                          {QStringLiteral("Name"), m_name}};
         writeInputs(values);
         values.append({QStringLiteral("unsaved"), false});
+        // What the items below read of this one (a wall's direction): when the save changes
+        // it, their loads are recomputed at once, not when each is next opened.
+        const QStringList& readBelow = calc::elements::ColumnsReadBelow(tag);
+        const QVariantList before = storedValues(m_ctx, number, readBelow);
         WriteNodeRow(m_ctx, number, values);
+        if (storedValues(m_ctx, number, readBelow) != before)
+            m_ctx.loads().RecalcBelow(m_txtID);
     }
 }
 

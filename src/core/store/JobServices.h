@@ -34,6 +34,9 @@ public:
     virtual void CalcElementLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
     // Computes a wall's loads from its own area and its openings.
     virtual void CalcWallLoad(const QString& keyOrNumber) { (void)keyOrNumber; }
+    // What the items below the item read of it has changed: recomputes them at once, then
+    // the item itself.
+    virtual void RecalcBelow(const QString& keyOrNumber) { (void)keyOrNumber; }
     // Recomputes every flagged item below the systems (rooms and systems excepted), as the
     // roll-up does before it sums. False when an item could not be computed (it stays
     // flagged and has been told): totals summed now would not hold. Tells its progress to

@@ -119,6 +119,29 @@ TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)
     EXPECT_EQ(number(2, QStringLiteral("HeatLoad")), 9);
 }
 
+// A wall turned from E to N: what lies below it is computed again (the window now takes its
+// wall's new direction), then the wall itself with the multiplier of its new direction, whose
+// loads the current item boxes end on. Nothing else is touched, and nothing stays flagged.
+TEST_F(RecalcTest, BelowATurnedWallTheOpeningsThenTheWall)
+{
+    reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;n;15;8"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0"));
+    set(4, {{"unsaved", 0}, {"Direction", 2}});
+    set(3, {{"Direction", 0}, {"CLGHTM", 20}, {"HTGuValue", 0.05}});
+    RecalcBelow(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(number(4, QStringLiteral("Direction")), 0);
+    EXPECT_EQ(number(4, QStringLiteral("HeatLoad")), 0);  // no construction: U 0
+    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 8);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
+    EXPECT_EQ(number(3, QStringLiteral("CoolLoadSens")), 36);  // 8 x 0.05 x 90
+    ASSERT_FALSE(ui.currentLoads.empty());
+    EXPECT_EQ(ui.currentLoads.back().heat, 270);
+    EXPECT_EQ(ui.currentLoads.back().sens, 36);
+    EXPECT_EQ(number(13, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(number(6, QStringLiteral("HeatLoad")), 9);
+    EXPECT_EQ(flagged(), QString());
+}
+
 TEST_F(RecalcTest, ExposedWallArea)
 {
     ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node > 2"));

@@ -148,6 +148,18 @@ TEST_F(WindowDataTest, ChosenByCatalogueNumber)
     EXPECT_EQ(errorBoxes(), 1);
 }
 
+// A corrected catalogue window stores as its U-value the corrected one, which its heating
+// load is taken with and its editor saves: the reports print the same whichever wrote last.
+TEST_F(WindowDataTest, ACorrectedCatalogueWindowKeepsItsCorrectedUValue)
+{
+    catalogueWindow({{"Type", QStringLiteral("2")}, {"Construction", QStringLiteral("Wood|C9|Tinted|3 Panes|Std")}});
+    const DBData out = GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_DOUBLE_EQ(col("HTGuValue"), 0.27);
+    EXPECT_DOUBLE_EQ(col("UValue"), 0.27);
+    EXPECT_EQ(col("HTGHTM"), 18);  // the uncorrected 0.3 x 60
+    EXPECT_EQ(out.U, 0.3);
+}
+
 TEST_F(WindowDataTest, MissingReferenceRowsAreToldOnce)
 {
     catalogueWindow({{"Construction", QStringLiteral("Vinyl|C5|Clear|2 Panes|Std")}});

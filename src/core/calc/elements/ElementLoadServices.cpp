@@ -34,6 +34,11 @@ void ElementLoadServices::CalcWallLoad(const QString& keyOrNumber)
     elements::CalcWallLoad(m_ctx, m_state, keyOrNumber);
 }
 
+void ElementLoadServices::RecalcBelow(const QString& keyOrNumber)
+{
+    elements::RecalcBelow(m_ctx, m_state, keyOrNumber);
+}
+
 bool ElementLoadServices::RecalcAllSystems(store::Progress* progress)
 {
     return elements::RecalcAllSystems(m_ctx, m_state, progress);

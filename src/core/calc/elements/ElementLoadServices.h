@@ -27,6 +27,7 @@ public:
     void GetDBData(const QString& keyOrNumber) override;
     void CalcElementLoad(const QString& keyOrNumber) override;
     void CalcWallLoad(const QString& keyOrNumber) override;
+    void RecalcBelow(const QString& keyOrNumber) override;
     // Recomputes every flagged item below the systems in one transaction; a failure is
     // logged and leaves the rows as they were.
     bool RecalcAllSystems(store::Progress* progress) override;

@@ -12,6 +12,7 @@
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "job/RecalcFlags.h"
 #include "job/TreeCommand.h"
 
 namespace ombrelta::calc::elements {
@@ -223,6 +224,28 @@ void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber
         }
     };
     walk(walk, NodeNumber(keyOrNumber));
+    run.commit();
+}
+
+const QStringList& ColumnsReadBelow(const QString& tag)
+{
+    static const QStringList wall{QStringLiteral("Direction")};
+    static const QStringList none;
+    return tag == QLatin1String("wall") ? wall : none;
+}
+
+void RecalcBelow(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    CommandScope command(ctx, state);
+    const int top = NodeNumber(keyOrNumber);
+    // Each flag is stored before anything is computed: should the walk stop at an item it
+    // cannot compute, what it did not reach still waits for the report's recalculation.
+    rollup::MarkSubtreeRecalc(ctx, QString::number(top));
+    CachedRun run(ctx, ElementColumns());
+    RecalcSubtree(ctx, state, QString::number(top));
+    // Last the item itself: a wall's loads take in its openings' area, and the current item
+    // boxes end on it rather than on its last opening.
+    recalcOne(ctx, state, top);
     run.commit();
 }
 

@@ -43,6 +43,22 @@ QString ItemPathTitle(store::AppContext& ctx, int node);
 // before its children. Errors reach the caller; nothing of the walk is then stored.
 void RecalcSubtree(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
+// The columns of an item's row that the loads of the items below it read, by the item's tag:
+// a wall's Direction, the exposure its windows take their solar gain and their overhang's
+// shadow by. Nothing for any other kind: a ceiling's skylights, and a wall's doors, read
+// nothing of their parent. (A room's space type reaches every element in the room, which the
+// room editor recalculates at once; a system's design hour, load month and internal-gain
+// scenario and the job's design conditions reach every item, which their editors flag for
+// the next recalculation of flagged items.)
+const QStringList& ColumnsReadBelow(const QString& tag);
+
+// After a change of what the items below an item read of it (ColumnsReadBelow): every item
+// below it is flagged for recalculation, then recalculated at once (RecalcSubtree: its
+// multipliers, then its loads); last the item itself, whose loads take in its openings and
+// which the current item boxes end on. An item the walk cannot compute stays flagged for the
+// next recalculation of flagged items; the error reaches the caller.
+void RecalcBelow(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+
 // Gross area (sq ft) of the exterior walls below a system, zone or room: no partitions, and no
 // basement walls unless above grade.
 double SumExposedWallArea(store::AppContext& ctx, int node);

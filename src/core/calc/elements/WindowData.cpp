@@ -206,7 +206,11 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
     else
         update.set(QStringLiteral("SHGC"), f.G);
     out.U = storesU ? f.U : 0;
-    update.set(QStringLiteral("UValue"), out.U);
+    // The U-value the reports print beside the window's loads: for a catalogue window its
+    // corrected U-value, the one its heating load is taken with and its editor shows and saves
+    // ("Htg U-Value"), so that the line reads the same whether the window was last computed
+    // here or saved by its editor; an NFRC window's rating (the reports print the rating).
+    update.set(QStringLiteral("UValue"), nfrc ? out.U : f.K * out.U);
 }
 
 }  // namespace ombrelta::calc::elements::detail

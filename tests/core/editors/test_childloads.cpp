@@ -1,0 +1,277 @@
+#include "editors/EditorFixture.h"
+
+#include <functional>
+#include <map>
+
+#include "calc/elements/ElementLoadServices.h"
+#include "editors/job/CustomerEditor.h"
+#include "editors/job/RoomEditor.h"
+#include "editors/job/SystemEditor.h"
+#include "editors/opaque/WallEditor.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/WindowEditor.h"
+#include "job/AddItems.h"
+#include "store/Databases.h"
+
+namespace store = ombrelta::store;
+using ombrelta::calc::elements::ElementLoadServices;
+using ombrelta::editors::job::CustomerEditor;
+using ombrelta::editors::job::RoomEditor;
+using ombrelta::editors::job::SystemEditor;
+using ombrelta::editors::opaque::PickerState;
+using ombrelta::editors::opaque::WallEditor;
+using ombrelta::editors::openings::DoorEditor;
+using ombrelta::editors::openings::WindowEditor;
+
+namespace {
+
+// A new job as the program makes one (Chicago, 2.1 and 88.9 degrees F outdoors, 70 and 75
+// indoors, 50 %, 3:00 PM in July), with the element calculation installed. Its room (30 x 40
+// x 9 ft) holds a wood-frame wall 30 x 9 ft facing S with a 4 x 5 ft window (Fixed, Bay
+// Window, Clear, 1 Pane, Aluminum) and a 3 x 6.67 ft door, made through their editors, and a
+// ceiling with a skylight and a floor, each looked up and computed as its editor does.
+struct ChildLoads : ombrelta::testing::EditorFixture {
+    std::unique_ptr<ElementLoadServices> services;
+    std::unique_ptr<CustomerEditor> customer;
+    std::unique_ptr<SystemEditor> system;
+    std::unique_ptr<RoomEditor> room;
+    std::unique_ptr<WallEditor> wallEditor;
+    std::unique_ptr<WindowEditor> windowEditor;
+    std::unique_ptr<DoorEditor> doorEditor;
+    QString wall, window, door, ceiling, skylight, floor;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = 'Illinois', BinCity = 'Chicago', BinWinter = '2.1', "
+                                           "BinSummer = '88.9', idesignwin = 70, idesignsum = 75, humidity = '50%', "
+                                           "shadekey = '1', shadedd = 'None|Average Ground|None|None|None', shadeamt = 0"));
+        store::RebuildBindata(ctx);
+        services = std::make_unique<ElementLoadServices>(ctx);
+        services->LoadTables();
+        ctx.setLoadServices(services.get());
+        customer = std::make_unique<CustomerEditor>(ctx);
+        customer->Form_Load();
+        customer->SaveNode();
+        system = std::make_unique<SystemEditor>(ctx);
+        room = std::make_unique<RoomEditor>(ctx);
+        wallEditor = std::make_unique<WallEditor>(ctx);
+        windowEditor = std::make_unique<WindowEditor>(ctx);
+        windowEditor->Form_Load();
+        doorEditor = std::make_unique<DoorEditor>(ctx);
+        doorEditor->Form_Load();
+        for (auto* editor : std::initializer_list<ombrelta::editors::EditorCore*>{system.get(), room.get(), wallEditor.get(),
+                                                                                  windowEditor.get(), doorEditor.get()})
+            editor->rebuildChecker = [](const QString&) {};
+        open(*system, QStringLiteral("n1"));
+        set(QStringLiteral("n5"), QStringLiteral("Width"), 30);
+        set(QStringLiteral("n5"), QStringLiteral("Length"), 40);
+        set(QStringLiteral("n5"), QStringLiteral("Height"), 9);
+        open(*room, QStringLiteral("n5"));
+
+        wall = added(QStringLiteral("n5"), store::AddWall);
+        open(*wallEditor, wall);
+        wallEditor->pickerChanged(PickerState{0, firstId(QStringLiteral("walls")), QStringLiteral("Wood Frame")});
+        wallEditor->vaBtn1_Click(4);
+        wallEditor->fpDS3_Change(0, QStringLiteral("30"));
+        wallEditor->fpDS3_Change(1, QStringLiteral("9"));
+
+        window = added(wall, store::AddWindow);
+        open(*windowEditor, window);
+        windowEditor->fpDS3_Change(0, QStringLiteral("4"));
+        windowEditor->fpDS3_Change(1, QStringLiteral("5"));
+        const QString glass = QStringLiteral("Fixed|Bay Window|Clear|1 Pane|Aluminum");
+        windowEditor->dd_Selected(
+            firstId(QStringLiteral("windows"), QStringLiteral("Sash = 'Fixed' AND Correction = 'Bay Window' AND Glass = 'Clear' "
+                                                              "AND Panes = '1 Pane' AND Construction = 'Aluminum'")),
+            glass, 0);
+
+        door = added(wall, store::AddDoor);
+        open(*doorEditor, door);
+        doorEditor->fpDS3_Change(0, QStringLiteral("3"));
+        doorEditor->fpDS3_Change(1, QStringLiteral("6.67"));
+        doorEditor->dd_Selected(QStringLiteral("1"), QStringLiteral("Wood|Hollow Core Flush|1-3/8 in.|None|Dark"), 0);
+
+        ceiling = added(QStringLiteral("n5"), store::AddCeiling);
+        made(ceiling, {{"Type", firstId(QStringLiteral("ceilings"))}, {"Width", 30}, {"Length", 40}});
+        skylight = added(ceiling, store::AddSkylight);
+        made(skylight, {{"isNFRC", 1}, {"NFRCuvalue", QStringLiteral("0.5")}, {"SHGC", QStringLiteral("0.6")}, {"Width", 2}, {"Height", 4}, {"Angle", 0},
+                        {"Direction", 4}, {"windconstruction", QStringLiteral("medium")}, {"skycurbconst", QStringLiteral("Specify R-Value")},
+                        {"skycurbrvalue", 2}, {"skyknownsa", 1}, {"skycurbsa", 12}, {"SkylightConst", QStringLiteral("Specify R-Value")},
+                        {"skylightrvalue", 0}});
+        floor = added(QStringLiteral("n5"), store::AddFloor);
+        made(floor, {{"Type", firstId(QStringLiteral("floors"), QStringLiteral("usefvalue = 0 AND useptdh = 0"))},
+                     {"Width", 30}, {"Length", 40}});
+        services->RecalcAllSystems(nullptr);
+        ASSERT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+    }
+
+    template <typename Add>
+    QString added(const QString& under, Add command)
+    {
+        EXPECT_TRUE(on(under, command));
+        ctx.RequiredEntryFlag = false;
+        return tree().selectedKey();
+    }
+    // The main window's tree click: the editor fills itself with EditorBusyFlag set.
+    template <typename Editor>
+    void open(Editor& editor, const QString& key)
+    {
+        store::FlagGuard busy(ctx.EditorBusyFlag);
+        editor.LoadNode(key);
+    }
+    // An item written as its editor saves it, looked up and computed.
+    void made(const QString& key, std::initializer_list<std::pair<const char*, QVariant>> columns)
+    {
+        set(key, QStringLiteral("unsaved"), false);
+        set(key, QStringLiteral("partstd"), -999);
+        set(key, QStringLiteral("partwtd"), -999);
+        for (const auto& [column, v] : columns)
+            set(key, QString::fromLatin1(column), v);
+        services->GetDBData(key);
+        services->CalcElementLoad(key);
+    }
+    QString firstId(const QString& table, const QString& where = QStringLiteral("1"))
+    {
+        return ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + where
+                                       + QStringLiteral(" ORDER BY ID LIMIT 1"))
+            .toString();
+    }
+
+    // What each element holds of its loads and multipliers, as the report prints them.
+    using Held = std::map<QString, QVariantList>;
+    Held held()
+    {
+        Held all;
+        for (const QString& key : {window, door, wall, skylight, ceiling, floor}) {
+            QVariantList values;
+            for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "UValue", "CLGHTM", "CLGHTMNorth", "HTGHTM", "netarea",
+                                       "Direction"})
+                values << value(key, QString::fromLatin1(column));
+            all[key] = values;
+        }
+        return all;
+    }
+    // Every element holds what it would be given were it made anew where it stands: opening
+    // it in its editor (its lookup, then its loads) changes nothing, openings first.
+    void expectNothingStale(const char* when)
+    {
+        SCOPED_TRACE(when);
+        const Held before = held();
+        for (const QString& key : {window, door, wall, skylight, ceiling, floor}) {
+            services->GetDBData(key);
+            services->CalcElementLoad(key);
+        }
+        const Held after = held();
+        for (const auto& [key, values] : after)
+            EXPECT_EQ(before.at(key), values) << key.toStdString() << " " << tree().item(key).tag.toStdString();
+    }
+    double stored(const QString& key, const char* column) { return value(key, QString::fromLatin1(column)).toDouble(); }
+};
+
+// The case of the report: a 4 x 5 ft window in a 30 x 9 ft wall facing S gains 1,861 Btuh
+// (93.05 per sq ft); turned with its wall to N it gains 936 (46.8), at once, with nothing
+// clicked, before the report and after it, as a window made fresh in the turned wall does.
+TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
+{
+    EXPECT_EQ(stored(window, "CoolLoadSens"), 1861);
+    EXPECT_DOUBLE_EQ(stored(window, "CLGHTM"), 93.04);
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("93.05"));
+    const double heat = stored(window, "HeatLoad");
+
+    open(*wallEditor, wall);
+    wallEditor->vaBtn1_Click(0);
+    EXPECT_EQ(stored(window, "CoolLoadSens"), 936);
+    EXPECT_DOUBLE_EQ(stored(window, "CLGHTM"), 46.81);
+    EXPECT_EQ(stored(window, "Direction"), 0);
+    EXPECT_EQ(stored(window, "HeatLoad"), heat);
+    EXPECT_FALSE(value(window, QStringLiteral("reCalculate")).toBool());
+    // The wall's own loads come last, after its openings, and stay in the current item boxes.
+    ASSERT_FALSE(ui.currentLoads.empty());
+    EXPECT_EQ(ui.currentLoads.back().heat, stored(wall, "HeatLoad"));
+    EXPECT_EQ(ui.currentLoads.back().sens, stored(wall, "CoolLoadSens"));
+    EXPECT_DOUBLE_EQ(stored(wall, "netarea"), 229.99);
+
+    ASSERT_TRUE(services->RecalcAllSystems(nullptr));
+    EXPECT_EQ(stored(window, "CoolLoadSens"), 936);
+
+    // A window added now takes over what the window editor shows: the same glass, made fresh.
+    const QString fresh = added(wall, store::AddWindow);
+    open(*windowEditor, fresh);
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
+    for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "CLGHTM", "CLGHTMNorth", "HTGHTM"})
+        EXPECT_EQ(value(fresh, QString::fromLatin1(column)), value(window, QString::fromLatin1(column))) << column;
+    // Opened and left (saved), the window keeps every figure the report prints of it, its
+    // U-value too: the corrected one its heating load uses, which its editor shows.
+    const Held turned = held();
+    const QVariant u = value(window, QStringLiteral("UValue"));
+    EXPECT_EQ(u.toDouble(), stored(window, "HTGuValue"));
+    open(*windowEditor, window);
+    windowEditor->SaveNode();
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
+    EXPECT_EQ(held(), turned);
+    EXPECT_EQ(value(window, QStringLiteral("UValue")), u);
+}
+
+// Every input of a parent (wall, room, system, job) that an element's loads read, changed
+// through its editor: the elements below hold what they would be given anew, at once where
+// the change recomputes them there, and in any case once the report has recalculated what is
+// flagged. The wall's colour, shading and partition are read by the wall alone; they stand in
+// the table as the wall inputs its openings do not read.
+TEST_F(ChildLoads, EveryParentInputAChildReadsReachesTheChildAtOnceOrByTheReport)
+{
+    struct Case {
+        const char* input;
+        std::function<void()> change;
+        bool atOnce;  // false: flagged for the report's recalculation
+    };
+    const Case cases[] = {
+        {"wall turned S to N", [&] { open(*wallEditor, wall); wallEditor->vaBtn1_Click(0); }, true},
+        {"wall turned N to W", [&] { open(*wallEditor, wall); wallEditor->vaBtn1_Click(6); }, true},
+        {"wall turned W to SE", [&] { open(*wallEditor, wall); wallEditor->vaBtn1_Click(3); }, true},
+        {"wall colour", [&] { open(*wallEditor, wall); wallEditor->Optclr_Click(WallEditor::Dark); }, true},
+        {"wall shaded", [&] { open(*wallEditor, wall); wallEditor->chkShade_Click(true); }, true},
+        {"wall a partition", [&] { open(*wallEditor, wall); wallEditor->chkPart_Click(true); wallEditor->fpDS3_Change(2, QStringLiteral("10")); }, true},
+        {"room space type", [&] { open(*room, QStringLiteral("n5")); room->Combo2_Click(QStringLiteral("Heated, not Cooled Area")); }, true},
+        {"room space type back", [&] { open(*room, QStringLiteral("n5")); room->Combo2_Click(QStringLiteral("Conditioned Area")); }, true},
+        {"system design hour", [&] { open(*system, QStringLiteral("n1")); system->cmbbindata_Click(2, QStringLiteral("12:00 PM")); }, false},
+        {"system load month", [&] { open(*system, QStringLiteral("n1")); system->optLoadMo_Click(1); }, false},
+        {"outdoor summer design temperature", [&] { customer->cD1_Change(1, QStringLiteral("95")); }, false},
+        {"indoor winter design temperature", [&] { customer->cD1_Change(2, QStringLiteral("72")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Held before = held();
+        c.change();
+        if (c.atOnce)
+            expectNothingStale("at once");
+        ASSERT_TRUE(services->RecalcAllSystems(nullptr));
+        expectNothingStale("in the report");
+        EXPECT_NE(held(), before);
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
+// A turn whose recalculation stops at an opening it cannot compute (a window under an overhang
+// of an absurd depth, written by another program, whose shadow has no figure once the wall
+// faces S) leaves the wall's other openings flagged: the report computes the first window in
+// the turned wall, not the figures it held facing N.
+TEST_F(ChildLoads, AnOpeningThatCannotBeComputedLeavesItsSiblingsToTheReport)
+{
+    open(*wallEditor, wall);
+    wallEditor->vaBtn1_Click(0);
+    ASSERT_EQ(stored(window, "CoolLoadSens"), 936);
+    const QString shaded = added(wall, store::AddWindow);
+    open(*windowEditor, shaded);
+    set(shaded, QStringLiteral("overwidth"), 1e30);
+
+    open(*wallEditor, wall);
+    wallEditor->vaBtn1_Click(4);
+    EXPECT_EQ(stored(wall, "Direction"), 4);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Overflow"))) << errorLog().toStdString();
+    EXPECT_FALSE(services->RecalcAllSystems(nullptr));
+    EXPECT_EQ(stored(window, "CoolLoadSens"), 1861);
+    EXPECT_TRUE(value(shaded, QStringLiteral("reCalculate")).toBool());
+}
+
+}  // namespace
