@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPaintEngine>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -459,6 +461,45 @@ class TstReportGenerator : public QObject {
         const QByteArray pdf = file.readAll();
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
         return static_cast<int>(QString::fromLatin1(pdf).count(page));
+    }
+
+    // What prints a report: the generator over addJob() with every kind ticked, and the preview
+    // of its report, showing its third page.
+    struct PrintSources {
+        std::unique_ptr<ReportGenerator> generator;
+        ReportDocument previewed;
+        std::unique_ptr<ReportPreview> preview;
+        int pages() const { return static_cast<int>(previewed.pages.size()); }
+    };
+    std::unique_ptr<PrintSources> printSources()
+    {
+        addJob();
+        auto sources = std::make_unique<PrintSources>();
+        sources->generator = open(&sources->previewed);
+        sources->generator->show();
+        sources->generator->findChild<QPushButton*>(QStringLiteral("vaBtn2(1)"))->click();
+        sources->generator->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        sources->preview = std::make_unique<ReportPreview>(sources->previewed, sources->generator.get());
+        sources->preview->show();
+        sources->preview->showPage(2);
+        return sources;
+    }
+
+    // The page numbers of a printed PDF, page by page, as their footers read ("Page 3").
+    static QList<int> printedPageNumbers(const QString& pdf)
+    {
+        static const QRegularExpression footer(QStringLiteral("Page (\\d+)"));
+        QList<int> numbers;
+        QStringList pages = pdfText(pdf, {}).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        for (const QString& page : pages) {
+            int number = -1;
+            for (const QRegularExpressionMatch& m : footer.globalMatch(page))
+                number = m.captured(1).toInt();
+            numbers << number;
+        }
+        return numbers;
     }
 
 private slots:
@@ -1326,6 +1367,152 @@ private slots:
         // Shown at every advance, it would flash over every short step.
         QVERIFY2(shownAtAdvances <= 1, qPrintable(QString::number(shownAtAdvances)));
         QVERIFY(previewed);
+    }
+
+    // Print, from the generator and from the preview (its third page shown), makes the pages
+    // chosen in the print dialog and no other, in the order asked, each copy asked for, to a
+    // file as the Print to File choice writes it: read back by their page numbers. The dialog
+    // offers a range over the report's pages, and the page shown only in the preview; a print
+    // whose pages are not known before (a grid) offers no range.
+    void printMakesThePagesChosenInTheDialog()
+    {
+        const std::unique_ptr<PrintSources> sources = printSources();
+        const int n = sources->pages();
+        QVERIFY(n >= 4);
+
+        const auto range = [](int from, int to, std::function<void(QPrinter&)> more = {}) {
+            return [from, to, more](QPrinter& printer) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+                if (more)
+                    more(printer);
+            };
+        };
+        const auto copies = [](int count, bool collate) {
+            return [count, collate](QPrinter& printer) {
+                printer.setCopyCount(count);
+                printer.setCollateCopies(collate);
+            };
+        };
+        QList<int> every;
+        for (int page = 1; page <= n; ++page)
+            every << page;
+        struct Case {
+            const char* what;
+            std::function<void(QPrinter&)> choose;
+            QList<int> pages;
+            bool previewOnly = false;
+        };
+        const Case cases[] = {
+            {"every page", {}, every},
+            {"pages 2 to 2", range(2, 2), {2}},
+            {"the last page alone", range(n, n), {n}},
+            {"the last two", range(n - 1, n), {n - 1, n}},
+            {"past the report's end", range(n - 1, n + 5), {n - 1, n}},
+            {"the page shown", [](QPrinter& printer) { printer.setPrintRange(QPrinter::CurrentPage); }, {3}, true},
+            {"two copies collated", range(1, 2, copies(2, true)), {1, 2, 1, 2}},
+            {"two copies not collated", range(1, 2, copies(2, false)), {1, 1, 2, 2}},
+            {"last page first", range(1, 3, [](QPrinter& printer) { printer.setPageOrder(QPrinter::LastPageFirst); }),
+             {3, 2, 1}},
+        };
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        const std::pair<const char*, QWidget*> buttons[] = {{"vaBtn1(1)", sources->generator.get()},
+                                                              {"cmdPrint", sources->preview.get()}};
+        for (const auto& [button, window] : buttons) {
+            const bool fromPreview = window == sources->preview.get();
+            for (const Case& c : cases) {
+                if (c.previewOnly && !fromPreview)
+                    continue;
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(button), QLatin1String(c.what));
+                ombrelta::gui::PrintOffer offered{-1, -2};
+                const ombrelta::testing::PrintsToFile toFile(printed, c.choose, &offered);
+                QFile::remove(printed);
+                window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                QVERIFY2(offered.pages == n, qPrintable(what));
+                QVERIFY2(offered.currentPage == (fromPreview ? 2 : -1), qPrintable(what));
+                QVERIFY2(pdfPages(printed) == c.pages.size(),
+                         qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(pdfPages(printed))));
+                if (pdfTextReadable()) {
+                    const QList<int> numbers = printedPageNumbers(printed);
+                    QStringList read;
+                    for (int number : numbers)
+                        read << QString::number(number);
+                    QVERIFY2(numbers == c.pages, qPrintable(QStringLiteral("%1: pages %2").arg(what, read.join(QLatin1Char(' ')))));
+                }
+            }
+        }
+
+        ombrelta::gui::PrintOffer offered{-1, -2};
+        const ombrelta::testing::PrintsToFile toFile(printed, {}, &offered);
+        ombrelta::store::Grid grid;
+        grid.columns = 1;
+        grid.addRow(QStringLiteral("Description"));
+        ombrelta::gui::PrintGrid({QStringLiteral("Ombrelta Internal Loads Report"), grid, true}, sources->generator.get());
+        QCOMPARE(offered.pages, 0);
+        QCOMPARE(offered.currentPage, -1);
+    }
+
+    // The same through the print dialog itself, its Print to File chosen: the pages from-to
+    // set in it, its copies and collation, and the page shown (offered by the preview alone)
+    // reach the file; the range it offers runs over the report's pages.
+    void thePrintDialogsChoicesReachTheFile()
+    {
+        const std::unique_ptr<PrintSources> sources = printSources();
+        const int n = sources->pages();
+        QVERIFY(n >= 4);
+
+        struct Case {
+            const char* what;
+            const char* button;
+            const char* choice;  // the range's radio button in the dialog
+            int from, to, copies;
+            bool collate;
+            QList<int> pages;
+        };
+        const Case cases[] = {
+            {"generator, pages 2 to 2", "vaBtn1(1)", "printRange", 2, 2, 1, true, {2}},
+            {"generator, the last page", "vaBtn1(1)", "printRange", n, n, 1, true, {n}},
+            {"generator, 2 copies of 1 to 2 not collated", "vaBtn1(1)", "printRange", 1, 2, 2, false, {1, 1, 2, 2}},
+            {"preview, pages 3 to 4 twice collated", "cmdPrint", "printRange", 3, 4, 2, true, {3, 4, 3, 4}},
+            {"preview, the page shown", "cmdPrint", "printCurrentPage", 0, 0, 1, true, {3}},
+        };
+        QTemporaryDir dir;
+        int file = 0;
+        for (const Case& c : cases) {
+            const QString what = QString::fromLatin1(c.what);
+            const bool fromPreview = QLatin1String(c.button) == QLatin1String("cmdPrint");
+            const QString printed = dir.filePath(QStringLiteral("printed%1.pdf").arg(++file));
+            int maximum = -1;
+            bool currentOffered = false;
+            bool shown = false;
+            const ombrelta::testing::WhenModalShows<QPrintDialog> choose([&](QPrintDialog& dialog) {
+                shown = true;
+                // Print to File, never a printer the machine may have: the dialog's last choice.
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->count() - 1);
+                maximum = dialog.findChild<QSpinBox*>(QStringLiteral("to"))->maximum();
+                currentOffered = !dialog.findChild<QWidget*>(QStringLiteral("printCurrentPage"))->isHidden();
+                dialog.findChild<QAbstractButton*>(QString::fromLatin1(c.choice))->click();
+                if (c.from > 0) {
+                    dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
+                    dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
+                }
+                dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(c.copies);
+                dialog.findChild<QAbstractButton*>(QStringLiteral("collate"))->setChecked(c.collate);
+                dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(printed);
+                dialog.accept();
+            });
+            QWidget* window = fromPreview ? static_cast<QWidget*>(sources->preview.get()) : sources->generator.get();
+            window->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+            QVERIFY2(shown, qPrintable(what));
+            QVERIFY2(maximum == n, qPrintable(QStringLiteral("%1: range up to %2").arg(what).arg(maximum)));
+            QVERIFY2(currentOffered == fromPreview, qPrintable(what));
+            QVERIFY2(pdfPages(printed) == c.pages.size(),
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(pdfPages(printed))));
+            if (pdfTextReadable())
+                QVERIFY2(printedPageNumbers(printed) == c.pages, qPrintable(what));
+        }
     }
 
     // Print, from the generator and from the preview: the printer is chosen (here one that

@@ -79,6 +79,7 @@ int DuctVelocity(double cfm, double squareInches)
 // One of the four sizing targets: where its schedule number and target velocity sit in
 // DuctSettings, and its two velocity checks.
 struct DuctSizer::Target {
+    const char* side;  // "supply" or "return"
     int schedule;
     int velocity;
     bool (*checkMin)(AppContext&, int);
@@ -118,10 +119,10 @@ QString DuctSizer::GetEvenOdd(const QString& schedule)
 
 RowDucts DuctSizer::SizeRow(DuctKind kind, double systemCfm)
 {
-    static const Target supplyMain{12, 0, CheckMinSaMainVel, CheckMaxSaMainVel};
-    static const Target supplyRunout{13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel};
-    static const Target returnMain{14, 6, CheckMinRaMainVel, CheckMaxRaMainVel};
-    static const Target returnRunout{15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel};
+    static const Target supplyMain{"supply", 12, 0, CheckMinSaMainVel, CheckMaxSaMainVel};
+    static const Target supplyRunout{"supply", 13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel};
+    static const Target returnMain{"return", 14, 6, CheckMinRaMainVel, CheckMaxRaMainVel};
+    static const Target returnRunout{"return", 15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel};
     const bool main = kind == DuctKind::Main;
     RowDucts ducts;
     ducts.supply = sizeTarget(main ? supplyMain : supplyRunout, kind, systemCfm);
@@ -139,16 +140,29 @@ DuctSize DuctSizer::sizeTarget(const Target& target, DuctKind kind, double syste
     if (velocity <= 0 || (kind == DuctKind::Runout && (!cfmPerRun || *cfmPerRun <= 0))) {
         m_tell(QStringLiteral("Duct sizes need target velocities and a CFM per runout above 0; "
                               "please check the duct sizing settings in 'Setup'."));
-        return {};
+        DuctSize none;
+        none.unsized = QStringLiteral("%1 ducts need a target velocity and a CFM per runout above 0.")
+                           .arg(QString::fromLatin1(target.side));
+        return none;
     }
     const double q = kind == DuctKind::Main ? systemCfm : *cfmPerRun;
-    if (GetDuctShape(schedule) == QLatin1String("Rect."))
-        return rectSearch(target, kind, q);
+    const QString side = QString::fromLatin1(target.side);
+    if (GetDuctShape(schedule) == QLatin1String("Rect.")) {
+        DuctSize size = rectSearch(target, kind, q);
+        if (size.text.isEmpty())
+            size.unsized = QStringLiteral("no size in %1 schedule %2 carries this air.").arg(side, schedule);
+        return size;
+    }
     if (GetDuctShape(schedule) == QLatin1String("Round"))
         return roundSearch(target, kind, q, systemCfm, cfmPerRun.value_or(0));
-    if (GetDuctShape(schedule) == QLatin1String("No Record"))
+    DuctSize none;
+    if (GetDuctShape(schedule) == QLatin1String("No Record")) {
         m_tell(QStringLiteral("No matching duct schedule in database"));
-    return {};
+        none.unsized = QStringLiteral("%1 schedule %2 is not in the duct database.").arg(side, schedule);
+    } else {
+        none.unsized = QStringLiteral("%1 schedule %2 is neither round nor rectangular.").arg(side, schedule);
+    }
+    return none;
 }
 
 DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun)

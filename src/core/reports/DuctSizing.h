@@ -33,6 +33,9 @@ enum class DuctKind { Main, Runout };
 struct DuctSize {
     QString text;      // "15", "26 x 8", "3-6\" Runs"; empty when nothing was sized or fits
     int velocity = 0;  // FPM
+    // Why a duct with air to carry has no size, for the page ("no size in supply schedule 5
+    // carries this air"); empty when it has one.
+    QString unsized;
 };
 
 struct RowDucts {

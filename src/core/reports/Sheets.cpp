@@ -816,6 +816,54 @@ const QString kVavMessage = QStringLiteral(
     "You are calculating a VAV system with no zones, please recalculate using Constant Volume or add zones to the VAV "
     "system!");
 
+// What keeps a VAV system's cooling air from being shared by its zones' loads: it has no zone,
+// its zones hold no cooled room, or their cooling beyond their glass is under 1 Btuh.
+QString vavBaseMessage(ReportRun& run, int node)
+{
+    const ReportRows& rows = run.rows();
+    const int system = systemOf(run, node);
+    bool zones = false;
+    bool cooledRoom = false;
+    for (int zone : rows.children(system)) {
+        if (rows.tag(zone) != QLatin1String("zone"))
+            continue;
+        zones = true;
+        for (int room : rows.children(zone)) {
+            if (rows.tag(room) == QLatin1String("room") &&
+                calc::rollup::IsCooledSpace(rows.text(room, QStringLiteral("Type"))))
+                cooledRoom = true;
+        }
+    }
+    if (!zones)
+        return kVavMessage;
+    const QString name = rows.text(system, QStringLiteral("Name"));
+    if (!cooledRoom)
+        return QStringLiteral("VAV system '%1' has zones, but none of them holds a cooled room: its cooling air cannot "
+                              "be shared by the zones' loads. Please place the cooled rooms in zones, or recalculate "
+                              "using Constant Volume.")
+            .arg(name);
+    return QStringLiteral("The zones of VAV system '%1' carry less than 1 Btuh of sensible cooling beyond their window "
+                          "gains: its cooling air cannot be shared by the zones' loads. Please check the loads of the "
+                          "zones' rooms, or recalculate using Constant Volume.")
+        .arg(name);
+}
+
+// What a duct cell shows: its size, or "no size" where it has air to carry and none was found
+// (the note under the table says why); its velocity only beside a size, 0 where it carries no air.
+void ductCells(const DuctSize& duct, double systemCfm, QString& velocity, QString& size, QStringList& notes)
+{
+    if (systemCfm > 0 && duct.text.isEmpty()) {
+        velocity.clear();
+        size = QStringLiteral("no size");
+        const QString note = QStringLiteral("\"no size\": ") + duct.unsized;
+        if (!duct.unsized.isEmpty() && !notes.contains(note))
+            notes << note;
+        return;
+    }
+    velocity = QString::number(duct.velocity);
+    size = duct.text;
+}
+
 }  // namespace
 
 int CoolingSupplyTD(double sens, double lat)
@@ -886,16 +934,18 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
             if (start.coolingBase == 0) {
                 coolShare = 0;
             } else if (vav) {
-                double base = start.vavBase;
-                if (base < 1) {
-                    if (!start.vavTold) {
+                if (start.vavBase >= 1) {
+                    coolShare = q / start.vavBase;
+                } else {
+                    // Without zones' loads to share by, a row with cooling of its own takes the
+                    // whole air and is told of; a row without cooling has no share and nothing
+                    // is the matter with it.
+                    coolShare = q > 0 ? 1 : 0;
+                    if (q > 0 && !start.vavTold) {
                         start.vavTold = true;
-                        ctx.ui().message(kVavMessage, MsgIcon::None, MsgButtons::Ok);
+                        ctx.ui().message(vavBaseMessage(run, node), MsgIcon::None, MsgButtons::Ok);
                     }
-                    base = q;
                 }
-                // A row without cooling in a VAV system without a base has no share (not 0/0).
-                coolShare = base == 0 ? 0 : q / base;
             } else {
                 coolShare = ownSens / start.coolingBase;
             }
@@ -906,10 +956,8 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
         RowDucts ducts;
         if (systemCfm > 0 && start.sizer)
             ducts = start.sizer->SizeRow(tag == QLatin1String("room") ? DuctKind::Runout : DuctKind::Main, systemCfm);
-        cells[1] = QString::number(ducts.ret.velocity);
-        cells[2] = ducts.ret.text;
-        cells[3] = QString::number(ducts.supply.velocity);
-        cells[4] = ducts.supply.text;
+        ductCells(ducts.ret, systemCfm, cells[1], cells[2], start.ductNotes);
+        ductCells(ducts.supply, systemCfm, cells[3], cells[4], start.ductNotes);
         cells[5] = GeneralText(winter);
         cells[6] = GeneralText(summer);
         cells[7] = GeneralText(systemCfm);
@@ -978,6 +1026,15 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         start.sizer = &sizer;
         int top = 1540;
         AddDetail(run, sheet, node, start, top, QString());
+        // Under the table, why a duct it lists has no size: the page says it, not only a box.
+        top += 90;
+        for (const QString& note : start.ductNotes) {
+            ReportLabel l = makeLabel("lblDuctNote", 90, top, 11340, note, Align::Left, {9, false, false}, 270, kBlack);
+            l.row = nextRowNumber(sheet);
+            sheet.detail.add(l);
+            top += l.height;
+            sheet.detail.growTo(top + 30);
+        }
     });
     return sheet;
 }

@@ -69,6 +69,7 @@ struct CfmStart {
     bool airFlows = true;     // false when a supply TD is not above 0
     bool vavTold = false;     // the VAV message shows once per sheet
     DuctSizer* sizer = nullptr;
+    QStringList ductNotes;    // why ducts with air have no size, each once, for under the table
 };
 void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix);
 

@@ -32,6 +32,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -485,10 +486,18 @@ QImage RenderReportPage(const PlacedPage& page, double dpi)
 
 namespace {
 
-std::function<bool(QWidget*, QPrinter&)>& printerChooser()
+std::function<bool(QWidget*, QPrinter&, const PrintOffer&)>& printerChooser()
 {
-    static std::function<bool(QWidget*, QPrinter&)> chooser;
+    static std::function<bool(QWidget*, QPrinter&, const PrintOffer&)> chooser;
     return chooser;
+}
+
+// Every page in order: what an export writes.
+std::vector<int> everyPage(int count)
+{
+    std::vector<int> order(static_cast<std::size_t>(std::max(0, count)));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
 }
 
 // While pages are written, the page's content, built and compressed anew for every page, keeps
@@ -548,16 +557,19 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
     return painter.end();
 }
 
-bool paintAll(QPagedPaintDevice& device, const ReportDocument& document)
+bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, const std::vector<int>& order)
 {
-    return paintAll(device, static_cast<int>(document.pages.size()),
-                    [&document](int i) { return document.pages[static_cast<std::size_t>(i)]; });
+    return paintAll(device, static_cast<int>(order.size()), [&document, &order](int i) {
+        return document.pages[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    });
 }
 
-bool paintAll(QPagedPaintDevice& device, const PageStore& pages, store::Progress* progress, bool* stopped,
-              const QString& what)
+bool paintAll(QPagedPaintDevice& device, const PageStore& pages, const std::vector<int>& order,
+              store::Progress* progress, bool* stopped, const QString& what)
 {
-    return paintAll(device, pages.size(), [&pages](int i) { return pages.page(i); }, progress, stopped, what);
+    return paintAll(device, static_cast<int>(order.size()),
+                    [&pages, &order](int i) { return pages.page(order[static_cast<std::size_t>(i)]); }, progress,
+                    stopped, what);
 }
 
 struct PdfSetup {
@@ -618,10 +630,10 @@ private:
     std::vector<void*> m_blocks;
 };
 
-// Pages [from, to) as a PDF of their own in `out`, `done` counting each page made; false when
-// `stop` is set before the last page or the writer fails.
-bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const PdfSetup& setup,
-               std::atomic<int>& done, const std::atomic<bool>& stop)
+// The pages `order` names at [from, to) as a PDF of their own in `out`, `done` counting each
+// page made; false when `stop` is set before the last page or the writer fails.
+bool writePart(QIODevice& out, const PageStore& pages, const std::vector<int>& order, int from, int to,
+               const PdfSetup& setup, std::atomic<int>& done, const std::atomic<bool>& stop)
 {
     QPdfWriter writer(&out);
     setup.apply(writer);
@@ -637,7 +649,7 @@ bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const P
         }
         if (i > from)
             writer.newPage();
-        paintPage(painter, pages.page(i), target, layouts);
+        paintPage(painter, pages.page(order[static_cast<std::size_t>(i)]), target, layouts);
         done.fetch_add(1);
     }
     return painter.end();
@@ -646,10 +658,11 @@ bool writePart(QIODevice& out, const PageStore& pages, int from, int to, const P
 // The pages written in `parts` parts side by side into files aside, told page by page as they
 // are made, then joined into `out`. False when stopped (`stopped` set) or a part could not be
 // written; nothing when the parts could not be joined.
-std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const PdfSetup& setup, int parts,
-                                 HeapEnds& ends, store::Progress* progress, bool& stopped, const QString& what)
+std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const std::vector<int>& order,
+                                 const PdfSetup& setup, int parts, HeapEnds& ends, store::Progress* progress,
+                                 bool& stopped, const QString& what)
 {
-    const int count = pages.size();
+    const int count = static_cast<int>(order.size());
     std::vector<std::unique_ptr<QTemporaryFile>> files;
     for (int p = 0; p < parts; ++p) {
         files.push_back(std::make_unique<QTemporaryFile>());
@@ -667,7 +680,8 @@ std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const P
         const int from = static_cast<int>(static_cast<qint64>(count) * p / parts);
         const int to = static_cast<int>(static_cast<qint64>(count) * (p + 1) / parts);
         threads.emplace_back(QThread::create([&, p, from, to] {
-            const bool ok = writePart(*files[static_cast<std::size_t>(p)], pages, from, to, setup, done, stop);
+            const bool ok =
+                writePart(*files[static_cast<std::size_t>(p)], pages, order, from, to, setup, done, stop);
             ends.take();
             const std::lock_guard<std::mutex> lock(mutex);
             written[static_cast<std::size_t>(p)] = ok ? 1 : 0;
@@ -711,14 +725,14 @@ std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const P
     return true;
 }
 
-// Writes the pages to `path` in a PDF of the given page layout, aside first and put in place
-// whole: a failed or stopped write leaves the file as it was.
-bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& layout, int resolution,
-              store::Progress* progress, bool& stopped, const QString& what)
+// Writes the pages `order` names to `path` in a PDF of the given page layout, aside first and
+// put in place whole: a failed or stopped write leaves the file as it was.
+bool writePdf(const PageStore& pages, const std::vector<int>& order, const QString& path, const QPageLayout& layout,
+              int resolution, store::Progress* progress, bool& stopped, const QString& what)
 {
     stopped = false;
     const PdfSetup setup{pages.title, layout, resolution};
-    const int parts = partsFor(pages.size());
+    const int parts = partsFor(static_cast<int>(order.size()));
     if (parts > 1) {
         ReportFontFamily();  // looked up once, before the parts' threads ask for it
         QSaveFile file(path);
@@ -728,7 +742,7 @@ bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& la
         {
             HeapEnds ends;
             const HeapKept heap;
-            joined = writeInParts(file, pages, setup, parts, ends, progress, stopped, what);
+            joined = writeInParts(file, pages, order, setup, parts, ends, progress, stopped, what);
         }
         if (joined) {
             if (!*joined) {
@@ -747,7 +761,7 @@ bool writePdf(const PageStore& pages, const QString& path, const QPageLayout& la
     {
         QPdfWriter writer(&file);
         setup.apply(writer);
-        painted = paintAll(writer, pages, progress, &stopped, what);
+        painted = paintAll(writer, pages, order, progress, &stopped, what);
     }
     if (!painted) {
         file.cancelWriting();
@@ -767,50 +781,107 @@ void letScreenRepaint()
 
 }  // namespace
 
+std::vector<int> PrintedPages(const QPrinter& printer, int count, int currentPage)
+{
+    std::vector<int> run;
+    const auto take = [&run, count](int first, int last) {
+        for (int page = std::max(first, 0); page <= std::min(last, count - 1); ++page)
+            run.push_back(page);
+    };
+    const QList<QPageRanges::Range> ranges = printer.pageRanges().toRangeList();
+    if (printer.printRange() == QPrinter::PageRange && !ranges.isEmpty()) {
+        for (const QPageRanges::Range& range : ranges)
+            take(range.from - 1, range.to - 1);
+    } else if (printer.printRange() == QPrinter::CurrentPage && currentPage >= 0) {
+        take(currentPage, currentPage);
+    } else {
+        take(0, count - 1);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(run.begin(), run.end());
+    // A printer that makes the copies itself is sent one; a file gets each copy written out.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    if (copies == 1)
+        return run;
+    std::vector<int> order;
+    order.reserve(run.size() * static_cast<std::size_t>(copies));
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            order.insert(order.end(), run.begin(), run.end());
+    } else {
+        for (int page : run)
+            order.insert(order.end(), static_cast<std::size_t>(copies), page);
+    }
+    return order;
+}
+
 bool PrintReportDocument(QPrinter& printer, const ReportDocument& document)
 {
     printer.setDocName(document.title);
     printer.setFullPage(true);
-    return paintAll(printer, document);
+    return paintAll(printer, document, PrintedPages(printer, static_cast<int>(document.pages.size())));
 }
 
-bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress* progress, bool& stopped)
+bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress* progress, bool& stopped,
+                      int currentPage)
 {
     stopped = false;
     printer.setDocName(pages.title);
     printer.setFullPage(true);
+    const std::vector<int> order = PrintedPages(printer, pages.size(), currentPage);
     const QString what = QStringLiteral("Printing the pages...");
     if (!printer.outputFileName().isEmpty())
-        return writePdf(pages, printer.outputFileName(), printer.pageLayout(), printer.resolution(), progress, stopped,
-                        what);
-    return paintAll(printer, pages, progress, &stopped, what);
+        return writePdf(pages, order, printer.outputFileName(), printer.pageLayout(), printer.resolution(), progress,
+                        stopped, what);
+    return paintAll(printer, pages, order, progress, &stopped, what);
 }
 
-void SetPrinterChooser(std::function<bool(QWidget*, QPrinter&)> chooser)
+void SetOfferedPrinterChooser(std::function<bool(QWidget*, QPrinter&, const PrintOffer&)> chooser)
 {
     printerChooser() = std::move(chooser);
 }
 
-bool ChoosePrinter(QWidget* parent, QPrinter& printer)
+void SetPrinterChooser(std::function<bool(QWidget*, QPrinter&)> chooser)
 {
+    if (!chooser) {
+        printerChooser() = nullptr;
+        return;
+    }
+    printerChooser() = [chooser = std::move(chooser)](QWidget* parent, QPrinter& printer, const PrintOffer&) {
+        return chooser(parent, printer);
+    };
+}
+
+bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer)
+{
+    // The dialog offers only what the print obeys: a range of pages where the pages are known
+    // before the print, the page shown where there is one, never a selection.
+    const bool range = offer.pages > 0;
+    if (range)
+        printer.setFromTo(1, offer.pages);
     if (printerChooser())
-        return printerChooser()(parent, printer);
+        return printerChooser()(parent, printer, offer);
     QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, range);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, offer.currentPage >= 0);
+    if (range)
+        dialog.setMinMax(1, offer.pages);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void PrintWithDialog(QWidget* parent, const PageStore& pages)
+void PrintWithDialog(QWidget* parent, const PageStore& pages, int currentPage)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(pages.title);
-    if (!ChoosePrinter(parent, printer))
+    if (!ChoosePrinter(parent, printer, {pages.size(), currentPage}))
         return;
     letScreenRepaint();
     ProgressDialog progress(parent);
     bool stopped = false;
-    if (!PrintReportPages(printer, pages, &progress, stopped) && !stopped)
+    if (!PrintReportPages(printer, pages, &progress, stopped, currentPage) && !stopped)
         QMessageBox::warning(parent, pages.title, QStringLiteral("The report could not be sent to the printer."));
 }
 
@@ -823,7 +894,8 @@ bool WriteReportPdf(const ReportDocument& document, const QString& path)
 bool WriteReportPdf(const PageStore& pages, const QString& path, store::Progress* progress, bool& stopped)
 {
     QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    return writePdf(pages, path, layout, 1440, progress, stopped, QStringLiteral("Writing the pages..."));
+    return writePdf(pages, everyPage(pages.size()), path, layout, 1440, progress, stopped,
+                    QStringLiteral("Writing the pages..."));
 }
 
 namespace {

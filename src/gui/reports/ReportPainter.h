@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QFont>
 #include <QImage>
@@ -37,26 +38,46 @@ void PaintReportPage(QPainter& painter, const reports::PlacedPage& page, const Q
 // The page as an image at `dpi` (96 shows it at its size on the screen).
 QImage RenderReportPage(const reports::PlacedPage& page, double dpi);
 
-// Sends every page to a printer already set up (by the print dialog); paper other than Letter
-// gets each page scaled to fit. False when the printer cannot start.
+// Sends the pages PrintedPages gives to a printer already set up (by the print dialog); paper
+// other than Letter gets each page scaled to fit. False when the printer cannot start.
 bool PrintReportDocument(QPrinter& printer, const reports::ReportDocument& document);
-// The same, telling its progress page by page. Stopped midway, no further page is made and
-// `stopped` is set. A printer that prints to a file writes it aside and puts it in place whole,
-// so a stopped or failed print leaves the file as it was (none, or the earlier one).
-bool PrintReportPages(QPrinter& printer, const reports::PageStore& pages, store::Progress* progress, bool& stopped);
+// The same, telling its progress page by page, the pages PrintedPages gives (with the page
+// shown, `currentPage`, for a print of the page shown). Stopped midway, no further page is
+// made and `stopped` is set. A printer that prints to a file writes it aside and puts it in
+// place whole, so a stopped or failed print leaves the file as it was (none, or the earlier one).
+bool PrintReportPages(QPrinter& printer, const reports::PageStore& pages, store::Progress* progress, bool& stopped,
+                      int currentPage = -1);
+
+// The pages (from 0) a printer set up by the print dialog makes of a report of `count` pages,
+// in the order it makes them: the range chosen (every page, the pages from-to, or the page
+// shown, `currentPage` from 0), last page first when asked, and each copy asked for where the
+// printer does not make copies itself (a file): collated, the whole run again; else each page
+// again at once. Pages outside the report are left out.
+std::vector<int> PrintedPages(const QPrinter& printer, int count, int currentPage = -1);
 
 // Print through the print dialog (Letter portrait proposed), the pages made under a progress
 // dialog with Cancel once the print dialog is off the screen; a printer that cannot start is
-// told in a message box. Nothing happens when the dialog is cancelled.
-void PrintWithDialog(QWidget* parent, const reports::PageStore& pages);
+// told in a message box. Nothing happens when the dialog is cancelled. The dialog offers a
+// range of the report's pages and, with `currentPage` (from 0), the page shown.
+void PrintWithDialog(QWidget* parent, const reports::PageStore& pages, int currentPage = -1);
+
+// What the print dialog offers to choose of a print besides the printer and the copies: a
+// range of `pages` pages (none when 0: a print whose pages are not known before it is made),
+// and the page shown (from 0; none when -1).
+struct PrintOffer {
+    int pages = 0;
+    int currentPage = -1;
+};
 
 // Has the printer chosen for a print, the report's or any other (a grid, the October flags):
 // through the print dialog, or the chooser set below. False: print nothing.
-bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer = {});
 // How ChoosePrinter has the printer chosen: the print dialog, or a test's own (a printer that
-// writes a PDF file, say), given the parent and the printer set up with the proposed page;
-// false to print nothing. Empty: the print dialog.
+// writes a PDF file, say), given the parent and the printer set up with the proposed page and
+// range; false to print nothing. Empty: the print dialog.
 void SetPrinterChooser(std::function<bool(QWidget* parent, QPrinter& printer)> chooser);
+// The same, the chooser also given what the dialog would offer.
+void SetOfferedPrinterChooser(std::function<bool(QWidget* parent, QPrinter& printer, const PrintOffer& offer)> chooser);
 
 // Writes the document as a PDF of Letter pages with real, searchable text. False, with the
 // file left as the writer left it, when the file cannot be written.

@@ -152,7 +152,7 @@ void ReportPreview::updatePage()
 
 void ReportPreview::print()
 {
-    PrintWithDialog(this, m_pages);
+    PrintWithDialog(this, m_pages, m_page);
 }
 
 void ReportPreview::exportPdf()

@@ -34,9 +34,9 @@ public:
     double zoom() const { return m_zoom; }       // 1 is the page at its size on the screen
     void setZoom(double zoom);
 
-    // Print through the print dialog; PDF through the save dialog, the name proposed from the
-    // job title. The dialogs can be replaced (tests): the PDF one returns the chosen path, empty
-    // to cancel.
+    // Print through the print dialog, which offers the page shown besides a range of pages;
+    // PDF through the save dialog, the name proposed from the job title. The dialogs can be
+    // replaced (tests): the PDF one returns the chosen path, empty to cancel.
     void print();
     void exportPdf();
     void setPdfPathChooser(std::function<QString(const QString& proposed)> chooser) { m_choosePdf = std::move(chooser); }

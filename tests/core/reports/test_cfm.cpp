@@ -83,29 +83,68 @@ TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmpty)
     }
 }
 
-// A supply schedule stored with its start beyond its maximum (10 x 10 to 4 x 4) sizes no main:
-// the system's (2000 CFM) and the zone's (400 CFM) supply cells stay empty at velocity 0,
-// never "0 x 0", and the report says so once; their return ducts and the rooms' runouts are
-// sized as before.
-TEST_F(CfmFixture, ASupplyScheduleWithNoSizeThatFitsIsToldAndNotPrintedAsZero)
+// A duct with air to carry and no size: its size cell reads "no size", its velocity cell is
+// empty (never 0 beside the air it would carry, never "0 x 0"), and a note under the table says
+// why, once per schedule and side; the message box still tells it once. Schedule 5 is
+// rectangular 8 x 8 to 10 x 10 by 2 (100 sq in at most): it cannot carry the system's 2000 CFM
+// as a main, and carries the zone's 400 CFM; a schedule missing or of no known shape carries
+// neither. The rooms' runouts and the other side are sized as before.
+TEST_F(CfmFixture, ADuctWithNoSizeSaysWhyOnThePageAndPrintsNoVelocity)
 {
     ctx.DbDuct.exec(QStringLiteral("INSERT INTO sizing (Schedule, ductshape, starthi, maxhi, inchi, startwi, maxwi, "
-                                   "incwi, typenumber) VALUES ('5', 'Rect.', 10, 4, 2, 10, 4, 2, 'all')"));
+                                   "incwi, typenumber) VALUES ('5', 'Rect.', 8, 10, 2, 8, 10, 2, 'all')"));
+    ctx.DbDuct.exec(QStringLiteral("INSERT INTO sizing (Schedule, ductshape, starthi, maxhi, inchi, startwi, maxwi, "
+                                   "incwi, typenumber) VALUES ('6', 'Oval', 8, 10, 2, 8, 10, 2, 'all')"));
+    struct Case {
+        const char* what;
+        std::size_t setting;  // SysSaSch 12 or SysRaSch 14
+        const char* schedule;
+        int velocityCell;      // 3 supply, 1 return
+        const char* note;
+        int boxes;             // messages shown
+        bool zoneSized;
+    };
+    const Case cases[] = {
+        {"supply", 12, "5", 3, "\"no size\": no size in supply schedule 5 carries this air.", 1, true},
+        {"return", 14, "5", 1, "\"no size\": no size in return schedule 5 carries this air.", 1, true},
+        {"missing", 12, "9", 3, "\"no size\": supply schedule 9 is not in the duct database.", 2, false},
+        {"shape", 14, "6", 1, "\"no size\": return schedule 6 is neither round nor rectangular.", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        const QString before = ctx.DuctSettings[c.setting];
+        ctx.DuctSettings[c.setting] = QString::fromLatin1(c.schedule);
+        const std::vector<QStringList> rows = rowCaptions(sheet());
+        ctx.DuctSettings[c.setting] = before;
+        ASSERT_EQ(rows.size(), 5u);
+        const int other = c.velocityCell == 3 ? 1 : 3;
+        for (std::size_t r : {0u, 1u}) {
+            SCOPED_TRACE(rows[r][0].toStdString());
+            if (r == 0 || !c.zoneSized) {
+                EXPECT_EQ(rows[r][c.velocityCell], QString());
+                EXPECT_EQ(rows[r][c.velocityCell + 1], QStringLiteral("no size"));
+            } else {
+                EXPECT_GT(rows[r][c.velocityCell].toInt(), 0);
+                EXPECT_TRUE(rows[r][c.velocityCell + 1].contains(QStringLiteral(" x "))) << rows[r][c.velocityCell + 1];
+            }
+            EXPECT_GT(rows[r][other].toInt(), 0);
+            EXPECT_FALSE(rows[r][other + 1].isEmpty());
+        }
+        EXPECT_EQ(flows(rows[1]), texts({"218", "459", "400"}));
+        EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
+        EXPECT_GT(rows[3][c.velocityCell].toInt(), 0);
+        EXPECT_EQ(rows[4], QStringList{QString::fromLatin1(c.note)});
+        EXPECT_EQ(static_cast<int>(ui.shown.size()), c.boxes);
+    }
+    // The issue's own figures: 1200 CFM through the 8 x 8 to 10 x 10 schedule.
+    setValue(1, "systemcfm", 1200);
     ctx.DuctSettings[12] = QStringLiteral("5");
     const std::vector<QStringList> rows = rowCaptions(sheet());
-    ASSERT_EQ(rows.size(), 4u);
-    for (int r : {0, 1}) {
-        SCOPED_TRACE(rows[static_cast<std::size_t>(r)][0].toStdString());
-        EXPECT_EQ(rows[static_cast<std::size_t>(r)][3], QStringLiteral("0"));
-        EXPECT_EQ(rows[static_cast<std::size_t>(r)][4], QString());
-        EXPECT_FALSE(rows[static_cast<std::size_t>(r)][2].isEmpty());
-    }
-    EXPECT_EQ(flows(rows[1]), texts({"218", "459", "400"}));
-    EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
-    EXPECT_EQ(shownCount(QStringLiteral("Duct Schedule '5' holds no size that carries the air of some ducts; their "
-                                        "sizes are left empty, please check 'Setup' tab")),
-              1);
-    EXPECT_EQ(ui.shown.size(), 1u);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0][7], QStringLiteral("1200"));
+    EXPECT_EQ(rows[0][3], QString());
+    EXPECT_EQ(rows[0][4], QStringLiteral("no size"));
 }
 
 TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
@@ -150,6 +189,75 @@ TEST_F(CfmFixture, VavSharesTakeTheZonesWithoutTheirGlass)
     EXPECT_EQ(rows[1][7], QStringLiteral("600"));   // 24000 / 40000 of 1000
     EXPECT_EQ(rows[3][0], QStringLiteral("    B"));
     EXPECT_EQ(rows[3][7], QStringLiteral("375"));   // 15000 / 40000
+}
+
+// A VAV system whose zones give no cooling to share by says what is the matter, and only where
+// a row has cooling of its own to share: a zone whose only room is heated, not cooled, under a
+// system with cooling of its own lines has sound figures (no cooling share, its air by its
+// heating) and no message.
+TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
+{
+    const QString noCooledRoom = QStringLiteral(
+        "VAV system 'Vav' has zones, but none of them holds a cooled room: its cooling air cannot be shared by the "
+        "zones' loads. Please place the cooled rooms in zones, or recalculate using Constant Volume.");
+    const QString noZoneCooling = QStringLiteral(
+        "The zones of VAV system 'Vav' carry less than 1 Btuh of sensible cooling beyond their window gains: its "
+        "cooling air cannot be shared by the zones' loads. Please check the loads of the zones' rooms, or recalculate "
+        "using Constant Volume.");
+    struct Case {
+        const char* what;
+        const char* rows;
+        const char* told;  // nullptr: nothing told
+        std::vector<std::array<const char*, 3>> flows;  // winter, summer, system CFM of each row after the system's
+    };
+    const Case cases[] = {
+        {"heated-only zone", R"(
+            Node; Parent; Tag;  Name;   Type;                    totalheat; totalcoolsens
+            71;   70;     zone; Z;      \N;                      6000;      0
+            72;   71;     room; Shop;   Heated, not Cooled Area; 6000;      0
+            73;   71;     room; Store;  Heated, not Cooled Area; 0;         0
+         )", nullptr, {{"109", "0", "1000"}, {"109", "0", "1000"}, {"0", "0", "0"}}},
+        {"cooled room beside a heated-only zone", R"(
+            Node; Parent; Tag;  Name;   Type;                    totalheat; totalcoolsens
+            71;   70;     zone; Z;      \N;                      6000;      0
+            72;   71;     room; Shop;   Heated, not Cooled Area; 6000;      0
+            73;   70;     room; Office; Conditioned Area;        0;         1000
+         )", "no cooled room", {{"0", "53", "1000"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+        {"zone cooling all glass", R"(
+            Node; Parent; Tag;    Name;   Type;             totalheat; totalcoolsens; CoolLoadSens
+            71;   70;     zone;   Z;      \N;               6000;      500;           \N
+            72;   71;     room;   Office; Conditioned Area; 6000;      500;           \N
+            73;   72;     wall;   W;      \N;               \N;        \N;            \N
+            74;   73;     window; G;      \N;               \N;        \N;            500
+            75;   70;     room;   Hall;   Conditioned Area; 0;         1000;          \N
+         )", "no zone cooling", {{"0", "53", "1000"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working' AND Node >= 70 AND Node < 80"));
+        addNodes(R"(
+            Node; Parent; Tag;    Name; VAV; htgsupplytemp; systemcfm; totalheat; totalcoolsens
+            70;   0;      system; Vav;  1;   120;           1000;      6000;      2000
+        )");
+        addNodes(c.rows);
+        ui.shown.clear();
+        const std::vector<QStringList> rows = rowCaptions(sheet("70"));
+        const QString told = !c.told ? QString()
+                             : QLatin1String(c.told) == QLatin1String("no cooled room") ? noCooledRoom
+                                                                                         : noZoneCooling;
+        if (told.isEmpty()) {
+            EXPECT_EQ(ui.shown.size(), 0u);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.lastText(), told);
+        }
+        ASSERT_EQ(rows.size(), c.flows.size() + 1);
+        for (std::size_t r = 0; r < c.flows.size(); ++r) {
+            SCOPED_TRACE(rows[r + 1][0].toStdString());
+            EXPECT_EQ(flows(rows[r + 1]), texts({c.flows[r][0], c.flows[r][1], c.flows[r][2]}));
+        }
+        EXPECT_EQ(errorBoxes(), 0);
+    }
 }
 
 TEST_F(CfmFixture, VavWithoutZonesTellsOncePerSheet)
