@@ -1455,7 +1455,8 @@ private slots:
 
     // The same through the print dialog itself, its Print to File chosen: the pages from-to
     // set in it, its copies and collation, and the page shown (offered by the preview alone)
-    // reach the file; the range it offers runs over the report's pages.
+    // reach the file; the range it offers runs over the report's pages. A grid's print offers
+    // no range.
     void thePrintDialogsChoicesReachTheFile()
     {
         const std::unique_ptr<PrintSources> sources = printSources();
@@ -1513,6 +1514,18 @@ private slots:
             if (pdfTextReadable())
                 QVERIFY2(printedPageNumbers(printed) == c.pages, qPrintable(what));
         }
+
+        // A grid, whose pages are not known before it prints, is offered no range.
+        std::optional<bool> rangeOffered;
+        const ombrelta::testing::WhenModalShows<QPrintDialog> look([&](QPrintDialog& dialog) {
+            rangeOffered = dialog.testOption(QAbstractPrintDialog::PrintPageRange);
+            dialog.reject();
+        });
+        ombrelta::store::Grid grid;
+        grid.columns = 1;
+        grid.addRow(QStringLiteral("Description"));
+        ombrelta::gui::PrintGrid({QStringLiteral("Ombrelta Internal Loads Report"), grid, true}, sources->generator.get());
+        QCOMPARE(rangeOffered, std::optional<bool>(false));
     }
 
     // Print, from the generator and from the preview: the printer is chosen (here one that
