@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,7 +188,9 @@ QWidget* SystemEditor::loadsTab()
             [this](bool ticked) { forward(QStringLiteral("chkhum_Click()"), [&] { core().chkhum_Click(ticked); }); });
     m_rh = new QLineEdit;
     m_rh->setObjectName(QStringLiteral("fpdRH"));
-    m_rh->setValidator(new QIntValidator(0, 100, m_rh));
+    // Digits only: the whole entry is judged when the box is left, so 150 or an empty box
+    // reaches the check instead of being held back by the box.
+    m_rh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_rh));
     m_rh->setMaximumWidth(60);
     connect(m_rh, &QLineEdit::editingFinished, this, [this] {
         if (m_rh->isModified())
@@ -322,7 +324,7 @@ void SystemEditor::refreshInputs()
         m_units->setEditText(in.units);
     m_chkhum->setChecked(in.hum);
     m_rh->setEnabled(core().rhEnabled());
-    if (!m_rh->hasFocus())
+    if (!m_rh->hasFocus() || refreshingAll())
         m_rh->setText(in.rh);
 
     const Core::PipeEntry& pipe = core().pipeEntry();
