@@ -285,10 +285,10 @@ class TstEntryChecks : public QObject {
             ser("heating SER above 1", 14, "1.2", "0.7", "HRVHSER"),
             ser("latent SER above 1", 2, "1.5", "0.5", "HRVLSER"),
             {"indoor humidity above 100",
-             [this] { reachHumidity(); }, [this] { return control<QLineEdit>(QStringLiteral("fpdRH")); }, "150",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "150",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
             {"indoor humidity emptied",
-             [this] { reachHumidity(); }, [this] { return control<QLineEdit>(QStringLiteral("fpdRH")); }, "",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
             {"indoor winter temperature emptied",
              [this] {
@@ -331,7 +331,7 @@ class TstEntryChecks : public QObject {
         auto* humidify = control<QCheckBox>(QStringLiteral("chkhum"));
         if (!humidify->isChecked())
             ombrelta::testing::clickButton(humidify);
-        enter(control<QLineEdit>(QStringLiteral("fpdRH")), QStringLiteral("45"));
+        enter(QStringLiteral("fpdRH"), QStringLiteral("45"));
     }
 
 private slots:
