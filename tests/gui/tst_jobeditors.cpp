@@ -504,8 +504,10 @@ private slots:
         QCOMPARE(box(2), QStringLiteral("800"));
         occupants->item(row, 1)->setText(QStringLiteral("2.5"));
         QCOMPARE(ui().lastText(), QStringLiteral("Error! Entry must be a whole number (no decimals)."));
-        QCOMPARE(occupants->item(row, 1)->text(), QString());
-        QCOMPARE(box(1), QStringLiteral("0"));
+        // Refused: the cell and the gains keep the 4 it held.
+        QCOMPARE(occupants->item(row, 1)->text(), QStringLiteral("4"));
+        QCOMPARE(box(1), QStringLiteral("1000"));
+        QCOMPARE(box(2), QStringLiteral("800"));
     }
 };
 
