@@ -68,10 +68,12 @@ class TstFrameDuct : public QObject {
         emit box->activated(row);
     }
 
+    // Replaces a box's text as a user would, and commits it with Enter.
     static void type(NumericBox* box, const QString& text)
     {
         box->editor()->selectAll();
         QTest::keyClicks(box->editor(), text);
+        QTest::keyClick(box->editor(), Qt::Key_Return);
     }
 
 private slots:

@@ -83,6 +83,7 @@ class TstInfVentDuct : public QObject {
     {
         box->editor()->selectAll();
         QTest::keyClicks(box->editor(), text);
+        QTest::keyClick(box->editor(), Qt::Key_Return);
         QTest::keyClick(box->editor(), Qt::Key_Tab);
     }
 

@@ -205,6 +205,7 @@ private slots:
         QVERIFY(rating->isEnabled());
         rating->editor()->selectAll();
         QTest::keyClicks(rating->editor(), QStringLiteral("0.25"));
+        QTest::keyClick(rating->editor(), Qt::Key_Return);
         auto* units = control<QComboBox>(QStringLiteral("Combo2"));
         units->setCurrentIndex(1);
         emit units->textActivated(units->currentText());
@@ -266,6 +267,7 @@ private slots:
             auto* box = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index));
             QVERIFY(box->isVisible());
             QTest::keyClicks(box->editor(), QString::fromLatin1(text));
+            QTest::keyClick(box->editor(), Qt::Key_Return);
         }
         QVERIFY(!ctx().RequiredEntryFlag);
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("SesFloorArea")).toDouble(), 240.0);
@@ -335,8 +337,11 @@ private slots:
         start();
         open(QStringLiteral("n5"));
         // Its sizes, so that the room can be left.
-        for (int index : {5, 6, 7})
-            QTest::keyClicks(control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor(), QStringLiteral("9"));
+        for (int index : {5, 6, 7}) {
+            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            QTest::keyClicks(size, QStringLiteral("9"));
+            QTest::keyClick(size, Qt::Key_Return);
+        }
         QVERIFY(!ctx().RequiredEntryFlag);
         auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         QVERIFY(occupants && occupants->rowCount() > 0);
@@ -442,14 +447,26 @@ private slots:
         open(QStringLiteral("n5"));
         auto* width = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 6));
         width->editor()->setFocus();
-        QTest::keyClicks(width->editor(), QStringLiteral("-5"));
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
-        QCOMPARE(width->text(), QStringLiteral("5"));  // the minus was refused, the 5 then taken
+        width->editor()->selectAll();
+        QTest::keyClicks(width->editor(), QStringLiteral("5"));
+        QTest::keyClick(width->editor(), Qt::Key_Return);
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
-        // Over the whole text: the box goes back to what the editor holds.
+        // The whole entry is judged: the box goes back to what the editor holds.
+        const std::size_t before = ui().shown.size();
+        width->editor()->selectAll();
+        QTest::keyClicks(width->editor(), QStringLiteral("-5"));
+        QCOMPARE(ui().shown.size(), before);
+        QTest::keyClick(width->editor(), Qt::Key_Return);
+        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(width->text(), QStringLiteral("5"));
+        QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
+        // A lone sign is no number: the box keeps what it had, and nothing is told.
+        const std::size_t told = ui().shown.size();
         width->editor()->selectAll();
         QTest::keyClicks(width->editor(), QStringLiteral("-"));
+        QTest::keyClick(width->editor(), Qt::Key_Return);
         QCOMPARE(width->text(), QStringLiteral("5"));
+        QCOMPARE(ui().shown.size(), told);
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
     }
 
@@ -487,8 +504,10 @@ private slots:
         QCOMPARE(box(2), QStringLiteral("800"));
         occupants->item(row, 1)->setText(QStringLiteral("2.5"));
         QCOMPARE(ui().lastText(), QStringLiteral("Error! Entry must be a whole number (no decimals)."));
-        QCOMPARE(occupants->item(row, 1)->text(), QString());
-        QCOMPARE(box(1), QStringLiteral("0"));
+        // Refused: the cell and the gains keep the 4 it held.
+        QCOMPARE(occupants->item(row, 1)->text(), QStringLiteral("4"));
+        QCOMPARE(box(1), QStringLiteral("1000"));
+        QCOMPARE(box(2), QStringLiteral("800"));
     }
 };
 

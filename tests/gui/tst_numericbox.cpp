@@ -38,7 +38,9 @@ void scriptCalculator(const QStringList& keys, bool ok)
 class TstNumericBox : public QObject {
     Q_OBJECT
 private slots:
-    void oneChangePerUserEditNoneFromCode()
+    // An entry is reported once, whole, when it is committed: never a prefix of it while it is
+    // typed, never what code sets, never an entry that leaves the text as it began.
+    void oneChangePerCommittedEntryNoneFromCode()
     {
         NumericBox box;
         box.setIndex(3);
@@ -50,25 +52,51 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QCOMPARE(box.numericvalue(), 120.0);
 
-        box.editor()->clear();
-        QCOMPARE(changes.count(), 0);
+        box.editor()->selectAll();
         QTest::keyClicks(box.editor(), QStringLiteral("12.5"));
-        QCOMPARE(changes.count(), 4);
-        QCOMPARE(changes.first().at(0).toInt(), 3);
+        QCOMPARE(changes.count(), 0);
         QCOMPARE(box.property("text").toString(), QStringLiteral("12.5"));
         QCOMPARE(box.property("numericvalue").toDouble(), 12.5);
+        QVERIFY(box.entryPending());
 
-        // Keys that would not make a number change nothing and are not reported.
+        // Keys that would not make a number change nothing.
         QTest::keyClicks(box.editor(), QStringLiteral("a-"));
-        QCOMPARE(changes.count(), 4);
         QCOMPARE(box.text(), QStringLiteral("12.5"));
 
-        QCOMPARE(committed.count(), 0);
         QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toInt(), 3);
         QCOMPARE(committed.count(), 1);
         QCOMPARE(committed.first().at(1).toDouble(), 12.5);
         QTest::keyClick(box.editor(), Qt::Key_Return);
         QCOMPARE(committed.count(), 1);
+
+        // Typed back to the text it began with: no entry.
+        QTest::keyClick(box.editor(), Qt::Key_Backspace);
+        QTest::keyClicks(box.editor(), QStringLiteral("5"));
+        QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(changes.count(), 1);
+
+        // A lone sign is no number: the box goes back to what it held, and nothing is reported.
+        box.editor()->selectAll();
+        QTest::keyClicks(box.editor(), QStringLiteral("-"));
+        QTest::keyClick(box.editor(), Qt::Key_Return);
+        QCOMPARE(box.text(), QStringLiteral("12.5"));
+        QCOMPARE(changes.count(), 1);
+
+        // The editor's save commits what is typed and not yet committed.
+        QWidget window;
+        NumericBox inWindow(&window);
+        inWindow.setText(QStringLiteral("4"));
+        window.show();
+        inWindow.editor()->setCursorPosition(1);
+        QSignalSpy saved(&inWindow, &NumericBox::Change);
+        QTest::keyClicks(inWindow.editor(), QStringLiteral("0"));
+        QCOMPARE(saved.count(), 0);
+        ombrelta::gui::CommitTypedEntries(&window);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(inWindow.text(), QStringLiteral("40"));
+        QVERIFY(!inWindow.entryPending());
     }
 
     void typingKeepsToTheBoxDecimalsAndLargestValue()
@@ -92,15 +120,16 @@ private slots:
         NumericBox box;
         box.setAllownull(false);
         box.show();
-        QTest::keyClicks(box.editor(), QStringLiteral("7"));
+        box.setText(QStringLiteral("7"));
+        box.editor()->selectAll();
         QTest::keyClick(box.editor(), Qt::Key_Backspace);
         QSignalSpy changes(&box, &NumericBox::Change);
         QSignalSpy committed(&box, &NumericBox::ValueSet);
         QTest::keyClick(box.editor(), Qt::Key_Return);
         QCOMPARE(box.text(), QStringLiteral("0"));
-        // The value read was 0 before and is 0 now: committed, not changed.
-        QCOMPARE(changes.count(), 0);
+        QCOMPARE(changes.count(), 1);
         QCOMPARE(committed.count(), 1);
+        QCOMPARE(committed.first().at(1).toDouble(), 0.0);
     }
 
     void calculatorResultBecomesTheValue()

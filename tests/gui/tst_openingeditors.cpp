@@ -64,13 +64,13 @@ class TstOpeningEditors : public QObject {
         ctx().RequiredEntryFlag = false;
         return items().childKeys(parent).back();
     }
-    void type(NumericBox* box, const QString& text, bool commit = false)
+    // Replaces a box's text as a user would, and commits it with Enter.
+    void type(NumericBox* box, const QString& text)
     {
         box->editor()->setFocus();
         box->editor()->selectAll();
         QTest::keyClicks(box->editor(), text);
-        if (commit)
-            QTest::keyClick(box->editor(), Qt::Key_Return);
+        QTest::keyClick(box->editor(), Qt::Key_Return);
     }
 
 private slots:
@@ -102,20 +102,20 @@ private slots:
         type(control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1)), QStringLiteral("7"));
         QCOMPARE(rowValue(door, QStringLiteral("Height")).toDouble(), 7.0);
         auto* entrances = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 2));
-        type(entrances, QStringLiteral("20"), true);
+        type(entrances, QStringLiteral("20"));
         QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
         QVERIFY(rowValue(door, QStringLiteral("DoorInfCfmHtg")).toDouble() > 0);
-        type(entrances, QStringLiteral("250"), true);
+        type(entrances, QStringLiteral("250"));
         QCOMPARE(ui().lastText(), QStringLiteral(" Maximum value is 200"));
-        QCOMPARE(entrances->text(), QStringLiteral("0"));
-        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("0"));
+        QCOMPARE(entrances->text(), QStringLiteral("20"));
+        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
     }
 
-    // A refused entrance count reads 0, and the flows shown, the flows stored (which the
-    // system's infiltration sums) and the flows the door shows when opened again are those of
-    // 0 entrances. With the delivered table, a single swing door without vestibule and 2
-    // operating cycles on relief factor 1.0: 15 entrances give 168.2 + 269.8 = 438 and
-    // 84.1 + 137.4 = 221.5 CFM, 0 entrances the cycles' 269.8 / 137.4 alone.
+    // A refused entrance count changes nothing: the box, the flows shown, the flows stored
+    // (which the system's infiltration sums) and the flows the door shows when opened again
+    // are those of the count before it. With the delivered table, a single swing door without
+    // vestibule and 2 operating cycles on relief factor 1.0: 15 entrances give 168.2 + 269.8 =
+    // 438 and 84.1 + 137.4 = 221.5 CFM.
     void aRefusedEntranceCountLeavesNoFlowOfItsOwn_data()
     {
         QTest::addColumn<QString>("typed");
@@ -146,16 +146,16 @@ private slots:
             return std::make_pair(rowValue(door, QStringLiteral("DoorInfCfmHtg")).toDouble(),
                                   rowValue(door, QStringLiteral("DoorInfCfmClg")).toDouble());
         };
-        type(entrances, QStringLiteral("15"), true);
+        type(entrances, QStringLiteral("15"));
         QCOMPARE(shown(), std::make_pair(438.0, 221.5));
         QCOMPARE(stored(), shown());
 
         ui().shown.clear();
-        type(entrances, typed, true);
+        type(entrances, typed);
         QCOMPARE(ui().lastText(), message);
-        QCOMPARE(entrances->text(), QStringLiteral("0"));
-        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("0"));
-        QCOMPARE(shown(), std::make_pair(269.8, 137.4));
+        QCOMPARE(entrances->text(), QStringLiteral("15"));
+        QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("15"));
+        QCOMPARE(shown(), std::make_pair(438.0, 221.5));
         QCOMPARE(stored(), shown());
 
         // Opened again without a change, the door shows and keeps the same.
@@ -165,8 +165,8 @@ private slots:
         entrances = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 2));
         heating = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 4));
         cooling = control<NumericBox>(ArrayName(QStringLiteral("fpdsinput"), 3));
-        QCOMPARE(entrances->text(), QStringLiteral("0"));
-        QCOMPARE(shown(), std::make_pair(269.8, 137.4));
+        QCOMPARE(entrances->text(), QStringLiteral("15"));
+        QCOMPARE(shown(), std::make_pair(438.0, 221.5));
         QCOMPARE(stored(), shown());
     }
 
@@ -181,13 +181,13 @@ private slots:
         auto* height = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1));
         type(width, QStringLiteral("99"));
         QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
-        // 99 x 9 is refused at the first digit; the box the user types in keeps the height.
+        // 99 x 99 is refused when the entry is committed; the box keeps the height it had.
         type(height, QStringLiteral("99"));
-        QCOMPARE(ui().lastText(), QStringLiteral("The windows and doors of this wall would add up to 891 sq ft, more than the wall's "
+        QCOMPARE(ui().lastText(), QStringLiteral("The windows and doors of this wall would add up to 9801 sq ft, more than the wall's "
                                                  "gross area of 270 sq ft."));
         QCOMPARE(height->text(), QString());
         QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 0.0);
-        type(width, QStringLiteral("-"));
+        type(width, QStringLiteral("-5"));
         QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
         QCOMPARE(width->text(), QStringLiteral("99"));
         QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
@@ -208,10 +208,10 @@ private slots:
         QCOMPARE(rowValue(window, QStringLiteral("shadedd")).toString(), QStringLiteral("None|Average Ground|None|None|None"));
 
         auto* screen = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 5));
-        type(screen, QStringLiteral("0"), true);
+        type(screen, QStringLiteral("0"));
         QCOMPARE(ui().lastText(), ombrelta::editors::openings::WindowEditor::SunScreenMessage());
         QCOMPARE(screen->text(), QStringLiteral("1"));
-        type(screen, QStringLiteral("0.5"), true);
+        type(screen, QStringLiteral("0.5"));
         QCOMPARE(rowValue(window, QStringLiteral("Angle")).toDouble(), 0.5);
 
         // The grid opens with the stored pairs and closes without writing when a box is no number.

@@ -53,12 +53,13 @@ class TstSetupWindow : public QObject {
             QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND Option=? ORDER BY rowid LIMIT 1"),
             {QString::fromLatin1(key)});
     }
-    // Replaces a numeric box's text as a user would: select all, type.
+    // Replaces a numeric box's text as a user would: select all, type, Enter.
     void typeInto(NumericBox* target, const QString& text)
     {
         target->editor()->setFocus();
         target->editor()->selectAll();
         QTest::keyClicks(target->editor(), text);
+        QTest::keyClick(target->editor(), Qt::Key_Return);
     }
     // A click where a check box or option button takes it: on its indicator.
     static void tick(QAbstractButton* button) { ombrelta::testing::clickButton(button); }

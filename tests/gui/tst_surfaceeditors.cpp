@@ -78,6 +78,7 @@ class TstSurfaceEditors : public QObject {
         QVERIFY(numeric);
         numeric->editor()->selectAll();
         QTest::keyClicks(numeric->editor(), text);
+        QTest::keyClick(numeric->editor(), Qt::Key_Return);
     }
     QString shown(const QString& box) { return control<NumericBox>(box)->text(); }
     // Chooses the first complete construction by catalogue number, as a user would.

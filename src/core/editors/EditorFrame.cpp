@@ -123,8 +123,13 @@ bool RefuseBeyondPerimeter(AppContext& ctx, double feet)
 
 void EditorCore::refuse(const QString& message)
 {
+    refuse(message, MsgIcon::Exclamation);
+}
+
+void EditorCore::refuse(const QString& message, MsgIcon icon)
+{
     ++m_refusals;
-    m_ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    m_ctx.ui().message(message, icon, MsgButtons::Ok, programTitle());
 }
 
 bool RefuseNegative(AppContext& ctx, const QString& text)

@@ -101,8 +101,9 @@ protected:
     // as refused.
     bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
     bool refusedBeyondPerimeter(double feet) { return counted(RefuseBeyondPerimeter(m_ctx, feet)); }
-    // Tells a refused entry with the exclamation icon and counts it.
+    // Tells a refused entry with the exclamation icon (or the one given) and counts it.
     void refuse(const QString& message);
+    void refuse(const QString& message, store::MsgIcon icon);
 
     store::AppContext& m_ctx;
     QString m_windowName;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "store/ErrorLog.h"
 
@@ -60,6 +61,8 @@ void FrameEditor::PopNames()
 
 void FrameEditor::SaveNode()
 {
+    // The save holds what every box shows: typing not yet committed is judged first.
+    CommitTypedEntries(this);
     forward(QStringLiteral("SaveNode()"), [&] { m_core.SaveNode(); });
 }
 

@@ -22,6 +22,11 @@ namespace ombrelta::gui {
 
 namespace {
 
+bool IsHalfwayEntry(const QString& input)
+{
+    return input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-.");
+}
+
 // What may be typed into a box: a sign, digits, and a point followed by no more than the
 // box's decimals, within its largest value. Halfway states ("-", ".") are let through.
 class BoxValidator : public QValidator {
@@ -32,7 +37,7 @@ public:
     {
         if (input.isEmpty())
             return m_box->allownull() ? Acceptable : Intermediate;
-        if (input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-."))
+        if (IsHalfwayEntry(input))
             return Intermediate;
         int start = input.startsWith(QLatin1Char('-')) ? 1 : 0;
         int point = -1;
@@ -52,11 +57,12 @@ public:
         return Acceptable;
     }
 
-    // What is left halfway when the user commits: a lone sign or point means no number.
+    // What is left halfway when the user commits: a lone sign or point is no number, and the
+    // box goes back to the text the entry began with.
     void fixup(QString& input) const override
     {
-        if (input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-."))
-            input.clear();
+        if (IsHalfwayEntry(input))
+            input = m_box->entryStart();
         if (input.isEmpty() && !m_box->allownull())
             input = QStringLiteral("0");
     }
@@ -96,6 +102,7 @@ void NumericBox::setText(const QString& text)
 {
     // QLineEdit raises textEdited only for the user's edits, so this stays silent.
     m_edit->setText(m_showsResult ? editors::ShownText(text) : text);
+    m_entryStart = m_edit->text();
     m_editedSinceCommit = false;
 }
 
@@ -148,8 +155,8 @@ void NumericBox::showAsResult()
 
 void NumericBox::userEdited()
 {
+    // A prefix of what is being typed is no entry: nothing is judged, stored or used yet.
     m_editedSinceCommit = true;
-    emit Change(m_index);
 }
 
 void NumericBox::commit()
@@ -157,7 +164,30 @@ void NumericBox::commit()
     if (!m_editedSinceCommit)
         return;
     m_editedSinceCommit = false;
+    // A lone sign or point is no number: the box goes back to the text the entry began
+    // with (the validator's fixup, also where Enter or leaving the box ran it already). An
+    // empty box that may not be empty reads 0.
+    QString text = m_edit->text();
+    int position = 0;
+    if (m_edit->validator()->validate(text, position) != QValidator::Acceptable) {
+        m_edit->validator()->fixup(text);
+        m_edit->setText(text);
+    }
+    if (m_edit->text() == m_entryStart)
+        return;
+    m_entryStart = m_edit->text();
+    emit Change(m_index);
     emit ValueSet(m_index, numericvalue());
+}
+
+void CommitTypedEntries(QWidget* window)
+{
+    if (!window)
+        return;
+    for (NumericBox* box : window->findChildren<NumericBox*>()) {
+        if (box->entryPending())
+            box->commitEntry();
+    }
 }
 
 QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen)
@@ -182,9 +212,10 @@ bool NumericBox::dropdown()
     if (!value || std::abs(*value) > m_maxValue)
         return false;
     const QString result = shell::FormatBoxNumber(*value, m_decimalPlaces);
-    if (result != m_edit->text()) {
-        m_edit->setText(result);
-        m_editedSinceCommit = false;
+    m_edit->setText(result);
+    m_editedSinceCommit = false;
+    if (result != m_entryStart) {
+        m_entryStart = result;
         emit Change(m_index);
         emit ValueSet(m_index, numericvalue());
     }

@@ -18,9 +18,12 @@ class QToolButton;
 namespace ombrelta::gui {
 
 // The numeric box with its drop-down calculator. Windows fill it through text and read it
-// back through text or numericvalue. Change is raised once for every edit the user makes,
-// by typing or through the calculator, and never when code sets the text: a window that
-// fills its boxes runs its own handling afterwards.
+// back through text or numericvalue. An entry is judged whole: what the user types stays in
+// the box alone until it is committed (Enter, leaving the box, the calculator's result, or
+// commitEntry when the editor saves), and only then are Change and ValueSet raised, once,
+// when the committed text differs from the text the entry began with. Code that sets the
+// text raises nothing: a window that fills its boxes runs its own handling afterwards, and a
+// window that refuses an entry puts the value it kept back with setText.
 class NumericBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -61,14 +64,22 @@ public:
 
     QLineEdit* editor() const { return m_edit; }
 
+    // Commits what the user typed and has not committed yet, as leaving the box does.
+    void commitEntry() { commit(); }
+    // True while the box holds typing not yet committed.
+    bool entryPending() const { return m_editedSinceCommit; }
+    // The text the entry being typed began with.
+    const QString& entryStart() const { return m_entryStart; }
+
     // Makes the box one that shows a computed result: read-only, without its calculator
     // button and out of the Tab order, so that nothing suggests it takes an entry. Its text
     // is then shown as the editors show a worked-out number (editors::ShownText).
     void showAsResult();
 
 signals:
+    // The user committed a new entry (typed whole, or the calculator's result).
     void Change(int index);
-    // A new value the user committed: Enter, leaving the box after typing, or the calculator.
+    // Raised right after Change, with the value committed.
     void ValueSet(int index, double value);
 
 private:
@@ -85,7 +96,13 @@ private:
     int m_index = -1;
     bool m_editedSinceCommit = false;
     bool m_showsResult = false;
+    // The text the entry being typed began with.
+    QString m_entryStart;
 };
+
+// Commits the uncommitted typing of every numeric box of the window, so that a save holds
+// what the boxes show.
+void CommitTypedEntries(QWidget* window);
 
 // Where a popup of that size opens for a box at that place (both in screen coordinates):
 // under the box, left edges aligned; moved left, and above the box, as far as it takes to lie

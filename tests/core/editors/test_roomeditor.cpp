@@ -188,14 +188,15 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         const char* kept;
         const char* message;
     } cases[] = {
-        {RoomEditor::Quantity, "2.5", "", "Error! Entry must be a whole number (no decimals)."},
+        // A refused entry keeps the cell as it was (a new row's Quantity reads 0).
+        {RoomEditor::Quantity, "2.5", "0", "Error! Entry must be a whole number (no decimals)."},
         {RoomEditor::Quantity, "0", "", nullptr},
         {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
-        {RoomEditor::Watts, "abc", "", "Error! Entry must be a number."},
+        {RoomEditor::Watts, "abc", "0", "Error! Entry must be a number."},
         {RoomEditor::Diversity, "0,75", "0.75", nullptr},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},
-        {RoomEditor::Diversity, "abc", "", "Error! Entry must be a number."},
+        {RoomEditor::Diversity, "abc", "0.75", "Error! Entry must be a number."},
         {RoomEditor::Description, "Two\tlines\r\nhere", "Two lines  here", nullptr},
     };
     for (const Case& c : cases) {

@@ -293,12 +293,18 @@ double InfVentDuctEditor::calcInput(int index) const
     return field ? *field : 0;
 }
 
-void InfVentDuctEditor::calcInput_Change(int index, double value)
+bool InfVentDuctEditor::calcInput_Change(int index, double value)
 {
     double* field = calcInputField(index);
     // Counts, air flows, air changes and burner sizes are never negative.
     if (!field || editors::RefuseNegative(m_ctx, value))
-        return;
+        return false;
+    // An SER is a share of the heat or moisture the exchanger recovers: one outside 0 to 1 is
+    // told and neither kept nor used.
+    if (IsSerBox(index) && (value < 0 || value > 1)) {
+        m_ctx.ui().message(serMessage(), MsgIcon::None);
+        return false;
+    }
     *field = value;
     switch (index) {
     case 0:
@@ -319,17 +325,12 @@ void InfVentDuctEditor::calcInput_Change(int index, double value)
         CalcVent();
         break;
     }
+    return true;
 }
 
-bool InfVentDuctEditor::calcInput_Validate(int index)
+bool InfVentDuctEditor::IsSerBox(int index)
 {
-    if (index != 2 && index != 12 && index != 14)
-        return false;
-    const double v = calcInput(index);
-    if (v >= 0 && v <= 1)
-        return false;
-    m_ctx.ui().message(serMessage(), MsgIcon::None);
-    return true;
+    return index == 2 || index == 12 || index == 14;
 }
 
 void InfVentDuctEditor::Check3_Click(bool ticked)

@@ -65,9 +65,11 @@ public:
     void cmbShield_Change(const QString& text);
     void fpBlowDoor_Change(int index, double value);          // 0 C, 1 n, 2 ELA4
     void fpWind_Change(int index, double value);              // 0 heating, 1 cooling (mph)
-    void calcInput_Change(int index, double value);
-    // The SER range check of boxes 2, 12 and 14: true (keep the focus) after the message.
-    bool calcInput_Validate(int index);
+    // False when the entry was refused (told, and nothing kept): the window gives the box
+    // its kept value back and the focus.
+    bool calcInput_Change(int index, double value);
+    // Boxes 2, 12 and 14 take an SER, from 0 to 1.
+    static bool IsSerBox(int index);
     void Check3_Click(bool ticked);
     void chkHRV_Click(bool ticked);
     // Grid quantities: from the calculator, or typed into the cell (text as typed).

@@ -298,6 +298,14 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
 {
     if (index < 0 || index > 3)
         return;
+    // Every load needs the four temperatures: an emptied box is refused and keeps its value.
+    if (text.trimmed().isEmpty()) {
+        static const char* const names[] = {"outdoor winter", "outdoor summer", "indoor winter", "indoor summer"};
+        refuse(QStringLiteral("The %1 design temperature cannot be empty: the loads are worked out from it.")
+                   .arg(QString::fromLatin1(names[index])));
+        publish();
+        return;
+    }
     m_v.cD1[static_cast<std::size_t>(index)] = text;
     calc::rollup::MarkAllRecalc(m_ctx);
     publish();

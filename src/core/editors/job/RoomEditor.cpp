@@ -322,14 +322,19 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
         return;
     }
     setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
-    if (column == Quantity || column == Watts) {
-        const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
-        const double watts = Val(g.cell(row, Watts));
-        if (watts != 0)
-            setCell(grid, row, Sensible, NumberText(RoundHalfEven(watts * 3.412, 0)));
-    }
+    followWatts(grid, row, column);
     UpdateTotals();
     notify();
+}
+
+void RoomEditor::followWatts(int grid, int row, int column)
+{
+    if (column != Quantity && column != Watts)
+        return;
+    const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
+    const double watts = Val(g.cell(row, Watts));
+    if (watts != 0)
+        setCell(grid, row, Sensible, NumberText(RoundHalfEven(watts * 3.412, 0)));
 }
 
 void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& text)
@@ -342,9 +347,10 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         kept.replace(QLatin1Char('\n'), QLatin1Char(' '));
     } else if (column >= Quantity && column <= Diversity) {
         const std::optional<double> number = CellNumber(text);
+        // A refused entry leaves the cell as it was before it.
         auto tell = [&](const char* message) {
-            m_ctx.ui().message(QString::fromLatin1(message), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
-            kept.clear();
+            refuse(QString::fromLatin1(message));
+            notify();
         };
         if (text.trimmed().isEmpty()) {
             kept.clear();
@@ -353,8 +359,10 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
             return;
         } else if (!number) {
             tell("Error! Entry must be a number.");
+            return;
         } else if (column != Diversity && *number != std::trunc(*number)) {
             tell("Error! Entry must be a whole number (no decimals).");
+            return;
         } else if (*number == 0) {
             kept.clear();
         } else {
@@ -362,6 +370,7 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         }
     }
     setCell(grid, row, column, kept);
+    followWatts(grid, row, column);
     UpdateTotals();
     notify();
 }

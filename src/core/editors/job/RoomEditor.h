@@ -73,6 +73,8 @@ protected:
 private:
     void checkDimensions();
     void setCell(int grid, int row, int column, const QString& text);
+    // A Quantity or Watts change with Watts given sets the row's Sensible to Watts x 3.412.
+    void followWatts(int grid, int row, int column);
 
     Staged<Inputs> m_in;
 };

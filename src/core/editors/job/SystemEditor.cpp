@@ -458,10 +458,10 @@ void SystemEditor::storeHumidification()
 
 void SystemEditor::fpdRH_ValueSet(const QString& text)
 {
+    // The humidification load needs a humidity: an empty box is refused as one out of range.
     const double rh = Val(text);
-    if (rh < 0 || rh > 100 || rh != static_cast<int>(rh)) {
-        m_ctx.ui().message(QStringLiteral("The indoor relative humidity must be a whole number from 0 to 100."),
-                           MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    if (text.trimmed().isEmpty() || rh < 0 || rh > 100 || rh != static_cast<int>(rh)) {
+        refuse(QStringLiteral("The indoor relative humidity must be a whole number from 0 to 100."));
         notify();
         return;
     }

@@ -175,20 +175,19 @@ void DoorEditor::dd_Selected(const QString& key, const QString& selPath, int ddI
     notify();
 }
 
-void DoorEditor::takeEntrances(const QString& text)
+bool DoorEditor::takeEntrances(const QString& text)
 {
     const double value = Val(text);
-    // A count beyond the table is refused and reads 0; the flows follow the count the box
-    // shows, and the save after it stores both, so that the loads never keep the flows of a
-    // count the door no longer holds.
-    const bool refused = value > 200 || value < 0;
-    m_in.shown.inf.entrances = refused ? QStringLiteral("0") : QString::number(std::floor(value), 'f', 0);
-    GetInfCFM();
-    if (refused) {
-        // A negative count would give negative flows that lower the system's infiltration.
-        m_ctx.ui().message(value > 200 ? MaximumMessage() : QStringLiteral(" Minimum value is 0"), MsgIcon::None);
+    // A count beyond the table (or below 0, whose negative flows would lower the system's
+    // infiltration) is refused: the count, its flows and the row keep what they held.
+    if (value > 200 || value < 0) {
+        refuse(value > 200 ? MaximumMessage() : QStringLiteral(" Minimum value is 0"), MsgIcon::None);
         m_entranceFocus = true;
+        return false;
     }
+    m_in.shown.inf.entrances = QString::number(std::floor(value), 'f', 0);
+    GetInfCFM();
+    return true;
 }
 
 void DoorEditor::fpDS3_Change(int index, const QString& text)
@@ -203,8 +202,9 @@ void DoorEditor::fpDS3_Change(int index, const QString& text)
         }
         (index == 0 ? in.width : in.height) = text;
         popSize(in.width, in.height);
-    } else if (index == 2) {
-        takeEntrances(text);
+    } else if (index == 2 && !takeEntrances(text)) {
+        notify();
+        return;
     }
     notify();
     saveAndRecalc();

@@ -69,8 +69,9 @@ protected:
     void showResults() override;
 
 private:
-    // The entrance box's count: whole, or 0 when refused, with the flows it gives.
-    void takeEntrances(const QString& text);
+    // The entrance box's count, whole, with the flows it gives.
+    // False when the count was refused (told, nothing kept).
+    bool takeEntrances(const QString& text);
 
     Staged<Inputs> m_in;
     QStringList m_useTypes;

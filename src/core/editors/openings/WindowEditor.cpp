@@ -324,8 +324,13 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
         popSize(in.width, in.height);
         break;
     case 5:
+        // A shading value at or below 0 is refused; the box keeps the one it had.
+        if (Val(text) <= 0) {
+            refuse(SunScreenMessage(), MsgIcon::None);
+            notify();
+            return;
+        }
         in.sunScreen = text;
-        checkSunScreen();
         break;
     default:
         return;

@@ -507,10 +507,9 @@ QGroupBox* InfVentDuct::buildVentilation()
     for (int index : {0, 1, 2, 6, 10, 11, 12, 13, 14, 15, 16}) {
         NumericBox* box = m_calc[static_cast<std::size_t>(index)];
         connect(box, &NumericBox::Change, this, [this, index, box](int) {
-            run([&] { m_core.calcInput_Change(index, box->numericvalue()); });
-        });
-        connect(box, &NumericBox::ValueSet, this, [this, index, box](int, double) {
-            if (m_core.calcInput_Validate(index))
+            bool accepted = true;
+            run([&] { accepted = m_core.calcInput_Change(index, box->numericvalue()); });
+            if (!accepted)
                 box->editor()->setFocus();
         });
     }
@@ -762,6 +761,8 @@ void InfVentDuct::LoadNode(const QString& key)
 
 void InfVentDuct::SaveNode()
 {
+    // The save holds what every box shows: typing not yet committed is judged first.
+    CommitTypedEntries(this);
     if (m_core.SaveNode([this] { m_duct->SaveNode(); }))
         CheckValid();
 }

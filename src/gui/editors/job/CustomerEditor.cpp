@@ -211,6 +211,8 @@ void CustomerEditor::LoadNode(const QString& key)
 
 void CustomerEditor::SaveNode()
 {
+    // The save holds what every box shows: typing not yet committed is judged first.
+    CommitTypedEntries(this);
     forward(QStringLiteral("SaveNode()"), [&] { m_core->SaveNode(); });
 }
 

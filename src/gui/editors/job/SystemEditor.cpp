@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,15 +185,14 @@ QWidget* SystemEditor::loadsTab()
     m_chkhum->setObjectName(QStringLiteral("chkhum"));
     connect(m_chkhum, &QCheckBox::clicked, this,
             [this](bool ticked) { forward(QStringLiteral("chkhum_Click()"), [&] { core().chkhum_Click(ticked); }); });
-    m_rh = new QLineEdit;
+    // A numeric box as every other: the whole entry is judged when it is committed, so 150
+    // or an emptied box reaches the check.
+    m_rh = new NumericBox;
     m_rh->setObjectName(QStringLiteral("fpdRH"));
-    m_rh->setValidator(new QIntValidator(0, 100, m_rh));
-    m_rh->setMaximumWidth(60);
-    connect(m_rh, &QLineEdit::editingFinished, this, [this] {
-        if (m_rh->isModified())
-            forward(QStringLiteral("fpdRH_ValueSet()"), [&] { core().fpdRH_ValueSet(m_rh->text()); });
-        m_rh->setModified(false);
-    });
+    m_rh->setDecimalplaces(0);
+    m_rh->setMaximumWidth(90);
+    connect(m_rh, &NumericBox::Change, this,
+            [this] { forward(QStringLiteral("fpdRH_ValueSet()"), [&] { core().fpdRH_ValueSet(m_rh->text()); }); });
     humidLayout->addWidget(m_chkhum);
     humidLayout->addStretch(1);
     humidLayout->addWidget(new QLabel(QStringLiteral("Select desired indoor humidity @ 70 deg F.")));
@@ -322,7 +320,7 @@ void SystemEditor::refreshInputs()
         m_units->setEditText(in.units);
     m_chkhum->setChecked(in.hum);
     m_rh->setEnabled(core().rhEnabled());
-    if (!m_rh->hasFocus())
+    if (!m_rh->editor()->hasFocus() || refreshingAll())
         m_rh->setText(in.rh);
 
     const Core::PipeEntry& pipe = core().pipeEntry();

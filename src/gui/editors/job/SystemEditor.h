@@ -52,7 +52,7 @@ private:
     QLabel* m_ratingLabel = nullptr;
     QComboBox* m_units = nullptr;
     QCheckBox* m_chkhum = nullptr;
-    QLineEdit* m_rh = nullptr;
+    NumericBox* m_rh = nullptr;
     DrillDownPicker* m_dd2 = nullptr;
     std::array<NumericBox*, 3> m_fpDS3{};
     QLineEdit* m_runLoss = nullptr;

@@ -200,17 +200,10 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     auto sizeBox = [this](int index, QWidget* parent) {
         NumericBox* box = ArrayBox(QStringLiteral("fpDS3"), index, parent);
         m_fpDS3[static_cast<std::size_t>(index)] = box;
-        // The sun screen is checked when committed, so a "0." on the way to "0.5" is no error.
-        if (index == 5)
-            connect(box, &NumericBox::ValueSet, this, [this, box](int i, double) {
-                forward(QStringLiteral("fpDS3_ValueSet()"), [&] { core().fpDS3_Change(i, box->text()); });
-                refresh();
-            });
-        else
-            connect(box, &NumericBox::Change, this, [this, box](int i) {
-                forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(i, box->text()); });
-                refresh();
-            });
+        connect(box, &NumericBox::Change, this, [this, box](int i) {
+            forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(i, box->text()); });
+            refresh();
+        });
         return box;
     };
     auto unitLabel = [this](int index, QWidget* parent) {
@@ -238,8 +231,12 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     sizeLayout->addWidget(unitLabel(1, size), 1, 3);
     m_cdShade->setObjectName(QStringLiteral("cdShade"));
     m_cdShade->setMaximumWidth(70);
-    connect(m_cdShade, &QLineEdit::textEdited, this, [this](const QString& text) {
-        forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(text); });
+    // The share is judged whole, when the box is left or Enter is pressed.
+    connect(m_cdShade, &QLineEdit::editingFinished, this, [this] {
+        if (!m_cdShade->isModified())
+            return;
+        m_cdShade->setModified(false);
+        forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
         refresh();
     });
     m_shadeLabel->setObjectName(ArrayName(QStringLiteral("Label8"), 1));

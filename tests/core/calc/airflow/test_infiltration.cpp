@@ -633,8 +633,8 @@ TEST_F(EditorFixture, AFailedLoadLeavesTheEditorWhole)
 }
 
 // The numeric boxes' handlers: bedrooms set occupants, clearing ERV/HRV empties its air flow
-// and drops it from the stored ventilation flow, and an SER outside 0 to 1 is told with the
-// focus kept (the value itself stays, as typed).
+// and drops it from the stored ventilation flow, and an SER outside 0 to 1 is told and
+// neither kept nor used.
 TEST_F(EditorFixture, VentilationInputHandlers)
 {
     InfVentDuctEditor editor(ctx);
@@ -647,13 +647,13 @@ TEST_F(EditorFixture, VentilationInputHandlers)
     editor.chkHRV_Click(false);
     EXPECT_EQ(editor.inputs.HRVCFM, 0);
     EXPECT_EQ(number(2, "htgventcfm"), 100);
-    editor.calcInput_Change(14, 1.2);
-    EXPECT_TRUE(editor.calcInput_Validate(14));
+    const double kept = editor.inputs.HRVHSER;
+    EXPECT_FALSE(editor.calcInput_Change(14, 1.2));
     EXPECT_EQ(ui.lastText(), InfVentDuctEditor::serMessage());
-    EXPECT_EQ(editor.inputs.HRVHSER, 1.2);
-    editor.calcInput_Change(14, 1);
-    EXPECT_FALSE(editor.calcInput_Validate(14));
-    EXPECT_FALSE(editor.calcInput_Validate(13));
+    EXPECT_EQ(editor.inputs.HRVHSER, kept);
+    EXPECT_TRUE(editor.calcInput_Change(14, 1));
+    EXPECT_EQ(editor.inputs.HRVHSER, 1);
+    EXPECT_TRUE(editor.calcInput_Change(13, 5));
     // A method tab switch recomputes by that method; the save stores its key.
     editor.TabStrip1_Click(InfiltrationMethod::BlowerDoor);
     ASSERT_TRUE(editor.SaveNode());

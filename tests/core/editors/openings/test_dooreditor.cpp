@@ -38,17 +38,17 @@ struct DoorFrame : ombrelta::testing::EditorFixture {
     }
 };
 
-// A refused count reads 0 and is saved as 0 with the flows of 0 entrances, so the row never
-// keeps the flows of a count the box no longer shows.
-TEST_F(DoorFrame, EntrancesAboveTwoHundredOrBelowZeroAreRefusedAsZeroWithTheirFlows)
+// A refused count changes nothing: the count, its flows and the row keep what they held
+// before it, so the row never keeps the flows of a count the box does not show.
+TEST_F(DoorFrame, EntrancesAboveTwoHundredOrBelowZeroAreRefusedAndTheCountKept)
 {
     struct Case {
         const char* typed;
         const char* shown;
         const char* message;  // empty when taken
     } cases[] = {
-        {"200", "200", ""}, {"200.5", "0", " Maximum value is 200"}, {"7.6", "7", ""},
-        {"250", "0", " Maximum value is 200"}, {"12", "12", ""}, {"-3", "0", " Minimum value is 0"},
+        {"200", "200", ""}, {"200.5", "200", " Maximum value is 200"}, {"7.6", "7", ""},
+        {"250", "7", " Maximum value is 200"}, {"12", "12", ""}, {"-3", "12", " Minimum value is 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
