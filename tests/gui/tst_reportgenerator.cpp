@@ -729,6 +729,26 @@ private slots:
         }
     }
 
+    // The widths a long name is wrapped by are those of the font the pages are drawn in: no
+    // character, in the rows' font or a bold one, takes more room drawn than measured.
+    void namesAreMeasuredAsThePagesDrawThem()
+    {
+        if (!fontsDrawReportText())
+            QSKIP("no font that draws the report's text");
+        for (const ombrelta::reports::ReportFont font : {ombrelta::reports::ReportFont{9.75, false, false},
+                                                         ombrelta::reports::ReportFont{10, true, false}}) {
+            for (char16_t c = 32; c < 127; ++c) {
+                ombrelta::reports::ReportLabel label;
+                label.width = 10000;
+                label.font = font;
+                label.caption = QString(QChar(c)).repeated(10);
+                const double drawn = ombrelta::gui::LayOutLabel(label).advance;
+                const double measured = ombrelta::reports::TextWidth(label.caption, font);
+                QVERIFY2(drawn <= measured + 1, qPrintable(label.caption + QStringLiteral(" %1 > %2").arg(drawn).arg(measured)));
+            }
+        }
+    }
+
     void anErrorWithDebugModeOnIsLoggedNotThrown()
     {
         addJob();
