@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <map>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
@@ -97,7 +99,7 @@ PageText pdfPageText(const QString& pdf, int wordsOf)
     const QString page = QString::number(wordsOf);
     for (const QRegularExpressionMatch& m :
          wordPattern.globalMatch(pdfText(pdf, {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page})))
-        out.words.push_back({m.captured(4), m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20});
+        out.words.push_back({m.captured(4), m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20, 0});
     return out;
 }
 
@@ -648,6 +650,143 @@ private slots:
             ReportPreview shown(previewed);
             shown.show();
             shown.grab().save(keep + QStringLiteral("/preview.png"));
+        }
+    }
+
+    // A zone's breakdown and its system's CFM report, each over several pages: every page of
+    // each carries the table's title (said to be continued after its first page) and its
+    // column headings; and item names of every length are drawn at the rows' own size, each
+    // line of a wrapped name starting where a short name of its level starts, the name whole.
+    void tablesCarryTheirHeadsAndLongNamesStayReadable()
+    {
+        addNode(0, -1, "load", QStringLiteral("2. Ombrelta"));
+        addNode(1, 0, "system", QStringLiteral("Main"), QStringLiteral("htgsupplytemp=120, systemcfm=1000"));
+        addNode(2, 1, "zone", QStringLiteral("West"));
+        addNode(4, 1, "inf", QStringLiteral("Infiltration"));
+        addNode(5, 1, "vent", QStringLiteral("Ventilation"));
+        addNode(6, 1, "duct", QStringLiteral("Duct Load"));
+        struct Case {
+            QString name;
+            bool wall;  // a wall's name, a level below the rooms
+        };
+        const Case cases[] = {
+            {QStringLiteral("Lobby"), false},
+            {QStringLiteral("138 VOLUNTEER OFFICE/ BREAKOUT/ LOCKERS AND STORES"), false},
+            {QStringLiteral("EAST WING OPEN PLAN OFFICE WITH BREAKOUT AREA, KITCHENETTE, PRINT ROOM, QUIET ROOMS AND "
+                            "THE VOLUNTEER LOCKERS AT THE END"),
+             false},
+            {QStringLiteral("NORTHWESTCORNERMECHANICALROOMSERVINGTHELABORATORYWINGLEVEL02"), false},
+            {QStringLiteral("Wall A"), true},
+            {QStringLiteral("Curtain wall along the north face of the volunteer office"), true},
+        };
+        const QString room = QStringLiteral("Type='Conditioned Area', Length=10, Width=10, Height=8");
+        const QString wall = QStringLiteral("HeatLoad=100, CoolLoadSens=50, CoolLoadLat=0");
+        for (int i = 0; i < 70; ++i)
+            addNode(100 + i, 2, "room", QStringLiteral("Room %1").arg(i, 2, 10, QLatin1Char('0')), room);
+        int node = 200;
+        for (const Case& c : cases)
+            addNode(node++, c.wall ? 100 : 2, c.wall ? "wall" : "room", c.name, c.wall ? wall : room);
+        ReportDocument doc;
+        auto w = open(&doc);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn2(0)"))->click();
+        box(*w, 9)->setChecked(true);
+        box(*w, 11)->setChecked(true);
+        w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
+        QVERIFY(doc.pages.size() >= 5);
+
+        // Page by page: which table, its head, and the words of its name column below the head.
+        const double bodyTop = ombrelta::reports::kMargin + 2025;
+        DrawnText drawn;
+        std::map<QString, int> pagesOf;
+        std::vector<PageText::Word> nameWords;
+        std::vector<bool> inCfm;  // each name word's report
+        for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+            const PageText page = drawn.read(doc.pages[p]);
+            const QString text = page.all();
+            const bool cfm = text.contains(QLatin1String("Main CFM"));
+            const QString title = cfm ? QStringLiteral("Main CFM") : QStringLiteral("West Breakdown");
+            const bool further = pagesOf[title]++ > 0;
+            QVERIFY2(page.lines.contains(title + (further ? QStringLiteral(" (continued)") : QString())),
+                     qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(text.left(600))));
+            for (const char* heading : {"Item Name", "Sens. Htg.", "Total Clg."})
+                QVERIFY2(cfm || text.contains(QLatin1String(heading)), heading);
+            for (const char* heading : {"Item Name", "Winter CFM", "Summer CFM", "System CFM", "SA Duct Size"})
+                QVERIFY2(!cfm || text.contains(QLatin1String(heading)), heading);
+            const double rowsTop = bodyTop + (cfm ? 1540 : 1140);
+            const double nameRight = ombrelta::reports::kMargin + (cfm ? 2970 : 2880);
+            for (const PageText::Word& word : page.words) {
+                if (word.yMin > rowsTop && word.xMin < nameRight && word.yMin < 15000) {
+                    nameWords.push_back(word);
+                    inCfm.push_back(cfm);
+                }
+            }
+        }
+        QVERIFY(pagesOf[QStringLiteral("Main CFM")] >= 2);
+        QVERIFY(pagesOf[QStringLiteral("West Breakdown")] >= 3);
+
+        // Never smaller than the rows' own size (9.75 pt; the style's smallest is 9 pt).
+        for (const PageText::Word& word : nameWords)
+            QVERIFY2(word.points >= 9.75 - 0.01, qPrintable(word.text + QStringLiteral(" %1 pt").arg(word.points)));
+        // Each name whole; each line of it starting at its level's indent, as its short sibling.
+        // Where a short name of each level starts: a room in the breakdown and in the CFM
+        // report (a level lower there, under its system), a wall in the breakdown.
+        std::map<std::pair<QString, bool>, double> startOf;
+        for (std::size_t i = 0; i < nameWords.size(); ++i)
+            startOf.emplace(std::make_pair(nameWords[i].text, bool(inCfm[i])), nameWords[i].xMin);
+        const double roomIndent = startOf.at({QStringLiteral("Lobby"), false});
+        const double cfmRoomIndent = startOf.at({QStringLiteral("Lobby"), true});
+        const double wallIndent = startOf.at({QStringLiteral("Wall"), false});
+        QVERIFY(wallIndent > roomIndent + 100);
+        QVERIFY(cfmRoomIndent > roomIndent + 100);
+        for (const Case& c : cases) {
+            const QString bare = QString(c.name).remove(QLatin1Char(' '));
+            int whole = 0;
+            for (std::size_t first = 0; first < nameWords.size(); ++first) {
+                const double indent = c.wall ? wallIndent : inCfm[first] ? cfmRoomIndent : roomIndent;
+                QString rest = bare;
+                std::vector<const PageText::Word*> used;
+                for (std::size_t i = first; !rest.isEmpty() && i < nameWords.size() && rest.startsWith(nameWords[i].text); ++i) {
+                    rest.remove(0, nameWords[i].text.size());
+                    used.push_back(&nameWords[i]);
+                }
+                if (!rest.isEmpty())
+                    continue;
+                ++whole;
+                // Each line of it, the first and every one a wrap begins, starts at the indent,
+                // one line under the other.
+                int lines = 1;
+                QVERIFY2(std::abs(used[0]->xMin - indent) < 30, qPrintable(c.name));
+                for (std::size_t k = 1; k < used.size(); ++k) {
+                    if (std::abs(used[k]->yMin - used[k - 1]->yMin) < 20)
+                        continue;
+                    ++lines;
+                    QVERIFY2(std::abs(used[k]->xMin - indent) < 30, qPrintable(c.name + QStringLiteral(": ") + used[k]->text));
+                    QVERIFY2(std::abs(used[k]->yMin - used[k - 1]->yMin - 270) < 20, qPrintable(used[k]->text));
+                }
+                QVERIFY2(lines >= (c.name.size() > 40 ? 2 : 1), qPrintable(c.name));
+            }
+            // In the breakdown and in the CFM report; a wall in the breakdown only.
+            QVERIFY2(whole == (c.wall ? 1 : 2), qPrintable(c.name + QStringLiteral(": %1").arg(whole)));
+        }
+    }
+
+    // The widths a long name is wrapped by are those of the font the pages are drawn in: no
+    // character, in the rows' font or a bold one, takes more room drawn than measured.
+    void namesAreMeasuredAsThePagesDrawThem()
+    {
+        if (!fontsDrawReportText())
+            QSKIP("no font that draws the report's text");
+        for (const ombrelta::reports::ReportFont font : {ombrelta::reports::ReportFont{9.75, false, false},
+                                                         ombrelta::reports::ReportFont{10, true, false}}) {
+            for (char16_t c = 32; c < 127; ++c) {
+                ombrelta::reports::ReportLabel label;
+                label.width = 10000;
+                label.font = font;
+                label.caption = QString(QChar(c)).repeated(10);
+                const double drawn = ombrelta::gui::LayOutLabel(label).advance;
+                const double measured = ombrelta::reports::TextWidth(label.caption, font);
+                QVERIFY2(drawn <= measured + 1, qPrintable(label.caption + QStringLiteral(" %1 > %2").arg(drawn).arg(measured)));
+            }
         }
     }
 

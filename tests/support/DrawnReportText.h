@@ -18,11 +18,12 @@ namespace ombrelta::testing {
 
 // A page's text as a reader takes it in: its lines top to bottom, each the words on one
 // baseline left to right, and every word with where it starts and ends (twips on the Letter
-// page).
+// page) and the size it is drawn at (points on the Letter page; 0 where not known).
 struct PageText {
     struct Word {
         QString text;
         double xMin, yMin, xMax;
+        double points;
     };
     QStringList lines;
     std::vector<Word> words;
@@ -58,7 +59,8 @@ public:
             for (const QRegularExpressionMatch& m : word.globalMatch(piece.text)) {
                 const double start = piece.x + metrics.horizontalAdvance(piece.text.left(m.capturedStart())) * piece.scale;
                 out.words.push_back({m.captured(), start, piece.baseline - metrics.ascent() * piece.scale,
-                                     start + metrics.horizontalAdvance(m.captured()) * piece.scale});
+                                     start + metrics.horizontalAdvance(m.captured()) * piece.scale,
+                                     pointsOf(piece)});
             }
         }
         return out;
@@ -87,6 +89,12 @@ private:
         QFont font;
         double x, baseline, scale;
     };
+    // The size a piece is drawn at on the page: a report font's pixels are twips.
+    static double pointsOf(const Piece& piece)
+    {
+        const double size = piece.font.pixelSize() > 0 ? piece.font.pixelSize() / 20.0 : piece.font.pointSizeF();
+        return size * piece.scale;
+    }
     struct Engine : QPaintEngine {
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
         bool begin(QPaintDevice*) override { return true; }

@@ -91,8 +91,6 @@ int Section::dropRows(const std::function<bool(int row)>& placed)
     return bottom;
 }
 
-namespace {
-
 // A sheet's detail sorted by where its controls start, made once for all its pages: a sheet
 // of a big system runs to hundreds of pages, and each page looks only at its own stretch.
 struct DetailIndex {
@@ -147,6 +145,8 @@ struct DetailIndex {
         return found;
     }
 };
+
+namespace {
 
 // Where the page that starts at `offset` ends: at most one body height further, moved up to
 // the top of any row that the plain cut would split. A row taller than a page is cut.
@@ -259,6 +259,24 @@ void Paginator::footAndSend(PlacedPage&& page)
     m_sink(std::move(page));
 }
 
+int Paginator::headOn(const Sheet& sheet) const
+{
+    const int head = sheet.continuedHead.height;
+    return m_sheetPages > 0 && head <= m_bodyHeight / 2 ? head : 0;
+}
+
+void Paginator::layPage(const Sheet& sheet, const DetailIndex& index, int& offset, int cut)
+{
+    const int head = headOn(sheet);
+    PlacedPage page = headed();
+    if (head > 0)
+        placeSection(page, sheet.continuedHead, kMargin, m_bodyTop);
+    placeSlice(page, sheet.detail, index, offset, cut, m_bodyTop + head);
+    footAndSend(std::move(page));
+    ++m_sheetPages;
+    offset = cut;
+}
+
 void Paginator::add(const Sheet& sheet)
 {
     const DetailIndex index(sheet.detail);
@@ -268,15 +286,15 @@ void Paginator::add(const Sheet& sheet)
     m_inSheet = false;
     m_offset = 0;
     m_placedBottom = 0;
-    if (begun && offset >= end)
-        return;
-    do {
-        const int cut = end > offset + m_bodyHeight ? pageCut(index, offset, m_bodyHeight) : end + 1;
-        PlacedPage page = headed();
-        placeSlice(page, sheet.detail, index, offset, cut, m_bodyTop);
-        footAndSend(std::move(page));
-        offset = cut;
-    } while (offset < end);
+    if (!begun || offset < end) {
+        do {
+            const int body = m_bodyHeight - headOn(sheet);
+            const int cut = end > offset + body ? pageCut(index, offset, body) : end + 1;
+            layPage(sheet, index, offset, cut);
+        } while (offset < end);
+    }
+    // The next sheet starts on its own first page.
+    m_sheetPages = 0;
 }
 
 void Paginator::part(Sheet& sheet, int finalBelow)
@@ -299,13 +317,9 @@ void Paginator::part(Sheet& sheet, int finalBelow)
         const DetailIndex index(detail);
         // A page is laid out here only where add() would cut it: below it lies more than a
         // page, and every group that can pull its cut up is known.
-        while (end > m_offset + m_bodyHeight && m_offset + m_bodyHeight <= finalBelow) {
-            const int cut = pageCut(index, m_offset, m_bodyHeight);
-            PlacedPage page = headed();
-            placeSlice(page, detail, index, m_offset, cut, m_bodyTop);
-            footAndSend(std::move(page));
-            m_offset = cut;
-        }
+        for (int body = m_bodyHeight - headOn(sheet); end > m_offset + body && m_offset + body <= finalBelow;
+             body = m_bodyHeight - headOn(sheet))
+            layPage(sheet, index, m_offset, pageCut(index, m_offset, body));
     }
     if (m_offset == before)
         return;
@@ -342,6 +356,78 @@ ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets
         paginator.add(sheet);
     paginator.finish();
     return doc;
+}
+
+namespace {
+
+// Advance widths of Arial's printable ASCII characters, from the space on, in thousandths of
+// the font's size: regular (italic alike), then bold (bold italic alike).
+constexpr short kRegularWidths[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space to /
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0 to ?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @ to O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P to _
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // ` to o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // p to ~
+};
+constexpr short kBoldWidths[95] = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,  // space to /
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,  // 0 to ?
+    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,  // @ to O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,  // P to _
+    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,  // ` to o
+    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584,       // p to ~
+};
+// Wider than any character of the tables.
+constexpr short kWidest = 1015;
+
+int widthOf(QChar c, bool bold)
+{
+    // An accented letter is as wide as its letter.
+    if (c.unicode() > 126 && c.decompositionTag() == QChar::Canonical)
+        c = c.decomposition().front();
+    if (c.unicode() < 32 || c.unicode() > 126)
+        return kWidest;
+    return (bold ? kBoldWidths : kRegularWidths)[c.unicode() - 32];
+}
+
+}  // namespace
+
+double TextWidth(const QString& text, const ReportFont& font)
+{
+    double units = 0;
+    for (QChar c : text)
+        units += widthOf(c, font.bold);
+    // The renderer draws a report font at its size in whole twips.
+    return units / 1000.0 * std::round(font.size * 20);
+}
+
+QStringList WrapToWidth(const QString& text, double width, const ReportFont& font)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString& candidate) { return TextWidth(candidate, font) <= width; };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        // A word wider than a line goes letter by letter, at least one on each line.
+        for (QChar c : word) {
+            if (!line.isEmpty() && !fits(line + c)) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 QString GeneralText(double value)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 namespace ombrelta::reports {
 
@@ -93,6 +94,10 @@ struct Sheet {
     Section pageHeader;
     Section detail;
     Section pageFooter;
+    // A table's head as each further page of the sheet repeats it above its rows: the title,
+    // said to be continued, and the column headings; its height is where the rows begin in
+    // the Detail section. Empty for a sheet that is no table.
+    Section continuedHead;
 };
 
 // Every control lies between these two x positions of its section (twips).
@@ -121,6 +126,9 @@ struct ReportDocument {
 // footer's lblPgNum set to "Page " and the page number in one run from 1.
 ReportDocument Paginate(const Sheet& container, const std::vector<Sheet>& sheets);
 
+// A sheet's Detail as the layout reads it, made once for all its pages.
+struct DetailIndex;
+
 // The same layout a sheet at a time, each page handed on as soon as it is laid out, so that a
 // sheet can be let go before the next is built. The page numbers run on from sheet to sheet.
 class Paginator {
@@ -141,6 +149,12 @@ public:
 
 private:
     PlacedPage headed() const;
+    // How much of the next page of `sheet` its repeated head takes (twips): none on the
+    // sheet's first page, nor where the head would leave less than half the page for rows.
+    int headOn(const Sheet& sheet) const;
+    // The page of `sheet` whose rows start at `offset` of its Detail and end above `cut`, its
+    // head repeated on a further page; `offset` then moves to `cut`.
+    void layPage(const Sheet& sheet, const DetailIndex& index, int& offset, int cut);
     // The footer with the page's number, then the page to the sink.
     void footAndSend(PlacedPage&& page);
 
@@ -153,10 +167,21 @@ private:
     // The sheet part() has begun: where its next page starts, the lowest bottom of the
     // controls let go, and how far the sheet must reach before part() looks again.
     bool m_inSheet = false;
+    // The pages of the sheet under way laid out so far.
+    int m_sheetPages = 0;
     int m_offset = 0;
     int m_placedBottom = 0;
     int m_nextLook = 0;
 };
+
+// The width (twips) of `text` on one line in the report font of `font`: Arial's advance widths,
+// which its metric twins share; a character outside them counts as wide as Arial's widest, so
+// a text measured here never takes more room when drawn.
+double TextWidth(const QString& text, const ReportFont& font);
+// `text` in lines that each fit `width` twips in `font`: broken at spaces, and a word too long
+// for a line of its own broken between its letters. At least one line, every line not empty
+// unless the text is.
+QStringList WrapToWidth(const QString& text, double width, const ReportFont& font);
 
 // The general text form of a number: up to 15 significant digits, no grouping, no trailing
 // zeros, a point only for a fraction ("0.3", "1200", "-35"), and never an exponent: a

@@ -630,6 +630,43 @@ ReportLine rowLine(int top, int row)
     return line;
 }
 
+// How much of its cell a wrapped name fills: the renderer shrinks a caption wider than 97 % of
+// its label, and glyph widths move a little from one device to another.
+constexpr double kNameFill = 0.94;
+
+// A row's item name as the lines of its cell: one while it fits, else the name wrapped within
+// the cell, each line behind the prefix of the item's level, so that a long name keeps its
+// size and its indent.
+QStringList nameLines(const Sheet& sheet, const QString& prefix, const QString& name)
+{
+    const ReportLabel* cell = sheet.detail.label(QStringLiteral("lblItemName"));
+    const double room = cell->width * kNameFill;
+    if (TextWidth(prefix + name, cell->font) <= room)
+        return {prefix + name};
+    QStringList lines = WrapToWidth(name, room - TextWidth(prefix, cell->font), cell->font);
+    for (QString& line : lines)
+        line.prepend(prefix);
+    return lines;
+}
+
+// The further lines of a wrapped name, each under the one before in the name's column.
+void addNameLines(Sheet& sheet, const QStringList& lines, int top, int row)
+{
+    const int lineHeight = sheet.detail.label(QStringLiteral("lblItemName"))->height;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        sheet.detail.add(rowLabel(sheet, "lblItemName", top + static_cast<int>(i) * lineHeight, lines[i], Align::Left, row));
+}
+
+// What the sheet holds before its rows, which start at `rowsTop` (the title and the column
+// headings), as each further page of the table repeats it, the title said to be continued.
+void keepHead(Sheet& sheet, int rowsTop)
+{
+    Section head = sheet.detail;
+    head.label(QStringLiteral("Label4"))->caption += QStringLiteral(" (continued)");
+    head.height = rowsTop;
+    sheet.continuedHead = std::move(head);
+}
+
 QString area2(double x)
 {
     return GeneralText(RoundHalfEven(x, 2));
@@ -677,8 +714,8 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     const bool slab = n("slab") != 0;
 
     const QString prefixText = rows.text(node, QStringLiteral("nameprefix"));
-    const QString name = prefix + (prefixText.isEmpty() ? QString() : prefixText + QLatin1Char(' ')) +
-                         rows.text(node, QStringLiteral("Name"));
+    const QStringList name = nameLines(sheet, prefix, (prefixText.isEmpty() ? QString() : prefixText + QLatin1Char(' ')) +
+                                                          rows.text(node, QStringLiteral("Name")));
     QString uvalue;
     if (element)
         uvalue = BoolOf(rows.value(node, QStringLiteral("isNFRC"))) ? storedText(rows, node, "NFRCuvalue")
@@ -714,7 +751,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     const QString total = GeneralText(sens + n("CoolLoadLat"));
 
     const int row = nextRowNumber(sheet);
-    const QString cells[] = {name,
+    const QString cells[] = {name.front(),
                              uvalue,
                              area,
                              heatingHtm,
@@ -731,8 +768,10 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     // Moved right under the U-value, the heading's width would run past the page's content.
     construction.width = std::min(construction.width, kContentRight - construction.left);
     sheet.detail.add(construction);
+    addNameLines(sheet, name, top, row);
     sheet.detail.add(rowLine(top, row));
-    top += lineHeight + lineHeight;
+    // The construction stands on the second line, beside a wrapped name's second line.
+    top += static_cast<int>(std::max<qsizetype>(2, name.size())) * lineHeight;
 
     for (int child : rows.childrenByName(node)) {
         const QString childTag = rows.tag(child);
@@ -796,6 +835,7 @@ Sheet arBreakDowns(ReportRun& run, const QString& rptNode)
         const int node = nodeOf(sheet.rptNode);
         set(sheet, "Label4", run.caption(node) + QStringLiteral(" Breakdown"));
         int top = 1140;
+        keepHead(sheet, top);
         AddDetail(run, sheet, node, top, QString());
     });
     return sheet;
@@ -923,7 +963,8 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     const double q = vav && !systemRow ? ownSens - windows - skylights : ownSens;
 
     QStringList cells(8);
-    cells[0] = prefix + rows.text(node, QStringLiteral("Name"));
+    const QStringList name = nameLines(sheet, prefix, rows.text(node, QStringLiteral("Name")));
+    cells[0] = name.front();
     if (start.airFlows) {
         const double summer = RoundTo(q / (start.coolingTD * 1.1), 0);
         const double winter = RoundTo(ownHeat / (start.heatingTD * 1.1), 0);
@@ -967,8 +1008,9 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     for (std::size_t i = 0; i < std::size(kCfmColumns); ++i)
         sheet.detail.add(rowLabel(sheet, kCfmColumns[i].name, top, cells[static_cast<int>(i)],
                                   i == 0 ? Align::Left : Align::Center, row));
+    addNameLines(sheet, name, top, row);
     sheet.detail.add(rowLine(top, row));
-    top += lineHeight;
+    top += static_cast<int>(name.size()) * lineHeight;
 
     for (int child : rows.childrenByName(node)) {
         const QString childTag = rows.tag(child);
@@ -1025,6 +1067,7 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         DuctSizer sizer(ctx, [&run](const QString& text) { run.tellOnce(text); });
         start.sizer = &sizer;
         int top = 1540;
+        keepHead(sheet, top);
         AddDetail(run, sheet, node, start, top, QString());
         // Under the table, why a duct it lists has no size: the page says it, not only a box.
         top += 90;

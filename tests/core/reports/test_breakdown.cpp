@@ -1,5 +1,7 @@
 #include "reports/ReportFixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "calc/elements/CalcState.h"
@@ -147,4 +149,91 @@ TEST_F(BreakdownFixture, NegativeHeatingDifferenceIsToldOncePerRun)
     arBreakDowns(*run, QStringLiteral("10"));
     arBreakDowns(*run, QStringLiteral("1"));
     EXPECT_EQ(shownCount(QStringLiteral("Error calculating HTD!")), 1);
+}
+
+namespace {
+
+// The name column's lines of each row (row number to the lines' tops and captions, top first).
+std::map<int, std::vector<std::pair<int, QString>>> nameColumn(const Sheet& s)
+{
+    const int left = s.detail.label(QStringLiteral("lblItemName"))->left;
+    std::map<int, std::vector<std::pair<int, QString>>> rows;
+    for (const ReportLabel& l : s.detail.labels) {
+        if (l.row >= 0 && l.left == left)
+            rows[l.row].emplace_back(l.top, l.caption);
+    }
+    for (auto& [row, lines] : rows)
+        std::sort(lines.begin(), lines.end());
+    return rows;
+}
+
+}  // namespace
+
+// A long name wraps within its cell, every line behind its level's indent and narrow enough to
+// be drawn at the row's own size; the row grows by the lines the name needs and the next row
+// starts below them.
+TEST_F(BreakdownFixture, LongNamesWrapWithinTheirCellAndKeepTheirIndent)
+{
+    const QString fifty = QStringLiteral("138 VOLUNTEER OFFICE/ BREAKOUT/ LOCKERS AND STORES");
+    const QString long120 = QStringLiteral("EAST WING OPEN PLAN OFFICE WITH BREAKOUT AREA, KITCHENETTE, PRINT ROOM, "
+                                           "QUIET ROOMS AND THE VOLUNTEER LOCKERS AT THE END");
+    const QString noSpaces = QStringLiteral("NORTHWESTCORNERMECHANICALROOMSERVINGTHELABORATORYWINGLEVEL02");
+    const QString wallName = QStringLiteral("Curtain wall along the north face of the volunteer office");
+    addNodes(QStringLiteral(R"(
+        Node; Parent; Tag;  Name; CoolLoadSens
+        40;   1;      room; %1;   10
+        41;   1;      room; %2;   10
+        42;   1;      room; %3;   10
+        43;   42;     wall; %4;   10
+        44;   1;      room; Two  spaces; 10
+    )").arg(fifty, long120, noSpaces, wallName).toUtf8().constData());
+    const Sheet s = arBreakDowns(*newRun(), QStringLiteral("1"));
+    const ReportLabel& cell = *s.detail.label(QStringLiteral("lblItemName"));
+    const auto rows = nameColumn(s);
+    std::map<QString, std::vector<std::pair<int, QString>>> byName;
+    std::vector<int> firstTops;
+    for (const auto& [row, lines] : rows) {
+        QString whole;
+        for (const auto& line : lines)
+            whole += line.second.trimmed() + QLatin1Char(' ');
+        byName[whole.trimmed()] = lines;
+        firstTops.push_back(lines.front().first);
+    }
+    struct Case {
+        QString name;
+        QString indent;
+        std::size_t lines;  // at the least
+        bool joinedBySpaces;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Store"), QStringLiteral("    "), 1, true},
+        {fifty, QStringLiteral("    "), 2, true},
+        {long120, QStringLiteral("    "), 5, true},
+        {noSpaces, QStringLiteral("    "), 2, false},
+        {wallName, QStringLiteral("        "), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto found = std::find_if(byName.begin(), byName.end(), [&](const auto& entry) {
+            QString bare = entry.first;
+            return (c.joinedBySpaces ? bare : bare.remove(QLatin1Char(' '))) == c.name;
+        });
+        ASSERT_NE(found, byName.end());
+        const auto& lines = found->second;
+        EXPECT_GE(lines.size(), c.lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i].second.toStdString());
+            EXPECT_EQ(lines[i].first, lines.front().first + static_cast<int>(i) * 270);
+            EXPECT_TRUE(lines[i].second.startsWith(c.indent));
+            EXPECT_NE(lines[i].second.at(c.indent.size()), QLatin1Char(' '));
+            EXPECT_LE(TextWidth(lines[i].second, cell.font), cell.width * 0.97);
+        }
+    }
+    // A name that fits stands as it was typed.
+    EXPECT_EQ(byName.count(QStringLiteral("Two  spaces")), 1u);
+    // Each row starts where the one above ends: two lines, or as many as its name takes.
+    for (std::size_t i = 0; i + 1 < firstTops.size(); ++i) {
+        const auto& lines = std::next(rows.begin(), static_cast<std::ptrdiff_t>(i))->second;
+        EXPECT_EQ(firstTops[i + 1] - firstTops[i], std::max<int>(2, static_cast<int>(lines.size())) * 270) << i;
+    }
 }

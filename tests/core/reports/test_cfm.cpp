@@ -1,5 +1,7 @@
 #include "reports/ReportFixture.h"
 
+#include <map>
+
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
 
@@ -277,4 +279,54 @@ TEST_F(CfmFixture, VavWithoutZonesTellsOncePerSheet)
     EXPECT_EQ(rows[1][7], QStringLiteral("1000"));  // its own load as the base: share 1
     EXPECT_EQ(rows[2][7], QStringLiteral("0"));     // 0 / 0 gives no share
     EXPECT_EQ(errorBoxes(), 0);
+}
+
+// A long room name wraps within the name column at its level's indent, its figures stay on
+// the row's first line, and the next row starts below the name's last line.
+TEST_F(CfmFixture, LongNamesWrapWithinTheirCellAndKeepTheirIndent)
+{
+    const QString fifty = QStringLiteral("138 VOLUNTEER OFFICE/ BREAKOUT/ LOCKERS AND STORES");
+    const QString noSpaces = QStringLiteral("NORTHWESTCORNERMECHANICALROOMSERVINGTHELABORATORYWINGLEVEL02");
+    setValue(10, "Name", fifty);
+    setValue(11, "Name", noSpaces);
+    const Sheet s = sheet();
+    const ReportLabel& cell = *s.detail.label(QStringLiteral("lblItemName"));
+    std::map<int, std::vector<const ReportLabel*>> names;
+    std::map<int, int> firstTop;
+    for (const ReportLabel& l : s.detail.labels) {
+        if (l.row < 0)
+            continue;
+        if (l.left == cell.left)
+            names[l.row].push_back(&l);
+        else
+            EXPECT_EQ(l.top, firstTop.at(l.row)) << qPrintable(l.caption);  // figures on the first line
+        firstTop.emplace(l.row, l.top);
+    }
+    ASSERT_EQ(names.size(), 4u);
+    const std::vector<int> tops = rowTops(s);
+    for (const auto& [row, lines] : names) {
+        QString whole;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i]->caption.toStdString());
+            EXPECT_EQ(lines[i]->top, tops[static_cast<std::size_t>(row)] + static_cast<int>(i) * 270);
+            EXPECT_LE(TextWidth(lines[i]->caption, cell.font), cell.width * 0.97);
+            if (row >= 2) {
+                EXPECT_TRUE(lines[i]->caption.startsWith(QStringLiteral("        ")));
+                EXPECT_NE(lines[i]->caption.at(8), QLatin1Char(' '));
+            }
+            whole += lines[i]->caption.trimmed();
+        }
+        if (row + 1 < static_cast<int>(tops.size())) {
+            EXPECT_EQ(tops[static_cast<std::size_t>(row) + 1] - tops[static_cast<std::size_t>(row)],
+                      static_cast<int>(lines.size()) * 270);
+        }
+        if (whole.startsWith(QStringLiteral("NORTH"))) {
+            EXPECT_EQ(whole, noSpaces);
+        }
+        if (whole.startsWith(QStringLiteral("138"))) {
+            EXPECT_EQ(QString(whole).remove(QLatin1Char(' ')), QString(fifty).remove(QLatin1Char(' ')));
+        }
+    }
+    EXPECT_GE(names.at(2).size(), 2u);
+    EXPECT_GE(names.at(3).size(), 2u);
 }

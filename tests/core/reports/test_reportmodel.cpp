@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "reports/ReportModel.h"
 #include "support/QtGTest.h"
 
@@ -135,4 +137,149 @@ TEST(ReportModel, ThreeSheetsOfWhichTheFirstTakesTwoPagesMakeFourPages)
     const ReportDocument doc = Paginate(container(), {rowsSheet(30), rowsSheet(1), rowsSheet(1)});
     ASSERT_EQ(doc.pages.size(), 4u);
     EXPECT_TRUE(captionsOn(doc.pages[3]).contains(QStringLiteral("Page 4")));
+}
+
+namespace {
+
+// rowsSheet's table with its head kept as the sheets keep it: the title, said to be continued,
+// a heading and the line under it, above the first row at 1140.
+Sheet tableSheet(int rows, int headHeight = 1140)
+{
+    Sheet s = rowsSheet(rows);
+    Section& head = s.continuedHead;
+    ReportLabel title = *s.detail.label(QString());
+    title.caption = QStringLiteral("title (continued)");
+    head.add(title);
+    ReportLabel heading;
+    heading.top = 540;
+    heading.caption = QStringLiteral("Winter CFM");
+    head.add(heading);
+    ReportLine line;
+    line.y1 = line.y2 = 1080;
+    head.add(line);
+    head.height = headHeight;
+    return s;
+}
+
+}  // namespace
+
+// A table over several pages repeats its title, said to be continued, and its headings at the
+// top of each further page, its rows below them; no row is lost, cut or shown twice, and a
+// sheet laid out as its rows come (part) gives the same pages.
+TEST(ReportModel, EveryFurtherPageOfATableRepeatsItsTitleAndHeadings)
+{
+    const int bodyTop = kMargin + 2025;
+    const int bodyBottom = kPageHeight - kMargin - 450;
+    for (bool inParts : {false, true}) {
+        SCOPED_TRACE(inParts);
+        std::vector<PlacedPage> pages;
+        const Sheet frame = container();
+        Paginator paginator(frame, [&pages](PlacedPage&& page) { pages.push_back(std::move(page)); });
+        Sheet table = tableSheet(120);
+        if (inParts) {
+            // As the breakdown hands its rows on: before each row, where it starts.
+            Sheet growing = tableSheet(0);
+            for (int r = 0; r < 120; ++r) {
+                paginator.part(growing, 1140 + 540 * r);
+                for (const ReportLabel& l : table.detail.labels) {
+                    if (l.row == r)
+                        growing.detail.add(l);
+                }
+                for (const ReportLine& l : table.detail.lines) {
+                    if (l.row == r)
+                        growing.detail.add(l);
+                }
+                growing.detail.growTo(table.detail.height);
+            }
+            paginator.add(growing);
+        } else {
+            paginator.add(table);
+        }
+        paginator.add(tableSheet(1));
+        // 120 rows of 540 from 1140: 21 on the first page and on each further page below its
+        // head, then the next sheet.
+        ASSERT_EQ(pages.size(), 7u);
+        std::map<QString, int> seen;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const QStringList captions = captionsOn(pages[p]);
+            const bool further = p >= 1 && p <= 5;
+            EXPECT_EQ(captions.count(QStringLiteral("title (continued)")), further ? 1 : 0);
+            EXPECT_EQ(captions.count(QStringLiteral("Winter CFM")), further ? 1 : 0);
+            // The next table starts with its own title, not continued.
+            EXPECT_EQ(captions.count(QStringLiteral("title")), further ? 0 : 1);
+            int lines = 0;
+            for (const ReportLine& l : pages[p].lines)
+                lines += l.row < 0 && l.y1 == bodyTop + 1080 ? 1 : 0;
+            EXPECT_EQ(lines, further ? 1 : 0);
+            for (const ReportLabel& l : pages[p].labels) {
+                if (l.caption == QLatin1String("title (continued)")) {
+                    EXPECT_EQ(l.top, bodyTop + 90);
+                }
+                if (l.row < 0)
+                    continue;
+                ++seen[l.caption];
+                EXPECT_GE(l.top, bodyTop + 1140) << qPrintable(l.caption);
+                EXPECT_LE(l.top + l.height, bodyBottom) << qPrintable(l.caption);
+            }
+        }
+        EXPECT_EQ(seen.size(), 120u);
+        for (const auto& [row, count] : seen)
+            EXPECT_EQ(count, row == QLatin1String("row 0") ? 4 : 2) << qPrintable(row);  // the last sheet's row 0 too
+    }
+}
+
+// A head that would leave less than half a page for the rows is not repeated: a page always
+// moves the table on.
+TEST(ReportModel, AHeadTallerThanHalfThePageIsNotRepeated)
+{
+    const ReportDocument doc = Paginate(container(), {tableSheet(30, 7000)});
+    ASSERT_EQ(doc.pages.size(), 2u);
+    EXPECT_FALSE(captionsOn(doc.pages[1]).contains(QStringLiteral("title (continued)")));
+}
+
+// Lines of a given width: broken at spaces, a word wider than a line between its letters,
+// never an empty line, the text whole.
+TEST(ReportModel, WrapToWidthKeepsEveryLineWithinItsWidth)
+{
+    const ReportFont font{9.75, false, false};
+    // Ten digits, each as wide as the others.
+    const double w = TextWidth(QStringLiteral("0123456789"), font);
+    struct Case {
+        const char* text;
+        double width;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"Lobby", w, {"Lobby"}},
+        {"", w, {""}},
+        {"AB CD EF GH IJ KL", w, {"AB CD EF", "GH IJ KL"}},
+        {"012345678901234567890123", w, {"0123456789", "0123456789", "0123"}},
+        {"12 0123456789012345678901234 34", w, {"12", "0123456789", "0123456789", "01234 34"}},
+        {"ABC", 1, {"A", "B", "C"}},  // narrower than a letter: a letter a line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList lines = WrapToWidth(QString::fromLatin1(c.text), c.width, font);
+        QStringList expected;
+        for (const char* line : c.lines)
+            expected << QString::fromLatin1(line);
+        EXPECT_EQ(lines, expected);
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.size() == 1 || TextWidth(line, font) <= c.width) << qPrintable(line);
+    }
+}
+
+// Arial's widths at the font's size in whole twips; an accented letter as wide as its letter,
+// and any character the table lacks as wide as the widest.
+TEST(ReportModel, TextWidthTakesArialsWidths)
+{
+    const ReportFont regular{10, false, false};
+    const ReportFont bold{10, true, false};
+    EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("Wall 1"), regular), (944 + 556 + 222 + 222 + 278 + 556) * 0.2);
+    EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("Wall 1"), bold), (944 + 556 + 278 + 278 + 278 + 556) * 0.2);
+    EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("Wall"), {9.75, false, false}), (944 + 556 + 222 + 222) * 0.195);
+    EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("Caf\u00e9"), regular), TextWidth(QStringLiteral("Cafe"), regular));
+    EXPECT_DOUBLE_EQ(TextWidth(QString(QChar(0x6C34)), regular), 1015 * 0.2);
+    EXPECT_DOUBLE_EQ(TextWidth(QStringLiteral("\t"), regular), 1015 * 0.2);
 }
