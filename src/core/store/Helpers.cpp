@@ -141,10 +141,8 @@ qint64 WholeNumber(double x)
 
 double ShownValue(double x)
 {
-    if (!std::isfinite(x))
-        return x;
     // The decimal text of the nearest ten-digit number, read back: fifteen digits then give
-    // exactly those digits.
+    // exactly those digits. An infinity or a NaN reads back as itself ("inf", "nan").
     return QString::number(x, 'e', kShownDigits - 1).toDouble();
 }
 

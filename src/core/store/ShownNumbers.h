@@ -13,7 +13,7 @@ namespace ombrelta::store {
 // 75.125, 87.125). What is typed is shown as typed; only worked-out numbers take this rule.
 constexpr int kShownDigits = 10;
 
-// The number of kShownDigits significant digits nearest x; x itself when it is not finite.
+// The number of kShownDigits significant digits nearest x; an infinity or a NaN as it is.
 double ShownValue(double x);
 // A worked-out number as a display shows it: ShownValue's digits, trailing zeros dropped,
 // written as fifteen digits write it ("0.5284", "9259.5", "1e-07"). Only the text shown is

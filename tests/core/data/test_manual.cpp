@@ -149,6 +149,13 @@ TEST_F(Manual, EveryChapterIsNumberedOnceInOrderAndInTheOutline)
         EXPECT_EQ(m.captured(1).toInt(), static_cast<int>(i) + 1);
     }
 
+    // The outline is added as an update a reader follows as written: one whose cross-reference
+    // table points beside its objects is read only after a repair, which poppler tells.
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {manualPath()});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(info.readAllStandardError()).trimmed(), QString());
+
     const std::vector<Chapter> outline = pdfOutline();
     ASSERT_EQ(outline.size(), source.size());
     for (std::size_t i = 0; i < source.size(); ++i) {
