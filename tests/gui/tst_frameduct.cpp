@@ -295,6 +295,35 @@ private slots:
         QCOMPARE(child<NumericBox>(frame, QStringLiteral("fpDuct"), 0)->text(), QStringLiteral("648"));
         QCOMPARE(child<NumericBox>(frame, QStringLiteral("fpDuct"), 1)->text(), QStringLiteral("300"));
     }
+
+    // The estimator shows the system's floor area and the duct areas as worked out: 150 rooms
+    // of 6.173 x 10 ft add up to 9259.5 sq ft, which fifteen digits of the double sum show as
+    // 9259.49999999997; the duct area it gives the first run is the one it showed.
+    void estimatorShowsWorkedOutAreas()
+    {
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Width = 6.173, Length = 10 WHERE Node = 10"));
+        for (int node = 1000; node < 1149; ++node)
+            m_ctx->DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Width, Length, Direction) "
+                                                  "VALUES ('working', ?, 1, 'room', 'Room', 'Conditioned Area', 6.173, 10, 1)"),
+                                   {node});
+        frameDuct frame(*m_ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        frmDuctEst est(*m_ctx, frame.core(), &frame);
+        QCOMPARE(est.box(0)->text(), QStringLiteral("9259.5"));
+        QCOMPARE(est.box(2)->text(), QStringLiteral("9259.5"));
+        QCOMPARE(est.box(1)->text(), QStringLiteral("2500.065"));
+        QCOMPARE(est.box(4)->text(), QStringLiteral("462.975"));
+        child<QPushButton>(est, QStringLiteral("vaBtn1"), 4)->click();
+        QCOMPARE(est.result(), int(QDialog::Accepted));
+        QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("2500.065"));
+
+        // A typed floor area whose duct area runs past ten digits: the run takes the area shown.
+        frmDuctEst typed(*m_ctx, frame.core(), &frame);
+        type(typed.box(0), QStringLiteral("12345678.91"));
+        QCOMPARE(typed.box(1)->text(), QStringLiteral("3333333.306"));
+        child<QPushButton>(typed, QStringLiteral("vaBtn1"), 4)->click();
+        QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("3333333.306"));
+    }
 };
 
 QTEST_MAIN(TstFrameDuct)

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -191,6 +192,38 @@ private slots:
         tree->topLevelItem(0)->child(0)->setText(2, QStringLiteral("abc"));
         QTRY_COMPARE(child<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 5))->text(), QStringLiteral("0"));
         QCOMPARE(tree->topLevelItem(0)->child(0)->text(2), QString());
+    }
+
+    // A multipoint blower door test works its ELA4 out of C and n: the box shows it as every
+    // display shows a worked-out number, to ten significant digits (6.936321785, not
+    // 6.93632178487606), while the record keeps every digit; so it shows again on reopening.
+    void multipointElaShowsAsWorkedOut()
+    {
+        m_window->LoadNode(QStringLiteral("n2"));
+        child<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        child<QRadioButton>(ArrayName(QStringLiteral("Option2"), 1))->click();
+        type(child<NumericBox>(ArrayName(QStringLiteral("fpBlowDoor"), 0)), QStringLiteral("1.5"));
+        type(child<NumericBox>(ArrayName(QStringLiteral("fpBlowDoor"), 1)), QStringLiteral("0.65"));
+        m_window->SaveNode();
+        const double ela = ctx().DbLoadData.scalar(QStringLiteral("SELECT bdpd FROM IVDSettings WHERE Node = 2")).toDouble();
+        QVERIFY(ela > 0);
+        const auto significant = [](QString text) {
+            text.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+            while (text.startsWith(QLatin1Char('0')))
+                text.remove(0, 1);
+            return text.size();
+        };
+        for (int opening = 0; opening < 2; ++opening) {
+            const QString shown = child<NumericBox>(ArrayName(QStringLiteral("fpBlowDoor"), 2))->text();
+            QVERIFY2(significant(shown) <= 10, qPrintable(shown));
+            QVERIFY2(std::abs(shown.toDouble() - ela) <= 5e-10 * ela, qPrintable(shown));
+            QVERIFY(shown.toDouble() != ela);  // the record keeps the digits the box leaves out
+            m_window->LoadNode(QStringLiteral("n2"));
+        }
+        // A single point test takes its ELA4 as an entry: the box shows what the load uses,
+        // every digit of the value the multipoint test left.
+        child<QRadioButton>(ArrayName(QStringLiteral("Option2"), 0))->click();
+        QCOMPARE(child<NumericBox>(ArrayName(QStringLiteral("fpBlowDoor"), 2))->text().toDouble(), ela);
     }
 
     // An SER above 1 is told when the value is committed, and the focus goes back to it.

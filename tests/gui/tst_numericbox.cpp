@@ -159,6 +159,52 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("17.14"));
     }
 
+    // The calculator's display shows a worked-out number as every display of the program
+    // does, to ten significant digits, and the box takes it to its decimals: 0.1 + 0.2 is
+    // 0.3 there, not 0.300000000000001.
+    void calculatorShowsWorkedOutNumbersWithoutNoise_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("box");
+        const auto keys = [](const char* k) { return QString::fromLatin1(k).split(QLatin1Char(' ')); };
+        QTest::newRow("0.1 + 0.2") << QString() << 2 << keys("C . 1 + . 2 =") << QStringLiteral("0.3") << QStringLiteral("0.3");
+        QTest::newRow("0.1 + 0.2, four decimals") << QString() << 4 << keys("C . 1 + . 2 =") << QStringLiteral("0.3")
+                                                  << QStringLiteral("0.3");
+        QTest::newRow("a small wall's net area") << QStringLiteral("43.6836") << 4 << keys("- 4 3 . 1 5 5 2 =")
+                                                 << QStringLiteral("0.5284") << QStringLiteral("0.5284");
+        QTest::newRow("a third") << QStringLiteral("1") << 2 << keys("/ 3 =") << QStringLiteral("0.3333333333")
+                                 << QStringLiteral("0.33");
+        QTest::newRow("a sum before its =") << QStringLiteral("0.1") << 2 << keys("+ . 2 +") << QStringLiteral("0.3")
+                                            << QStringLiteral("0.6");
+    }
+    void calculatorShowsWorkedOutNumbersWithoutNoise()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, decimals);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, display);
+        QFETCH(QString, box);
+        NumericBox numeric;
+        numeric.setDecimalplaces(decimals);
+        numeric.setText(start);
+        numeric.show();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            for (const QString& key : keys)
+                QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("key") + key), Qt::LeftButton);
+            shown = popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+            QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        QVERIFY(numeric.dropdown());
+        QCOMPARE(shown, display);
+        QCOMPARE(numeric.text(), box);
+    }
+
     void hiddenBoxOverAGridCell()
     {
         // The room and infiltration editors place a hidden box over a cell, drop its

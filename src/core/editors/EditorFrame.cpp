@@ -7,6 +7,7 @@
 #include "calc/elements/Recalc.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "store/ShownNumbers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
@@ -28,19 +29,12 @@ QString ResultText(double value, int decimals)
 
 QString ShownNumber(double value)
 {
-    constexpr int kShownDigits = 10;
-    // The decimal text of the nearest ten-digit number, read back: NumberText then gives
-    // exactly those digits.
-    return NumberText(QString::number(value, 'e', kShownDigits - 1).toDouble());
+    return store::ShownNumber(value);
 }
 
 QString ShownText(const QString& text)
 {
-    // A text that is no number reads as 0, which ten digits hold: it stands, as a number
-    // that loses nothing to them does.
-    const double value = text.toDouble();
-    const QString shown = ShownNumber(value);
-    return shown.toDouble() == value ? text : shown;
+    return store::ShownText(text);
 }
 
 ElementHtmTexts ElementHtms(AppContext& ctx, int node, int decimals)

@@ -1,9 +1,11 @@
 #include "shell/Calculator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "store/Helpers.h"
 #include "store/RuntimeError.h"
+#include "store/ShownNumbers.h"
 
 namespace ombrelta::shell {
 
@@ -100,7 +102,16 @@ QString FormatBoxNumber(double value, int decimals)
     } catch (const store::RuntimeError&) {
         // Beyond the decimal range the value is shown as it is.
     }
-    QString text = QString::number(rounded, 'f', decimals);
+    // And to no more than the significant digits every display shows a worked-out number with:
+    // the display shows the calculator's results to fifteen decimals, which for 0.1 + 0.2 would
+    // be the noise of binary fractions (0.300000000000001). A typed entry shows as typed.
+    const double shown = store::ShownValue(rounded);
+    int places = std::max(0, decimals);
+    if (shown != 0 && std::isfinite(shown)) {
+        const int whole = static_cast<int>(std::floor(std::log10(std::fabs(shown)))) + 1;
+        places = std::clamp(store::kShownDigits - whole, 0, places);
+    }
+    QString text = QString::number(shown, 'f', places);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

@@ -12,6 +12,7 @@
 
 #include "store/AppContext.h"
 #include "store/RuntimeError.h"
+#include "store/ShownNumbers.h"
 
 namespace ombrelta::store {
 
@@ -136,6 +137,27 @@ qint64 WholeNumber(double x)
     // Past 2^53 a double holds whole numbers only.
     const double whole = std::abs(x) < 9007199254740992.0 ? RoundHalfEven(x, 0) : x;
     return static_cast<qint64>(whole);
+}
+
+double ShownValue(double x)
+{
+    // The decimal text of the nearest ten-digit number, read back: fifteen digits then give
+    // exactly those digits. An infinity or a NaN reads back as itself ("inf", "nan").
+    return QString::number(x, 'e', kShownDigits - 1).toDouble();
+}
+
+QString ShownNumber(double x)
+{
+    return QString::number(ShownValue(x), 'g', 15);
+}
+
+QString ShownText(const QString& text)
+{
+    // A text that is no number reads as 0, which ten digits hold: it stands, as a number
+    // that loses nothing to them does.
+    const double value = text.toDouble();
+    const QString shown = ShownNumber(value);
+    return shown.toDouble() == value ? text : shown;
 }
 
 bool IsEven(qint32 n)

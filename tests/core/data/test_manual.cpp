@@ -149,6 +149,36 @@ TEST_F(Manual, EveryChapterIsNumberedOnceInOrderAndInTheOutline)
         EXPECT_EQ(m.captured(1).toInt(), static_cast<int>(i) + 1);
     }
 
+    // The outline is added as an update a reader follows as written: one whose cross-reference
+    // table points beside its objects is read only after a repair, which poppler tells.
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {manualPath()});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(info.readAllStandardError()).trimmed(), QString());
+
+    // Each entry of the last cross-reference section (the outline's update) points at its object.
+    QFile pdf(manualPath());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    const qsizetype xref = bytes.lastIndexOf("\nxref\n");
+    ASSERT_GE(xref, 0);
+    const QList<QByteArray> lines = bytes.mid(xref + 6, bytes.indexOf("trailer", xref) - xref - 6).split('\n');
+    long long number = 0;
+    int pointed = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == 2) {
+            number = fields[0].toLongLong();
+        } else if (fields.size() == 3) {
+            if (fields[2] == "n") {
+                EXPECT_TRUE(bytes.mid(fields[0].toLongLong()).startsWith(QByteArray::number(number) + " 0 obj")) << number;
+                ++pointed;
+            }
+            ++number;
+        }
+    }
+    EXPECT_GT(pointed, 1);
+
     const std::vector<Chapter> outline = pdfOutline();
     ASSERT_EQ(outline.size(), source.size());
     for (std::size_t i = 0; i < source.size(); ++i) {

@@ -30,6 +30,17 @@ TEST(Calculator, KeysWorkFromLeftToRight)
         {8, "/ 0 =", "E", std::nullopt},
         {8, "/ 0 = C 6", "6", 6},
         {8, "+ 1 2 CE 3 =", "11", 11},
+        // A worked-out number shows as every display shows one, to ten significant digits,
+        // never the noise of binary fractions; the result keeps every digit for the box.
+        {0, ". 1 + . 2 =", "0.3", 0.1 + 0.2},
+        {43.6836, "- 4 3 . 1 5 5 2 =", "0.5284", 43.6836 - 43.1552},
+        {1, "/ 3 =", "0.3333333333", 1.0 / 3.0},
+        {2, "/ 3 =", "0.6666666667", 2.0 / 3.0},
+        {1234.5, "* 1 0 0 0 0 0 0 =", "1234500000", 1234500000},
+        {1234.5, "* 1 . 1 =", "1357.95", 1234.5 * 1.1},
+        {1, "/ 3 0 0 0 0 0 0 0 =", "0.000000033333333", 1.0 / 30000000.0},
+        // The sign key takes the number as shown.
+        {0, ". 1 + . 2 = +/-", "-0.3", -0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1: %2").arg(c.start).arg(QLatin1String(c.keys)));
@@ -51,6 +62,14 @@ TEST(Calculator, BoxNumbersRoundHalfUpWithoutTrailingZeros)
     const Case cases[] = {
         {10.0 / 3.0, 2, "3.33"}, {2.675, 2, "2.68"}, {1.005, 2, "1.01"}, {12, 2, "12"},
         {12.5, 0, "13"},         {0.1 + 0.2, 3, "0.3"}, {-0.0001, 2, "0"},  {-2.25, 1, "-2.2"},
+        // Many decimals show no more than ten significant digits: the fifteenth decimal of a
+        // worked-out number is noise (0.1 + 0.2 to fifteen decimals is 0.300000000000001).
+        {0.1 + 0.2, 15, "0.3"},  {43.6836 - 43.1552, 15, "0.5284"}, {1.0 / 3.0, 15, "0.3333333333"},
+        {-2.0 / 3.0, 15, "-0.6666666667"}, {120 / 7.0, 15, "17.14285714"}, {6.93632178487606, 15, "6.936321785"},
+        {1e-7, 15, "0.0000001"}, {1e15 / 3, 15, "333333333300000"},
+        // Fifteen decimals of a number of four whole digits would show the binary fraction's
+        // own digits (1357.950000000000045).
+        {1234.5 * 1.1, 15, "1357.95"}, {-1234.5 * 1.1, 15, "-1357.95"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

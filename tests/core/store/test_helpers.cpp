@@ -11,6 +11,7 @@
 #include "store/AppContext.h"
 #include "store/Helpers.h"
 #include "store/RuntimeError.h"
+#include "store/ShownNumbers.h"
 #include "support/ScriptedUi.h"
 
 using namespace ombrelta::store;
@@ -45,6 +46,34 @@ TEST(Rounding, OverflowIsAnError)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), kErrOverflow);
     }
+}
+
+// A worked-out number is shown to ten significant digits, which drop the noise of binary
+// fractions and keep every digit a person types; what is no finite number stays as it is.
+TEST(Rounding, ShownValuesKeepTenSignificantDigits)
+{
+    const struct {
+        double x;
+        double shown;
+    } cases[] = {
+        {0.1 + 0.2, 0.3},
+        {43.6836 - 43.1552, 0.5284},
+        {1.0 / 3.0, 0.3333333333},
+        {-2.0 / 3.0, -0.6666666667},
+        {87.125, 87.125},
+        {123456789.5, 123456789.5},
+        {1e-7 / 3.0, 3.333333333e-8},
+        {0, 0},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+        {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x=" << c.x);
+        EXPECT_EQ(ShownValue(c.x), c.shown);
+    }
+    EXPECT_TRUE(std::isnan(ShownValue(std::nan(""))));
+    EXPECT_EQ(ShownNumber(9259.5 - 3e-11), QStringLiteral("9259.5"));
+    EXPECT_EQ(ShownText(QStringLiteral("12.0")), QStringLiteral("12.0"));
 }
 
 // Whole Btuh, CFM and sq ft past 32 bits stay whole; past 64 bits they stop at the limit.

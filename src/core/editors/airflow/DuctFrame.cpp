@@ -22,11 +22,6 @@ const QString& formName()
     return name;
 }
 
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 }  // namespace
 
 std::optional<RunEnabled> EnabledFor(const QString& spaceType)
@@ -258,8 +253,9 @@ bool DuctFrame::ApplyEstimate(const DuctEstimate& estimate)
         m_ctx.ui().message(QString::fromLatin1(kReturnsMessage), MsgIcon::Exclamation);
         return false;
     }
-    m_runs[0].surfaceArea = numberText(estimate.supplyArea());
-    m_runs[kSupplyRuns].surfaceArea = numberText(estimate.returnArea());
+    // The areas as the estimator showed them: worked-out numbers.
+    m_runs[0].surfaceArea = editors::ShownNumber(estimate.supplyArea());
+    m_runs[kSupplyRuns].surfaceArea = editors::ShownNumber(estimate.returnArea());
     refreshTotals();
     CalcDuct();
     return true;

@@ -17,6 +17,7 @@
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "store/ErrorLog.h"
+#include "store/ShownNumbers.h"
 #include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
@@ -423,8 +424,8 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
         findChild<QLabel*>(ArrayName(QStringLiteral("Label2"), index))->setAlignment(Qt::AlignCenter);
 
     const DuctEstimate start = DuctEstimate::start(frame.heatedArea(), frame.cooledArea());
-    m_cD[0]->setText(QString::number(start.supplyFloor, 'g', 15));
-    m_cD[2]->setText(QString::number(start.returnFloor, 'g', 15));
+    m_cD[0]->setText(store::ShownNumber(start.supplyFloor));
+    m_cD[2]->setText(store::ShownNumber(start.returnFloor));
     m_cD[3]->setText(QStringLiteral("1"));
     cD_Change();
 }
@@ -436,8 +437,8 @@ void frmDuctEst::cD_Change()
     e.returnFloor = m_cD[2]->numericvalue();
     e.returns = m_cD[3]->numericvalue();
     // Setting a box's text raises no change, so the results are written once.
-    m_cD[1]->setText(QString::number(e.supplyArea(), 'g', 15));
-    m_cD[4]->setText(QString::number(e.returnArea(), 'g', 15));
+    m_cD[1]->setText(store::ShownNumber(e.supplyArea()));
+    m_cD[4]->setText(store::ShownNumber(e.returnArea()));
 }
 
 void frmDuctEst::vaBtn1_Click()

@@ -683,9 +683,11 @@ void InfVentDuct::showValues()
     m_shieldDesc->setText(m_core.shieldingDescription);
     m_bdType[static_cast<std::size_t>(in.bdtype == 1 ? 1 : 0)]->setChecked(true);
     m_filling = true;
-    const double blowDoor[] = {in.bdc, in.bdn, in.bdpd};
-    for (int i = 0; i < 3; ++i)
-        setBoxText(m_blowDoor[static_cast<std::size_t>(i)], number(blowDoor[i]));
+    setBoxText(m_blowDoor[0], number(in.bdc));
+    setBoxText(m_blowDoor[1], number(in.bdn));
+    // A multipoint test works its ELA4 out of C and n: shown as a worked-out number. A single
+    // point test's ELA4 is typed, and shows as typed.
+    setBoxText(m_blowDoor[2], in.bdtype == 1 ? editors::ShownNumber(in.bdpd) : number(in.bdpd));
     setBoxText(m_wind[0], number(in.htgwind));
     setBoxText(m_wind[1], number(in.clgwind));
     for (int index : {0, 1, 2, 5, 6, 10, 11, 12, 13, 14, 15, 16}) {
