@@ -285,6 +285,8 @@ void summaryLayout(Sheet& sheet)
         if (row.line)
             d.add(makeLine(row.line, 1440, row.lineY, 8280, row.lineY));
     }
+    // Beside the lines: what of a system's loads no room takes (empty when every load has a room).
+    d.add(makeLabel("lblNoRoom", 8370, 5580, 3060, QString(), Align::Left, kHeading, 2700));
     d.add(makeLine("Line16", 1425, 8415, 8265, 8415, LineStyle::DashDot));
     d.add(makeLine("Line15", 3780, 8415, 7380, 8415));
     d.add(makeLine("Line18", 1440, 8820, 8280, 8820, LineStyle::DashDot));
@@ -348,9 +350,38 @@ std::optional<OwnHeatShares> ownHeatShares(ReportRun& run, int room)
     const QVariant share = rows.value(room, QStringLiteral("Sysheat"));
     if (share.isNull())
         return std::nullopt;
-    const double humidification =
+    const double whole = NumberOf(share);
+    double humidification =
         RoundTo(rows.number(room, QStringLiteral("RLRH")) * rows.number(systemOf(run, room), QStringLiteral("humidloss")), 0);
-    return OwnHeatShares{NumberOf(share) - humidification, humidification};
+    // The roll-up gives the shares out to the Btuh among the rooms, so a share may fall a Btuh
+    // short of its ratio: the piping part never goes below nothing for it.
+    if (whole >= 0 && humidification > whole)
+        humidification = whole;
+    return OwnHeatShares{whole - humidification, humidification};
+}
+
+// What of a system's totals no room holds: the loads that no room of the system can take.
+// Empty when the rooms hold them all.
+QString NoRoomNote(ReportRun& run, const std::vector<int>& rooms, const calc::rollup::LoadTriple& totals)
+{
+    const ReportRows& rows = run.rows();
+    calc::rollup::LoadTriple inRooms;
+    for (int room : rooms)
+        inRooms += {rows.number(room, QStringLiteral("totalheat")), rows.number(room, QStringLiteral("totalcoolsens")),
+                    rows.number(room, QStringLiteral("totalcoollat"))};
+    const double heat = RoundTo(totals.heat - inRooms.heat, 0);
+    const double sens = RoundTo(totals.sens - inRooms.sens, 0);
+    const double lat = RoundTo(totals.lat - inRooms.lat, 0);
+    QStringList parts;
+    if (heat != 0)
+        parts << QStringLiteral("heating loss %1 Btuh (no heated room can take it)").arg(GeneralText(heat));
+    if (sens != 0 || lat != 0)
+        parts << QStringLiteral("sensible gain %1 Btuh, latent gain %2 Btuh (no cooled room can take them)")
+                     .arg(GeneralText(sens), GeneralText(lat));
+    if (parts.isEmpty())
+        return QString();
+    return QStringLiteral("In no room, counted in this system's totals only: ") + parts.join(QStringLiteral("; ")) +
+           QLatin1Char('.');
 }
 
 void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
@@ -374,8 +405,8 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         title += QStringLiteral("   ") + procedure;
     set(sheet, "Label4", title);
 
+    std::vector<int> rooms;
     if (kind == QLatin1String("system") || kind == QLatin1String("zone") || kind == QLatin1String("room")) {
-        std::vector<int> rooms;
         bool anyRow = false;
         if (kind == QLatin1String("room")) {
             rooms.push_back(node);
@@ -444,6 +475,8 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
     set(sheet, "Label42", GeneralText(sens));
     set(sheet, "Label83", GeneralText(lat));
     set(sheet, "Label86", GeneralText(sens + lat));
+    if (kind == QLatin1String("system"))
+        set(sheet, "lblNoRoom", NoRoomNote(run, rooms, {heat, sens, lat}));
 
     set(sheet, "Label146", GetLoadMonth(ctx, number) == 1 ? QStringLiteral("October") : QStringLiteral("July"));
     ctx.CurrentDesignHour = GetDesignTime(ctx, number);

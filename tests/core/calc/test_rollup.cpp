@@ -30,13 +30,14 @@ struct Expected {
 // system. Own loads: piping 500 (no humidification), blower 1000. The infiltration item holds
 // infiltration 600/300/150, ventilation 2000/1000/500, supply run 1 factors 0.10/0.10, return
 // run 1 heating 0.05, return run 2 sensible 0.02, return latent gains 300 (run 1) and 100 (run
-// 3). No wall is exposed, so no room gets an infiltration share. The Office has a radiant
-// floor of 1000 Btuh.
+// 3). No wall is exposed and no room has a floor area, so no room can take the infiltration:
+// it stays with the system and counts in its totals alone. The Office has a radiant floor of
+// 1000 Btuh.
 //   rolled: Office 4000/2000/0, Hall 4000/1000/0, Lab 2000/2000/400 -> system 10000/5000/400
 //   duct heating basis 10000 - 1000 = 9000: supply 1 900, return 1 450; sensible 5000:
 //   supply 1 500, return 2 100; latent 300 + 100
 //   system: 10000+500+2000+900+450 = 13850, 5000+1000+1000+500+100 = 7600,
-//           400+0+500+300+100 = 1300
+//           400+0+500+300+100 = 1300, and the infiltration in no room: 14450, 7900, 1450
 struct SystemFixture : RollupFixture {
     // The walk and the totals alone: the infiltration item's stored values stand.
     ScopedInfiltrationStep keepStored{[](ombrelta::store::AppContext& c, const QString& key) {
@@ -100,10 +101,10 @@ TEST_F(SystemFixture, FullModeAddsOwnVentilationAndDuctRunsAndSharesThemAmongThe
 {
     const std::optional<LoadTriple> totals = CalcNode(ctx, QStringLiteral("n1"), false);
     ASSERT_TRUE(totals);
-    EXPECT_EQ(*totals, (LoadTriple{13850, 7600, 1300}));
+    EXPECT_EQ(*totals, (LoadTriple{14450, 7900, 1450}));
     expectAll({
         // the system: totals, infiltration and ventilation as read, run loads
-        {1, "totalheat", 13850}, {1, "totalcoolsens", 7600}, {1, "totalcoollat", 1300},
+        {1, "totalheat", 14450}, {1, "totalcoolsens", 7900}, {1, "totalcoollat", 1450},
         {1, "snHeatLoad", 10000}, {1, "snCoolLoadSens", 5000}, {1, "snCoolLoadLat", 400},
         {1, "InfHeat", 600}, {1, "InfCoolSens", 300}, {1, "InfCoolLat", 150},
         {1, "ventheat", 2000}, {1, "ventcoolsens", 1000}, {1, "ventcoollat", 500},
@@ -127,10 +128,10 @@ TEST_F(SystemFixture, FullModeAddsOwnVentilationAndDuctRunsAndSharesThemAmongThe
         // elements: own loads plus subtree sums, and the infiltration item keeps its factors
         {12, "totalheat", 3000}, {12, "snHeatLoad", 0}, {2, "ductheat", 0.10}, {2, "ventheat", 2000},
     });
-    // The rooms' shares add up to the system totals.
-    EXPECT_DOUBLE_EQ(number(10, "totalheat") + number(20, "totalheat") + number(30, "totalheat"), 13850);
-    EXPECT_DOUBLE_EQ(number(10, "totalcoolsens") + number(20, "totalcoolsens") + number(30, "totalcoolsens"), 7600);
-    EXPECT_DOUBLE_EQ(number(10, "totalcoollat") + number(20, "totalcoollat") + number(30, "totalcoollat"), 1300);
+    // The rooms' shares and the infiltration no room takes add up to the system totals.
+    EXPECT_DOUBLE_EQ(number(10, "totalheat") + number(20, "totalheat") + number(30, "totalheat") + 600, 14450);
+    EXPECT_DOUBLE_EQ(number(10, "totalcoolsens") + number(20, "totalcoolsens") + number(30, "totalcoolsens") + 300, 7900);
+    EXPECT_DOUBLE_EQ(number(10, "totalcoollat") + number(20, "totalcoollat") + number(30, "totalcoollat") + 150, 1450);
     for (const char* column : {"RLRH", "Sysheat", "ventheat", "ductheat"})
         EXPECT_TRUE(value(5, column).isNull()) << column;
     EXPECT_TRUE(value(2, "totalheat").isNull());
@@ -164,7 +165,7 @@ TEST_F(SystemFixture, RollingUpAgainGivesTheSameTotals)
     EXPECT_EQ(rolledColumns(), first);
     ASSERT_TRUE(RollUpAllSystems(ctx));
     EXPECT_EQ(rolledColumns(), first);
-    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 13850);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 14450);
 }
 
 TEST_F(SystemFixture, AFailedWriteLeavesEveryRowAsItWas)
@@ -200,8 +201,9 @@ TEST_F(SystemFixture, ASystemWithNothingRolledUpKeepsNoValuesOfAnEarlierRollUp)
     setValue(30, "CoolLoadLat", 0);
     ASSERT_TRUE(RollUpAllSystems(ctx));
     expectAll({
-        // own 500/1000/0 and ventilation 2000/1000/500 still count; the runs have no basis
-        {1, "totalheat", 2500}, {1, "totalcoolsens", 2000}, {1, "totalcoollat", 500 + 400},
+        // own 500/1000/0, ventilation 2000/1000/500 and infiltration 600/300/150 still count;
+        // the runs have no basis
+        {1, "totalheat", 3100}, {1, "totalcoolsens", 2300}, {1, "totalcoollat", 500 + 400 + 150},
         {1, "ductheat", 0}, {1, "ductheatra", 0}, {1, "ductcoolsens", 0}, {1, "ductcoollat", 300},
         {1, "InfHeat", 600}, {1, "ventheat", 2000},
         {10, "RLRH", 0}, {10, "RLRC", 0}, {10, "Sysheat", 0}, {10, "ventheat", 0}, {10, "ductheat", 0},
@@ -225,10 +227,9 @@ TEST_F(SystemFixture, GetNodeTotalsReadsNullAsZeroAndLeavesAMissingItemAlone)
 
 namespace {
 
-// A conditioned room with 400 ft2 of exposed wall and an unconditioned one with 100 ft2; the
-// system's infiltration 1001/500/250 is shared by exposed wall area, 80 % to the conditioned
-// room, 20 % to no room. Partitions and a basement wall below grade do not count; a basement
-// wall above grade does.
+// Two conditioned rooms, the Office with 400 ft2 of exposed wall and the Garage with 125; the
+// system's infiltration 1001/500/250 is shared by exposed wall area. Partitions and a basement
+// wall below grade do not count; a basement wall above grade does.
 struct ShareFixture : RollupFixture {
     // The walk and the totals alone: the infiltration item's stored values stand.
     ScopedInfiltrationStep keepStored{[](ombrelta::store::AppContext& c, const QString& key) {
@@ -245,7 +246,7 @@ struct ShareFixture : RollupFixture {
             1;    0;      system; Main;         \N;                 0;        0;            0
             2;    1;      inf;    Infiltration; \N;                 1001;     500;          250
             10;   1;      room;   Office;       Conditioned Area;   \N;       0;            0
-            20;   1;      room;   Garage;       Unconditioned Area; \N;       0;            0
+            20;   1;      room;   Garage;       Conditioned Area;   \N;       0;            0
         )");
         addNodes(R"(
             Node; Parent; Tag;  partstd; partwtd; Construction;                    Length; Height; HeatLoad; CoolLoadSens
@@ -261,28 +262,32 @@ struct ShareFixture : RollupFixture {
 
 }  // namespace
 
-TEST_F(ShareFixture, InfiltrationFollowsExposedWallAreaOfConditionedRooms)
+TEST_F(ShareFixture, InfiltrationFollowsExposedWallAreaToTheBtuh)
 {
     // exposed: 11 (200), 12 (100), 15 (100, lower-case text does not match) in the Office;
     // 21 (125) in the Garage: 525 ft2 in all, 400 of them in the Office
     ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
-    // 400 / 525 of 1001, 500 and 250: 762.67, 380.95, 190.48
+    // 400 / 525 of 1001, 500 and 250: 762.67, 380.95, 190.48; the Garage 238.33, 119.05, 59.52.
+    // Each gets its part rounded down and the Btuh left goes to the larger remainder, so the
+    // shares hold the whole load.
     EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 763);
     EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), 381);
     EXPECT_DOUBLE_EQ(number(10, "InfCoolLat"), 190);
-    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 0);
-    EXPECT_DOUBLE_EQ(number(20, "InfCoolSens"), 0);
-    // the room's total holds the unrounded share and is rounded once: 2900 + 762.67
+    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 238);
+    EXPECT_DOUBLE_EQ(number(20, "InfCoolSens"), 119);
+    EXPECT_DOUBLE_EQ(number(20, "InfCoolLat"), 60);
+    // the room's total holds its whole share: 2900 + 763
     EXPECT_DOUBLE_EQ(number(10, "snHeatLoad"), 2900);
     EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3663);
-    EXPECT_DOUBLE_EQ(number(20, "totalheat"), 300);
+    EXPECT_DOUBLE_EQ(number(20, "totalheat"), 538);
     EXPECT_DOUBLE_EQ(number(1, "InfHeat"), 1001);
-    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 3963);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 4201);
 }
 
 TEST_F(ShareFixture, SharesOfTheWorkedExample)
 {
-    // Only 11 and 21 exposed, at 400 and 100 ft2: the Office gets 80 % of each load.
+    // Only 11 and 21 exposed, at 400 and 100 ft2: the Office gets 80 % of each load, the
+    // Garage the rest.
     for (int wall : {12, 15}) {
         setValue(wall, "partstd", 5);
         setValue(wall, "partwtd", 20);
@@ -293,7 +298,10 @@ TEST_F(ShareFixture, SharesOfTheWorkedExample)
     EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 801);  // 800.8
     EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), 400);
     EXPECT_DOUBLE_EQ(number(10, "InfCoolLat"), 200);
-    EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3701);  // 2900 + 800.8
+    EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3701);  // 2900 + 801
+    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 200);      // 200.2
+    EXPECT_DOUBLE_EQ(number(20, "InfCoolLat"), 50);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 4201);
 }
 
 TEST_F(ShareFixture, AWallWithOneOrNoPartitionMarkerIsExposedLikeTheElementLoadsTreatIt)
@@ -307,7 +315,7 @@ TEST_F(ShareFixture, AWallWithOneOrNoPartitionMarkerIsExposedLikeTheElementLoads
     setValue(11, "partwtd", QVariant());
     ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
     EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 763);  // 400 / 525 of 1001
-    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 0);
+    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 238);
     setValue(12, "partwtd", 30);  // now a true partition: 300 / 425 of 1001 = 706.6
     ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false));
     EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 707);
@@ -358,7 +366,8 @@ TEST_F(ShareFixture, AWallWithoutLengthOrHeightKeepsItsRoomInTheTotals)
 TEST_F(ShareFixture, AnErrorInOneRoomDropsOnlyThatRoom)
 {
     // A share beyond the decimal range cannot be rounded: the Office keeps its stored values
-    // and adds nothing, the Garage goes on.
+    // and adds nothing, the unconditioned Garage, which takes no share, goes on.
+    setValue(20, "Type", QStringLiteral("Unconditioned Area"));
     setValue(2, "HeatLoad", 1e300);
     setValue(10, "totalheat", 77);
     ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), true));

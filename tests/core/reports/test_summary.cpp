@@ -1,8 +1,19 @@
 #include "reports/ReportFixture.h"
 
+#include <array>
+#include <functional>
+
 #include <QRect>
 
 #include "calc/rollup/Rollup.h"
+
+namespace ombrelta::calc::rollup {
+// Heating / sensible / latent in a failure message.
+inline void PrintTo(const LoadTriple& t, std::ostream* os)
+{
+    *os << t.heat << " / " << t.sens << " / " << t.lat;
+}
+}  // namespace ombrelta::calc::rollup
 
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
@@ -180,6 +191,11 @@ struct RolledUpSummary : ReportFixture {
     void SetUp() override
     {
         ReportFixture::SetUp();
+        addJob();
+    }
+
+    void addJob()
+    {
         addNodes(R"(
             Node; Parent; Tag;    Name;    Type;             HeatLoad; CoolLoadSens; CoolLoadLat; pipeloss; humidloss; doHum
             0;    \N;     load;   Job;     \N;               \N;       \N;           \N;          \N;       \N;        \N
@@ -205,6 +221,24 @@ struct RolledUpSummary : ReportFixture {
     Sheet sheet(const char* node) { return arSystemReport(*newRun(), QString::fromLatin1(node)); }
     // A cell as a number: empty and "n/a" count nothing.
     static double figure(const Sheet& sheet, const char* name) { return ombrelta::store::Val(cell(sheet, name)); }
+
+    // The sums of the lines of the table above the subtotal: Loss, Sensible, Latent.
+    static std::array<double, 3> lineSums(const Sheet& sheet)
+    {
+        static const char* const lines[][3] = {
+            {"Label19", "Label31", "Label74"},   {"Label20", "Label32", "Label75"},   {"Label21", "Label33", "Label76"},
+            {"Label22", "Label34", "Label77"},   {"Label24", "Label36", "Label79"},   {"Label23", "Label35", "Label78"},
+            {"Label27", "Label41", "Label82"},   {"Label93", "Label95", "Label96"},   {"Label116", "Label118", "Label119"},
+            {"Label120", "Label122", "Label123"}, {"Label26", "Label38", "Label81"},   {"Label89", "Label90", "Label92"},
+            {"Label25", "Label37", "Label142"},  {"Label140", "Label141", "Label80"},
+        };
+        std::array<double, 3> sums{};
+        for (const auto& line : lines) {
+            for (std::size_t column = 0; column < 3; ++column)
+                sums[column] += figure(sheet, line[column]);
+        }
+        return sums;
+    }
 };
 
 }  // namespace
@@ -227,14 +261,6 @@ TEST_F(RolledUpSummary, EverySheetAddsUpToItsTotalsWithEachLoadOnItsOwnLine)
         {"10", "150", "750", "300", 4650, 2430, 480},
         {"20", "50", "250", "100", 1550, 810, 160},
     };
-    // The rows of the table above the subtotal: Loss, Sensible, Latent.
-    static const char* const lines[][3] = {
-        {"Label19", "Label31", "Label74"},   {"Label20", "Label32", "Label75"},   {"Label21", "Label33", "Label76"},
-        {"Label22", "Label34", "Label77"},   {"Label24", "Label36", "Label79"},   {"Label23", "Label35", "Label78"},
-        {"Label27", "Label41", "Label82"},   {"Label93", "Label95", "Label96"},   {"Label116", "Label118", "Label119"},
-        {"Label120", "Label122", "Label123"}, {"Label26", "Label38", "Label81"},   {"Label89", "Label90", "Label92"},
-        {"Label25", "Label37", "Label142"},  {"Label140", "Label141", "Label80"},
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         const Sheet s = sheet(c.node);
@@ -243,11 +269,7 @@ TEST_F(RolledUpSummary, EverySheetAddsUpToItsTotalsWithEachLoadOnItsOwnLine)
         // The blower heats nothing; its heat is a sensible gain.
         EXPECT_EQ(cell(s, "Label93"), QString());
         EXPECT_EQ(cell(s, "Label95"), QString::fromLatin1(c.blowerSensible));
-        double sums[3] = {0, 0, 0};
-        for (const auto& line : lines) {
-            for (int column = 0; column < 3; ++column)
-                sums[column] += figure(s, line[column]);
-        }
+        const std::array<double, 3> sums = lineSums(s);
         EXPECT_EQ(sums[0], c.heat);
         EXPECT_EQ(sums[1], c.sens);
         EXPECT_EQ(sums[2], c.lat);
@@ -274,6 +296,7 @@ TEST_F(RolledUpSummary, ARoomsShareOfTheOwnHeatingIsSplitWithoutLosingABtuh)
         {1.0 / 3, 400, 1000, "67", "333"},  // 1200 / 3 = 400; 1000 / 3 = 333.3
         {2.0 / 3, 800, 1000, "133", "667"},  // 666.7
         {0.5, 101, 201, "0", "101"},         // 100.5 rounds up, as the share does: no piping
+        {0.5, 100, 201, "0", "100"},         // the other room's share of 201: a Btuh less, no piping
         {0.5, 0, 0, "0", "0"},
         {0.25, 50, 0, "50", "0"},           // no humidification: the share is all piping
     };
@@ -290,4 +313,116 @@ TEST_F(RolledUpSummary, ARoomsShareOfTheOwnHeatingIsSplitWithoutLosingABtuh)
     setValue(10, "Sysheat", QVariant());
     EXPECT_EQ(cell(sheet("10"), "Label116"), QString());
     EXPECT_EQ(cell(sheet("10"), "Label120"), QString());
+}
+
+// Every Btuh a system works out lands in a room that takes it (heating in the heated rooms,
+// cooling in the cooled ones, by exposed wall, by floor area where none has any), or stays with
+// the system, whose page says so: for every case the system's totals are its rooms' totals plus
+// what no room takes, every page's lines add up to its subtotal, the zone is its rooms, and the
+// system page carries the whole infiltration.
+TEST_F(RolledUpSummary, EveryBtuhLandsInARoomThatTakesItOrTheSystemPageSaysWhereNot)
+{
+    using ombrelta::calc::rollup::LoadTriple;
+    const auto type = [this](int room, const char* text) { setValue(room, "Type", QString::fromLatin1(text)); };
+    const auto partition = [this](int wall) {
+        setValue(wall, "partstd", 5);
+        setValue(wall, "partwtd", 20);
+    };
+    const auto floors = [this] {
+        setValue(10, "Length", 30);
+        setValue(10, "Width", 20);
+        setValue(20, "Length", 10);
+        setValue(20, "Width", 20);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        LoadTriple openInfiltration;  // Open's share of 800 / 200 / 100
+        LoadTriple inNoRoom;          // what the system keeps to itself
+    };
+    const Case cases[] = {
+        {"both conditioned, by exposed wall 300 : 100", [] {}, {600, 150, 75}, {}},
+        {"Closed unconditioned", [&] { type(20, "Unconditioned Area"); }, {800, 200, 100}, {}},
+        {"Closed heated only", [&] { type(20, "Heated, not Cooled Area"); }, {600, 200, 100}, {}},
+        {"Closed cooled only", [&] { type(20, "Cooled, not Heated Area"); }, {800, 150, 75}, {}},
+        {"Closed without exposed wall", [&] { partition(21); }, {800, 200, 100}, {}},
+        {"no exposed wall: by floor area 600 : 200", [&] { partition(11); partition(21); floors(); }, {600, 150, 75}, {}},
+        {"the only wall a partition",
+         [&] {
+             partition(11);
+             ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working' AND Node = 21"));
+             floors();
+         },
+         {600, 150, 75}, {}},
+        {"no exposed wall, no floor", [&] { partition(11); partition(21); }, {}, {800, 200, 100}},
+        // cooling in no room: infiltration 200 / 100, blower 400, ventilation 200 / 100, runs on
+        // 2000 sensible 200 + 200, return latent 40
+        {"every room heated only",
+         [&] {
+             type(10, "Heated, not Cooled Area");
+             type(20, "Heated, not Cooled Area");
+         },
+         {600, 0, 0}, {0, 1200, 240}},
+        // heating in no room as well: infiltration 800, own 1200, ventilation 400, runs on 3200
+        // 320 + 160
+        {"every room unconditioned",
+         [&] {
+             type(10, "Unconditioned Area");
+             type(20, "Unconditioned Area");
+         },
+         {}, {2880, 1200, 240}},
+        {"Closed directly under the system", [&] { setValue(20, "Parent", 1); }, {600, 150, 75}, {}},
+        // loads in tenths: each counts in whole Btuh, on the system as in its rooms
+        {"own, ventilation and return latent loads in tenths",
+         [&] {
+             setValue(1, "HeatLoad", 1200.4);
+             setValue(2, "ventheat", 400.4);
+             setValue(2, "ductcoollat", 40.4);
+             setValue(2, "ductcoollat3", 10.4);
+         },
+         {600, 150, 75}, {}},
+    };
+    const auto totals = [this](int node) {
+        return LoadTriple{number(node, "totalheat"), number(node, "totalcoolsens"), number(node, "totalcoollat")};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        addJob();
+        c.change();
+        ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        EXPECT_EQ((LoadTriple{number(10, "InfHeat"), number(10, "InfCoolSens"), number(10, "InfCoolLat")}), c.openInfiltration);
+
+        LoadTriple rooms = totals(10);
+        rooms += totals(20);
+        LoadTriple expected = rooms;
+        expected += c.inNoRoom;
+        EXPECT_EQ(totals(1), expected);
+        if (number(20, "Parent") == 5)
+            EXPECT_EQ(totals(5), rooms);
+        else
+            EXPECT_EQ(totals(5), totals(10));
+
+        for (const char* node : {"1", "5", "10", "20"}) {
+            SCOPED_TRACE(node);
+            const Sheet s = sheet(node);
+            const std::array<double, 3> sums = lineSums(s);
+            EXPECT_EQ(sums[0], figure(s, "Label28"));
+            EXPECT_EQ(sums[1], figure(s, "Label42"));
+            EXPECT_EQ(sums[2], figure(s, "Label83"));
+        }
+        const Sheet system = sheet("1");
+        EXPECT_EQ(figure(system, "Label26"), 800);
+        EXPECT_EQ(figure(system, "Label38"), 200);
+        EXPECT_EQ(figure(system, "Label81"), 100);
+        const QString note = cell(system, "lblNoRoom");
+        EXPECT_EQ(note.isEmpty(), c.inNoRoom == LoadTriple{}) << note.toStdString();
+        if (c.inNoRoom.heat != 0)
+            EXPECT_TRUE(note.contains(QStringLiteral("heating loss %1 Btuh").arg(c.inNoRoom.heat))) << note.toStdString();
+        if (c.inNoRoom.sens != 0 || c.inNoRoom.lat != 0)
+            EXPECT_TRUE(note.contains(QStringLiteral("sensible gain %1 Btuh, latent gain %2 Btuh")
+                                          .arg(c.inNoRoom.sens)
+                                          .arg(c.inNoRoom.lat)))
+                << note.toStdString();
+    }
 }

@@ -56,10 +56,10 @@ const std::vector<GroupColumns>& groupColumns()
 const QString& fixedColumns()
 {
     static const QString columns = QStringLiteral(
-        "Node, Parent, Tag, Name, Type, partstd, partwtd, Construction, Length, Height, Floortype");
+        "Node, Parent, Tag, Name, Type, partstd, partwtd, Construction, Length, Height, Floortype, Width");
     return columns;
 }
-constexpr int kFixedColumnCount = 11;
+constexpr int kFixedColumnCount = 12;
 
 // The fields of a row that a group's columns hold, in column order.
 template <typename Row>
@@ -137,6 +137,7 @@ ItemRow readRow(const Value& value)
     row.length = NumberOf(value(8));
     row.height = NumberOf(value(9));
     row.radiantFloor = IsRadiantFloor(row.tag, TextOf(value(10)));
+    row.width = NumberOf(value(11));
     int column = kFixedColumnCount;
     for (const GroupColumns& g : groupColumns()) {
         for (double* field : groupFields(row, g.group))

@@ -33,6 +33,7 @@ struct ItemRow : ItemIdentity {
     bool radiantFloor = false;
     double length = 0;  // ft
     double height = 0;  // ft
+    double width = 0;   // ft; a room's floor is its length by its width
 
     LoadTriple own;    // HeatLoad, CoolLoadSens, CoolLoadLat
     LoadTriple sn;     // subtree sums

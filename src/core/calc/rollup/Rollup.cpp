@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QSqlRecord>
 
@@ -59,42 +60,14 @@ double wallAreaBelow(const JobRows& rows, qint32 node, bool inRoom)
     return area;
 }
 
-// The room's shares of the system-level loads by its load ratios, added to its totals. Every
-// share is rounded by itself; the totals are rounded once from the unrounded products.
-struct SystemLevelLoads {
-    LoadTriple rolled;  // H0, S0, L0: the system's sums as the walk left them
-    LoadTriple own;
-    LoadTriple ventilation;
-    DuctRuns runs;      // run loads; the return latent gains unrounded
-};
-
-void shareRoom(ItemRow& room, const SystemLevelLoads& s)
+double floorArea(const ItemRow& room)
 {
-    const double rlrh = s.rolled.heat > 0 ? room.total.heat / s.rolled.heat : 0;
-    const double rlrc = s.rolled.sens > 0 ? room.total.sens / s.rolled.sens : 0;
-    room.rlrh = rlrh;
-    room.rlrc = rlrc;
-    room.sys = rounded({rlrh * s.own.heat, rlrc * s.own.sens, rlrc * s.own.lat});
-    room.vent = rounded({rlrh * s.ventilation.heat, rlrc * s.ventilation.sens, rlrc * s.ventilation.lat});
-    double heat = room.total.heat + rlrh * s.own.heat + rlrh * s.ventilation.heat;
-    double sens = room.total.sens + rlrc * s.own.sens + rlrc * s.ventilation.sens;
-    double lat = room.total.lat + rlrc * s.own.lat + rlrc * s.ventilation.lat;
-    for (std::size_t n = 0; n < kDuctRunCount; ++n) {
-        room.ducts.supplyHeat[n] = RoundTo(rlrh * s.runs.supplyHeat[n], 0);
-        room.ducts.supplySens[n] = RoundTo(rlrc * s.runs.supplySens[n], 0);
-        room.ducts.returnLat[n] = RoundTo(rlrc * s.runs.returnLat[n], 0);
-        room.ducts.returnHeat[n] = RoundTo(rlrh * s.runs.returnHeat[n], 0);
-        room.ducts.returnSens[n] = RoundTo(rlrc * s.runs.returnSens[n], 0);
-        heat += rlrh * s.runs.supplyHeat[n];
-        sens += rlrc * s.runs.supplySens[n];
-    }
-    for (std::size_t n = 0; n < kDuctRunCount; ++n) {
-        heat += rlrh * s.runs.returnHeat[n];
-        sens += rlrc * s.runs.returnSens[n];
-        lat += rlrc * s.runs.returnLat[n];
-    }
-    room.total = rounded({heat, sens, lat});
-    room.written |= kTotals | kRatios | kSystemShare | kVentilation | kDuctRuns;
+    return room.length * room.width;
+}
+
+double wholeBtuh(double load)
+{
+    return Roundable(load, 0) ? RoundTo(load, 0) : load;
 }
 
 LoadTriple rollUpSystem(AppContext& ctx, JobRows& rows, int systemIndex, bool basisOnly)
@@ -104,8 +77,8 @@ LoadTriple rollUpSystem(AppContext& ctx, JobRows& rows, int systemIndex, bool ba
     SystemWalk walk;
     if (inf)
         walk.infiltration = rows.at(*inf).own;
-    walk.exposedWallArea = ExposedWallArea(rows, system);
-    CSChild(ctx, rows, systemIndex, walk, QString());
+    ShareInfiltration(rows, system, walk);
+    CSChild(ctx, rows, systemIndex, walk);
     // The duct factors rest on this walk's sums, so the same inputs always give the same totals.
     // The system's duct record is written too, as opening its duct item and saving it would;
     // a system without a record keeps the factors it holds.
@@ -116,7 +89,7 @@ LoadTriple rollUpSystem(AppContext& ctx, JobRows& rows, int systemIndex, bool ba
             infRow.written |= kDuctRuns;
         }
     }
-    return SystemTotals(rows, systemIndex, basisOnly);
+    return SystemTotals(rows, systemIndex, walk, basisOnly);
 }
 
 }  // namespace
@@ -127,14 +100,101 @@ double ExposedWallArea(const JobRows& rows, qint32 item)
     return wallAreaBelow(rows, item, index && isTag(rows.at(*index), "room"));
 }
 
-LoadTriple CSChild(AppContext& ctx, JobRows& rows, int index, SystemWalk& walk, const QString& parentType)
+std::vector<int> SystemRooms(const JobRows& rows, qint32 system)
+{
+    std::vector<int> rooms;
+    for (int child : rows.children(system)) {
+        if (isTag(rows.at(child), "room"))
+            rooms.push_back(child);
+    }
+    for (int child : rows.children(system)) {
+        if (!isTag(rows.at(child), "zone"))
+            continue;
+        for (int room : rows.children(rows.at(child).node)) {
+            if (isTag(rows.at(room), "room"))
+                rooms.push_back(room);
+        }
+    }
+    return rooms;
+}
+
+std::vector<double> Apportion(double load, const std::vector<double>& weights)
+{
+    double sum = 0;
+    for (double w : weights)
+        sum += w;
+    std::vector<double> shares(weights.size(), 0.0);
+    if (!(sum > 0))
+        return shares;
+    if (!Roundable(load, 0)) {
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            shares[i] = load * (weights[i] / sum);
+        return shares;
+    }
+    const double whole = RoundTo(load, 0);
+    std::vector<double> remainders(weights.size(), 0.0);
+    double given = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const double exact = whole * (weights[i] / sum);
+        shares[i] = std::floor(exact);
+        remainders[i] = exact - shares[i];
+        given += shares[i];
+    }
+    std::vector<std::size_t> order(weights.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return remainders[x] > remainders[y]; });
+    const double left = whole - given;
+    for (std::size_t k = 0; k < order.size() && static_cast<double>(k) + 0.5 < left; ++k)
+        shares[order[k]] += 1;
+    return shares;
+}
+
+std::vector<double> SharingWeights(const JobRows& rows, const std::vector<int>& rooms, bool heating,
+                                   const std::function<double(const ItemRow&)>& measure)
+{
+    const auto takes = [heating](const ItemRow& room) { return heating ? IsHeatedSpace(room.type) : IsCooledSpace(room.type); };
+    for (const std::function<double(const ItemRow&)>& by : {measure, std::function<double(const ItemRow&)>(floorArea)}) {
+        std::vector<double> weights;
+        double sum = 0;
+        for (int index : rooms) {
+            const ItemRow& room = rows.at(index);
+            weights.push_back(takes(room) ? by(room) : 0.0);
+            sum += weights.back();
+        }
+        if (sum > 0)
+            return weights;
+    }
+    return {};
+}
+
+void ShareInfiltration(const JobRows& rows, qint32 system, SystemWalk& walk)
+{
+    walk.infiltrationShares.clear();
+    walk.unplacedInfiltration = {};
+    const std::vector<int> rooms = SystemRooms(rows, system);
+    const auto wall = [&rows](const ItemRow& room) { return ExposedWallArea(rows, room.node); };
+    const std::vector<double> heating = SharingWeights(rows, rooms, true, wall);
+    const std::vector<double> cooling = SharingWeights(rows, rooms, false, wall);
+    const auto share = [&](double load, const std::vector<double>& weights, double& unplaced) {
+        if (weights.empty())
+            unplaced = load;
+        return weights.empty() ? std::vector<double>(rooms.size(), 0.0) : Apportion(load, weights);
+    };
+    const std::vector<double> heat = share(walk.infiltration.heat, heating, walk.unplacedInfiltration.heat);
+    const std::vector<double> sens = share(walk.infiltration.sens, cooling, walk.unplacedInfiltration.sens);
+    const std::vector<double> lat = share(walk.infiltration.lat, cooling, walk.unplacedInfiltration.lat);
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        walk.infiltrationShares[rows.at(rooms[i]).node] = {heat[i], sens[i], lat[i]};
+}
+
+LoadTriple CSChild(AppContext& ctx, JobRows& rows, int index, const SystemWalk& walk)
 {
     LoadTriple sums;
     const qint32 node = rows.at(index).node;
-    const QString type = rows.at(index).type;
     for (int child : rows.children(node)) {
         if (!isSystemValueItem(rows.at(child)))
-            sums += CSChild(ctx, rows, child, walk, type);
+            sums += CSChild(ctx, rows, child, walk);
     }
 
     ItemRow& item = rows.at(index);
@@ -142,20 +202,13 @@ LoadTriple CSChild(AppContext& ctx, JobRows& rows, int index, SystemWalk& walk, 
     LoadTriple contribution;
     trap(ctx, modMain(), QStringLiteral("CSChild()"), [&] {
         LoadTriple share;
-        if (room && walk.exposedWallArea > 0) {
-            share.heat = walk.heatedWallArea / walk.exposedWallArea * walk.infiltration.heat;
-            share.sens = walk.cooledWallArea / walk.exposedWallArea * walk.infiltration.sens;
-            share.lat = walk.cooledWallArea / walk.exposedWallArea * walk.infiltration.lat;
+        if (room) {
+            const auto found = walk.infiltrationShares.find(node);
+            if (found != walk.infiltrationShares.end())
+                share = found->second;
         }
+        // The shares are whole Btuh already; one beyond that range is an error of this room.
         const LoadTriple storedShare = room ? rounded(share) : LoadTriple{};
-        if (item.exposedWall) {
-            // Gross area, openings not deducted; a wall counts by its room's space type.
-            const double area = item.length * item.height;
-            if (IsHeatedSpace(parentType))
-                walk.heatedWallArea += area;
-            if (IsCooledSpace(parentType))
-                walk.cooledWallArea += area;
-        }
         LoadTriple total;
         if (isTag(item, "system")) {
             // The system's own loads wait for SystemTotals.
@@ -175,62 +228,97 @@ LoadTriple CSChild(AppContext& ctx, JobRows& rows, int index, SystemWalk& walk, 
         }
         contribution = total;
     });
-    // The next room starts from nothing, also after an error in this one.
-    if (room) {
-        walk.heatedWallArea = 0;
-        walk.cooledWallArea = 0;
-    }
     return contribution;
 }
 
-LoadTriple SystemTotals(JobRows& rows, int systemIndex, bool BasisOnly)
+LoadTriple SystemTotals(JobRows& rows, int systemIndex, const SystemWalk& walk, bool BasisOnly)
 {
     ItemRow& system = rows.at(systemIndex);
-    SystemLevelLoads s;
-    s.rolled = system.total;
-    s.own = system.own;
+    const LoadTriple rolled = system.total;  // H0, S0, L0: the system's sums as the walk left them
+    const LoadTriple own{wholeBtuh(system.own.heat), wholeBtuh(system.own.sens), wholeBtuh(system.own.lat)};
     LoadTriple infiltration;
+    LoadTriple ventilation;
     DuctRuns factors;
     if (const std::optional<int> inf = rows.infiltrationItem(system.node)) {
         const ItemRow& infRow = rows.at(*inf);
         infiltration = infRow.own;
-        s.ventilation = infRow.vent;
+        ventilation = {wholeBtuh(infRow.vent.heat), wholeBtuh(infRow.vent.sens), wholeBtuh(infRow.vent.lat)};
         if (!BasisOnly)
             factors = infRow.ducts;
     }
 
-    // Even when every rolled sum is 0 the current values are written, so nothing of an earlier
-    // roll-up survives on the system or its rooms.
-    LoadTriple sum = s.rolled;
+    DuctRuns runs;
     if (!BasisOnly) {
-        sum.heat = sum.heat + s.own.heat + s.ventilation.heat;
-        sum.sens = sum.sens + s.own.sens + s.ventilation.sens;
-        sum.lat = sum.lat + s.own.lat + s.ventilation.lat;
         // Radiant floors heat the rooms without the ducts: their heat is no part of the runs' basis.
-        const double heatBasis = s.rolled.heat - RadiantFloorHeat(rows, system.node);
+        const double heatBasis = rolled.heat - RadiantFloorHeat(rows, system.node);
         for (std::size_t n = 0; n < kDuctRunCount; ++n) {
-            s.runs.supplyHeat[n] = RoundTo(heatBasis * factors.supplyHeat[n], 0);
-            s.runs.supplySens[n] = RoundTo(s.rolled.sens * factors.supplySens[n], 0);
-            s.runs.returnHeat[n] = RoundTo(heatBasis * factors.returnHeat[n], 0);
-            s.runs.returnSens[n] = RoundTo(s.rolled.sens * factors.returnSens[n], 0);
-            s.runs.returnLat[n] = factors.returnLat[n];
+            runs.supplyHeat[n] = RoundTo(heatBasis * factors.supplyHeat[n], 0);
+            runs.supplySens[n] = RoundTo(rolled.sens * factors.supplySens[n], 0);
+            runs.returnHeat[n] = RoundTo(heatBasis * factors.returnHeat[n], 0);
+            runs.returnSens[n] = RoundTo(rolled.sens * factors.returnSens[n], 0);
+            runs.returnLat[n] = wholeBtuh(factors.returnLat[n]);
         }
-        for (std::size_t n = 0; n < kDuctRunCount; ++n)
-            sum.heat += s.runs.supplyHeat[n];
-        for (std::size_t n = 0; n < kDuctRunCount; ++n)
-            sum.heat += s.runs.returnHeat[n];
-        for (std::size_t n = 0; n < kDuctRunCount; ++n)
-            sum.sens += s.runs.supplySens[n];
-        for (std::size_t n = 0; n < kDuctRunCount; ++n)
-            sum.sens += s.runs.returnSens[n];
-        for (std::size_t n = 0; n < kDuctRunCount; ++n)
-            sum.lat += s.runs.returnLat[n];
     }
-    const LoadTriple totals = rounded(sum);
 
-    for (int child : rows.children(system.node)) {
-        if (isTag(rows.at(child), "room"))
-            shareRoom(rows.at(child), s);
+    // The rooms that take each kind of load, by their rolled-up totals; their load ratios.
+    const std::vector<int> rooms = SystemRooms(rows, system.node);
+    const std::vector<double> heating =
+        SharingWeights(rows, rooms, true, [](const ItemRow& room) { return room.total.heat; });
+    const std::vector<double> cooling =
+        SharingWeights(rows, rooms, false, [](const ItemRow& room) { return room.total.sens; });
+    const auto sumOf = [](const std::vector<double>& weights) {
+        double sum = 0;
+        for (double w : weights)
+            sum += w;
+        return sum;
+    };
+    const double heatingSum = sumOf(heating);
+    const double coolingSum = sumOf(cooling);
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        ItemRow& room = rows.at(rooms[i]);
+        room.rlrh = heating.empty() ? 0.0 : heating[i] / heatingSum;
+        room.rlrc = cooling.empty() ? 0.0 : cooling[i] / coolingSum;
+        room.sys = {};
+        room.vent = {};
+        room.ducts = {};
+    }
+
+    // Each system-level load in whole Btuh among the rooms that take it; a load that no room
+    // takes is left with the system, whose totals hold every one of them.
+    const auto spread = [&](double load, const std::vector<double>& weights, const std::function<void(ItemRow&, double)>& put) {
+        if (weights.empty())
+            return;
+        const std::vector<double> parts = Apportion(load, weights);
+        for (std::size_t i = 0; i < rooms.size(); ++i)
+            put(rows.at(rooms[i]), parts[i]);
+    };
+    spread(own.heat, heating, [](ItemRow& r, double v) { r.sys.heat = v; });
+    spread(own.sens, cooling, [](ItemRow& r, double v) { r.sys.sens = v; });
+    spread(own.lat, cooling, [](ItemRow& r, double v) { r.sys.lat = v; });
+    spread(ventilation.heat, heating, [](ItemRow& r, double v) { r.vent.heat = v; });
+    spread(ventilation.sens, cooling, [](ItemRow& r, double v) { r.vent.sens = v; });
+    spread(ventilation.lat, cooling, [](ItemRow& r, double v) { r.vent.lat = v; });
+    for (std::size_t n = 0; n < kDuctRunCount; ++n) {
+        spread(runs.supplyHeat[n], heating, [n](ItemRow& r, double v) { r.ducts.supplyHeat[n] = v; });
+        spread(runs.supplySens[n], cooling, [n](ItemRow& r, double v) { r.ducts.supplySens[n] = v; });
+        spread(runs.returnHeat[n], heating, [n](ItemRow& r, double v) { r.ducts.returnHeat[n] = v; });
+        spread(runs.returnSens[n], cooling, [n](ItemRow& r, double v) { r.ducts.returnSens[n] = v; });
+        spread(runs.returnLat[n], cooling, [n](ItemRow& r, double v) { r.ducts.returnLat[n] = v; });
+    }
+
+    // A room's totals: its rolled-up totals and its shares, each a line of its page.
+    for (int index : rooms) {
+        ItemRow& room = rows.at(index);
+        double heat = room.total.heat + room.sys.heat + room.vent.heat;
+        double sens = room.total.sens + room.sys.sens + room.vent.sens;
+        double lat = room.total.lat + room.sys.lat + room.vent.lat;
+        for (std::size_t n = 0; n < kDuctRunCount; ++n) {
+            heat += room.ducts.supplyHeat[n] + room.ducts.returnHeat[n];
+            sens += room.ducts.supplySens[n] + room.ducts.returnSens[n];
+            lat += room.ducts.returnLat[n];
+        }
+        room.total = rounded({heat, sens, lat});
+        room.written |= kTotals | kRatios | kSystemShare | kVentilation | kDuctRuns;
     }
     for (int child : rows.children(system.node)) {
         ItemRow& zone = rows.at(child);
@@ -239,10 +327,9 @@ LoadTriple SystemTotals(JobRows& rows, int systemIndex, bool BasisOnly)
         zone.total = {};
         zone.inf = {};
         for (int roomIndex : rows.children(zone.node)) {
-            ItemRow& room = rows.at(roomIndex);
+            const ItemRow& room = rows.at(roomIndex);
             if (!isTag(room, "room"))
                 continue;
-            shareRoom(room, s);
             zone.total = rounded({zone.total.heat + room.total.heat, zone.total.sens + room.total.sens,
                                   zone.total.lat + room.total.lat});
             zone.inf = rounded({zone.inf.heat + room.inf.heat, zone.inf.sens + room.inf.sens, zone.inf.lat + room.inf.lat});
@@ -250,11 +337,23 @@ LoadTriple SystemTotals(JobRows& rows, int systemIndex, bool BasisOnly)
         zone.written |= kTotals | kInfiltration;
     }
 
+    // Even when every rolled sum is 0 the current values are written, so nothing of an earlier
+    // roll-up survives on the system or its rooms.
+    LoadTriple sum = rolled;
+    if (!BasisOnly) {
+        sum.heat += own.heat + ventilation.heat + walk.unplacedInfiltration.heat;
+        sum.sens += own.sens + ventilation.sens + walk.unplacedInfiltration.sens;
+        sum.lat += own.lat + ventilation.lat + walk.unplacedInfiltration.lat;
+        for (std::size_t n = 0; n < kDuctRunCount; ++n) {
+            sum.heat += runs.supplyHeat[n] + runs.returnHeat[n];
+            sum.sens += runs.supplySens[n] + runs.returnSens[n];
+            sum.lat += runs.returnLat[n];
+        }
+    }
+    const LoadTriple totals = rounded(sum);
     system.inf = infiltration;
-    system.vent = s.ventilation;
-    system.ducts = s.runs;
-    for (double& latent : system.ducts.returnLat)
-        latent = RoundTo(latent, 0);
+    system.vent = ventilation;
+    system.ducts = runs;
     system.total = totals;
     system.written |= kInfiltration | kVentilation | kDuctRuns | kTotals;
     return totals;

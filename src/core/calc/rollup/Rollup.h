@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -57,27 +59,53 @@ private:
 
 // The state of one system's walk.
 struct SystemWalk {
-    LoadTriple infiltration;     // the system's infiltration loads, from its infiltration item
-    double exposedWallArea = 0;  // ft2, every exposed wall of the system's rooms
-    double heatedWallArea = 0;   // ft2, exposed walls of the room being walked, when heated
-    double cooledWallArea = 0;   // ft2, the same when cooled
+    LoadTriple infiltration;  // the system's infiltration loads, from its infiltration item
+    // Each room's share of them in whole Btuh, by item number (see ShareInfiltration), and what
+    // no room takes: it stays with the system and counts in its totals alone.
+    std::map<qint32, LoadTriple> infiltrationShares;
+    LoadTriple unplacedInfiltration;
 };
 
 // Gross area (ft2) of the exposed walls of every room below the item, through zones and rooms,
 // whatever the rooms' space types.
 double ExposedWallArea(const JobRows& rows, qint32 item);
 
+// The rooms of a system: those directly under it, then those of its zones, in stored order.
+std::vector<int> SystemRooms(const JobRows& rows, qint32 system);
+
+// Whole shares of a load by weights (one a room, the sum positive) that add up to the load in
+// whole Btuh: each share its part rounded down, then the Btuh left over one each to the largest
+// remainders, the first of equal ones first. A load beyond whole Btuh's range keeps its exact
+// parts, so that the room that stores one reports it.
+std::vector<double> Apportion(double load, const std::vector<double>& weights);
+
+// How the rooms of a system share one kind of load: heating only among its heated rooms,
+// sensible and latent cooling only among its cooled rooms, each by the measure given; where no
+// such room has any of that measure, by floor area. Empty when no room can take the load: it
+// then stays with the system.
+std::vector<double> SharingWeights(const JobRows& rows, const std::vector<int>& rooms, bool heating,
+                                   const std::function<double(const ItemRow&)>& measure);
+
+// Shares the system's infiltration (walk.infiltration) among the rooms by their exposed wall
+// area, the heating among the heated rooms and the cooling among the cooled rooms, by floor
+// area where none of them has exposed wall; fills the walk's shares and what no room takes.
+void ShareInfiltration(const JobRows& rows, qint32 system, SystemWalk& walk);
+
 // Sums the loads below the item (infiltration, ventilation and duct items left out), writes its
-// subtree sums and first totals and, for a room, its share of the system's infiltration by
-// exposed wall area; returns what the item adds to its parent's sums. An error in one item is
-// logged and the item keeps its stored values and adds nothing (with DebugMode on it reaches
-// the caller).
-LoadTriple CSChild(store::AppContext& ctx, JobRows& rows, int index, SystemWalk& walk, const QString& parentType);
+// subtree sums and first totals and, for a room, its share of the system's infiltration from
+// the walk; returns what the item adds to its parent's sums. An error in one item is logged
+// and the item keeps its stored values and adds nothing (with DebugMode on it reaches the
+// caller).
+LoadTriple CSChild(store::AppContext& ctx, JobRows& rows, int index, const SystemWalk& walk);
 
 // Finishes a system's roll-up right after CSChild: adds the system's own, ventilation and
-// duct-run loads (none of them with BasisOnly), gives every room its shares of them by the room
-// load ratios, rebuilds the zones' totals from their rooms and returns the system totals in
-// whole Btuh. Run once per walk: the shares are added to the walked room totals.
-LoadTriple SystemTotals(JobRows& rows, int systemIndex, bool BasisOnly);
+// duct-run loads (none of them with BasisOnly) and the infiltration no room takes, shares each
+// of the others among the rooms that take it (the heating among the heated rooms by their
+// heating totals, the cooling among the cooled rooms by their sensible totals, by floor area
+// where none of them has any), rebuilds the zones' totals from their rooms and returns the
+// system totals in whole Btuh. In full mode the system's totals are its rooms' totals plus
+// what no room takes, to the Btuh. Run once per walk: the shares are added to the walked room
+// totals.
+LoadTriple SystemTotals(JobRows& rows, int systemIndex, const SystemWalk& walk, bool BasisOnly);
 
 }  // namespace ombrelta::calc::rollup
