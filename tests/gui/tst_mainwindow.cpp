@@ -53,6 +53,7 @@
 #include "job/OptionRows.h"
 #include "support/ModalWindow.h"
 #include "support/ShownTexts.h"
+#include "support/MainWindowInput.h"
 #include "support/WidgetLayout.h"
 #include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
@@ -125,40 +126,17 @@ class TstMainWindow : public QObject {
         m_window->MDIForm_Load(splash);
     }
 
-    QPoint at(const QString& key)
-    {
-        const QModelIndex index = m_window->tree()->display()->indexOfKey(key);
-        m_window->tree()->scrollTo(index);
-        return m_window->tree()->itemRect(key).center();
-    }
+    QPoint at(const QString& key) { return ombrelta::testing::TreePoint(*m_window, key); }
     void press(const QString& key, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(viewport(), button, {}, at(key));
-        QTest::mouseRelease(viewport(), button, {}, at(key));
+        ombrelta::testing::PressTreeItem(*m_window, key, button);
     }
-    // A press on one item, a movement onto another with these keys held, and the release.
     void drag(const QString& from, const QString& to, Qt::KeyboardModifiers keys)
     {
-        const QPoint start = at(from);
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
-        const QPoint end = at(to);
-        for (const QPoint& point : {QPoint(start.x(), start.y() + 3), end}) {
-            QMouseEvent move(QEvent::MouseMove, point, viewport()->mapToGlobal(point), Qt::NoButton, Qt::LeftButton, keys);
-            QApplication::sendEvent(viewport(), &move);
-        }
-        QTest::mouseRelease(viewport(), Qt::LeftButton, keys, end);
+        ombrelta::testing::DragTreeItem(*m_window, from, to, keys);
     }
-    void trigger(const char* tool)
-    {
-        auto* action = m_window->findChild<QAction*>(QString::fromLatin1(tool));
-        QVERIFY2(action, tool);
-        action->trigger();
-    }
-    QString front() const
-    {
-        QWidget* editor = m_window->activeEditor();
-        return editor ? editor->objectName() : QString();
-    }
+    void trigger(const char* tool) { ombrelta::testing::TriggerTool(*m_window, tool); }
+    QString front() const { return ombrelta::testing::FrontEditor(*m_window); }
     // The keys of the job checker's lines, in their order.
     QStringList checkerKeys() const
     {
@@ -181,20 +159,11 @@ class TstMainWindow : public QObject {
             tags << tagOf(child);
         return tags;
     }
-    QString shownTexts()
-    {
-        QStringList texts;
-        for (const auto& shown : ui().shown)
-            texts << shown.text;
-        return texts.join(QLatin1Char('|'));
-    }
+    QString shownTexts() { return ui().shownTexts(); }
     // Adds an item under the selected one through the add-item bar; its key.
     QString add(const QString& under, const char* tool)
     {
-        items().select(under);
-        trigger(tool);
-        ctx().RequiredEntryFlag = false;
-        return items().selectedKey();
+        return ombrelta::testing::AddTreeItem(*m_window, ctx(), under, tool);
     }
     QVariant rowValue(const QString& key, const QString& column)
     {
@@ -1985,17 +1954,7 @@ private slots:
     }
 
     // The Reports command through to its generator, closed at once; whether it opened.
-    bool runReports()
-    {
-        bool opened = false;
-        const ombrelta::testing::WhenModalShows<ombrelta::gui::ReportGenerator> close(
-            [&opened](ombrelta::gui::ReportGenerator& modal) {
-                opened = true;
-                modal.vaBtn1_Click(2);
-            });
-        trigger("mnuReports");
-        return opened;
-    }
+    bool runReports() { return ombrelta::testing::RunReports(*m_window); }
 
     // Reports makes a zoned system variable air volume: the system editor in front shows it,
     // and leaving the editor keeps it.

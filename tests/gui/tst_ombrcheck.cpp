@@ -135,12 +135,20 @@ private slots:
         check->vsfg_DblClick(QString());
         QCOMPARE(opened.count(), 0);
 
-        // The automatic check finds nothing but stops its caller while the window is open.
+        // The automatic check finds nothing: the open window says so and stops nothing.
+        QVERIFY(check->ClearsAction());
+        QVERIFY(!check->ProblemsFoundFlag);
+        QVERIFY(check->window() && check->window()->isVisible());
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("=No errors detected at this time!")});
+
+        // An item that lacks an input stops it again, listed.
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height=0 WHERE Node=3"));
         QVERIFY(!check->ClearsAction());
         QVERIFY(check->ProblemsFoundFlag);
-        QVERIFY(rows(*check).isEmpty());
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("n3=Wall, in Room, in System 1 - no height specified")});
 
         // Closing releases the window; then the guard lets the action go on.
+        completeWall(3);
         check->window()->close();
         QTRY_VERIFY(!check->window());
         QVERIFY(check->ClearsAction());

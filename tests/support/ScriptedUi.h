@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "store/UserInterface.h"
 
@@ -37,6 +38,14 @@ public:
     void setCurrentLoads(double heat, double sens, double lat) override { currentLoads.push_back({heat, sens, lat}); }
 
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+    // Every message shown so far, joined with "|".
+    QString shownTexts() const
+    {
+        QStringList texts;
+        for (const Shown& message : shown)
+            texts << message.text;
+        return texts.join(QLatin1Char('|'));
+    }
 
     std::vector<Shown> shown;
     std::vector<QString> opened;

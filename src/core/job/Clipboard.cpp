@@ -131,8 +131,9 @@ void PasteItem(AppContext& ctx)
             command.commit();
         }
         if (cut) {
-            // The editor in front is not saved on the way: it may show the item just moved.
-            FlagGuard loading(ctx.LoadingFlag);
+            // The editor in front is not saved on the way: it may show the item just moved. No
+            // editor keeps its item, and the destination opens whole, as a click opens it.
+            ctx.shell().ClearItemKeys();
             ctx.shell().NodeClick(destination);
         } else if (const ActiveFormInfo inFront = ctx.shell().ActiveForm();
                    inFront.kind == ActiveFormKind::ItemEditor && inFront.txtID == destination) {

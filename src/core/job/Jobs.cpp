@@ -682,6 +682,12 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     bool saved = false;
     runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
         const QString job = ctx.Customer.jobNumber;
+        // An item editor in front keeps what it holds before a refused number brings the
+        // customer editor forward over it; the customer editor stays in front and is saved
+        // once its number passes.
+        const ActiveFormKind inFront = ctx.shell().ActiveForm().kind;
+        if (inFront == ActiveFormKind::ItemEditor)
+            ctx.shell().SaveActiveEditor();
         if (job.isEmpty() || isWorking(job)) {
             tell(ctx,
                  job.isEmpty() ? QStringLiteral("You must enter a job number before saving!")
@@ -699,8 +705,7 @@ bool SaveJob(AppContext& ctx, Progress* progress)
             ctx.shell().ShowCustomerEditor(true);
             return;
         }
-        const ActiveFormKind inFront = ctx.shell().ActiveForm().kind;
-        if (inFront == ActiveFormKind::CustomerEditor || inFront == ActiveFormKind::ItemEditor)
+        if (inFront == ActiveFormKind::CustomerEditor)
             ctx.shell().SaveActiveEditor();
         if (hasNodeRows(ctx, job)
             && ask(ctx, QStringLiteral("Job ") + job + QStringLiteral(" already exists. Do you want to overwrite it?"))

@@ -205,6 +205,8 @@ void MainWindow::buildCommands()
     m_commands = {
         {QStringLiteral("mnuFileNew"),
          [this] {
+             // What the editor in front holds stays with the job the question is about.
+             savePendingEdits();
              store::NewJob(m_ctx);
              setWindowTitle(shell::MainWindowTitle(m_ctx));
          }},
@@ -229,6 +231,8 @@ void MainWindow::buildCommands()
         {QStringLiteral("mnuFileImportGbxml"), [this] { importGbxml(); }},
         {QStringLiteral("mnuFileBackup"),
          [this] {
+             // The job file is copied as it holds what the editor in front shows.
+             savePendingEdits();
              QtFileDialogs dialogs(this);
              KeychainSecretStore secrets;
              tools::BackupServices services;
@@ -239,6 +243,8 @@ void MainWindow::buildCommands()
          }},
         {QStringLiteral("mnuFileRestore"),
          [this] {
+             // A restore that leaves the job file alone, or stops, finds the edit kept.
+             savePendingEdits();
              QtFileDialogs dialogs(this);
              RestoreDialog restore(m_ctx, &dialogs, this);
              restore.exec();

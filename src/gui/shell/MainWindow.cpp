@@ -746,9 +746,7 @@ void MainWindow::trvMain_DragDrop(const QPoint& at)
         handle(QStringLiteral("trvMain_DragDrop()"), [&] {
             if (shell::DropItem(m_ctx, source, target, m_copyMode).isEmpty())
                 return;
-            FlagGuard loading(m_ctx.LoadingFlag);
-            m_ctx.jobTree().select(target);
-            NodeClick(target);
+            openMovedTo(target);
         });
     }
     if (m_ctx.jobTree().contains(target))
@@ -775,10 +773,18 @@ void MainWindow::dropFromClipboard(bool copy)
             return;
         if (shell::DropItem(m_ctx, source, target, copy).isEmpty())
             return;
-        FlagGuard loading(m_ctx.LoadingFlag);
-        m_ctx.jobTree().select(target);
-        NodeClick(target);
+        openMovedTo(target);
     });
+}
+
+void MainWindow::openMovedTo(const QString& target)
+{
+    // The editor in front may show the item just moved, over whose rewritten row it must not
+    // save: no editor keeps its item. The target then opens whole, as a click opens it, its
+    // construction's description and its loads shown.
+    ClearItemKeys();
+    m_ctx.jobTree().select(target);
+    NodeClick(target);
 }
 
 void MainWindow::trvMain_Expand(const QString& key)

@@ -132,6 +132,8 @@ private:
     void endDrag();
     // Copy Item and Move Item after a drop in tablet mode.
     void dropFromClipboard(bool copy);
+    // After a drop: selects the target and opens it, saving no editor over the moved rows.
+    void openMovedTo(const QString& target);
 
     void buildCommands();
     void buildMenus();

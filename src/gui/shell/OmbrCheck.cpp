@@ -162,7 +162,9 @@ bool OmbrCheck::Generate()
 
 bool OmbrCheck::AutoGenerate()
 {
-    const bool found = rebuild(true);
+    // Only an item that lacks inputs stops the caller: a window left open with nothing to list
+    // says so and lets the reports (or the walls) go ahead.
+    const bool found = rebuild(true) && m_window && !keyAt(m_window->grid(), 0).isEmpty();
     ProblemsFoundFlag = found;
     return found;
 }
@@ -268,7 +270,8 @@ bool OmbrCheck::rebuild(bool automatic)
         window->deleteLater();
         return false;
     }
-    if (!automatic && grid->rowCount() == 0)
+    // An open window with nothing to list says so, whichever check ran.
+    if (grid->rowCount() == 0)
         addRow(grid, QString(), QStringLiteral("No errors detected at this time!"));
     fitRows(grid, window->width());
     fitHeight();

@@ -52,8 +52,8 @@ public:
 
     // Rebuilds the list with every check; true when the window has something to show.
     bool Generate();
-    // The same without the air-flow check and without the no-errors row; also sets
-    // ProblemsFoundFlag.
+    // The same without the air-flow check; true, and ProblemsFoundFlag set, only when an item
+    // is listed: an open window with nothing to list shows the no-errors row and stops nothing.
     bool AutoGenerate();
     // Generate at the end of an editor's save, result ignored: only while the window is shown.
     // The list is seen nowhere else, and whatever shows the window builds it first, so a click

@@ -79,6 +79,10 @@ public:
         writeWall(QStringLiteral("Length"), text.toDouble());
     }
 
+    // Kept apart from `calls`: whether the editors were last told to hold no item.
+    void ClearItemKeys() override { itemKeysCleared = true; }
+    bool itemKeysCleared = false;
+
     bool called(const QString& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
     std::vector<QString> calls;

@@ -173,8 +173,12 @@ TEST_F(ClipFixture, CutAndPasteMovesAWallWithItsWindow)
     addRoomParts(true);
     ASSERT_TRUE(on(QStringLiteral("n1"), AddRoom));  // n10
     clearRecords();
-    bool loadingAtOpening = false;
-    shell.onNodeClick = [&](const QString&) { loadingAtOpening = ctx.LoadingFlag; };
+    bool loadingAtOpening = true;
+    bool keysClearedAtOpening = false;
+    shell.onNodeClick = [&](const QString&) {
+        loadingAtOpening = ctx.LoadingFlag;
+        keysClearedAtOpening = shell.itemKeysCleared;
+    };
 
     on(QStringLiteral("n6"), CutItem);
     EXPECT_TRUE(tree().contains(QStringLiteral("n6")));  // nothing moves until the paste
@@ -189,7 +193,10 @@ TEST_F(ClipFixture, CutAndPasteMovesAWallWithItsWindow)
     EXPECT_EQ(tree().selectedKey(), QStringLiteral("n10"));
     EXPECT_TRUE(tree().item(QStringLiteral("n10")).expanded);
     EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("NodeClick n10")});
-    EXPECT_TRUE(loadingAtOpening);
+    // The destination opens whole, as a click opens it; no editor holds an item to save over
+    // the moved rows on the way.
+    EXPECT_FALSE(loadingAtOpening);
+    EXPECT_TRUE(keysClearedAtOpening);
     EXPECT_EQ(children(QStringLiteral("n1")).mid(2), texts({"n2", "n3", "n4"}));
 
     // The moved item left the clipboard: the next paste does nothing.

@@ -162,8 +162,11 @@ TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
         EXPECT_EQ(ui.shown[0].text, c.message);
         EXPECT_EQ(ui.shown[0].icon, c.icon);
         EXPECT_EQ(ctx.Customer.jobNumber, isQuoted ? QString() : c.job);
-        const std::vector<QString> emptied{QStringLiteral("JobNumberChanged "), QStringLiteral("ShowCustomerEditor focus")};
-        EXPECT_EQ(shell.calls, isQuoted ? emptied : std::vector<QString>{QStringLiteral("ShowCustomerEditor focus")});
+        // The item editor in front keeps what it holds before the customer editor comes forward.
+        const std::vector<QString> emptied{QStringLiteral("SaveActiveEditor"), QStringLiteral("JobNumberChanged "),
+                                           QStringLiteral("ShowCustomerEditor focus")};
+        const std::vector<QString> refused{QStringLiteral("SaveActiveEditor"), QStringLiteral("ShowCustomerEditor focus")};
+        EXPECT_EQ(shell.calls, isQuoted ? emptied : refused);
         EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job <> 'working'")).toInt(), 0);
         EXPECT_EQ(rowCount(), 6);
     }

@@ -1,0 +1,582 @@
+#include <QtTest>
+
+#include <functional>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "core/exchange/TwoRoomOffice.h"
+#include "job/ItemTree.h"
+#include "job/Jobs.h"
+#include "job/NodeIds.h"
+#include "reports/ReportGenerator.h"
+#include "shell/DrillDownPicker.h"
+#include "shell/ItemEditor.h"
+#include "shell/LeftPane.h"
+#include "shell/MainWindow.h"
+#include "shell/NumericBox.h"
+#include "shell/OmbrCheck.h"
+#include "shell/WindowConventions.h"
+#include "store/AppContext.h"
+#include "store/Databases.h"
+#include "support/ModalWindow.h"
+#include "support/OpenDialogChoice.h"
+#include "support/OpenedDataFolder.h"
+#include "support/ShownTexts.h"
+#include "support/MainWindowInput.h"
+#include "support/WindowInput.h"
+
+using ombrelta::store::MsgAnswer;
+namespace gui = ombrelta::gui;
+
+// The ways away from an editor, and what the editor in front shows after the tree changed under
+// it, through the program's main window over the fresh job it builds at its start: n1 the
+// system with its infiltration, ventilation and duct items n2, n3, n4, and its room n5.
+class TstNavigation : public QObject {
+    Q_OBJECT
+
+    // One test's data folder and the main window over it, which goes first.
+    struct Session {
+        ombrelta::testing::OpenedDataFolder data;
+        std::unique_ptr<gui::MainWindow> window;
+        bool ended = false;
+        ~Session() { window.reset(); }
+    };
+    std::unique_ptr<Session> m_session;
+    QTemporaryDir m_files;
+
+    ombrelta::store::AppContext& ctx() { return m_session->data.ctx; }
+    ombrelta::testing::ScriptedUi& ui() { return m_session->data.ui; }
+    ombrelta::store::ItemTree& items() { return ctx().jobTree(); }
+
+    void start()
+    {
+        m_session->window = std::make_unique<gui::MainWindow>(ctx());
+        m_window = m_session->window.get();
+        m_window->setProgramEnd([this] { m_session->ended = true; });
+        ombrelta::testing::showActive(m_window);
+        m_window->MDIForm_Load();
+    }
+    gui::MainWindow* m_window = nullptr;
+    // A click, or a right click, on the item in the job tree.
+    void press(const QString& key) { ombrelta::testing::PressTreeItem(*m_window, key); }
+    void rightPress(const QString& key) { ombrelta::testing::PressTreeItem(*m_window, key, Qt::RightButton); }
+    void trigger(const char* tool) { ombrelta::testing::TriggerTool(*m_window, tool); }
+    template <typename T>
+    T* control(const QString& name)
+    {
+        QWidget* editor = m_window->activeEditor();
+        return editor ? editor->findChild<T*>(name) : nullptr;
+    }
+    // Types into a box of the editor in front as a user does, then leaves it with Tab.
+    void type(const QString& name, const QString& text)
+    {
+        QLineEdit* box = nullptr;
+        if (auto* numeric = control<gui::NumericBox>(name))
+            box = numeric->editor();
+        else
+            box = control<QLineEdit>(name);
+        QVERIFY2(box, qPrintable(name));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    QString boxText(const QString& name)
+    {
+        if (auto* numeric = control<gui::NumericBox>(name))
+            return numeric->text();
+        auto* box = control<QLineEdit>(name);
+        return box ? box->text() : QStringLiteral("(no box %1)").arg(name);
+    }
+    QString shownTexts() { return ui().shownTexts(); }
+    // Adds an item under `under` through the add-item bar; its key.
+    QString add(const QString& under, const char* tool)
+    {
+        return ombrelta::testing::AddTreeItem(*m_window, ctx(), under, tool);
+    }
+    // The job number typed into the customer editor, which another item's opening saves.
+    void typeJobNumber(const QString& job)
+    {
+        press(QStringLiteral("custinfo"));
+        type(gui::ArrayName(QStringLiteral("txtcust"), 10), job);
+        press(QStringLiteral("n0"));
+    }
+    // The stored value of a column of an item of the job; the customer's from its row.
+    QVariant stored(const QString& job, const QString& table, const QString& column, int node)
+    {
+        const QString where = table == QLatin1String("Custdata") ? QStringLiteral("job = ?") : QStringLiteral("job = ? AND Node = ?");
+        QVariantList params{job};
+        if (table != QLatin1String("Custdata"))
+            params << node;
+        return ctx().DbLoadData.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where), params);
+    }
+    // The room given its size, a wall of it complete (a construction chosen by number, facing
+    // east, 30 x 9) with a window 4 x 5, and a second wall that lacks its height, which the job
+    // checker lists; the keys of the wall, its window and the second wall.
+    struct Fixture {
+        QString wall;
+        QString window;
+        QString unfinished;
+    };
+    Fixture buildRoom()
+    {
+        Fixture f;
+        ctx().RequiredEntryFlag = false;
+        m_window->NodeClick(QStringLiteral("custinfo"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Tag = 'room'"));
+        f.wall = add(QStringLiteral("n5"), "ItemWall");
+        chooseByNumber();
+        control<QAbstractButton>(gui::ArrayName(QStringLiteral("vaBtn1"), 2))->click();
+        type(gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("30"));
+        type(gui::ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("9"));
+        f.window = add(f.wall, "ItemWindow");
+        chooseByNumber(true);
+        type(gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("4"));
+        type(gui::ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("5"));
+        f.unfinished = add(QStringLiteral("n5"), "ItemWall");
+        press(QStringLiteral("n1"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Type = '12', Construction = 'Frame|R-13', "
+                                             "Direction = 4, Length = 10, Height = 0 WHERE job = 'working' AND Node = ?"),
+                              {ombrelta::store::NodeNumberText(f.unfinished).toInt()});
+        return f;
+    }
+    // Chooses the first complete construction by catalogue number in the picker of the editor
+    // in front (the window's second picker too), as a user would.
+    void chooseByNumber(bool both = false)
+    {
+        for (const char* name : {"dd", "dd2"}) {
+            auto* dd = control<ombrelta::gui::DrillDownPicker>(QString::fromLatin1(name));
+            if (!dd || (!both && qstrcmp(name, "dd2") == 0))
+                continue;
+            dd->setDdindex(1);
+            for (int level = 0; level < dd->levelCount(); ++level) {
+                QComboBox* box = dd->levelBox(level);
+                if (box->count() == 0)
+                    break;
+                const int row = box->currentIndex() < 0 ? 0 : box->currentIndex();
+                box->setCurrentIndex(row);
+                emit box->activated(row);
+            }
+        }
+    }
+    // What the editor in front and the current item boxes show, as a person sees them.
+    QStringList shownNow()
+    {
+        QStringList shown = ombrelta::testing::ShownTexts(m_window->activeEditor());
+        for (int i = 0; i < 3; ++i)
+            shown << QStringLiteral("load %1: ").arg(i) + m_window->pane()->load(i)->text();
+        return shown;
+    }
+
+private slots:
+    void init()
+    {
+        m_session = std::make_unique<Session>();
+        QVERIFY(m_session->data.open());
+        ombrelta::store::RebuildBindata(ctx());
+    }
+    void cleanup() { m_session.reset(); }
+
+    // An entry made in an editor and left with Tab, then a command that brings another window
+    // forward or replaces the job: the entry is kept (in the working job, or in the job saved
+    // on the way) or the command asked first, and the item opened again shows it. Every kind of
+    // editor: the customer's, the system's, the room's, a wall's, a window's, the infiltration
+    // and the ventilation (whose record is written whole only by its save).
+    void noEditIsLostOnTheWayToAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        // Where the entry must be found after the command: in the working job, in the saved job
+        // J1, and shown when the item is opened again.
+        QTest::addColumn<QStringList>("checks");
+        const std::pair<const char*, const char*> paths[] = {
+            {"save without a job number", "working|shown"},
+            {"save", "J1|shown"},
+            {"open, saving the job", "J1|shown"},
+            {"new, answered No", "working|shown"},
+            {"import, answered Cancel", "working|shown"},
+            {"reports, stopped by the checker", "shown"},
+            {"system report", "working|shown"},
+            {"backup", "working|shown"},
+            {"restore", "working|shown"},
+            {"double click in the job check", "working|shown"},
+            {"drag and drop", "working|shown"},
+            {"exit, saving the job", "J1"},
+        };
+        for (const auto& [path, checks] : paths) {
+            for (const char* kind : {"customer", "system", "room", "wall", "window", "infiltration", "ventilation"})
+                QTest::addRow("%s: %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind)
+                                                   << QString::fromLatin1(checks).split(QLatin1Char('|'));
+        }
+    }
+    void noEditIsLostOnTheWayToAnotherWindow()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, checks);
+        start();
+        const Fixture f = buildRoom();
+        const bool numbered = path != QLatin1String("save without a job number");
+        if (numbered)
+            typeJobNumber(QStringLiteral("J1"));
+        if (path.startsWith(QLatin1String("open")) || path.startsWith(QLatin1String("exit")))
+            trigger("mnuFileSave");
+
+        // The item, the box, what is typed, and where the entry is stored.
+        struct Entry {
+            QString key;
+            QString box;
+            QString typed;
+            QString table;
+            QString column;
+            int node;
+        };
+        const QHash<QString, Entry> entries{
+            {QStringLiteral("customer"), {QStringLiteral("custinfo"), gui::ArrayName(QStringLiteral("txtcust"), 0), QStringLiteral("Acme Ltd"),
+                                          QStringLiteral("Custdata"), QStringLiteral("Name"), 0}},
+            {QStringLiteral("system"), {QStringLiteral("n1"), gui::ArrayName(QStringLiteral("cD1"), 1), QStringLiteral("1450"),
+                                        QStringLiteral("Nodes"), QStringLiteral("systemcfm"), 1}},
+            {QStringLiteral("room"), {QStringLiteral("n5"), gui::ArrayName(QStringLiteral("cD1"), 7), QStringLiteral("11"),
+                                      QStringLiteral("Nodes"), QStringLiteral("Height"), 5}},
+            {QStringLiteral("wall"), {f.wall, gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("32"), QStringLiteral("Nodes"),
+                                      QStringLiteral("Length"), ombrelta::store::NodeNumberText(f.wall).toInt()}},
+            {QStringLiteral("window"), {f.window, gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("6"), QStringLiteral("Nodes"),
+                                        QStringLiteral("Width"), ombrelta::store::NodeNumberText(f.window).toInt()}},
+            {QStringLiteral("infiltration"), {QStringLiteral("n2"), gui::ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("3"),
+                                              QStringLiteral("IVDSettings"), QStringLiteral("Fireplaces"), 2}},
+            {QStringLiteral("ventilation"), {QStringLiteral("n3"), gui::ArrayName(QStringLiteral("calcInput"), 15), QStringLiteral("150"),
+                                             QStringLiteral("IVDSettings"), QStringLiteral("HRVCFM"), 2}},
+        };
+        Entry entry = entries.value(kind);
+        const auto holds = [&](const QString& job) {
+            const QVariant value = stored(job, entry.table, entry.column, entry.node);
+            return entry.table == QLatin1String("Custdata") ? value.toString() == entry.typed
+                                                             : value.isValid() && value.toDouble() == entry.typed.toDouble();
+        };
+
+        press(entry.key);
+        QCOMPARE(items().selectedKey(), entry.key);
+        if (kind == QLatin1String("ventilation")) {
+            auto* erv = control<QCheckBox>(QStringLiteral("chkHRV"));
+            QVERIFY(erv);
+            if (!erv->isChecked())
+                ombrelta::testing::clickButton(erv);
+            QVERIFY(erv->isChecked());
+        }
+        type(entry.box, entry.typed);
+        QCOMPARE(boxText(entry.box), entry.typed);
+        ui().shown.clear();
+
+        if (path == QLatin1String("save without a job number")) {
+            trigger("mnuFileSave");
+            QCOMPARE(shownTexts(), QStringLiteral("You must enter a job number before saving!"));
+            QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmCustInfo"));
+        } else if (path == QLatin1String("save")) {
+            trigger("mnuFileSave");
+            QCOMPARE(ui().lastText(), QStringLiteral("Saved job J1 successfully!"));
+        } else if (path.startsWith(QLatin1String("open"))) {
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J1"), [this] { trigger("mnuFileOpen"); });
+            QVERIFY2(shownTexts().startsWith(QStringLiteral("Would you like to save the current job?")), qPrintable(shownTexts()));
+            QCOMPARE(ctx().Customer.jobNumber, QStringLiteral("J1"));
+        } else if (path.startsWith(QLatin1String("new"))) {
+            ui().answer(MsgAnswer::No);
+            trigger("mnuFileNew");
+            QCOMPARE(shownTexts(), QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+        } else if (path.startsWith(QLatin1String("import"))) {
+            const QString file = m_files.filePath(QStringLiteral("office.xml"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(ombrelta::testing::kTwoRoomOffice);
+            out.close();
+            m_window->setGbxmlFileChooser([file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+            ui().answer(MsgAnswer::Cancel);
+            trigger("mnuFileImportGbxml");
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?"));
+        } else if (path.startsWith(QLatin1String("reports"))) {
+            trigger("mnuReports");
+            QVERIFY(m_window->checker().window() && m_window->checker().window()->isVisible());
+            m_window->checker().window()->close();
+        } else if (path == QLatin1String("system report")) {
+            trigger("mnuReportsSystem");
+            for (QWidget* sheet : QApplication::topLevelWidgets()) {
+                if (sheet->objectName() == QLatin1String("arSystemReport") || sheet->objectName() == QLatin1String("frmOmbrCheck"))
+                    sheet->close();
+            }
+        } else if (path == QLatin1String("backup") || path == QLatin1String("restore")) {
+            QString seen;
+            const ombrelta::testing::WhenModalShows<QDialog> close([&seen](QDialog& dialog) {
+                seen = dialog.objectName();
+                dialog.close();
+            });
+            trigger(path == QLatin1String("backup") ? "mnuFileBackup" : "mnuFileRestore");
+            QCOMPARE(seen, path == QLatin1String("backup") ? QStringLiteral("frmBackup") : QStringLiteral("frmRestore"));
+        } else if (path.startsWith(QLatin1String("double click"))) {
+            // The checker lists the unfinished wall; a double click on its line opens it.
+            m_window->checker().SkipCFMCheck = true;
+            QVERIFY(m_window->checker().Generate());
+            m_window->checker().ShowOnTop();
+            QTableWidget* grid = m_window->checker().window()->grid();
+            int line = 0;
+            while (line < grid->rowCount() && grid->item(line, 0)->text() != f.unfinished)
+                ++line;
+            QVERIFY(line < grid->rowCount());
+            QVERIFY(QTest::qWaitForWindowExposed(m_window->checker().window()));
+            const QRect cell = grid->visualItemRect(grid->item(line, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTRY_COMPARE(items().selectedKey(), f.unfinished);
+            m_window->checker().window()->close();
+        } else if (path == QLatin1String("drag and drop")) {
+            ombrelta::testing::DragTreeItem(*m_window, f.window, f.unfinished, Qt::NoModifier);
+            QVERIFY(!items().contains(f.window));
+            QCOMPARE(items().childKeys(f.unfinished).size(), 1);
+            // The window moved has a new number.
+            if (kind == QLatin1String("window")) {
+                entry.key = items().childKeys(f.unfinished).first();
+                entry.node = ombrelta::store::NodeNumberText(entry.key).toInt();
+            }
+        } else if (path.startsWith(QLatin1String("exit"))) {
+            QVERIFY(m_window->close());
+            QVERIFY(m_session->ended);
+            ctx().DbLoadData.open(m_session->data.folder.file(QStringLiteral("loaddata.mdb")), false);
+        }
+
+        for (const QString& check : checks) {
+            // The customer editor that a refused save brings forward is the one edited: it
+            // holds the entry in front, and writes it as any other item opens.
+            if (check == QLatin1String("working") && kind == QLatin1String("customer")
+                && path == QLatin1String("save without a job number")) {
+                QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmCustInfo"));
+                QCOMPARE(boxText(entry.box), entry.typed);
+                continue;
+            }
+            if (check == QLatin1String("shown")) {
+                ctx().RequiredEntryFlag = false;
+                press(entry.key);
+                QCOMPARE(ombrelta::testing::FrontEditor(*m_window), kind == QLatin1String("customer")       ? QStringLiteral("frmCustInfo")
+                                  : kind == QLatin1String("system")       ? QStringLiteral("frmSystem")
+                                  : kind == QLatin1String("room")         ? QStringLiteral("frmRoom")
+                                  : kind == QLatin1String("wall")         ? QStringLiteral("frmWall")
+                                  : kind == QLatin1String("window")       ? QStringLiteral("frmWindow")
+                                                                          : QStringLiteral("frmInfVentDuct"));
+                QCOMPARE(boxText(entry.box), entry.typed);
+            } else {
+                QVERIFY2(holds(check), qPrintable(check + QStringLiteral(" holds ")
+                                                  + stored(check, entry.table, entry.column, entry.node).toString()));
+            }
+        }
+    }
+
+    // The ventilation as the user leaves it (the code requirement, the ERV/HRV settings and a
+    // quantity in the ventilation grid), then File > Save before a job number was given: the
+    // refusal brings the customer editor forward, the number is typed there and the job saved.
+    // The saved job, opened again after a new job, holds the whole ventilation record.
+    void aJobSavedAfterARefusedSaveHoldsTheVentilationRecord()
+    {
+        start();
+        ctx().RequiredEntryFlag = false;
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Tag = 'room'"));
+        press(QStringLiteral("n3"));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmInfVentDuct"));
+        const auto tick = [this](const char* name) {
+            auto* box = control<QCheckBox>(QString::fromLatin1(name));
+            QVERIFY(box);
+            if (!box->isChecked())
+                ombrelta::testing::clickButton(box);
+            QVERIFY(box->isChecked());
+        };
+        tick("Check3");
+        type(gui::ArrayName(QStringLiteral("calcInput"), 11), QStringLiteral("80"));
+        tick("chkHRV");
+        type(gui::ArrayName(QStringLiteral("calcInput"), 15), QStringLiteral("150"));
+        auto* grid = control<QTreeWidget>(QStringLiteral("vsfvent"));
+        QVERIFY(grid && grid->topLevelItemCount() > 0 && grid->topLevelItem(0)->childCount() > 0);
+        grid->topLevelItem(0)->child(0)->setText(2, QStringLiteral("3"));
+        QTRY_VERIFY(boxText(gui::ArrayName(QStringLiteral("fpdsinput"), 5)).toDouble() > 0);
+        const QString ventilationTotal = boxText(gui::ArrayName(QStringLiteral("fpdsinput"), 5));
+        ui().shown.clear();
+
+        trigger("mnuFileSave");
+        QCOMPARE(shownTexts(), QStringLiteral("You must enter a job number before saving!"));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmCustInfo"));
+        type(gui::ArrayName(QStringLiteral("txtcust"), 10), QStringLiteral("J1"));
+        trigger("mnuFileSave");
+        QCOMPARE(ui().lastText(), QStringLiteral("Saved job J1 successfully!"));
+        ui().answer(MsgAnswer::Yes);
+        trigger("mnuFileNew");
+        QVERIFY(ctx().Customer.jobNumber.isEmpty());
+        ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J1"), [this] { trigger("mnuFileOpen"); });
+        QCOMPARE(ctx().Customer.jobNumber, QStringLiteral("J1"));
+
+        press(QStringLiteral("n3"));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmInfVentDuct"));
+        QVERIFY(control<QCheckBox>(QStringLiteral("Check3"))->isChecked());
+        QCOMPARE(boxText(gui::ArrayName(QStringLiteral("calcInput"), 11)), QStringLiteral("80"));
+        QVERIFY(control<QCheckBox>(QStringLiteral("chkHRV"))->isChecked());
+        QCOMPARE(boxText(gui::ArrayName(QStringLiteral("calcInput"), 15)), QStringLiteral("150"));
+        QCOMPARE(control<QTreeWidget>(QStringLiteral("vsfvent"))->topLevelItem(0)->child(0)->text(2), QStringLiteral("3"));
+        QCOMPARE(boxText(gui::ArrayName(QStringLiteral("fpdsinput"), 5)), ventilationTotal);
+    }
+
+    // After a move or a copy of an item onto another wall, ceiling or room, by a drag (with or
+    // without Ctrl), by the tablet drop's menu or by Cut and Paste, the editor in front shows
+    // the item it names whole, as a click on it shows it: its construction's description under
+    // the picker, its boxes, and its loads in the current item boxes.
+    void theEditorAfterAMoveShowsTheTargetWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("item");
+        for (const char* how : {"drag", "drag with Ctrl", "tablet Move Item", "Cut and Paste"}) {
+            for (const char* item : {"window onto the other wall", "wall onto the other room"})
+                QTest::addRow("%s: %s", how, item) << QString::fromLatin1(how) << QString::fromLatin1(item);
+        }
+    }
+    void theEditorAfterAMoveShowsTheTargetWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, item);
+        start();
+        const Fixture f = buildRoom();
+        // The other wall: another construction than the first, so that its description differs,
+        // and its height given; the other room, sized.
+        ctx().RequiredEntryFlag = false;
+        press(f.unfinished);
+        auto* dd = control<ombrelta::gui::DrillDownPicker>(QStringLiteral("dd"));
+        QVERIFY(dd);
+        dd->setDdindex(1);
+        QComboBox* first = dd->levelBox(0);
+        QVERIFY(first->count() > 1);
+        first->setCurrentIndex(first->count() - 1);
+        emit first->activated(first->count() - 1);
+        for (int level = 1; level < dd->levelCount(); ++level) {
+            QComboBox* box = dd->levelBox(level);
+            if (box->count() == 0)
+                break;
+            box->setCurrentIndex(0);
+            emit box->activated(0);
+        }
+        type(gui::ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("9"));
+        const QString otherWallType = control<QLabel>(QStringLiteral("lblType"))->text();
+        press(f.wall);
+        QVERIFY(control<QLabel>(QStringLiteral("lblType"))->text() != otherWallType);
+        const QString otherRoom = add(QStringLiteral("n1"), "ItemRoom");
+        press(QStringLiteral("n1"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 12, Length = 15, Height = 9 WHERE job = "
+                                             "'working' AND Node = ?"),
+                              {ombrelta::store::NodeNumberText(otherRoom).toInt()});
+
+        const bool window = item.startsWith(QLatin1String("window"));
+        const QString moved = window ? f.window : f.unfinished;
+        const QString target = window ? f.unfinished : otherRoom;
+        // The item moved was opened last, as the press that starts a drag or the click before
+        // Cut opens it.
+        press(moved);
+        ui().shown.clear();
+        if (how == QLatin1String("drag")) {
+            ombrelta::testing::DragTreeItem(*m_window, moved, target, Qt::NoModifier);
+        } else if (how == QLatin1String("drag with Ctrl")) {
+            ombrelta::testing::DragTreeItem(*m_window, moved, target, Qt::ControlModifier);
+        } else if (how == QLatin1String("tablet Move Item")) {
+            ctx().SettingTabletDrag = true;
+            ombrelta::testing::DragTreeItem(*m_window, moved, target, Qt::NoModifier);
+            auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popDrag"));
+            QTRY_VERIFY(menu->isVisible());
+            trigger("popDragMove");
+            menu->hide();
+        } else {
+            auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popTreeRight"));
+            rightPress(moved);
+            menu->hide();
+            trigger("mnuTreeCut");
+            rightPress(target);
+            menu->hide();
+            trigger("mnuTreePaste");
+        }
+        QVERIFY2(ui().shown.empty(), qPrintable(shownTexts()));
+        QCOMPARE(items().selectedKey(), target);
+        // A move gives the item a new number under the target; a copy leaves the item where it was.
+        QCOMPARE(items().contains(moved), how == QLatin1String("drag with Ctrl"));
+        QCOMPARE(items().childKeys(target).size(), 1);
+        QVERIFY(!ctx().LoadingFlag);
+        const QStringList afterTheMove = shownNow();
+        if (window)
+            QCOMPARE(control<QLabel>(QStringLiteral("lblType"))->text(), otherWallType);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(!m_window->pane()->load(i)->text().isEmpty(), qPrintable(QStringLiteral("current item box %1 empty").arg(i)));
+
+        press(target);
+        QCOMPARE(afterTheMove, shownNow());
+    }
+
+    // Reports... with the job checker's window open: where nothing blocks the reports they
+    // open, the window staying and saying there is nothing to fix; where something blocks
+    // them, the window lists it and no report opens.
+    void reportsOpenPastAnOpenCheckerWithNothingToFix_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("only the blower air flow, which the reports do not need")
+            << "blower" << true << QStringList{QStringLiteral("No errors detected at this time!")};
+        QTest::newRow("right after the check said no errors")
+            << "no errors" << true << QStringList{QStringLiteral("No errors detected at this time!")};
+        QTest::newRow("a wall that lacks its height")
+            << "wall" << false << QStringList{QStringLiteral("no height specified")};
+    }
+    void reportsOpenPastAnOpenCheckerWithNothingToFix()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, listed);
+        start();
+        const Fixture f = buildRoom();
+        // The customer editor in front saves nothing over the rows set here.
+        press(QStringLiteral("custinfo"));
+        if (state != QLatin1String("wall"))
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = 9 WHERE job = 'working' AND Node = ?"),
+                                  {ombrelta::store::NodeNumberText(f.unfinished).toInt()});
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET systemcfm = ? WHERE job = 'working' AND Node = 1"),
+                              {state == QLatin1String("blower") ? QVariant() : QVariant(1200)});
+        if (state == QLatin1String("no errors")) {
+            // The window was opened by an earlier check, and the item it listed was mended since.
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = 0 WHERE job = 'working' AND Node = ?"),
+                                  {ombrelta::store::NodeNumberText(f.unfinished).toInt()});
+            trigger("mnuOmbrCheck");
+            ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height = 9 WHERE job = 'working' AND Node = ?"),
+                                  {ombrelta::store::NodeNumberText(f.unfinished).toInt()});
+        }
+        trigger("mnuOmbrCheck");
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        ui().shown.clear();
+
+        QCOMPARE(ombrelta::testing::RunReports(*m_window), opens);
+        QVERIFY(check.window() && check.window()->isVisible());
+        QTableWidget* grid = check.window()->grid();
+        QStringList lines;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            lines << grid->item(row, 1)->text();
+        QCOMPARE(lines.size(), listed.size());
+        for (int row = 0; row < lines.size(); ++row)
+            QVERIFY2(lines[row].endsWith(listed[row]), qPrintable(lines[row]));
+        QCOMPARE(check.ProblemsFoundFlag, !opens);
+        QCOMPARE(shownTexts(), QString());
+    }
+};
+
+QTEST_MAIN(TstNavigation)
+#include "tst_navigation.moc"
