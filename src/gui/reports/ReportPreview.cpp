@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "reports/Generator.h"
@@ -64,6 +65,11 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        // On a narrow screen a button may give up the style's least width down to what its
+        // text needs, so that the whole bar fits the window fitted onto that screen.
+        const QStyle* st = b->style();
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 2 * st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                           + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
         bar->addWidget(b);
         return b;
     };
