@@ -393,8 +393,23 @@ int widthOf(QChar c, bool bold)
 
 }  // namespace
 
+namespace {
+TextMeasure& textMeasure()
+{
+    static TextMeasure measure;
+    return measure;
+}
+}  // namespace
+
+void SetTextMeasure(TextMeasure measure)
+{
+    textMeasure() = std::move(measure);
+}
+
 double TextWidth(const QString& text, const ReportFont& font)
 {
+    if (const TextMeasure& measure = textMeasure())
+        return measure(text, font);
     double units = 0;
     for (QChar c : text)
         units += widthOf(c, font.bold);

@@ -178,6 +178,11 @@ private:
 // which its metric twins share; a character outside them counts as wide as Arial's widest, so
 // a text measured here never takes more room when drawn.
 double TextWidth(const QString& text, const ReportFont& font);
+// Where the pages are drawn with fonts at hand, the width (twips) a text takes drawn in them,
+// which TextWidth gives from then on in place of the tables. Set once, before any report is
+// laid out.
+using TextMeasure = std::function<double(const QString& text, const ReportFont& font)>;
+void SetTextMeasure(TextMeasure measure);
 // `text` in lines that each fit `width` twips in `font`: broken at spaces, and a word too long
 // for a line of its own broken between its letters. At least one line, every line not empty
 // unless the text is.

@@ -41,6 +41,7 @@ const QString& sizeKey()
 
 ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
+    MeasureReportTextAsDrawn();
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Ombrelta - Report Generator"));
     KeepOnScreen(this);

@@ -185,6 +185,16 @@ QRectF LabelTextBounds(const ReportLabel& label)
     return QFontMetricsF(text.font).boundingRect(boxOf(label).translated(0, text.dy), text.flags, label.caption);
 }
 
+void MeasureReportTextAsDrawn()
+{
+    ReportFontFamily();  // looked up once, before a thread that lays out pages asks for it
+    reports::SetTextMeasure([](const QString& text, const reports::ReportFont& font) {
+        ReportLabel label;
+        label.font = font;
+        return QFontMetricsF(designFont(label)).horizontalAdvance(text);
+    });
+}
+
 QFont LettersApart(QFont font)
 {
     // A font that joins "ffi" or "fl" into one glyph (DejaVu Sans, where Arial and its twins are

@@ -30,6 +30,9 @@ struct LabelText {
 LabelText LayOutLabel(const reports::ReportLabel& label);
 // Where the caption lands as LayOutLabel lays it out (twips, in the label's coordinates).
 QRectF LabelTextBounds(const reports::ReportLabel& label);
+// Has the reports measure their text (a long name wrapped within its cell) in the fonts that
+// draw the pages here, whichever family stands in for the report font.
+void MeasureReportTextAsDrawn();
 
 // Draws one page of a report into `target` (device coordinates), the Letter page scaled to
 // fit it whole and centred.
