@@ -771,18 +771,21 @@ private slots:
     }
 
     // Once the generator is open, the widths a long name is wrapped by are those of the font
-    // the pages are drawn in, whichever family draws them: no character, in the rows' font or
-    // a bold one, takes more room drawn than measured; one the width tables lack (a degree
-    // sign, a multiplication sign) is measured as drawn, not as the widest.
+    // the pages are drawn in, whichever family draws them: each character, in the rows' font or
+    // a bold one, is measured as drawn, those the width tables lack (a degree sign, a
+    // multiplication sign) too, not as the widest.
     void namesAreMeasuredAsThePagesDrawThem()
     {
         if (!fontsDrawReportText())
             QSKIP("no font that draws the report's text");
         addJob();
         auto w = open();
+        QList<char16_t> characters{char16_t(0xB0), char16_t(0xD7)};
+        for (char16_t c = 32; c < 127; ++c)
+            characters << c;
         for (const ombrelta::reports::ReportFont font : {ombrelta::reports::ReportFont{9.75, false, false},
                                                          ombrelta::reports::ReportFont{10, true, false}}) {
-            for (char16_t c : {char16_t(0xB0), char16_t(0xD7)}) {
+            for (char16_t c : characters) {
                 ombrelta::reports::ReportLabel label;
                 label.width = 10000;
                 label.font = font;
@@ -790,15 +793,6 @@ private slots:
                 const double drawn = ombrelta::gui::LayOutLabel(label).advance;
                 const double measured = ombrelta::reports::TextWidth(label.caption, font);
                 QVERIFY2(std::abs(drawn - measured) <= 1, qPrintable(label.caption + QStringLiteral(" %1 against %2").arg(drawn).arg(measured)));
-            }
-            for (char16_t c = 32; c < 127; ++c) {
-                ombrelta::reports::ReportLabel label;
-                label.width = 10000;
-                label.font = font;
-                label.caption = QString(QChar(c)).repeated(10);
-                const double drawn = ombrelta::gui::LayOutLabel(label).advance;
-                const double measured = ombrelta::reports::TextWidth(label.caption, font);
-                QVERIFY2(drawn <= measured + 1, qPrintable(label.caption + QStringLiteral(" %1 > %2").arg(drawn).arg(measured)));
             }
         }
     }

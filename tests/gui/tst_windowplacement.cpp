@@ -161,7 +161,7 @@ private slots:
         // Each on the screen of the window it opens over; a kept size or place from a screen
         // larger than this one.
         for (const char* window : {"main window", "main window kept larger than the screen", "report preview",
-                                   "report generator kept larger than the screen", "open dialog", "job checker",
+                                   "report preview in a wider font", "report generator kept larger than the screen", "open dialog", "job checker",
                                    "progress window"}) {
             QTest::addRow("%s, 1024 x 768", window) << QString::fromLatin1(window) << kLarge;
             QTest::addRow("%s, 800 x 600", window) << QString::fromLatin1(window) << kSmall;
@@ -189,11 +189,17 @@ private slots:
                 settings().setValue(QStringLiteral("MainWindow/Placement"), larger.saveGeometry());
             }
             shown = mainWindow(on);
-        } else if (window == QLatin1String("report preview")) {
+        } else if (window.startsWith(QLatin1String("report preview"))) {
             ombrelta::reports::ReportDocument document;
             document.title = QStringLiteral("Ombrelta Report");
             document.pages.resize(1);
             owned = std::make_unique<ombrelta::gui::ReportPreview>(document, over(on));
+            // A font set whose letters run wider than the one at hand: the buttons give way.
+            if (window.contains(QLatin1String("wider font"))) {
+                QFont wider = owned->font();
+                wider.setPointSizeF(wider.pointSizeF() * 1.3);
+                owned->setFont(wider);
+            }
         } else if (window == QLatin1String("report generator kept larger than the screen")) {
             settings().setValue(QStringLiteral("frmReports/Size"), on.size() + QSize(230, 220));
             auto generator = std::make_unique<ombrelta::gui::ReportGenerator>(ctx(), over(on));
