@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -70,6 +72,29 @@ class TstJobEditors : public QObject {
         const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
                                                       {ombrelta::store::NodeNumberText(key).toInt()});
         return row ? row->value(column) : QVariant();
+    }
+    // Why a grid's rows do not take the height they need at its width, once its columns have
+    // taken that width; empty when they do.
+    static QString rowFault(QTableWidget* grid)
+    {
+        if (grid->horizontalHeader()->length() != grid->viewport()->width())
+            return QStringLiteral("%1: columns %2 px across a grid of %3")
+                .arg(grid->objectName())
+                .arg(grid->horizontalHeader()->length())
+                .arg(grid->viewport()->width());
+        const QHeaderView* rows = grid->verticalHeader();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const int need = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForRow(row), rows->sectionSizeHint(row));
+            if (grid->rowHeight(row) != need)
+                return QStringLiteral("%1 row %2 (\"%3\"): %4 px tall, needs %5 at %6 px")
+                    .arg(grid->objectName())
+                    .arg(row)
+                    .arg(grid->item(row, 0)->text())
+                    .arg(grid->rowHeight(row))
+                    .arg(need)
+                    .arg(grid->columnWidth(0));
+        }
+        return QString();
     }
     QString childTagged(const QString& parent, const QString& tag)
     {
@@ -392,34 +417,14 @@ private slots:
 
     // The rows of the room's gain grids are as tall as their text needs in the width the grid
     // shows them at (a description that fits its column takes one line, one that wraps takes
-    // its lines), from the first time the room opens: the rows were first sized while the
-    // editor still stood squeezed, before the window gave it its room, and kept those heights
-    // (33 px for one line of a wide font's 20). They follow a later change of the width too.
+    // its lines), from the first time the room opens, at whatever width the window opens it:
+    // the rows were first sized while the editor still stood squeezed, before the window gave
+    // it its room, and kept those heights (33 px for one line of a wide font's 20); and rows
+    // wrapped at the width beside a scroll bar that ran past the grid's height, unwrapped at the
+    // width without one, fitted it, so a scroll bar that came and went with them flipped them
+    // for ever. They follow a later change of the width too.
     void gainRowsTakeTheHeightTheirTextNeeds()
     {
-        start();
-        // Why a grid's rows do not take the height they need at its width, once its columns
-        // have taken that width; empty when they do.
-        const auto rowFault = [](QTableWidget* grid) {
-            if (grid->horizontalHeader()->length() != grid->viewport()->width())
-                return QStringLiteral("%1: columns %2 px across a grid of %3")
-                    .arg(grid->objectName())
-                    .arg(grid->horizontalHeader()->length())
-                    .arg(grid->viewport()->width());
-            const QHeaderView* rows = grid->verticalHeader();
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                const int need = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForRow(row), rows->sectionSizeHint(row));
-                if (grid->rowHeight(row) != need)
-                    return QStringLiteral("%1 row %2 (\"%3\"): %4 px tall, needs %5 at %6 px")
-                        .arg(grid->objectName())
-                        .arg(row)
-                        .arg(grid->item(row, 0)->text())
-                        .arg(grid->rowHeight(row))
-                        .arg(need)
-                        .arg(grid->columnWidth(0));
-            }
-            return QString();
-        };
         const auto eachGrid = [&](const QString& when) {
             auto* tabs = control<QTabWidget>(QStringLiteral("SSTab1"));
             QVERIFY(tabs);
@@ -433,12 +438,19 @@ private slots:
                 QTRY_VERIFY2((fault = rowFault(grid)).isEmpty(), qPrintable(when + QStringLiteral(": ") + fault));
             }
         };
-        open(QStringLiteral("n5"));
-        eachGrid(QStringLiteral("first open"));
-        if (QTest::currentTestFailed())
-            return;
-        m_window->resize(m_window->width() - 120, m_window->height());
-        eachGrid(QStringLiteral("window 120 px narrower"));
+        start();
+        const QSize first = m_window->size();
+        for (int narrower = 0; narrower <= 120; narrower += 4) {
+            m_window.reset();
+            start();
+            m_window->resize(first.width() - narrower, first.height());
+            open(QStringLiteral("n5"));
+            eachGrid(QStringLiteral("first open in a window %1 px narrower").arg(narrower));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        m_window->resize(m_window->width() + 120, m_window->height());
+        eachGrid(QStringLiteral("window widened by 120 px"));
     }
 
     void negativeRoomSizeIsRefusedAndNothingSaved()

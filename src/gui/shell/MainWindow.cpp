@@ -274,12 +274,10 @@ void MainWindow::placeOnScreen()
     if (!onScreen)
         return;
     // The place the window was left in comes back as Qt saved it, frame and inside together.
-    // Qt brings it back only where it would lie wholly off the screen: a place left on a larger
-    // screen is fitted into this one.
-    if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray())) {
-        FitOnScreen(this);
+    // Qt fits a place left on a larger screen into this one, and the window's keeper fits its
+    // frame once it shows.
+    if (m_placement && restoreGeometry(m_placement->value(placementKey()).toByteArray()))
         return;
-    }
     const QRect available = onScreen->availableGeometry();
     // The window manager's frame is not known before the first show: room is left for a
     // title bar and borders.

@@ -104,6 +104,10 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         for (int column = 1; column < Core::LoadColumns; ++column)
             table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         table->viewport()->installEventFilter(this);
+        // The header sizes the rows again as the description narrows or widens with the window.
+        // The scroll bar stays: one that came with rows wrapped at the width beside it and went
+        // with them unwrapped at the width without it would flip them for ever.
+        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         connect(table, &QTableWidget::itemChanged, this, [this, grid](QTableWidgetItem* item) {
             if (m_refreshing)
                 return;
@@ -147,15 +151,6 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
 
 bool RoomEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    // A scroll bar that comes or goes narrows or widens the descriptions, and the header sizes
-    // the rows again only when rows or columns change: each row takes the height its text
-    // needs at the width the grid now shows it at.
-    if (event->type() == QEvent::Resize) {
-        for (QTableWidget* table : m_grids) {
-            if (table && watched == table->viewport())
-                table->resizeRowsToContents();
-        }
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int grid = 0; grid < Core::kGrids; ++grid) {
             if (watched == m_grids[static_cast<std::size_t>(grid)]->viewport()) {
