@@ -19,6 +19,7 @@
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "support/EditorInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 #include "core/editors/EditorFrame.h"
@@ -47,17 +48,9 @@ class TstEntryChecks : public QObject {
     template <typename T>
     T* control(const QString& name)
     {
-        T* found = front() ? front()->findChild<T*>(name) : nullptr;
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
+        return ombrelta::testing::FrontControl<T>(*m_window, name);
     }
-    QVariant rowValue(const QString& key, const QString& column)
-    {
-        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
-                                                      {ombrelta::store::NodeNumberText(key).toInt()});
-        return row ? row->value(column) : QVariant();
-    }
+    QVariant rowValue(const QString& key, const QString& column) { return ombrelta::testing::StoredItemValue(ctx(), key, column); }
     QVariant ivdValue(const char* column)
     {
         return ctx().DbLoadData.scalar(
@@ -94,20 +87,7 @@ class TstEntryChecks : public QObject {
         ombrelta::testing::clickButton(button);
     }
     // Chooses the first complete construction by catalogue number, as a user would.
-    void chooseByNumber()
-    {
-        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
-        QVERIFY(dd);
-        dd->setDdindex(1);
-        for (int level = 0; level < dd->levelCount(); ++level) {
-            QComboBox* box = dd->levelBox(level);
-            QVERIFY(box->count() > 0);
-            const int row = box->currentIndex() < 0 ? 0 : box->currentIndex();
-            box->setCurrentIndex(row);
-            emit box->activated(row);
-        }
-        QVERIFY(!dd->selectedkey().isEmpty());
-    }
+    void chooseByNumber() { ombrelta::testing::ChooseFirstByNumber(control<DrillDownPicker>(QStringLiteral("dd"))); }
     // Chooses the construction of that catalogue key, then its last level again as a user would.
     void chooseKey(const QString& key)
     {

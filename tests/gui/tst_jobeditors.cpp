@@ -28,6 +28,7 @@
 #include "store/Databases.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "support/EditorInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -62,17 +63,9 @@ class TstJobEditors : public QObject {
     template <typename T>
     T* control(const QString& name)
     {
-        T* found = front() ? front()->findChild<T*>(name) : nullptr;
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
+        return ombrelta::testing::FrontControl<T>(*m_window, name);
     }
-    QVariant rowValue(const QString& key, const QString& column)
-    {
-        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
-                                                      {ombrelta::store::NodeNumberText(key).toInt()});
-        return row ? row->value(column) : QVariant();
-    }
+    QVariant rowValue(const QString& key, const QString& column) { return ombrelta::testing::StoredItemValue(ctx(), key, column); }
     // Why a grid's rows do not take the height they need at its width, once its columns have
     // taken that width; empty when they do.
     static QString rowFault(QTableWidget* grid)

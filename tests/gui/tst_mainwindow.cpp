@@ -51,6 +51,7 @@
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "job/OptionRows.h"
+#include "support/EditorInput.h"
 #include "support/ModalWindow.h"
 #include "support/ShownTexts.h"
 #include "support/MainWindowInput.h"
@@ -165,12 +166,7 @@ class TstMainWindow : public QObject {
     {
         return ombrelta::testing::AddTreeItem(*m_window, ctx(), under, tool);
     }
-    QVariant rowValue(const QString& key, const QString& column)
-    {
-        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
-                                                      {ombrelta::store::NodeNumberText(key).toInt()});
-        return row ? row->value(column) : QVariant();
-    }
+    QVariant rowValue(const QString& key, const QString& column) { return ombrelta::testing::StoredItemValue(ctx(), key, column); }
     // Rooms opened from now on have their dimensions, so the room editor leaves the tree
     // unlocked.
     void giveRoomsSizes()

@@ -18,6 +18,7 @@
 #include "store/Databases.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "support/EditorInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WidgetLayout.h"
 #include "support/WindowInput.h"
@@ -44,17 +45,9 @@ class TstOpeningEditors : public QObject {
     template <typename T>
     T* control(const QString& name)
     {
-        T* found = front() ? front()->findChild<T*>(name) : nullptr;
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
+        return ombrelta::testing::FrontControl<T>(*m_window, name);
     }
-    QVariant rowValue(const QString& key, const QString& column)
-    {
-        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
-                                                      {ombrelta::store::NodeNumberText(key).toInt()});
-        return row ? row->value(column) : QVariant();
-    }
+    QVariant rowValue(const QString& key, const QString& column) { return ombrelta::testing::StoredItemValue(ctx(), key, column); }
     QString add(const QString& parent, bool (*command)(ombrelta::store::AppContext&))
     {
         items().select(parent);

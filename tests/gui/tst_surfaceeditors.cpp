@@ -18,6 +18,7 @@
 #include "store/Databases.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "support/EditorInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -60,10 +61,7 @@ class TstSurfaceEditors : public QObject {
     template <typename T>
     T* control(const QString& name)
     {
-        T* found = front() ? front()->findChild<T*>(name) : nullptr;
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
+        return ombrelta::testing::FrontControl<T>(*m_window, name);
     }
     void click(const QString& name)
     {
@@ -82,20 +80,7 @@ class TstSurfaceEditors : public QObject {
     }
     QString shown(const QString& box) { return control<NumericBox>(box)->text(); }
     // Chooses the first complete construction by catalogue number, as a user would.
-    void chooseByNumber()
-    {
-        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
-        QVERIFY(dd);
-        dd->setDdindex(1);
-        for (int level = 0; level < dd->levelCount(); ++level) {
-            QComboBox* box = dd->levelBox(level);
-            QVERIFY(box->count() > 0);
-            const int row = box->currentIndex() < 0 ? 0 : box->currentIndex();
-            box->setCurrentIndex(row);
-            emit box->activated(row);
-        }
-        QVERIFY(!dd->selectedkey().isEmpty());
-    }
+    void chooseByNumber() { ombrelta::testing::ChooseFirstByNumber(control<DrillDownPicker>(QStringLiteral("dd"))); }
     // Chooses a construction level by level by the texts given, as a user would.
     void chooseLevels(const QStringList& texts)
     {
@@ -111,12 +96,7 @@ class TstSurfaceEditors : public QObject {
         }
         QVERIFY(!dd->selectedkey().isEmpty());
     }
-    QVariant rowValue(const QString& key, const QString& column)
-    {
-        const auto row = ctx().DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job='working' AND Node=?"),
-                                                      {ombrelta::store::NodeNumberText(key).toInt()});
-        return row ? row->value(column) : QVariant();
-    }
+    QVariant rowValue(const QString& key, const QString& column) { return ombrelta::testing::StoredItemValue(ctx(), key, column); }
     void open(const QString& key)
     {
         items().select(key);
