@@ -1104,14 +1104,29 @@ private slots:
             return;
         auto* width = m_window->activeEditor()->findChild<QWidget*>(ArrayName(QStringLiteral("cD1"), 6));
         QVERIFY(width && width->isVisible());
+        // A name too long for the window, and the window made narrower: each caption takes the
+        // width the editor gives it and shows as much of the name as fits there, cut with an
+        // ellipsis.
+        const QString longer = longName + QStringLiteral(", Next To The Stair To The Second Floor, ") + longName;
+        m_window->resize(1400, m_window->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        showNamed(kind, key, longer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_window->resize(1000, m_window->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const auto& [caption, words] : {std::pair{"lblDimensions", " Dimensions:"}, std::pair{"lblInternalGains", " Internal Gains"}}) {
             auto* label = m_window->activeEditor()->findChild<ombrelta::gui::ElidedLabel*>(QString::fromLatin1(caption));
             QVERIFY(label);
-            QCOMPARE(label->fullText(), longName + QString::fromLatin1(words));
-            const QString shown = label->text();
-            QVERIFY2(shown == label->fullText() || (shown.endsWith(QChar(0x2026)) && label->fullText().startsWith(shown.chopped(1))),
-                     qPrintable(shown));
-            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+            QCOMPARE(label->fullText(), longer + QString::fromLatin1(words));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->fullText()) > label->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1 px of caption for a name of %2 px")
+                                    .arg(label->contentsRect().width())
+                                    .arg(label->fontMetrics().horizontalAdvance(label->fullText()))));
+            QTRY_VERIFY2(label->text().endsWith(QChar(0x2026)) && label->fullText().startsWith(label->text().chopped(1)),
+                         qPrintable(label->text()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(label->text()));
+            // The caption gave way: it lies wholly in the part of the editor the window shows.
+            QCOMPARE(label->visibleRegion().boundingRect(), label->rect());
         }
     }
 
