@@ -1104,6 +1104,10 @@ private slots:
             return;
         auto* width = m_window->activeEditor()->findChild<QWidget*>(ArrayName(QStringLiteral("cD1"), 6));
         QVERIFY(width && width->isVisible());
+        // The size boxes sit on a line of their own, under the caption that holds the name.
+        auto* dimensions = m_window->activeEditor()->findChild<QWidget*>(QStringLiteral("lblDimensions"));
+        QVERIFY(dimensions);
+        QVERIFY(dimensions->mapTo(m_window.get(), QPoint(0, dimensions->height())).y() <= width->mapTo(m_window.get(), QPoint(0, 0)).y());
         // A name too long for the window, and the window made narrower: each caption takes the
         // width the editor gives it and shows as much of the name as fits there, cut with an
         // ellipsis.

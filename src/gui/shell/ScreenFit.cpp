@@ -45,10 +45,6 @@ public:
                 fit();
             }
             break;
-        case QEvent::Hide:
-            if (watched == m_window)
-                m_placed = false;
-            break;
         case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
