@@ -97,14 +97,12 @@ void FitOnScreen(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QRect fitted = FitInto(frame, available);
+    const QRect fitted = FitInto(frame, available);
     if (fitted == frame)
         return;
-    // A window that cannot be made as small as the room keeps its top left corner in it.
-    const QSize least = window->minimumSize().grownBy(margins);
-    fitted.setSize(fitted.size().expandedTo(least));
-    fitted.moveTopLeft(FitInto(fitted, available).topLeft());
     // The inside's place and size: a top-level window's own frame may not be known to it yet.
+    // A window that cannot be made as small as the room keeps its least size, its top left
+    // corner in the room.
     window->setGeometry(fitted.marginsRemoved(margins));
 }
 
