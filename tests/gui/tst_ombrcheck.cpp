@@ -20,6 +20,7 @@
 #include "shell/ProgressDialog.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
+#include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -56,9 +57,9 @@ class TstOmbrCheck : public QObject {
             {node});
     }
 
-    std::unique_ptr<OmbrCheck> makeChecker()
+    std::unique_ptr<OmbrCheck> makeChecker(QWidget* windowParent = nullptr)
     {
-        auto check = std::make_unique<OmbrCheck>(*m_ctx);
+        auto check = std::make_unique<OmbrCheck>(*m_ctx, windowParent);
         check->setTreeLookup([this](const QString& key) -> std::optional<TreeItemInfo> {
             const auto found = m_tree.find(key);
             if (found == m_tree.end())
@@ -300,6 +301,63 @@ private slots:
         QCOMPARE(opened.count(), 1);
     }
 
+    // While a window waits modally for the user, the checker stands aside, hidden, and is still
+    // the window the user opened: what is saved meanwhile (the report generator's start saves
+    // the editor in front) is followed, a check that finds nothing keeps it with the no-errors
+    // line, and the guard of an action that finds an item lacking leaves it aside. The checker
+    // shown first while the modal window runs stands aside too. Once the modal window closes,
+    // it is back with its list.
+    void standsAsideWhileAModalWindowRunsAndFollowsTheJob_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("open before the modal window") << true;
+        QTest::newRow("shown while it runs") << false;
+    }
+    void standsAsideWhileAModalWindowRunsAndFollowsTheJob()
+    {
+        QFETCH(bool, openBefore);
+        QWidget main;
+        ombrelta::testing::showActive(&main);
+        auto check = makeChecker(&main);
+        if (openBefore) {
+            check->RunCommand();
+            QVERIFY(QTest::qWaitForWindowExposed(check->window()));
+        }
+        QDialog modal(&main);
+        QStringList during;
+        bool hidden = false;
+        const ombrelta::testing::WhenModalShows<QDialog> steps([&](QDialog& dialog) {
+            if (!openBefore) {
+                // Shown while the modal window runs (the System Report's check under its
+                // progress window): it stands aside as soon as it shows.
+                check->RunCommand();
+                QVERIFY(check->window());
+            }
+            QTRY_VERIFY(!check->window()->isVisible());
+            // The wall completed and saved: its line goes, the no-errors line stays.
+            completeWall(3);
+            check->FollowEdits(QStringLiteral("n3"));
+            QVERIFY(check->window());
+            during = rows(*check);
+            // A whole check with nothing to list keeps the window.
+            QVERIFY(check->Generate());
+            QCOMPARE(rows(*check), during);
+            // An action stopped by an item lacking an input leaves the window aside.
+            m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height=0 WHERE Node=3"));
+            QVERIFY(!check->ClearsAction());
+            hidden = !check->window()->isVisible();
+            dialog.close();
+        });
+        modal.exec();
+        QCOMPARE(during, QStringList{QStringLiteral("=No errors detected at this time!")});
+        QVERIFY(hidden);
+        QVERIFY(check->window());
+        QVERIFY(check->window()->isVisible());
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("n3=Wall, in Room, in System 1 - no height specified")});
+        check->window()->close();
+        QTRY_VERIFY(!check->window());
+    }
+
     void windowGrowsWithItsListUpToItsLimitAndKeepsTheCurrentRow()
     {
         auto check = makeChecker();
@@ -401,7 +459,8 @@ private slots:
     // The checker is kept above the other windows, yet no question of the program opens behind
     // it: with the checker shown and the main window in use, the Delete confirmation, and the
     // other questions asked there, are the dialog waiting for the answer and are kept on top as
-    // well; a box opened later than the checker in the same layer lies above it.
+    // well; a box opened later than the checker in the same layer lies above it, and the
+    // checker stays where it is while the question waits.
     void questionsOpenInFrontOfTheChecker_data()
     {
         QTest::addColumn<QString>("command");
@@ -435,6 +494,7 @@ private slots:
         struct Seen {
             QString text;
             bool keptOnTop = false;
+            bool checkerShown = false;
         };
         std::vector<Seen> seen;
         QTimer poll;
@@ -442,7 +502,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), checker->isVisible()});
             box->reject();
         });
         poll.start(20);
@@ -450,8 +510,10 @@ private slots:
         poll.stop();
         m_ctx->setUi(m_ui);
         QVERIFY(!seen.empty());
-        for (const Seen& box : seen)
+        for (const Seen& box : seen) {
             QVERIFY2(box.keptOnTop, qPrintable(box.text));
+            QVERIFY2(box.checkerShown, qPrintable(box.text));
+        }
         QVERIFY(seen.front().text.startsWith(question));
         QVERIFY(checker->isVisible());
     }
