@@ -155,10 +155,20 @@ std::vector<Chapter> insertContents(QTextDocument& doc)
     return chapters;
 }
 
+// The top of a block's first line in the document, where its text is drawn. A line that does
+// not fit above a page's foot goes to the top of the next page with the rest of its block, but
+// the block keeps its place (the top of blockBoundingRect) at the foot of the page before: a
+// heading there is drawn a page later than its place says.
+double drawnTop(const QTextDocument& doc, const QTextBlock& block)
+{
+    const double top = doc.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* layout = block.layout();
+    return layout && layout->lineCount() > 0 ? top + layout->lineAt(0).y() : top;
+}
+
 int pageOf(const QTextDocument& doc, const QTextBlock& block)
 {
-    const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
-    return static_cast<int>(rect.top() / doc.pageSize().height()) + 1;
+    return static_cast<int>(drawnTop(doc, block) / doc.pageSize().height()) + 1;
 }
 
 // One entry of the outline: a chapter (level 2) or a section of the chapter before it (level 3),
@@ -372,9 +382,8 @@ int main(int argc, char** argv)
         const QRectF paint = writer.pageLayout().paintRectPoints();
         const double pointsPerDot = 72.0 / writer.resolution();
         for (const Chapter& chapter : chapters) {
-            const QRectF rect = doc.documentLayout()->blockBoundingRect(chapter.heading);
             const int index = pageOf(doc, chapter.heading) - 1;
-            const double top = paper.height() - paint.top() - (rect.top() - index * page.height()) * pointsPerDot;
+            const double top = paper.height() - paint.top() - (drawnTop(doc, chapter.heading) - index * page.height()) * pointsPerDot;
             outline.push_back({chapter.heading.text(), chapter.heading.blockFormat().headingLevel(), index, top});
         }
 

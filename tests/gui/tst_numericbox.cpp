@@ -179,6 +179,12 @@ private slots:
                                  << QStringLiteral("0.33");
         QTest::newRow("a sum before its =") << QStringLiteral("0.1") << 2 << keys("+ . 2 +") << QStringLiteral("0.3")
                                             << QStringLiteral("0.6");
+        // A whole product of twelve digits shows all of them; one of eighteen, which a double
+        // does not hold, shows ten with an exponent: no zeros in place of digits.
+        QTest::newRow("999999 x 999999") << QStringLiteral("999999") << 2 << keys("* 9 9 9 9 9 9 =")
+                                         << QStringLiteral("999998000001") << QStringLiteral("999998000001");
+        QTest::newRow("123456789 x 987654321") << QStringLiteral("123456789") << 0 << keys("* 9 8 7 6 5 4 3 2 1 =")
+                                               << QStringLiteral("1.219326311e+17") << QStringLiteral("1.219326311e+17");
     }
     void calculatorShowsWorkedOutNumbersWithoutNoise()
     {
@@ -189,6 +195,8 @@ private slots:
         QFETCH(QString, box);
         NumericBox numeric;
         numeric.setDecimalplaces(decimals);
+        // Room for the largest results, whose text the box takes as the display shows it.
+        numeric.setMaxvalue(1e18);
         numeric.setText(start);
         numeric.show();
         QString shown;

@@ -4,9 +4,6 @@
 #include <memory>
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -32,6 +29,7 @@
 #include "tools/RestoreDialog.h"
 #include "tools/RotateDialog.h"
 #include "support/ModalWindow.h"
+#include "support/OffscreenScreens.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
 
@@ -44,14 +42,6 @@ namespace {
 // beside it.
 const QRect kLarge(0, 0, 1024, 768);
 const QRect kSmall(1024, 0, 800, 600);
-
-QJsonObject screen(const char* name, const QRect& at)
-{
-    return {{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("x"), at.x()},
-            {QStringLiteral("y"), at.y()},                         {QStringLiteral("width"), at.width()},
-            {QStringLiteral("height"), at.height()},               {QStringLiteral("logicalDpi"), 96},
-            {QStringLiteral("logicalBaseDpi"), 96},                {QStringLiteral("dpr"), 1}};
-}
 
 }  // namespace
 
@@ -321,15 +311,8 @@ int main(int argc, char** argv)
 {
     // The offscreen platform, with the two screens and the frames it draws around windows.
     QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!ombrelta::testing::UseOffscreenScreens(folder, {{"large", kLarge}, {"small", kSmall}}, true))
         return 2;
-    const QJsonObject screens{{QStringLiteral("screens"), QJsonArray{screen("large", kLarge), screen("small", kSmall)}},
-                              {QStringLiteral("windowFrameMargins"), true}};
-    file.write(QJsonDocument(screens).toJson());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(config));
     QApplication app(argc, argv);
     TstWindowPlacement test;
     return QTest::qExec(&test, argc, argv);

@@ -309,7 +309,9 @@ QString nameOf(const QString& fromFile, const QString& fallback)
 // they first load it; an imported item carries that name from the start, so that opening it
 // changes nothing in the job. Its sizes as the editors' boxes show them, in the job's unit,
 // after the file's name kept whole ("S-100-E-W-415-D-1-3.33x5.84"), so that a line of the report
-// is still matched to the model; the editors replace only that size when it changes.
+// is still matched to the model; the editors replace only that size when it changes. A name
+// the file already ends with that very size ("Window-4x5" for a window of 4 by 5 ft) carries it
+// once: it is the name the editor would give.
 QString sizedName(const ItemDefaults& items, const QString& name, const ItemColumns& columns)
 {
     if (!items.sizedNames)
@@ -323,7 +325,8 @@ QString sizedName(const ItemDefaults& items, const QString& name, const ItemColu
             height = value;
     }
     using editors::openings::LengthText;
-    return editors::openings::WithSize(name, LengthText(width, items.unit), LengthText(height, items.unit));
+    const QString sized = editors::openings::WithSize(QString(), LengthText(width, items.unit), LengthText(height, items.unit));
+    return name.endsWith(sized) ? name : name + sized;
 }
 
 void writeOpenings(Writer& writer, ItemDefaults& items, const QString& hostKey, const PlannedSurface& surface)

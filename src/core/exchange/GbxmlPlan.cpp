@@ -250,6 +250,24 @@ private:
         }
     }
 
+    // Why a surface beside no space of the file is left out: the spaces it names, as the file
+    // writes their ids, which the file does not hold; or that it names none.
+    static QString noSpaceWarning(const GbSurface& surface)
+    {
+        QStringList named;
+        for (const QString& id : surface.adjacent) {
+            const QString quoted = QLatin1Char('"') + id + QLatin1Char('"');
+            if (!named.contains(quoted))
+                named << quoted;
+        }
+        if (named.isEmpty())
+            return QStringLiteral("The surface \"%1\" (line %2) names no space; it is left out.").arg(surface.id).arg(surface.line);
+        return QStringLiteral("The surface \"%1\" (line %2) names the space%3 %4, which the file does not hold; it is left out.")
+            .arg(surface.id)
+            .arg(surface.line)
+            .arg(named.size() > 1 ? QStringLiteral("s") : QString(), named.join(QStringLiteral(" and ")));
+    }
+
     // Its room: the first adjacent space that is one; the other side: the next space.
     Sides sidesOf(const GbSurface& surface) const
     {
@@ -415,7 +433,7 @@ private:
         const Sides sides = sidesOf(surface);
         if (!sides.anyKnown) {
             leaveOut(surface, count, QStringLiteral("no space"));
-            s.warnings << QStringLiteral("The surface \"%1\" (line %2) belongs to no space of the file.").arg(surface.id).arg(surface.line);
+            s.warnings << noSpaceWarning(surface);
             return;
         }
         if (sides.room < 0) {

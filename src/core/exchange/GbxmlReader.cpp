@@ -168,7 +168,12 @@ void Reader::failXml() const
     // A file cut off, as by a copy that stopped, reads as an element without its end.
     if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         fail(QStringLiteral("the file ends early, before its elements are closed: it is incomplete"));
-    fail(QStringLiteral("this is not well-formed XML: %1").arg(m_xml.errorString()));
+    // The parser's own text ends in a period ("Start tag expected."), which the message's own
+    // period follows.
+    QString what = m_xml.errorString().trimmed();
+    while (what.endsWith(QLatin1Char('.')))
+        what.chop(1);
+    fail(QStringLiteral("this is not well-formed XML: %1").arg(what));
 }
 
 QString Reader::text()

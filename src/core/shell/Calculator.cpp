@@ -96,9 +96,12 @@ std::optional<double> PocketCalculator::result() const
 
 QString FormatBoxNumber(double value, int decimals)
 {
+    // A whole number stays as it is: rounded to fifteen decimals, one of twelve digits would
+    // come back off by the last bit of its binary fraction.
     double rounded = value;
     try {
-        rounded = store::RoundTo(value, decimals);
+        if (value != std::trunc(value))
+            rounded = store::RoundTo(value, decimals);
     } catch (const store::RuntimeError&) {
         // Beyond the decimal range the value is shown as it is.
     }
@@ -109,6 +112,10 @@ QString FormatBoxNumber(double value, int decimals)
     int places = std::max(0, decimals);
     if (shown != 0 && std::isfinite(shown)) {
         const int whole = static_cast<int>(std::floor(std::log10(std::fabs(shown)))) + 1;
+        // A whole part of more digits than those shows them all where a double holds them,
+        // else takes an exponent: never zeros in place of digits (123456789 x 987654321).
+        if (whole > store::kShownDigits)
+            return store::ShownNumber(rounded);
         places = std::clamp(store::kShownDigits - whole, 0, places);
     }
     QString text = QString::number(shown, 'f', places);

@@ -148,7 +148,12 @@ double ShownValue(double x)
 
 QString ShownNumber(double x)
 {
-    return QString::number(ShownValue(x), 'g', 15);
+    if (std::fabs(x) < kShownWholeLimit && x == std::trunc(x))
+        return QString::number(x, 'f', 0);
+    const double shown = ShownValue(x);
+    // Fifteen digits would write the ten of a number beyond 10^10 with zeros after them, as
+    // if they were its digits; ten write it with an exponent.
+    return QString::number(shown, 'g', std::fabs(shown) >= 1e10 ? kShownDigits : 15);
 }
 
 QString ShownText(const QString& text)

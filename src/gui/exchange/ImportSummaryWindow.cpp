@@ -66,12 +66,16 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     setWindowTitle(QStringLiteral("Ombrelta - gbXML Import Summary"));
     KeepOnScreen(this);
 
+    // The file's name and its location are shown as the file spells them, never read as
+    // formatting ("a<u>b.xml", a location holding a tag).
     m_lblFile = new QLabel(this);
     m_lblFile->setObjectName(QStringLiteral("lblFile"));
+    m_lblFile->setTextFormat(Qt::PlainText);
     m_lblFile->setWordWrap(true);
     m_lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblLocation = new QLabel(this);
     m_lblLocation->setObjectName(QStringLiteral("lblLocation"));
+    m_lblLocation->setTextFormat(Qt::PlainText);
     m_lblLocation->setWordWrap(true);
 
     m_tabs = new QTabWidget(this);

@@ -76,6 +76,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     pathRow->addWidget(new QLabel(QStringLiteral("Database Folder:"), importPanel));
     m_path = new QLabel(QStringLiteral("N/A"), importPanel);
     m_path->setObjectName(QStringLiteral("pnlPath"));
+    m_path->setTextFormat(Qt::PlainText);
     m_path->setFrameShape(QFrame::Panel);
     m_path->setFrameShadow(QFrame::Sunken);
     pathRow->addWidget(m_path, 1);
@@ -123,6 +124,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     browseLayout->addWidget(new QLabel(QStringLiteral("Double-Click the folder below to Select the folder...."), m_browse));
     m_folderListCaption = new QLabel(m_browse);
     m_folderListCaption->setObjectName(QStringLiteral("lblDir1"));
+    m_folderListCaption->setTextFormat(Qt::PlainText);
     browseLayout->addWidget(m_folderListCaption);
     m_folderList = new QListWidget(m_browse);
     m_folderList->setObjectName(QStringLiteral("Dir1"));

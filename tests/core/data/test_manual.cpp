@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "job/LostParents.h"
@@ -22,13 +23,13 @@ QString manualPath()
     return deliveredDir() + QStringLiteral("/Ombrelta_Manual.pdf");
 }
 
-// The text of the manual's pages first to last (all pages when both are 0).
-QString pdfText(int first = 0, int last = 0)
+// The text of a PDF's pages first to last (all pages when both are 0), the manual's by default.
+QString pdfText(int first = 0, int last = 0, const QString& path = manualPath())
 {
     QStringList args;
     if (first > 0)
         args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
-    args << QStringLiteral("-layout") << manualPath() << QStringLiteral("-");
+    args << QStringLiteral("-layout") << path << QStringLiteral("-");
     QProcess p;
     p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), args);
     p.waitForFinished(60000);
@@ -57,59 +58,98 @@ TEST_F(Manual, IsADeliveredPdfOfTheProgramsVersion)
                                   .arg(OMBRELTA_VERSION_PATCH)));
 }
 
-// Every chapter a designer needs is there, and the contents send the reader to its page.
-TEST_F(Manual, ContentsNameTheFirstPageOfEveryChapter)
-{
-    const QString contents = pdfText(1, 3);
-    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+\\. [^\\n]*?)\\s+(\\d+)\\s*$"),
-                                         QRegularExpression::MultilineOption);
-    QStringList chapters;
-    for (const QRegularExpressionMatch& m : line.globalMatch(contents)) {
-        const QString chapter = m.captured(1).trimmed();
-        chapters << chapter;
-        const QString page = pdfText(m.captured(2).toInt(), m.captured(2).toInt());
-        EXPECT_TRUE(page.trimmed().startsWith(chapter)) << chapter << " on page " << m.captured(2) << ": "
-                                                        << page.left(80);
-    }
-    for (const char* needed : {"Entering a job step by step", "Customer information and design conditions",
-                               "Systems, zones and rooms", "Walls, ceilings and floors", "Windows, doors and skylights",
-                               "Infiltration, ventilation and ducts", "Setup", "Reports", "Backup and restore",
-                               "Where the data comes from"}) {
-        bool found = false;
-        for (const QString& chapter : chapters)
-            found = found || chapter.endsWith(QString::fromLatin1(needed));
-        EXPECT_TRUE(found) << needed;
-    }
-}
-
-// A chapter of the manual's source with its sections, in order.
+// A chapter of a manual's source with its sections, in order.
 struct Chapter {
     QString title;
     QStringList sections;
-    int page = 0;  // in the PDF's outline: the page it sends the reader to
+    int page = 0;             // in the PDF's outline: the page it sends the reader to
+    QList<int> sectionPages;  // the same for each section
 };
 
-std::vector<Chapter> sourceChapters()
+std::vector<Chapter> chaptersOf(const QString& markdown)
 {
-    QFile file(QStringLiteral(OMBRELTA_DATA_SOURCE_DIR "/manual/Ombrelta_Manual.md"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
     std::vector<Chapter> chapters;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line : markdown.split(QLatin1Char('\n'))) {
         if (line.startsWith(QStringLiteral("## ")))
-            chapters.push_back({line.mid(3).trimmed(), {}});
+            chapters.push_back({line.mid(3).trimmed(), {}, 0, {}});
         else if (line.startsWith(QStringLiteral("### ")) && !chapters.empty())
             chapters.back().sections << line.mid(4).trimmed();
     }
     return chapters;
 }
 
+std::vector<Chapter> sourceChapters()
+{
+    QFile file(QStringLiteral(OMBRELTA_DATA_SOURCE_DIR "/manual/Ombrelta_Manual.md"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return chaptersOf(QString::fromUtf8(file.readAll()));
+}
+
+// The text of each page of a PDF, the first at 0: pdftotext ends each page with a form feed.
+QStringList pagesOf(const QString& path)
+{
+    return pdfText(0, 0, path).split(QLatin1Char('\f'));
+}
+
+// Whether the page (from 1) holds the heading as a line of its own: the page it is drawn on.
+bool showsHeading(const QStringList& pages, int page, const QString& heading)
+{
+    if (page < 1 || page > pages.size())
+        return false;
+    for (const QString& line : pages[page - 1].split(QLatin1Char('\n'))) {
+        if (line.trimmed() == heading)
+            return true;
+    }
+    return false;
+}
+
+// Where the contents of a PDF built from `source` send the reader elsewhere than to the page a
+// heading is drawn on (a chapter's at the top of its page), or name no page for it; empty when
+// every line is right. The contents fill the pages before the first chapter's and list the
+// headings in the source's order; the same section title may stand in two chapters ("Names"),
+// so each is looked for after the one before.
+QStringList contentsFaults(const QString& path, const std::vector<Chapter>& source)
+{
+    const QStringList pages = pagesOf(path);
+    QStringList contents;
+    for (const QString& page : pages) {
+        if (!source.empty() && page.trimmed().startsWith(source.front().title))
+            break;
+        contents << page.split(QLatin1Char('\n'));
+    }
+    qsizetype at = 0;
+    const auto pageInContents = [&](const QString& heading) {
+        const QRegularExpression line(QStringLiteral("^\\s*") + QRegularExpression::escape(heading) + QStringLiteral("\\s+(\\d+)\\s*$"));
+        for (; at < contents.size(); ++at) {
+            const QRegularExpressionMatch m = line.match(contents[at]);
+            if (m.hasMatch()) {
+                ++at;
+                return m.captured(1).toInt();
+            }
+        }
+        return 0;
+    };
+    QStringList faults;
+    for (const Chapter& chapter : source) {
+        const int page = pageInContents(chapter.title);
+        if (page < 1 || page > pages.size() || !pages[page - 1].trimmed().startsWith(chapter.title))
+            faults << QStringLiteral("%1: page %2 in the contents").arg(chapter.title).arg(page);
+        for (const QString& section : chapter.sections) {
+            const int sectionPage = pageInContents(section);
+            if (!showsHeading(pages, sectionPage, section))
+                faults << QStringLiteral("%1: page %2 in the contents").arg(section).arg(sectionPage);
+        }
+    }
+    return faults;
+}
+
 // The PDF's outline as poppler reads it: its top-level entries with the entries under each.
-std::vector<Chapter> pdfOutline()
+std::vector<Chapter> pdfOutline(const QString& path = manualPath())
 {
     QProcess p;
     p.start(QStandardPaths::findExecutable(QStringLiteral("pdftohtml")),
-            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-stdout"), manualPath()});
+            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-stdout"), path});
     p.waitForFinished(60000);
     QXmlStreamReader xml(p.readAllStandardOutput());
     std::vector<Chapter> chapters;
@@ -123,18 +163,63 @@ std::vector<Chapter> pdfOutline()
         } else if (xml.isStartElement() && xml.name() == QLatin1String("item")) {
             const int page = xml.attributes().value(QStringLiteral("page")).toInt();
             const QString title = xml.readElementText().trimmed();
-            if (depth == 1)
-                chapters.push_back({title, {}, page});
-            else if (depth == 2 && !chapters.empty())
+            if (depth == 1) {
+                chapters.push_back({title, {}, page, {}});
+            } else if (depth == 2 && !chapters.empty()) {
                 chapters.back().sections << title;
+                chapters.back().sectionPages << page;
+            }
         }
     }
     return chapters;
 }
 
+// Where the outline of a PDF built from `source` differs from it, or sends the reader elsewhere
+// than to the page a heading is drawn on (a chapter's at the top of its page); empty when every
+// entry is right.
+QStringList outlineFaults(const QString& path, const std::vector<Chapter>& source)
+{
+    const QStringList pages = pagesOf(path);
+    const std::vector<Chapter> outline = pdfOutline(path);
+    if (outline.size() != source.size())
+        return {QStringLiteral("%1 chapters in the outline, %2 in the source").arg(outline.size()).arg(source.size())};
+    QStringList faults;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const Chapter& entry = outline[i];
+        if (entry.title != source[i].title || entry.sections != source[i].sections)
+            faults << QStringLiteral("%1: the outline holds %2 with %3").arg(source[i].title, entry.title, entry.sections.join(QStringLiteral(", ")));
+        if (entry.page < 1 || entry.page > pages.size() || !pages[entry.page - 1].trimmed().startsWith(source[i].title))
+            faults << QStringLiteral("%1: page %2 in the outline").arg(source[i].title).arg(entry.page);
+        for (qsizetype s = 0; s < entry.sections.size() && s < entry.sectionPages.size(); ++s) {
+            if (!showsHeading(pages, entry.sectionPages[s], entry.sections[s]))
+                faults << QStringLiteral("%1: page %2 in the outline").arg(entry.sections[s]).arg(entry.sectionPages[s]);
+        }
+    }
+    return faults;
+}
+
+// Every chapter a designer needs is there, and the contents send the reader to the page of every
+// chapter and section: the page its heading is drawn on.
+TEST_F(Manual, ContentsNameThePageOfEveryChapterAndSection)
+{
+    const std::vector<Chapter> source = sourceChapters();
+    ASSERT_FALSE(source.empty());
+    const QStringList faults = contentsFaults(manualPath(), source);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n'));
+    for (const char* needed : {"Entering a job step by step", "Customer information and design conditions",
+                               "Systems, zones and rooms", "Walls, ceilings and floors", "Windows, doors and skylights",
+                               "Infiltration, ventilation and ducts", "Setup", "Reports", "Backup and restore",
+                               "Where the data comes from"}) {
+        bool found = false;
+        for (const Chapter& chapter : source)
+            found = found || chapter.title.endsWith(QString::fromLatin1(needed));
+        EXPECT_TRUE(found) << needed;
+    }
+}
+
 // Each chapter carries its own number, the numbers running 1, 2, 3... in the order of the
 // chapters; the PDF's outline lists every chapter, on the page where it starts, with its
-// sections under it.
+// sections under it, each on the page its heading is drawn on.
 TEST_F(Manual, EveryChapterIsNumberedOnceInOrderAndInTheOutline)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
@@ -179,15 +264,41 @@ TEST_F(Manual, EveryChapterIsNumberedOnceInOrderAndInTheOutline)
     }
     EXPECT_GT(pointed, 1);
 
-    const std::vector<Chapter> outline = pdfOutline();
-    ASSERT_EQ(outline.size(), source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        SCOPED_TRACE(source[i].title.toStdString());
-        EXPECT_EQ(outline[i].title, source[i].title);
-        EXPECT_EQ(outline[i].sections, source[i].sections);
-        const QString page = pdfText(outline[i].page, outline[i].page);
-        EXPECT_TRUE(page.trimmed().startsWith(source[i].title)) << "page " << outline[i].page << ": " << page.left(80);
-    }
+    const QStringList faults = outlineFaults(manualPath(), source);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n'));
+}
+
+// A heading is drawn on the page the contents and the outline give, wherever it falls: also one
+// whose line no longer fits at the foot of a page and goes to the top of the next. A document of
+// many short sections, whose paragraphs run from one sentence to four, puts headings at every
+// height of a page's foot, whatever the font.
+TEST_F(Manual, HeadingsAtAPagesFootAreListedOnThePageTheyAreDrawnOn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty())
+        GTEST_SKIP() << "pdftohtml is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString markdown = QStringLiteral("# A manual\n\nVersion @VERSION@.\n\n");
+    const QString sentence = QStringLiteral("Every word of this sentence takes its room on the line as body text does. ");
+    markdown += QStringLiteral("## 1. Chapter\n\n");
+    for (int section = 1; section <= 100; ++section)
+        markdown += QStringLiteral("### Section %1\n\n").arg(section) + sentence.repeated(1 + section * 3 % 4) + QStringLiteral("\n\n");
+    const QString source = dir.filePath(QStringLiteral("manual.md"));
+    const QString pdf = dir.filePath(QStringLiteral("manual.pdf"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(markdown.toUtf8());
+    file.close();
+    QProcess build;
+    build.start(QStringLiteral(OMBRELTA_MKMANUAL), {source, pdf});
+    ASSERT_TRUE(build.waitForFinished(120000));
+    ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+
+    const std::vector<Chapter> chapters = chaptersOf(markdown);
+    const QStringList contents = contentsFaults(pdf, chapters);
+    EXPECT_TRUE(contents.isEmpty()) << contents.join(QLatin1Char('\n'));
+    const QStringList outline = outlineFaults(pdf, chapters);
+    EXPECT_TRUE(outline.isEmpty()) << outline.join(QLatin1Char('\n'));
 }
 
 TEST_F(Manual, CarriesTheVersionItWasBuiltWith)

@@ -387,11 +387,14 @@ TEST_F(GbxmlImport, ZonesHoldTheirRoomsAndAMissingReferenceLeavesItsItemOut)
     const Box b;
     QString surfaces = surface(QStringLiteral("s1"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop(southWall(b)));
     surfaces += surface(QStringLiteral("s2"), QStringLiteral("ExteriorWall"), {QStringLiteral("nowhere")}, loop(northWall(b)));
+    surfaces += surface(QStringLiteral("s3"), QStringLiteral("InteriorWall"), {QStringLiteral("Annex 2"), QStringLiteral("sp-9")}, loop(eastWall(b)));
+    surfaces += surface(QStringLiteral("s4"), QStringLiteral("ExteriorWall"), {}, loop(westWall(b)));
     const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
     QString spaces = space(QStringLiteral("a"), QStringLiteral("Zoned"), area, QStringLiteral(" zoneIdRef=\"z1\""));
     spaces += space(QStringLiteral("b"), QStringLiteral("Free"), area);
     spaces += space(QStringLiteral("c"), QStringLiteral("Lost"), area, QStringLiteral(" zoneIdRef=\"z9\""));
-    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, QStringLiteral("<Zone id=\"z1\"><Name>East zone</Name></Zone>\n")));
+    const QString file = gbxml(QString(), QString(), spaces, surfaces, QStringLiteral("<Zone id=\"z1\"><Name>East zone</Name></Zone>\n"));
+    const ImportOutcome out = import(file);
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const auto zones = rows(QStringLiteral("zone"));
     ASSERT_EQ(zones.size(), 1u);
@@ -402,8 +405,20 @@ TEST_F(GbxmlImport, ZonesHoldTheirRoomsAndAMissingReferenceLeavesItsItemOut)
     EXPECT_EQ(rooms[1].value(QStringLiteral("Parent")).toInt(), zones[0].value(QStringLiteral("Parent")).toInt());
     const QString text = out.summary.Text();
     EXPECT_TRUE(text.contains(QStringLiteral("its zone is not in the file: 1"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("The surface \"s2\""))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("ExteriorWall: 1 imported, 1 left out (no space: 1)"))) << text.toStdString();
+    // Each surface beside no space of the file is named with the ids it gives, as it gives them.
+    const auto lineOfSurface = [&](const char* id) {
+        const QString head = QStringLiteral("<Surface id=\"%1\"").arg(QLatin1String(id));
+        return file.left(file.indexOf(head)).count(QLatin1Char('\n')) + 1;
+    };
+    const QStringList left = {
+        QStringLiteral("The surface \"s2\" (line %1) names the space \"nowhere\", which the file does not hold; it is left out.")
+            .arg(lineOfSurface("s2")),
+        QStringLiteral("The surface \"s3\" (line %1) names the spaces \"Annex 2\" and \"sp-9\", which the file does not hold; it is left out.")
+            .arg(lineOfSurface("s3")),
+        QStringLiteral("The surface \"s4\" (line %1) names no space; it is left out.").arg(lineOfSurface("s4"))};
+    for (const QString& warning : left)
+        EXPECT_TRUE(out.summary.warnings.contains(warning)) << warning.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ExteriorWall: 1 imported, 2 left out (no space: 2)"))) << text.toStdString();
     // The file's constructions with their U-values and what carries them.
     EXPECT_TRUE(text.contains(QStringLiteral("Model wall (c1): U = 0.080 Btuh/ft²·°F, carried by 1 wall"))) << text.toStdString();
 }
@@ -606,7 +621,8 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
         int line;
     };
     const Case cases[] = {
-        {"not XML", QStringLiteral("This is a letter,\nnot a model.\n"), "not well-formed XML", 1},
+        {"not XML", QStringLiteral("This is a letter,\nnot a model.\n"), "not well-formed XML: Start tag expected.", 1},
+        {"tags that do not match", QStringLiteral("<?xml version=\"1.0\"?>\n<gbXML>\n<Campus></Building>\n</gbXML>\n"), "not well-formed XML", 3},
         {"empty", QString(), "empty", 1},
         {"not gbXML", QStringLiteral("<?xml version=\"1.0\"?>\n<html><body/></html>\n"), "not a gbXML file", 2},
         {"no space to import", gbxml(QString(), QString(), space(QStringLiteral("g"), QStringLiteral("Garage"), QString(), QStringLiteral(" conditionType=\"Unconditioned\"")), QString()),
@@ -638,6 +654,8 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
         EXPECT_FALSE(out.cancelled);
         EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line "))) << out.message.toStdString();
         EXPECT_TRUE(out.message.contains(QString::fromLatin1(c.says))) << out.message.toStdString();
+        // One sentence with one period, the parser's own text inside it.
+        EXPECT_TRUE(out.message.endsWith(QLatin1Char('.')) && !out.message.endsWith(QStringLiteral(".."))) << out.message.toStdString();
         if (c.line > 0) {
             EXPECT_TRUE(out.message.startsWith(QStringLiteral("bad model.xml, line %1:").arg(c.line))) << out.message.toStdString();
         }
@@ -1536,16 +1554,19 @@ TEST_F(GbxmlImport, OpeningTheImportedOpeningsInTheirEditorsRenamesNothing)
 // A window or door keeps the name the file gives it whole, so that a line of the report is matched
 // to the model: with "Add size to window description" on, the size follows it after a "-", and a
 // change of size in the editor replaces that size alone; whatever the name holds before it
-// (dashes, something that reads as a size) stays. With the option off the name is the file's.
+// (dashes, something that reads as a size) stays. A name that already ends with the item's own
+// size takes it once. With the option off the name is the file's.
 TEST_F(GbxmlImport, WindowsAndDoorsKeepTheFilesNamesWhole)
 {
     const struct {
         const char* window;  // the file's name of the south window (6 x 4 ft) and of the door (3 x 7 ft)
         const char* door;
+        bool sizeGiven = false;  // the names end with the items' own sizes
     } cases[] = {
         {"S-100-E-W-415-D-1", "N-100-E-W-611-W-1"},
         {"Office S Window", "Entry"},
         {"W-3x5", "D-2.5x6.8"},
+        {"Window-6x4", "Door-3x7", true},
         {"Bay-x", "Rear-"},
         {"Level 1 - Curtain Wall - Storefront - Double Door - 72 x 84 in - Mark 215 - North Elevation Bay 4 - Opening 1",
          "Level 1 - Single-Flush - 36\" x 84\" - Mark D-104 - Stair 2 - Exit to Grade"},
@@ -1564,7 +1585,14 @@ TEST_F(GbxmlImport, WindowsAndDoorsKeepTheFilesNamesWhole)
             ctx.SettingWindowSize = sized;
             const ImportOutcome out = import(file);
             ASSERT_TRUE(out.imported) << out.message.toStdString();
-            const auto sizedAs = [&](const QString& name, const char* size) { return sized ? name + QString::fromLatin1(size) : name; };
+            const auto sizedAs = [&](const QString& name, const char* size) {
+                if (!sized)
+                    return name;
+                // Its own size replaced by the one given, as the editors name it.
+                if (c.sizeGiven)
+                    return name.left(name.lastIndexOf(QLatin1Char('-'))) + QString::fromLatin1(size);
+                return name + QString::fromLatin1(size);
+            };
 
             const std::vector<QSqlRecord> windows = rows(QStringLiteral("window"));
             const std::vector<QSqlRecord> doors = rows(QStringLiteral("door"));

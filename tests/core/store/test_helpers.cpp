@@ -72,8 +72,30 @@ TEST(Rounding, ShownValuesKeepTenSignificantDigits)
         EXPECT_EQ(ShownValue(c.x), c.shown);
     }
     EXPECT_TRUE(std::isnan(ShownValue(std::nan(""))));
-    EXPECT_EQ(ShownNumber(9259.5 - 3e-11), QStringLiteral("9259.5"));
+    // Shown, a whole number of up to fifteen digits keeps every digit; any other whose whole part
+    // passes ten digits takes an exponent rather than zeros in place of the digits it drops.
+    const struct {
+        double x;
+        const char* shown;
+    } texts[] = {
+        {9259.5 - 3e-11, "9259.5"},
+        {1e-7, "1e-07"},
+        {999999.0 * 999999.0, "999998000001"},
+        {-999999999999999.0, "-999999999999999"},
+        {1e15, "1e+15"},
+        {123456789.0 * 987654321.0, "1.219326311e+17"},
+        {12345678901.5, "1.23456789e+10"},
+        {1e15 / 3, "3.333333333e+14"},
+        {9999999999.9, "1e+10"},
+        {1234567890.25, "1234567890"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(testing::Message() << "x=" << t.x);
+        EXPECT_EQ(ShownNumber(t.x), QLatin1String(t.shown));
+    }
     EXPECT_EQ(ShownText(QStringLiteral("12.0")), QStringLiteral("12.0"));
+    EXPECT_EQ(ShownText(QStringLiteral("999998000001")), QStringLiteral("999998000001"));
+    EXPECT_EQ(ShownText(QStringLiteral("121932631112635269")), QStringLiteral("1.219326311e+17"));
 }
 
 // Whole Btuh, CFM and sq ft past 32 bits stay whole; past 64 bits they stop at the limit.
