@@ -239,6 +239,19 @@ private slots:
         QVERIFY(!rating->isEnabled());
         QCOMPARE(box(1), QStringLiteral("1707"));
 
+        // A unit is chosen, never half typed: a letter on the list chooses the unit it begins,
+        // and the rating given stays.
+        control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
+        QVERIFY(!units->isEditable());
+        units->setFocus();
+        QTest::keyClicks(units, QStringLiteral("H"));
+        QCOMPARE(units->currentText(), QStringLiteral("HP"));
+        QCOMPARE(rating->text(), QStringLiteral("0.25"));
+        QCOMPARE(box(1), QStringLiteral("900"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QStringLiteral("HP"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowersize")).toDouble(), 0.25);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 900.0);
+
         QString printed;
         ombrelta::gui::SetGridPrinter([&](const ombrelta::gui::GridPrintJob& job) { printed = job.documentName; });
         control<QPushButton>(ArrayName(QStringLiteral("vbtinternal"), 3))->click();
