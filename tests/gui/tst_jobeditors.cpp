@@ -356,7 +356,7 @@ private slots:
             QTest::keyClick(popup, Qt::Key_Return);
         });
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity cannot be negative. Please enter 0 or more."));
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 
@@ -475,7 +475,7 @@ private slots:
         QTest::keyClicks(width->editor(), QStringLiteral("-5"));
         QCOMPARE(ui().shown.size(), before);
         QTest::keyClick(width->editor(), Qt::Key_Return);
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Width cannot be negative. Please enter 0 or more."));
         QCOMPARE(width->text(), QStringLiteral("5"));
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
         // A lone sign is no number: the box keeps what it had, and nothing is told.
