@@ -185,13 +185,22 @@ class TstEntryChecks : public QObject {
                  m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
                  enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "250", " Maximum value is 200", "15", stored("DoorTR"), element},
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "250", "Total Entrances, Exits per Hour: Maximum value is 200", "15",
+             stored("DoorTR"), element},
+            {"door entrances below 0",
+             [this] {
+                 m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                 enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-5", "Total Entrances, Exits per Hour: Minimum value is 0", "15",
+             stored("DoorTR"), element},
             {"window overhang below 0",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
                  enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("2"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-2", "Sizes, lengths", "2", stored("overwidth"), element},
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-2", "Width of Overhang cannot be negative", "2", stored("overwidth"),
+             element},
             {"window shade below 0",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
@@ -204,7 +213,8 @@ class TstEntryChecks : public QObject {
                  emit last->activated(last->currentIndex());
                  enter(control<QLineEdit>(QStringLiteral("cdShade")), QStringLiteral("50"));
              },
-             [this] { return control<QLineEdit>(QStringLiteral("cdShade")); }, "-5", "Sizes, lengths", "50", stored("shade"),
+             [this] { return control<QLineEdit>(QStringLiteral("cdShade")); }, "-5", "% Shaded (ex. 50) cannot be negative", "50",
+             stored("shade"),
              element},
             {"wall longer than any building",
              [this] { m_item = wall(); }, numeric(width), "20000", "No building is that large", "30", stored("Length"), element},
@@ -214,13 +224,13 @@ class TstEntryChecks : public QObject {
                  chooseByNumber();
                  enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS4"), 0)), "-30", "Sizes, lengths", "30", stored("Width"), element},
+             numeric(ArrayName(QStringLiteral("fpDS4"), 0)), "-30", "Ceiling Width cannot be negative", "30", stored("Width"), element},
             {"infiltration fireplaces below 0",
              [this] {
                  open(QStringLiteral("n2"));
                  enter(ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("2"));
              },
-             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "-1", "Sizes, lengths", "2",
+             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "-1", "Fireplaces cannot be negative", "2",
              [this] { return ivdValue("Fireplaces"); },
              pane},
             {"negative room width",
@@ -229,7 +239,26 @@ class TstEntryChecks : public QObject {
                  open(m_item);
                  enter(ArrayName(QStringLiteral("cD1"), 6), QStringLiteral("30"));
              },
-             numeric(ArrayName(QStringLiteral("cD1"), 6)), "-5", "Sizes, lengths", "30", stored("Width"), pane},
+             numeric(ArrayName(QStringLiteral("cD1"), 6)), "-5", "Width cannot be negative", "30", stored("Width"), pane},
+            {"code ventilation ACH below 0",
+             [this] {
+                 open(QStringLiteral("n3"));
+                 click(QStringLiteral("Check3"));
+                 enter(ArrayName(QStringLiteral("calcInput"), 6), QStringLiteral("0.35"));
+             },
+             numeric(ArrayName(QStringLiteral("calcInput"), 6)), "-1", "Code ACH cannot be negative. Please enter 0 or more.",
+             "0.35", [this] { return ivdValue("codeach"); }, pane},
+            {"system motor rating below 0",
+             [this] {
+                 m_item = QStringLiteral("n1");
+                 open(m_item);
+                 click(ArrayName(QStringLiteral("optBlower"), 2));
+                 enter(ArrayName(QStringLiteral("cD1"), 4), QStringLiteral("0.25"));
+             },
+             numeric(ArrayName(QStringLiteral("cD1"), 4)), "-5", "Motor Rating cannot be negative. Please enter 0 or more.",
+             "0.25", stored("blowersize"), pane},
+            skylightAngle("skylight angle below 0", "-10"),
+            skylightAngle("skylight angle above 90", "100"),
             {"window sun screen at 0",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
@@ -237,6 +266,13 @@ class TstEntryChecks : public QObject {
              },
              numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "0", "Window shading value must be greater than 0", "0.5",
              stored("Angle"), element},
+            {"window sun screen above 1",
+             [this] {
+                 m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+                 enter(ArrayName(QStringLiteral("fpDS3"), 5), QStringLiteral("0.5"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "5", "Sun Screen cannot be more than 1", "0.5", stored("Angle"),
+             element},
             {"partition floor WTD on an MJ8 construction, taken whole",
              [this] {
                  m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
@@ -279,6 +315,26 @@ class TstEntryChecks : public QObject {
              [this] { return ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'")); },
              [this] { return QString::number(ctx().Customer.indoorWinter); }},
         };
+    }
+    // The skylight's tilt from the horizontal, 30 degrees given first, then the refused entry.
+    Case skylightAngle(const char* name, const char* typed)
+    {
+        const QString box = ArrayName(QStringLiteral("fpdsinput"), 2);
+        return {name,
+                [this, box] {
+                    const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+                    chooseByNumber();
+                    enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+                    enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+                    m_item = opening(ceiling, ombrelta::store::AddSkylight, "4", "4");
+                    enter(box, QStringLiteral("30"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                "Skylight Angle must be between 0 and 90.",
+                "30",
+                [this] { return rowValue(m_item, QStringLiteral("Angle")); },
+                [this] { return elementLoads(m_item); }};
     }
     // An SER box of the ERV/HRV (index), given `kept` first, then the refused entry.
     Case ser(const char* name, int index, const char* typed, const char* kept, const char* column)

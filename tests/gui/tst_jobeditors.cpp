@@ -239,6 +239,19 @@ private slots:
         QVERIFY(!rating->isEnabled());
         QCOMPARE(box(1), QStringLiteral("1707"));
 
+        // A unit is chosen, never half typed: a letter on the list chooses the unit it begins,
+        // and the rating given stays.
+        control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
+        QVERIFY(!units->isEditable());
+        units->setFocus();
+        QTest::keyClicks(units, QStringLiteral("H"));
+        QCOMPARE(units->currentText(), QStringLiteral("HP"));
+        QCOMPARE(rating->text(), QStringLiteral("0.25"));
+        QCOMPARE(box(1), QStringLiteral("900"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QStringLiteral("HP"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowersize")).toDouble(), 0.25);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 900.0);
+
         QString printed;
         ombrelta::gui::SetGridPrinter([&](const ombrelta::gui::GridPrintJob& job) { printed = job.documentName; });
         control<QPushButton>(ArrayName(QStringLiteral("vbtinternal"), 3))->click();
@@ -343,7 +356,7 @@ private slots:
             QTest::keyClick(popup, Qt::Key_Return);
         });
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity cannot be negative. Please enter 0 or more."));
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 
@@ -462,7 +475,7 @@ private slots:
         QTest::keyClicks(width->editor(), QStringLiteral("-5"));
         QCOMPARE(ui().shown.size(), before);
         QTest::keyClick(width->editor(), Qt::Key_Return);
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Width cannot be negative. Please enter 0 or more."));
         QCOMPARE(width->text(), QStringLiteral("5"));
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
         // A lone sign is no number: the box keeps what it had, and nothing is told.

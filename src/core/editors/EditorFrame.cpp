@@ -72,11 +72,42 @@ bool IsNegativeEntry(const QString& text)
     return trimmed.startsWith(QLatin1Char('-')) || Val(trimmed) < 0;
 }
 
-const QString& NegativeEntryMessage()
+namespace {
+
+QString& currentEntryCaption()
 {
-    static const QString text =
-        QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
-    return text;
+    static QString caption;
+    return caption;
+}
+
+}  // namespace
+
+EntryCaption::EntryCaption(const QString& caption) : m_outer(currentEntryCaption())
+{
+    currentEntryCaption() = caption;
+}
+
+EntryCaption::~EntryCaption()
+{
+    currentEntryCaption() = m_outer;
+}
+
+const QString& EntryCaption::current()
+{
+    return currentEntryCaption();
+}
+
+QString NamedEntryMessage(const QString& message)
+{
+    const QString& caption = EntryCaption::current();
+    return caption.isEmpty() ? message : caption + QStringLiteral(": ") + message.trimmed();
+}
+
+QString NegativeEntryMessage(const QString& caption)
+{
+    if (caption.isEmpty())
+        return QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
+    return caption + QStringLiteral(" cannot be negative. Please enter 0 or more.");
 }
 
 const QString& BeyondBuildingMessage()
@@ -113,6 +144,14 @@ bool RefuseBeyondBuilding(AppContext& ctx, double feet)
 bool RefuseBeyondPerimeter(AppContext& ctx, double feet)
 {
     return refuseBeyond(ctx, feet, kLargestPerimeterFeet, BeyondPerimeterMessage());
+}
+
+bool EditorCore::refusedOutside(double value, double low, double high, const QString& name)
+{
+    if (m_ctx.LoadingFlag || m_ctx.EditorBusyFlag || (value >= low && value <= high))
+        return false;
+    refuse(QStringLiteral("%1 must be between %2 and %3.").arg(name, NumberText(low), NumberText(high)));
+    return true;
 }
 
 void EditorCore::refuse(const QString& message)

@@ -15,10 +15,29 @@
 
 namespace ombrelta::editors {
 
+// The caption of the box or grid column whose entry a window is handing to its editor, in
+// the window's words, for as long as the scope lives; empty otherwise. A refusal names the
+// input it refuses by it.
+class EntryCaption {
+public:
+    explicit EntryCaption(const QString& caption);
+    ~EntryCaption();
+    EntryCaption(const EntryCaption&) = delete;
+    EntryCaption& operator=(const EntryCaption&) = delete;
+    static const QString& current();
+
+private:
+    QString m_outer;
+};
+// A message about the entry being judged, headed by its caption where a window gave one.
+QString NamedEntryMessage(const QString& message);
+
 // Sizes, lengths, heights, perimeters, areas and counts are never negative: a text that starts
 // with a minus sign or reads below 0 is one.
 bool IsNegativeEntry(const QString& text);
-const QString& NegativeEntryMessage();
+// The refusal of a negative entry: it names the input ("Motor Rating cannot be negative.
+// Please enter 0 or more.") where a window gave its caption.
+QString NegativeEntryMessage(const QString& caption = EntryCaption::current());
 // Tells NegativeEntryMessage (exclamation icon) when the user gave such a value; true when it
 // is refused. What code fills in while LoadingFlag or EditorBusyFlag is set passes.
 bool RefuseNegative(store::AppContext& ctx, const QString& text);
@@ -101,6 +120,9 @@ protected:
     // as refused.
     bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
     bool refusedBeyondPerimeter(double feet) { return counted(RefuseBeyondPerimeter(m_ctx, feet)); }
+    // A number the user gave outside low..high, told as "<name> must be between low and
+    // high." and counted as refused; what code fills in while loading or busy passes.
+    bool refusedOutside(double value, double low, double high, const QString& name);
     // Tells a refused entry with the exclamation icon (or the one given) and counts it.
     void refuse(const QString& message);
     void refuse(const QString& message, store::MsgIcon icon);

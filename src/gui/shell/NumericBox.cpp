@@ -4,14 +4,18 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QValidator>
 
@@ -176,8 +180,75 @@ void NumericBox::commit()
     if (m_edit->text() == m_entryStart)
         return;
     m_entryStart = m_edit->text();
+    // A refusal of the entry names the box as the window captions it.
+    const editors::EntryCaption caption(InputCaption(this));
     emit Change(m_index);
     emit ValueSet(m_index, numericvalue());
+}
+
+namespace {
+
+QString CaptionText(const QLabel* label)
+{
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+const QLabel* LabelOf(QLayoutItem* item)
+{
+    return item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+}
+
+// The label the layout puts beside the input, searching nested layouts.
+const QLabel* NeighbourLabel(QLayout* layout, const QWidget* input)
+{
+    if (!layout)
+        return nullptr;
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (auto* label = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(input))))
+            return label;
+    }
+    const int at = layout->indexOf(input);
+    if (at >= 0) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            if (column > 0)
+                return LabelOf(grid->itemAtPosition(row, column - 1));
+            return nullptr;
+        }
+        if (qobject_cast<QBoxLayout*>(layout) && at > 0)
+            return LabelOf(layout->itemAt(at - 1));
+        return nullptr;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QLabel* label = NeighbourLabel(layout->itemAt(i)->layout(), input))
+            return label;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString InputCaption(const QWidget* input)
+{
+    if (!input)
+        return QString();
+    for (const QWidget* window = input->window(); const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == input)
+            return CaptionText(label);
+    }
+    if (!input->accessibleName().isEmpty())
+        return input->accessibleName();
+    if (const QWidget* parent = input->parentWidget()) {
+        if (const QLabel* label = NeighbourLabel(parent->layout(), input))
+            return CaptionText(label);
+    }
+    return QString();
 }
 
 void CommitTypedEntries(QWidget* window)
@@ -339,6 +410,28 @@ void CalculatorPopup::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+}  // namespace
+
+QString ColumnCaption(const QTableWidget* grid, int column)
+{
+    const QTableWidgetItem* header = grid ? grid->horizontalHeaderItem(column) : nullptr;
+    return header ? OneLine(header->text()) : QString();
+}
+
+QString ColumnCaption(const QTreeWidget* grid, int column)
+{
+    const QTreeWidgetItem* header = grid ? grid->headerItem() : nullptr;
+    return header ? OneLine(header->text(column)) : QString();
 }
 
 }  // namespace ombrelta::gui

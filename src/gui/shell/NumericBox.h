@@ -13,6 +13,8 @@
 #include "shell/Calculator.h"
 
 class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
 class QToolButton;
 
 namespace ombrelta::gui {
@@ -99,6 +101,15 @@ private:
     // The text the entry being typed began with.
     QString m_entryStart;
 };
+
+// The caption a window gives an input, in its own words: the label that is its buddy, else its
+// accessible name, else the label beside it in its layout (the form row's label, the grid
+// cell to its left, the label before it in a row); without "&" and a closing colon. Empty
+// when it has none.
+QString InputCaption(const QWidget* input);
+// The caption of a grid's column, on one line.
+QString ColumnCaption(const QTableWidget* grid, int column);
+QString ColumnCaption(const QTreeWidget* grid, int column);
 
 // Commits the uncommitted typing of every numeric box of the window, so that a save holds
 // what the boxes show.

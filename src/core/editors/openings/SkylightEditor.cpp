@@ -314,6 +314,11 @@ void SkylightEditor::fpdsinput_Change(int index, const QString& text)
 {
     if (index < 0 || index > 3)
         return;
+    // The angle is the glass's tilt from the horizontal: from flat (0) to upright (90).
+    if (index == 2 && refusedOutside(Val(text), 0, 90, QStringLiteral("Skylight Angle"))) {
+        notify();
+        return;
+    }
     m_in.shown.fpdsinput[static_cast<std::size_t>(index)] = text;
     selectionStep();
 }

@@ -330,6 +330,13 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
             notify();
             return;
         }
+        // A screen only cuts the sun's gain: 1 is no screen, and more would add sun.
+        if (Val(text) > 1) {
+            refuse(QStringLiteral("Sun Screen cannot be more than 1: a sun screen only cuts the sun's gain, and 1 is no "
+                                  "sun screen."));
+            notify();
+            return;
+        }
         in.sunScreen = text;
         break;
     default:

@@ -146,11 +146,9 @@ QWidget* SystemEditor::parametersTab()
     m_ratingLabel = new QLabel(QStringLiteral("Motor Rating:"));
     m_units = new QComboBox;
     m_units->setObjectName(QStringLiteral("Combo2"));
-    m_units->setEditable(true);
-    m_units->setInsertPolicy(QComboBox::NoInsert);
+    // The unit is chosen from its list, never typed: a half-typed unit is no unit, and the
+    // rating given stays as it is. A letter typed on the list chooses the unit it begins.
     m_units->addItems(Core::BlowerUnits());
-    connect(m_units->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { forward(QStringLiteral("Combo2_Change()"), [&] { core().Combo2_Change(text); }); });
     connect(m_units, &QComboBox::textActivated, this,
             [this](const QString& text) { forward(QStringLiteral("Combo2_Click()"), [&] { core().Combo2_Change(text); }); });
     ratingRow->addWidget(m_ratingLabel);
@@ -317,7 +315,7 @@ void SystemEditor::refreshInputs()
     m_ratingLabel->setEnabled(core().ratingEnabled());
     m_units->setEnabled(core().ratingEnabled());
     if (m_units->currentText() != in.units)
-        m_units->setEditText(in.units);
+        m_units->setCurrentIndex(m_units->findText(in.units));
     m_chkhum->setChecked(in.hum);
     m_rh->setEnabled(core().rhEnabled());
     if (!m_rh->editor()->hasFocus() || refreshingAll())

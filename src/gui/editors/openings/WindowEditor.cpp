@@ -236,6 +236,7 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
         if (!m_cdShade->isModified())
             return;
         m_cdShade->setModified(false);
+        const editors::EntryCaption caption(InputCaption(m_cdShade));
         forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
         refresh();
     });
