@@ -84,6 +84,7 @@ struct DuctSizer::Target {
     int velocity;
     bool (*checkMin)(AppContext&, int);
     bool (*checkMax)(AppContext&, int);
+    const char* minOption;  // the option row checkMin reads
 };
 
 DuctSizer::DuctSizer(AppContext& ctx, std::function<void(const QString&)> tell) : m_ctx(ctx), m_tell(std::move(tell)) {}
@@ -119,10 +120,10 @@ QString DuctSizer::GetEvenOdd(const QString& schedule)
 
 RowDucts DuctSizer::SizeRow(DuctKind kind, double systemCfm)
 {
-    static const Target supplyMain{"supply", 12, 0, CheckMinSaMainVel, CheckMaxSaMainVel};
-    static const Target supplyRunout{"supply", 13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel};
-    static const Target returnMain{"return", 14, 6, CheckMinRaMainVel, CheckMaxRaMainVel};
-    static const Target returnRunout{"return", 15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel};
+    static const Target supplyMain{"supply", 12, 0, CheckMinSaMainVel, CheckMaxSaMainVel, "MinSaMainVel"};
+    static const Target supplyRunout{"supply", 13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel, "MinSaRoomVel"};
+    static const Target returnMain{"return", 14, 6, CheckMinRaMainVel, CheckMaxRaMainVel, "MinRaMainVel"};
+    static const Target returnRunout{"return", 15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel, "MinRaRoomVel"};
     const bool main = kind == DuctKind::Main;
     RowDucts ducts;
     ducts.supply = sizeTarget(main ? supplyMain : supplyRunout, kind, systemCfm);
@@ -172,7 +173,9 @@ DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, d
     const double area = RoundUpTo(q / t * 144.0, 0);
     LoadDuctVar(schedule);
     const double step = DuctVar[incdia];
-    double d = RoundUpTo(2.0 * std::sqrt(area / kPi), 0);
+    // A duct never leaves its schedule: no diameter below its smallest one.
+    const double smallest = std::max(1.0, DuctVar[startdia]);
+    double d = std::max(RoundUpTo(2.0 * std::sqrt(area / kPi), 0), DuctVar[startdia]);
     if (GetEvenOdd(schedule) == QLatin1String("even") && !IsEven(static_cast<qint32>(d)))
         d += 1;
 
@@ -181,10 +184,14 @@ DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, d
         return DuctVelocity(q, r * r * kPi);
     };
     int v = velocityAt(d);
+    // A step that would pass the smallest diameter stops on it; at the smallest the duct stays.
+    bool floored = false;
     for (int steps = 0; !target.checkMin(m_ctx, v) && steps < kMaxSizingSteps; ++steps) {
-        if (d - step < 1)
+        if (d <= smallest) {
+            floored = true;
             break;
-        d -= step;
+        }
+        d = std::max(d - step, smallest);
         v = velocityAt(d);
     }
     for (int steps = 0; !target.checkMax(m_ctx, v) && steps < kMaxSizingSteps; ++steps) {
@@ -196,6 +203,8 @@ DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, d
 
     DuctSize size;
     size.velocity = v;
+    if (floored)
+        size.belowMinimum = belowMinimumNote(target, schedule, QStringLiteral("smallest diameter"));
     if (kind == DuctKind::Main) {
         size.text = GeneralText(d);
     } else {
@@ -207,21 +216,27 @@ DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, d
 }
 
 bool DuctSizer::fitWidth(const Target& target, const QString& schedule, double q, double a, int h, int& width,
-                         int& velocity)
+                         int& velocity, bool& floored)
 {
+    const int first = whole(DuctVar[startwi]);
     const int last = whole(DuctVar[maxwi]);
-    for (int w = whole(DuctVar[startwi]); w <= last; ++w) {
+    // A duct never leaves its schedule: no width below its narrowest one.
+    const int narrowest = std::max(1, first);
+    floored = false;
+    for (int w = first; w <= last; ++w) {
         if (!(a / h < w))
             continue;
         width = w;
         if (GetEvenOdd(schedule) == QLatin1String("even") && !IsEven(w))
             width = w + 1;
         velocity = DuctVelocity(q, static_cast<double>(h) * width);
+        // A step that would pass the narrowest width stops on it; at the narrowest the duct stays.
         for (int steps = 0; !target.checkMin(m_ctx, velocity) && steps < kMaxSizingSteps; ++steps) {
-            const int next = whole(width - DuctVar[incwi]);
-            if (next < 1)
+            if (width <= narrowest) {
+                floored = true;
                 break;
-            width = next;
+            }
+            width = std::max(whole(width - DuctVar[incwi]), narrowest);
             velocity = DuctVelocity(q, static_cast<double>(h) * width);
         }
         for (int steps = 0; !target.checkMax(m_ctx, velocity) && steps < kMaxSizingSteps; ++steps) {
@@ -236,6 +251,14 @@ bool DuctSizer::fitWidth(const Target& target, const QString& schedule, double q
     return false;
 }
 
+QString DuctSizer::belowMinimumNote(const Target& target, const QString& schedule, const QString& size)
+{
+    const std::optional<double> minimum = optionValue(m_ctx, target.minOption);
+    return QStringLiteral("even the %1 of %2 schedule %3 is slower than the minimum velocity%4.")
+        .arg(size, QString::fromLatin1(target.side), schedule,
+             minimum ? QStringLiteral(" of %1 FPM").arg(GeneralText(*minimum)) : QString());
+}
+
 DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
 {
     const QString schedule = m_ctx.DuctSettings[static_cast<std::size_t>(target.schedule)];
@@ -247,10 +270,12 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
     int foundW = 0;
     int v = 0;
     bool found = false;
+    // The width stays at the narrowest of the schedule, too slow for the air.
+    bool floored = false;
     if (kind == DuctKind::Runout) {
         const int h = whole(DuctVar[starthi]);
         int w = 0;
-        if (h >= 1 && fitWidth(target, schedule, q, area / DuctVar[starthi] * h, h, w, v)) {
+        if (h >= 1 && fitWidth(target, schedule, q, area / DuctVar[starthi] * h, h, w, v, floored)) {
             foundH = h;
             foundW = w;
             found = true;
@@ -259,7 +284,7 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
         int h = whole(DuctVar[starthi]);
         for (int steps = 0; h >= DuctVar[starthi] && h <= DuctVar[maxhi] && steps < kMaxSizingSteps; ++steps) {
             int w = 0;
-            if (h >= 1 && fitWidth(target, schedule, q, area, h, w, v)) {
+            if (h >= 1 && fitWidth(target, schedule, q, area, h, w, v, floored)) {
                 foundH = h;
                 foundW = w;
                 found = true;
@@ -280,6 +305,8 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
     DuctSize size;
     size.text = QString::number(foundW) + QStringLiteral(" x ") + QString::number(foundH);
     size.velocity = v;
+    if (floored)
+        size.belowMinimum = belowMinimumNote(target, schedule, QStringLiteral("narrowest width"));
     return size;
 }
 

@@ -36,6 +36,11 @@ struct DuctSize {
     // Why a duct with air to carry has no size, for the page ("no size in supply schedule 5
     // carries this air"); empty when it has one.
     QString unsized;
+    // Why a duct's velocity lies below the minimum, for the page, when even the narrowest width
+    // or the smallest diameter of its schedule is too slow for its air ("even the narrowest
+    // width of supply schedule 1 is slower than the minimum velocity of 650 FPM."); empty
+    // otherwise.
+    QString belowMinimum;
 };
 
 struct RowDucts {
@@ -70,8 +75,13 @@ private:
     DuctSize roundSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun);
     DuctSize rectSearch(const Target& target, DuctKind kind, double q);
     // The width search of one height: the first width whose area exceeds a, then stepped to
-    // the velocity limits. False when no width from startwi to maxwi fits.
-    bool fitWidth(const Target& target, const QString& schedule, double q, double a, int h, int& width, int& velocity);
+    // the velocity limits, never narrower than startwi. False when no width from startwi to
+    // maxwi fits. floored: the width stays at the schedule's narrowest, too slow for the air.
+    bool fitWidth(const Target& target, const QString& schedule, double q, double a, int h, int& width, int& velocity,
+                  bool& floored);
+    // The note of a duct whose schedule's narrowest width or smallest diameter (size) is
+    // slower than the minimum velocity.
+    QString belowMinimumNote(const Target& target, const QString& schedule, const QString& size);
 
     store::AppContext& m_ctx;
     std::function<void(const QString&)> m_tell;

@@ -922,18 +922,27 @@ QString vavBaseMessage(ReportRun& run, int node)
 }
 
 // What a duct cell shows: its size, or "no size" where it has air to carry and none was found
-// (the note under the table says why); its velocity only beside a size, 0 where it carries no air.
+// (the note under the table says why); its velocity only beside a size, 0 where it carries no air,
+// marked "low" where even the schedule's smallest size is slower than the minimum velocity (the
+// note under the table says so).
 void ductCells(const DuctSize& duct, double systemCfm, QString& velocity, QString& size, QStringList& notes)
 {
+    const auto note = [&notes](const QString& mark, const QString& why) {
+        const QString text = QStringLiteral("\"%1\": ").arg(mark) + why;
+        if (!why.isEmpty() && !notes.contains(text))
+            notes << text;
+    };
     if (systemCfm > 0 && duct.text.isEmpty()) {
         velocity.clear();
         size = QStringLiteral("no size");
-        const QString note = QStringLiteral("\"no size\": ") + duct.unsized;
-        if (!duct.unsized.isEmpty() && !notes.contains(note))
-            notes << note;
+        note(size, duct.unsized);
         return;
     }
     velocity = QString::number(duct.velocity);
+    if (!duct.belowMinimum.isEmpty()) {
+        velocity += QStringLiteral(" low");
+        note(QStringLiteral("low"), duct.belowMinimum);
+    }
     size = duct.text;
 }
 

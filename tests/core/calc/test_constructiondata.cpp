@@ -239,6 +239,104 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+// A room of every element kind on a design day of 88.9 F outdoors, 75 F indoors, medium range
+// (20 F): at 9:00 the outdoor air is 74.7 F, no warmer than the room, so the CTD is 0; at 12:00
+// it is 9.3 (9) and at 15:00 13.9 (14). What the air drives goes to 0 at 9:00; what the sun
+// brings stays: the glass's solar part and the wall's and roof's rows of the hour.
+class CoolHourTest : public ElementFixture {
+protected:
+    void SetUp() override
+    {
+        ElementFixture::SetUp();
+        basicJob(15);
+        weatherCity(QStringLiteral("M"), 44);
+        design(10, 88.9, 70, 75);
+        reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
+        reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;e;9;20\nA;e;12;15\nA;e;15;10"));
+        reference(QStringLiteral("doors"), QStringLiteral("ID;UValue;ColorF;10L;10M;15M\n7;0.4;1;15;20;25"));
+        reference(QStringLiteral("ceilings"), QStringLiteral("ID;UValue;GroupNu;ClF\n5;0.05;3;1"));
+        reference(QStringLiteral("CeilingCLTD"), QStringLiteral("GroupNu;ctd;t9;t12;t15;t18;useadj\n"
+                                                                "3;10L;25;35;45;15;0\n3;10M;30;40;50;20;0\n3;15M;35;45;55;25;0"));
+        reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;10L;10M;15M\n"
+                                                           "10;1;0;0;0;0.5;\\N;4;4;6"));
+        reference(QStringLiteral("windows"), QStringLiteral("ID;Number;Number2;Sash;Correction;Glass;Panes;Construction;UValue;SHGC\n"
+                                                            "1;101;A;Vinyl;C1;Clear;2 Panes;Std;0.5;0.87"));
+        reference(QStringLiteral("WindowCorrection"), QStringLiteral("type;clgcor\nC1;1"));
+        reference(QStringLiteral("WindowScreens"), QStringLiteral("screen;correction\nNo Screen;1"));
+        reference(QStringLiteral("WindowsISC"), QStringLiteral("glass type;panes;None - None\nClear;2;1"));
+        // The windows' panel table and the skylights' lookup read the same rows.
+        reference(QStringLiteral("clgpsf"), QStringLiteral("Latitude;N;NE;E;SE;S;Horiz\n44;15;20;30;40;50;100"));
+        reference(QStringLiteral("ClgCLFavg"), QStringLiteral("shade;time;Construction;n;ne;e;se;s;sw;w;nw;Horiz\n"
+                                                              "No;9;medium;0.1;0.1;0.8;0.1;0.1;0.1;0.1;0.1;0.3\n"
+                                                              "No;12;medium;0.1;0.1;0.5;0.1;0.1;0.1;0.1;0.1;0.8\n"
+                                                              "No;15;medium;0.1;0.1;0.2;0.1;0.1;0.1;0.1;0.1;0.6"));
+        reference(QStringLiteral("skylightcurbs"), QStringLiteral("areaopening;curbheight;curbsize\n4;4;S"));
+        loadTables();
+        node(3, 2, QStringLiteral("wall"), {{"Direction", 2}, {"Type", QStringLiteral("1")}, {"Color", QStringLiteral("medium")}});
+        node(4, 3, QStringLiteral("door"), {{"Type", QStringLiteral("7")}});
+        node(5, 2, QStringLiteral("ceiling"), {{"Type", QStringLiteral("5")}});
+        node(6, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
+        node(7, 3, QStringLiteral("window"),
+             {{"Type", QStringLiteral("1")}, {"Construction", QStringLiteral("Vinyl|C1|Clear|2 Panes|Std")},
+              {"shadedd", QStringLiteral("No Screen|Grass|None|None|None")}, {"shade", QStringLiteral("0")},
+              {"Angle", 1}, {"windconstruction", QStringLiteral("medium")}, {"isNFRC", 0}});
+        // A flat skylight rated 0.5 / 0.87 with nothing added for its curb: the roof's sun only.
+        node(8, 5, QStringLiteral("skylight"),
+             {{"windconstruction", QStringLiteral("medium")}, {"Direction", 0}, {"Width", 2}, {"Height", 2},
+              {"Angle", 0}, {"CurbHeight", 4}, {"isNFRC", 1}, {"NFRCuvalue", QStringLiteral("0.5")},
+              {"SHGC", QStringLiteral("0.87")}, {"skycurbconst", QStringLiteral("Specify R-Value")}, {"skycurbrvalue", 0},
+              {"skyknownsa", 1}, {"skycurbsa", 0}, {"skyhaslight", 0}});
+    }
+};
+
+TEST_F(CoolHourTest, TheSunCountsAtAnyHourAndTheAirNeverBelowNothing)
+{
+    struct Case {
+        const char* name;
+        double outdoor;
+        const char* range;
+        int hour;
+        const char* space;
+        // CLGHTM: wall and door (a TD in F), ceiling (the roof's row), floor, window and skylight
+        // (Btuh per sq ft)
+        double wall, door, ceiling, floor, window, skylight;
+    };
+    const Case cases[] = {
+        // 20 - 6.1; the door's 15:00 row 20 less the hour's 14.2; the roof's 9:00 row; a floor
+        // has no sun; 30 x 0.8 of sun and no conduction; 100 x 0.3 + 15 x 0.5
+        {"9:00, outdoor air below the room", 88.9, "M", 9, "Conditioned Area", 13.9, 5.8, 30, 0, 24, 37.5},
+        // 0.5 x 9 + 30 x 0.5; 100 x 0.8 + 24 x 0.5
+        {"12:00", 88.9, "M", 12, "Conditioned Area", 8.9, 15.4, 40, 2, 19.5, 92},
+        {"15:00", 88.9, "M", 15, "Conditioned Area", 3.9, 25, 55, 3, 13, 74.5},
+        {"9:00, cooled only", 88.9, "M", 9, "Cooled, not Heated Area", 13.9, 5.8, 30, 0, 24, 37.5},
+        // no cooling at all comes from the room's space type, at any hour
+        {"9:00, heated only", 88.9, "M", 9, "Heated, not Cooled Area", 0, 0, 0, 0, 0, 0},
+        {"15:00, heated only", 88.9, "M", 15, "Heated, not Cooled Area", 0, 0, 0, 0, 0, 0},
+        {"15:00, unconditioned", 88.9, "M", 15, "Unconditioned Area", 0, 0, 0, 0, 0, 0},
+        // A design day cooler than the room: CTD 0 at every hour. The wall's row 10 corrected
+        // by -25 + 4 would lose heat: it gains nothing, never less; the sun on the rest stays.
+        {"15:00, summer design 70 F", 70, "L", 15, "Conditioned Area", 0, 15, 45, 0, 6, 67.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(1, {{"timeofday", QString::number(c.hour)}});
+        set(2, {{"Type", QString::fromLatin1(c.space)}});
+        weatherCity(QString::fromLatin1(c.range), 44);
+        design(10, c.outdoor, 70, 75);
+        const struct {
+            int node;
+            double clghtm;
+        } items[] = {{3, c.wall}, {4, c.door}, {5, c.ceiling}, {6, c.floor}, {7, c.window}, {8, c.skylight}};
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.node);
+            set(item.node, {{"CLGHTM", 999}});
+            GetDBData(ctx, state, QString::number(item.node));
+            EXPECT_NEAR(number(item.node, QStringLiteral("CLGHTM")), item.clghtm, 1e-9);
+        }
+    }
+    EXPECT_EQ(errorBoxes(), 0) << errorLog().toStdString();
+}
+
 TEST_F(ConstructionDataTest, OtherKindsAreLeftAlone)
 {
     node(3, 1, QStringLiteral("inf"), {{"HTGuValue", 9}});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include <QSqlRecord>
 
@@ -281,6 +282,48 @@ TEST_F(ShareFixture, InfiltrationFollowsExposedWallAreaToTheBtuh)
     EXPECT_DOUBLE_EQ(number(10, "totalheat"), 3663);
     EXPECT_DOUBLE_EQ(number(20, "totalheat"), 538);
     EXPECT_DOUBLE_EQ(number(1, "InfHeat"), 1001);
+    EXPECT_DOUBLE_EQ(number(1, "totalheat"), 4201);
+}
+
+// Shares to the Btuh: each room its part rounded down, the Btuh left over one each to the
+// largest remainders, and of equal remainders to the first room.
+TEST(Apportion, LeftOverBtuhGoToTheLargestRemaindersAndOfEqualOnesToTheFirst)
+{
+    struct Case {
+        double load;
+        std::vector<double> weights;
+        std::vector<double> shares;
+    };
+    const Case cases[] = {
+        {1001, {1, 1}, {501, 500}},
+        {1002, {1, 1, 1}, {334, 334, 334}},
+        {1000, {1, 1, 1}, {334, 333, 333}},
+        {1001, {1, 1, 1}, {334, 334, 333}},
+        {1002, {1, 2, 1}, {251, 501, 250}},    // 250.5, 501, 250.5
+        {1001, {2, 1, 1}, {501, 250, 250}},    // 500.5, 250.25, 250.25
+        {1000, {1, 1, 1, 1, 0}, {250, 250, 250, 250, 0}},
+        {5, {0, 1, 0, 1}, {0, 3, 0, 2}},
+        {1000.4, {1, 1}, {500, 500}},          // the load in whole Btuh first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        EXPECT_EQ(Apportion(c.load, c.weights), c.shares);
+    }
+}
+
+// Two rooms with the same exposed wall: the odd Btuh of each load goes to the first of them.
+TEST_F(ShareFixture, RoomsOfEqualWallShareTheOddBtuhToTheFirst)
+{
+    for (int wall : {12, 15}) {
+        setValue(wall, "partstd", 5);
+        setValue(wall, "partwtd", 20);
+    }
+    setValue(21, "Length", 16);  // 16 x 12.5 = 200, as the Office's 20 x 10
+    ASSERT_TRUE(CalcNode(ctx, QStringLiteral("n1"), false)) << ui.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(number(10, "InfHeat"), 501);  // 500.5 each
+    EXPECT_DOUBLE_EQ(number(20, "InfHeat"), 500);
+    EXPECT_DOUBLE_EQ(number(10, "InfCoolSens"), 250);
+    EXPECT_DOUBLE_EQ(number(20, "InfCoolSens"), 250);
     EXPECT_DOUBLE_EQ(number(1, "totalheat"), 4201);
 }
 

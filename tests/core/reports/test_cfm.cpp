@@ -149,6 +149,39 @@ TEST_F(CfmFixture, ADuctWithNoSizeSaysWhyOnThePageAndPrintsNoVelocity)
     EXPECT_EQ(rows[0][4], QStringLiteral("no size"));
 }
 
+// A small system's mains keep the delivered schedules' narrowest size, 8 x 8, however slow
+// their air: the velocity cell is marked "low" and a note under the table says so, once per
+// schedule and side. 40 CFM: the system 90 FPM, the zone's 8 CFM 18 FPM; the rooms' runouts are
+// sized for 110 CFM a run and stay as they are.
+TEST_F(CfmFixture, AnAirFlowTooSmallForTheScheduleKeepsItsSmallestSizeMarkedLow)
+{
+    setValue(1, "systemcfm", 40);
+    const std::vector<QStringList> rows = rowCaptions(sheet());
+    ASSERT_EQ(rows.size(), 6u);
+    const struct {
+        std::size_t row;
+        const char* flow;
+        const char* velocity;
+    } mains[] = {{0, "40", "90 low"}, {1, "8", "18 low"}};
+    for (const auto& m : mains) {
+        SCOPED_TRACE(rows[m.row][0].toStdString());
+        EXPECT_EQ(rows[m.row][7], QString::fromLatin1(m.flow));
+        for (int velocityCell : {1, 3}) {
+            EXPECT_EQ(rows[m.row][velocityCell], QString::fromLatin1(m.velocity));
+            EXPECT_EQ(rows[m.row][velocityCell + 1], QStringLiteral("8 x 8"));
+        }
+    }
+    for (std::size_t room : {2u, 3u}) {
+        SCOPED_TRACE(rows[room][0].toStdString());
+        EXPECT_FALSE(rows[room][1].endsWith(QStringLiteral("low")));
+        EXPECT_FALSE(rows[room][3].endsWith(QStringLiteral("low")));
+    }
+    EXPECT_EQ(rows[4], QStringList{QStringLiteral("\"low\": even the narrowest width of return schedule 3 is slower than "
+                                                  "the minimum velocity of 500 FPM.")});
+    EXPECT_EQ(rows[5], QStringList{QStringLiteral("\"low\": even the narrowest width of supply schedule 1 is slower than "
+                                                  "the minimum velocity of 650 FPM.")});
+}
+
 TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
 {
     setValue(1, "htgsupplytemp", 70);  // indoor winter 70: TD 0

@@ -38,6 +38,9 @@ struct SizingFixture : ReportFixture {
 
 }  // namespace
 
+// A duct never leaves its schedule: where even its narrowest width (or smallest diameter) is
+// too slow for the air, the search keeps that size and says it lies below the minimum velocity
+// (supply mains 650 FPM, supply runouts 450 FPM).
 TEST_F(SizingFixture, SupplySizesBySchedule)
 {
     struct Case {
@@ -47,25 +50,40 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         double cfm;
         const char* text;
         int velocity;
+        const char* belowMinimum;
     };
     const Case cases[] = {
-        {"1", "4", DuctKind::Main, 1000, "15", 815},
-        {"2", "4", DuctKind::Main, 1000, "16", 717},
-        {"3", "4", DuctKind::Main, 1000, "26 x 8", 693},
-        {"1", "4", DuctKind::Runout, 250, "3-6\" Runs", 561},
-        {"1", "4", DuctKind::Runout, 100, "1-6\" Run", 561},
-        {"7", "4", DuctKind::Main, 1000, "17", 635},   // no step to take below the minimum: ends
-        {"1", "5", DuctKind::Runout, 250, "4 x 8", 495},  // runouts keep the starting height
+        {"1", "4", DuctKind::Main, 1000, "15", 815, ""},
+        {"2", "4", DuctKind::Main, 1000, "16", 717, ""},
+        {"3", "4", DuctKind::Main, 1000, "26 x 8", 693, ""},
+        {"1", "4", DuctKind::Runout, 250, "3-6\" Runs", 561, ""},
+        {"1", "4", DuctKind::Runout, 100, "1-6\" Run", 561, ""},
+        {"7", "4", DuctKind::Main, 1000, "17", 635, ""},   // no step to take below the minimum: ends
+        // 300 CFM: 8 x 8 at 675 is the narrowest and fast enough
+        {"3", "4", DuctKind::Main, 300, "8 x 8", 675, ""},
+        // 215 CFM: 8 x 8 at 484; 6 x 8 (645) and 4 x 8 are no sizes of the schedule
+        {"3", "4", DuctKind::Main, 215, "8 x 8", 484,
+         "even the narrowest width of supply schedule 3 is slower than the minimum velocity of 650 FPM."},
+        // 20 CFM: 8 x 8 at 45, never 2 x 8
+        {"3", "4", DuctKind::Main, 20, "8 x 8", 45,
+         "even the narrowest width of supply schedule 3 is slower than the minimum velocity of 650 FPM."},
+        // runouts keep the starting height, and 8 wide is the narrowest: 110 CFM at 248
+        {"1", "5", DuctKind::Runout, 250, "8 x 8", 248,
+         "even the narrowest width of supply schedule 5 is slower than the minimum velocity of 450 FPM."},
+        // 20 CFM wants 3 in. round, the schedule starts at 4 in.: 230, never 2 in. at 917
+        {"4", "4", DuctKind::Main, 20, "4", 230,
+         "even the smallest diameter of supply schedule 4 is slower than the minimum velocity of 650 FPM."},
     };
     std::vector<QString> told;
     DuctSizer sizer(ctx, [&told](const QString& text) { told.push_back(text); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(QStringLiteral("%1 CFM, %2").arg(c.cfm).arg(QString::fromUtf8(c.text)).toStdString());
         ctx.DuctSettings[12] = QString::fromLatin1(c.mainSchedule);
         ctx.DuctSettings[13] = QString::fromLatin1(c.roomSchedule);
         const RowDucts ducts = sizer.SizeRow(c.kind, c.cfm);
         EXPECT_EQ(ducts.supply.text, QString::fromUtf8(c.text));
         EXPECT_EQ(ducts.supply.velocity, c.velocity);
+        EXPECT_EQ(ducts.supply.belowMinimum, QString::fromLatin1(c.belowMinimum));
     }
     EXPECT_TRUE(told.empty());
 }

@@ -371,6 +371,17 @@ TEST_F(RolledUpSummary, EveryBtuhLandsInARoomThatTakesItOrTheSystemPageSaysWhere
              type(20, "Unconditioned Area");
          },
          {}, {2880, 1200, 240}},
+        // a latent gain in no room with no sensible gain beside it: the page still tells it
+        // (640 latent on the page, 400 of it in the rooms)
+        {"every room heated only, the system's cooling all latent",
+         [&] {
+             type(10, "Heated, not Cooled Area");
+             type(20, "Heated, not Cooled Area");
+             setValue(1, "CoolLoadSens", 0);
+             for (const char* column : {"CoolLoadSens", "ventcoolsens", "ductcoolsens", "ductcoolsensra"})
+                 setValue(2, column, 0);
+         },
+         {600, 0, 0}, {0, 0, 240}},
         {"Closed directly under the system", [&] { setValue(20, "Parent", 1); }, {600, 150, 75}, {}},
         // loads in tenths: each counts in whole Btuh, on the system as in its rooms
         {"own, ventilation and return latent loads in tenths",
@@ -413,7 +424,7 @@ TEST_F(RolledUpSummary, EveryBtuhLandsInARoomThatTakesItOrTheSystemPageSaysWhere
         }
         const Sheet system = sheet("1");
         EXPECT_EQ(figure(system, "Label26"), 800);
-        EXPECT_EQ(figure(system, "Label38"), 200);
+        EXPECT_EQ(figure(system, "Label38"), number(2, "CoolLoadSens"));
         EXPECT_EQ(figure(system, "Label81"), 100);
         const QString note = cell(system, "lblNoRoom");
         EXPECT_EQ(note.isEmpty(), c.inNoRoom == LoadTriple{}) << note.toStdString();

@@ -17,7 +17,8 @@ namespace ombrelta::calc::elements::detail {
 // The design values a construction lookup prepares for its element before any table is read.
 struct DesignValues {
     QString rangeLetter;  // as stored with the weather city
-    int CTD = 0;          // degrees F, whole (halves to even)
+    int CTD = 0;          // degrees F, whole (halves to even), never below 0 but for a partition's own
+    bool cooled = false;  // the element's space is cooled: it takes the sun's gain at any hour
     int tdColumn = 0;     // column of the cooling tables
     int HTD = 0;          // degrees F, whole (halves to even)
 };

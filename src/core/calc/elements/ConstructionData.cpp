@@ -73,6 +73,15 @@ QString coolingColumn(const DesignValues& dv)
     return QString::number(dv.tdColumn) + dv.rangeLetter;
 }
 
+// A cooling temperature difference of a wall, door or roof: the table's row of the hour (the
+// sun and the air together) with the corrections for the job's design temperatures. Where
+// those corrections pull it below 0 (a cool design day, an early hour), the air takes away
+// no more than the sun brings: no opaque element of a cooled room gives a negative gain.
+double neverBelowZero(double td)
+{
+    return td < 0 ? 0 : td;
+}
+
 double cltdNumber(const QString& text, const QString& what)
 {
     if (text.trimmed().isEmpty())
@@ -89,20 +98,22 @@ void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, 
     if (const std::optional<QSqlRecord> ceiling = referenceRow(ctx, QStringLiteral("ceilings"), type)) {
         out.U = NumberOf(ceiling->value(QStringLiteral("UValue")));
         update.set(QStringLiteral("HTGuValue"), out.U);
-        // With no cooling TD the multiplier is 0 whatever the tables hold, so they are not read.
-        if (dv.CTD != 0) {
+        // A space that is not cooled takes no gain, so the tables are not read. A cooled one
+        // takes the roof's row of its hour also when the air outdoors is no warmer than the
+        // room: the sun still heats the roof.
+        if (dv.cooled) {
             if (IsPartition(row)) {
                 out.HTM = out.U * NumberOf(row.value(QStringLiteral("partstd")));
             } else {
                 const QString group = TextOf(ceiling->value(QStringLiteral("GroupNu")));
-                out.HTM = cltdNumber(GetCeilingCLTD(ctx, group, dv.tdColumn, dv.rangeLetter,
-                                                    TextOf(ceiling->value(QStringLiteral("ClF")))),
-                                     QStringLiteral("ceiling group ") + group);
+                out.HTM = neverBelowZero(cltdNumber(GetCeilingCLTD(ctx, group, dv.tdColumn, dv.rangeLetter,
+                                                                   TextOf(ceiling->value(QStringLiteral("ClF")))),
+                                                    QStringLiteral("ceiling group ") + group));
             }
             update.set(QStringLiteral("CLGHTM"), out.HTM);
         }
     }
-    if (dv.CTD == 0) {
+    if (!dv.cooled) {
         update.set(QStringLiteral("CLGHTM"), 0.0);
         out.HTM = 0;
     }
@@ -119,14 +130,15 @@ void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
     const QString key = QStringLiteral("n") + row.value(QStringLiteral("Node")).toString();
     if (const std::optional<QSqlRecord> door = referenceRow(ctx, QStringLiteral("doors"), type)) {
         out.U = NumberOf(door->value(QStringLiteral("UValue")));
-        // The door columns hold cooling temperature differences; the load multiplies by U.
-        if (dv.CTD != 0)
-            out.HTM = cellNumber(*door, coolingColumn(dv)) * NumberOf(door->value(QStringLiteral("ColorF")))
-                + GetHourlyTempCorrection(ctx, state, key);
+        // The door columns hold cooling temperature differences; the load multiplies by U. The
+        // sun on the door counts at any hour of a cooled space.
+        if (dv.cooled)
+            out.HTM = neverBelowZero(cellNumber(*door, coolingColumn(dv)) * NumberOf(door->value(QStringLiteral("ColorF")))
+                                     + GetHourlyTempCorrection(ctx, state, key));
     } else {
         ShowOnce(ctx, state, QStringLiteral("Data missing for a door, please run OmbrCheck to correct."), MsgIcon::None);
     }
-    if (dv.CTD == 0)
+    if (!dv.cooled)
         out.HTM = 0;
     update.set(QStringLiteral("HTGuValue"), out.U);
     update.set(QStringLiteral("CLGHTM"), out.HTM);
@@ -203,7 +215,9 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
     const QString color = TextOf(row.value(QStringLiteral("Color")));
     const double colorFactor = color == QLatin1String("dark") ? 1.2 : color == QLatin1String("white") ? 0.78 : 1.0;
 
-    if (basement || dv.CTD == 0) {
+    // A space that is not cooled takes no gain; a cooled one takes its wall's row of the hour
+    // also when the air outdoors is no warmer than the room, as the sun still heats the wall.
+    if (basement || !dv.cooled) {
         out.HTM = 0;
     } else if (IsPartition(row)) {
         // A partition's multiplier is its U-value times its own summer TD: no table to read.
@@ -217,8 +231,8 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
             QStringLiteral("SELECT cltd FROM WallCLTD WHERE \"group\" = ? AND direction = ? AND time = ? ORDER BY rowid LIMIT 1"),
             {group, direction, hour});
         if (cltd) {
-            out.HTM = NumberOf(cltd->value(0)) * colorFactor + (ctx.Customer.outdoorSummer - 95)
-                + (ctx.Customer.indoorSummer - 75) + rangeTerm;
+            out.HTM = neverBelowZero(NumberOf(cltd->value(0)) * colorFactor + (ctx.Customer.outdoorSummer - 95)
+                                     + (ctx.Customer.indoorSummer - 75) + rangeTerm);
         } else if (wall) {
             state.notices.missingRow(ctx,
                                      QStringLiteral("WallCLTD group \"%1\" direction \"%2\" time \"%3\"").arg(group, direction, hour),
@@ -240,6 +254,7 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         DesignValues dv;
         dv.rangeLetter = GetDailyRange(ctx);
         dv.CTD = static_cast<int>(RoundHalfEven(GetCTD(ctx, state, keyOrNumber)));
+        dv.cooled = IsCooledItem(ctx, keyOrNumber);
         dv.tdColumn = static_cast<int>(RoundHalfEven(GetTDColumn(ctx, dv.CTD)));
         dv.HTD = static_cast<int>(RoundHalfEven(GetHTD(ctx, state, keyOrNumber)));
         const int node = NodeNumber(keyOrNumber);

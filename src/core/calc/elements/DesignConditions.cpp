@@ -147,6 +147,11 @@ double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     return KeptForRun(ctx, RunCache::Derived::CoolingTD, keyOrNumber, compute);
 }
 
+bool IsCooledItem(AppContext& ctx, const QString& keyOrNumber)
+{
+    return isServed(ctx, keyOrNumber, kHeatedNotCooled);
+}
+
 double GetHourlyTempCorrection(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     double base = ctx.Customer.outdoorSummer;

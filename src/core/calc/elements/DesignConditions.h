@@ -16,8 +16,14 @@ namespace ombrelta::calc::elements {
 // partition's own winter TD, 0 for spaces that are not heated. A negative difference is
 // told once per command ("Error calculating HTD!") and counts as 0.
 double GetHTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
-// Cooling temperature difference in degrees F at the item's design hour, unrounded.
+// Cooling temperature difference in degrees F at the item's design hour, unrounded: never
+// below 0 (an hour whose outdoor air is no warmer than the room drives no gain through the
+// air), a partition's own summer TD as entered, 0 in a space that is not cooled.
 double GetCTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// Whether the item's space is cooled at all (not "Unconditioned Area" nor "Heated, not Cooled
+// Area"): only such a space takes cooling, and there the sun's gain counts at any hour, also
+// one whose CTD is 0.
+bool IsCooledItem(store::AppContext& ctx, const QString& keyOrNumber);
 // Correction of the outdoor summer temperature for ctx.CurrentDesignHour in degrees F:
 // 0 or negative, one decimal.
 double GetHourlyTempCorrection(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);

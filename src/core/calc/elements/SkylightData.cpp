@@ -161,7 +161,9 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
     const double wallShare = std::sin(tilt) * psfWall * clfWall;
 
     update.set(QStringLiteral("HTGHTM"), RoundTo(dv.HTD * out.U, 2));
-    out.HTM = dv.CTD != 0 ? (roofShare + wallShare) * (shgc / 0.87) + (dv.CTD + 15) * out.U : 0;
+    // The sun's share counts at any hour of a cooled space; the conduction part carries the CTD
+    // (0 when the air outdoors is no warmer than the room) and the skylight's own 15 degrees.
+    out.HTM = dv.cooled ? (roofShare + wallShare) * (shgc / 0.87) + (dv.CTD + 15) * out.U : 0;
     update.set(QStringLiteral("CLGHTM"), out.HTM);
     update.set(QStringLiteral("UValue"), out.U);
 }

@@ -176,9 +176,11 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
     }
     f.SH = NumberOf(row.value(QStringLiteral("shade")));
 
+    // A cooled space takes the sun through its glass at any hour; only the conduction part
+    // follows the CTD, which is 0 when the air outdoors is no warmer than the room.
     double clgHTM = 0;
     double northHTM = 0;
-    if (dv.CTD != 0) {
+    if (dv.cooled) {
         clgHTM = coolingHTM(f, dv.CTD, f.PSF, f.CLF);
         northHTM = coolingHTM(f, dv.CTD, f.PSFN, f.CLFN);
         // The sun screen keeps the shaded-glass HTM and the given fraction of the excess over

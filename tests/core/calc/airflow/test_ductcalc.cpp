@@ -172,17 +172,59 @@ TEST_F(DuctTablesFixture, SpaceTypeKeepsOrZeroesEachResultOfItsOwnRun)
     }
 }
 
-TEST_F(DuctTablesFixture, PercentageModeTakesTheShareInPlaceOfTheSurface)
+// The factor tables give the loss of the whole duct system; the supply takes its Ks of it and
+// the return its KR, which add up to 1 as in every delivered row. A run's share of its side is
+// its surface over the default duct wall area (400 and 150 ft2 here), or its percentage: 100 %
+// of the supply and 100 % of the return lose what the whole system loses, as both runs at their
+// default areas do, never twice that.
+TEST_F(DuctTablesFixture, PercentageModeIsTheShareOfItsSideOfTheDuctSystem)
 {
+    ctx.DbCommTables.exec(QStringLiteral("UPDATE DuctSysSAF SET Ks = 0.55, KR = 0.45 WHERE number = '12'"));
+    struct Case {
+        const char* name;
+        bool percentMode;
+        const char* supply;  // SA1's surface (ft2) or percentage
+        const char* ret;     // RA1's
+        DuctRunResult sa1, ra1;
+        bool whole;  // the full supply and the full return
+    };
+    // The system's loss: heating .2 x 1 x 1.1 = .22, cooling .25 x .95 x 1.2 = .285; the
+    // return's latent 600 x 1.05 = 630 Btuh at its full share.
+    const Case cases[] = {
+        {"default areas", false, "400", "150", {0.121, 0.1568, 0}, {0.099, 0.1283, 630}, true},
+        {"100 % each", true, "100", "100", {0.121, 0.1568, 0}, {0.099, 0.1283, 630}, true},
+        {"half the default areas", false, "200", "75", {0.0605, 0.0784, 0}, {0.0495, 0.0641, 315}, false},
+        {"50 % each", true, "50", "50", {0.0605, 0.0784, 0}, {0.0495, 0.0641, 315}, false},
+        {"none", true, "0", "0", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuctCalcInput in = oneStorey();
+        for (std::size_t run : {std::size_t{0}, std::size_t{4}}) {
+            in.runs[run].percentMode = c.percentMode ? kPercentMode : kAreaMode;
+            in.runs[run].ductleakage = QStringLiteral("0.12/0.24");
+            (c.percentMode ? in.runs[run].percentage : in.runs[run].surfaceArea) =
+                QString::fromLatin1(run == 0 ? c.supply : c.ret);
+        }
+        const DuctCalcResult r = CalcDuct(in, DuctTables(ctx.DbCommTables));
+        ASSERT_EQ(r.status, DuctStatus::Ok);
+        EXPECT_EQ(r.runs[0], c.sa1);
+        EXPECT_EQ(r.runs[4], c.ra1);
+        // the two sides together: the whole system's loss, to the rounding of each factor
+        if (c.whole) {
+            EXPECT_NEAR(r.runs[0].heatFactor + r.runs[4].heatFactor, 0.22, 1e-9);
+            EXPECT_NEAR(r.runs[0].coolFactor + r.runs[4].coolFactor, 0.285, 2e-4);
+        }
+    }
+
+    // A grayed check box counts as percentage mode; without a duct system a run has no loss.
     DuctCalcInput in = oneStorey();
-    in.runs[4].percentMode = kPercentMode;
-    in.runs[4].percentage = QStringLiteral("50");
-    in.runs[4].ductleakage = QStringLiteral("0.12/0.24");
-    in.runs[1].percentMode = kPercentGrayed;  // grayed counts as percentage mode; no duct system
+    in.runs[1].percentMode = kPercentGrayed;
     in.runs[1].percentage = QStringLiteral("50");
+    in.runs[4].percentMode = kPercentGrayed;
+    in.runs[4].percentage = QStringLiteral("50");
     const DuctCalcResult r = CalcDuct(in, DuctTables(ctx.DbCommTables));
-    // .2 x 1 x 1.1 x .5, .25 x .95 x 1.2 x .5, 1.05 x 600 x .5
-    EXPECT_EQ(r.runs[4], (DuctRunResult{0.11, 0.1425, 315}));
+    EXPECT_EQ(r.runs[4], (DuctRunResult{0.0495, 0.0641, 315}));
     EXPECT_EQ(r.runs[1], DuctRunResult{});
 }
 

@@ -472,8 +472,8 @@ TEST_F(DuctJobFixture, ADuctSystemWithoutADefaultAreaSkipsOnlyTheFill)
     frame.LoadNode(QStringLiteral("n2"));
     EXPECT_EQ(frame.run(0).surfaceArea, QStringLiteral("300"));  // not filled, kept
     EXPECT_EQ(frame.typeLabel(0), QStringLiteral("Attic ducts"));
-    // SA1 in percentage mode still calculates: .2 x 1 x 1.1 x .5
-    EXPECT_DOUBLE_EQ(frame.result(0).heatFactor, 0.11);
+    // SA1 in percentage mode still calculates, half its side's share Ks: .2 x 1 x 1.1 x .9 x .5
+    EXPECT_DOUBLE_EQ(frame.result(0).heatFactor, 0.099);
     // RA1 in area mode without a default area: 0, no error
     EXPECT_EQ(frame.result(4), DuctRunResult{});
     EXPECT_EQ(errorBoxes(), 0);

@@ -219,17 +219,19 @@ RunValues lookUp(const DuctTables& t, const DuctRunInput& in, const QString& key
             v.LCFLG = t.factor(QStringLiteral("DuctSysLCFLG"), key, in.ductleakage, alf, in.ductins);
         }
     }
+    // The share of the run's default duct: its percentage, or its surface over the default
+    // duct wall area. The factor tables give the loss of the whole duct system; K is the
+    // supply's (Ks) or the return's (KR) part of it, the two adding up to the whole, so that
+    // the full supply and the full return together lose what the system loses, in either mode.
     if (in.inPercentMode()) {
         v.areaRatio = store::Val(in.percentage) / 100;
-        v.surfaceFactor = v.areaRatio;
-        return v;
+    } else if (!key.isEmpty() && alf > 0) {
+        const double area = t.defaultArea(key, alf, r.bin, returnRun).value_or(0);
+        v.areaRatio = area != 0 ? store::Val(in.surfaceArea) / area : 0;
     }
     if (key.isEmpty() || alf <= 0)
         return v;
-    const double K = t.K(key, in.ductleakage, alf, returnRun);
-    const double area = t.defaultArea(key, alf, r.bin, returnRun).value_or(0);
-    v.areaRatio = area != 0 ? store::Val(in.surfaceArea) / area : 0;
-    v.surfaceFactor = K * v.areaRatio;
+    v.surfaceFactor = t.K(key, in.ductleakage, alf, returnRun) * v.areaRatio;
     return v;
 }
 
