@@ -3,15 +3,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "shell/DrillDownPicker.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "job/AddItems.h"
@@ -370,6 +376,26 @@ class TstEntryChecks : public QObject {
         enter(QStringLiteral("fpdRH"), QStringLiteral("45"));
     }
 
+    // An entry typed into a box of an editor and not committed yet when a menu opens: a
+    // numeric box judged by its element's wall, one judged alone, and the job number, a text
+    // box judged when it is left.
+    struct PendingEntry {
+        const char* editor;
+        const char* refused;
+        const char* valid;
+        const char* message;
+    };
+    static const std::vector<PendingEntry>& pendingEntries()
+    {
+        static const std::vector<PendingEntry> entries{
+            {"window width", "60", "6",
+             "The windows and doors of this wall would add up to 300 sq ft, more than the wall's gross area of 270 sq ft."},
+            {"ventilation heating SER", "1.5", "0.6", "SER values must be between 0 and 1"},
+            {"job number", "X'Y", "XY", "Job Number cannot contain this symbol."},
+        };
+        return entries;
+    }
+
 private slots:
     void init()
     {
@@ -482,6 +508,160 @@ private slots:
             stored = ivdValue("Fireplaces");
         QCOMPARE(stored.toDouble(), typed.toDouble());
         QCOMPARE(edit->text(), typed);
+    }
+
+    // Every menu of the menu bar opened by its key (Alt and the title's underlined letter)
+    // while an editor's box holds an entry not yet committed, with the real message boxes: the
+    // menu's key takes the keyboard from the box, which commits the entry. A refusal is told
+    // once, answered by Return or by a click on its OK, and changes nothing; a valid entry is
+    // kept. Either way the program goes on, the box shows what its item holds and has the
+    // keyboard back, and the menu is open or closed, never open on the bar with no menu shown
+    // (nor shown with no title open).
+    void aMenuKeyWithAnEntryPendingLeavesTheMenuWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("answer");
+        QList<QPair<QString, int>> titles;
+        {
+            // The titles as the bar shows them, so that a menu the bar gains is held too.
+            ombrelta::testing::OpenedDataFolder data;
+            QVERIFY(data.open());
+            MainWindow window(data.ctx);
+            for (QAction* action : window.menuBar()->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(action->text());
+                if (action->menu() && !key.isEmpty())
+                    titles.append({action->text().remove(QLatin1Char('&')), key[0].key()});
+            }
+        }
+        QVERIFY(!titles.isEmpty());
+        for (const auto& [title, key] : titles) {
+            for (int entry = 0; entry < static_cast<int>(pendingEntries().size()); ++entry) {
+                for (const char* answer : {"refused, Return", "refused, click", "valid"})
+                    QTest::addRow("%s, %s, %s", qPrintable(title), pendingEntries()[static_cast<std::size_t>(entry)].editor, answer)
+                        << title << key << entry << QString::fromLatin1(answer);
+            }
+        }
+    }
+    void aMenuKeyWithAnEntryPendingLeavesTheMenuWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, key);
+        QFETCH(int, entry);
+        QFETCH(QString, answer);
+        const PendingEntry& e = pendingEntries()[static_cast<std::size_t>(entry)];
+        const QLatin1String editor(e.editor);
+        const bool refused = answer != QLatin1String("valid");
+        const QString typed = QString::fromLatin1(refused ? e.refused : e.valid);
+        // The box, how its editor is reached, and what is stored from it.
+        std::function<QLineEdit*()> box;
+        std::function<QVariant()> stored;
+        if (editor == QLatin1String("job number")) {
+            open(QStringLiteral("custinfo"));
+            box = [this] { return control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10)); };
+            stored = [this] { return QVariant(ctx().Customer.jobNumber); };
+        } else {
+            const std::vector<Case> all = cases();
+            const auto found = std::find_if(all.begin(), all.end(), [&](const Case& c) {
+                return QLatin1String(c.name)
+                       == QLatin1String(editor == QLatin1String("window width") ? "window wider than its wall" : "heating SER above 1");
+            });
+            QVERIFY(found != all.end());
+            found->reach();
+            if (QTest::currentTestFailed())
+                return;
+            box = found->box;
+            stored = found->stored;
+        }
+        QLineEdit* text = box();
+        QVERIFY(text && text->isVisible() && text->isEnabled());
+        m_window->SaveActiveEditor();
+        const QString kept = text->text();
+        const QVariant storedBefore = stored();
+        const QString loadsBefore = editor == QLatin1String("window width") ? elementLoads(m_item) : QString();
+
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(m_window.get());
+        ctx().setUi(&boxes);
+        QStringList told;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!message || !message->isVisible())
+                return;
+            told << message->text();
+            if (answer == QLatin1String("refused, click"))
+                QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+            else
+                QTest::keyClick(message, Qt::Key_Return);
+        });
+        answerer.start(10);
+
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, typed);
+        QMenuBar* bar = m_window->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == title)
+                menu = action->menu();
+        }
+        QVERIFY(menu);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+        // Whatever the key set off has run.
+        if (refused)
+            QTRY_COMPARE(told.size(), 1);
+        else
+            QTRY_VERIFY(menu->isVisible());
+        QCoreApplication::processEvents();
+        answerer.stop();
+        ctx().setUi(&ui());
+
+        // Open or closed, never half.
+        QWidget* popup = QApplication::activePopupWidget();
+        QAction* active = bar->activeAction();
+        QVERIFY2((!popup && !active) || (popup && active && active->menu() == popup && popup->isVisible()),
+                 qPrintable(QStringLiteral("popup %1, title %2").arg(popup ? popup->objectName() : QStringLiteral("none"),
+                                                                     active ? active->text() : QStringLiteral("none"))));
+        if (!refused) {
+            QCOMPARE(told, QStringList());
+            QCOMPARE(popup, menu);
+            // Escape closes the menu, and again leaves the bar.
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        // The keyboard is back in the box, the bar at rest, once the main window is active
+        // again (the window manager's part after a message box, which the offscreen platform
+        // lacks).
+        ombrelta::testing::showActive(m_window.get());
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QVERIFY(!QApplication::activePopupWidget() && !bar->activeAction());
+        // Stored as the shell stores it before any other window comes forward.
+        m_window->SaveActiveEditor();
+        if (refused) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.front().startsWith(QLatin1String(e.message)), qPrintable(told.front()));
+            QCOMPARE(text->text(), kept);
+            QCOMPARE(stored(), storedBefore);
+        } else {
+            QCOMPARE(text->text(), typed);
+            QCOMPARE(stored().toString(), typed);
+        }
+        // The window's loads are those its stored size gives.
+        if (editor == QLatin1String("window width")) {
+            const QString loads = elementLoads(m_item);
+            QVERIFY2(!loads.contains(QLatin1String("but")), qPrintable(loads));
+            QCOMPARE(loads == loadsBefore, refused);
+        }
+        // The program goes on: the box takes the next entry.
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClicks(text, kept);
+        QTest::keyClick(text, Qt::Key_Return);
+        m_window->SaveActiveEditor();
+        QCOMPARE(text->text(), kept);
+        QCOMPARE(stored(), storedBefore);
     }
 
     // A Watts typed into a room's gain row sets its Sensible to Watts x 3.412, as the

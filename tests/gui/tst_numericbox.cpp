@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "shell/NumericBox.h"
+#include "support/WindowInput.h"
 
 using ombrelta::gui::CalculatorPopup;
 using ombrelta::gui::NumericBox;
@@ -157,6 +158,78 @@ private slots:
         scriptCalculator({QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("=")}, true);
         QVERIFY(!box.dropdown());
         QCOMPARE(box.text(), QStringLiteral("17.14"));
+    }
+
+    // The keyboard opens the calculator where a click on the arrow does: F4 or Alt+Down in the
+    // box. It starts from the entry being typed, which stays the box's own while it is open:
+    // its result is the entry, judged once; Cancel leaves the typing as it was, still to be
+    // finished. Down alone is no key for it, and a box without the arrow takes none.
+    void theKeyboardOpensTheCalculatorOverTheEntryBeingTyped_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+    void theKeyboardOpensTheCalculatorOverTheEntryBeingTyped()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QWidget window;
+        auto* box = new NumericBox(&window);
+        box->setText(QStringLiteral("120"));
+        ombrelta::testing::showActive(&window);
+        QSignalSpy changes(box, &NumericBox::Change);
+        QSignalSpy committed(box, &NumericBox::ValueSet);
+        // Presses the keys on the calculator that opens, once it shows, and closes it; what it
+        // showed on opening.
+        QStringList opened;
+        const auto answer = [&](const QStringList& keys, bool ok) {
+            QTimer::singleShot(0, [&opened, keys, ok] {
+                auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                opened << popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
+                for (const QString& pressed : keys)
+                    popup->press(pressed);
+                QTest::keyClick(popup, ok ? Qt::Key_Return : Qt::Key_Escape);
+            });
+        };
+        const auto press = [&] { QTest::keyClick(box->editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+
+        box->editor()->setFocus();
+        box->editor()->selectAll();
+        QTest::keyClicks(box->editor(), QStringLiteral("30"));
+        answer({QStringLiteral("+"), QStringLiteral("5")}, false);
+        press();
+        QCOMPARE(opened, QStringList{QStringLiteral("30")});
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(box->text(), QStringLiteral("30"));
+        QVERIFY(box->entryPending());
+
+        answer({QStringLiteral("+"), QStringLiteral("5"), QStringLiteral("=")}, true);
+        press();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(box->text(), QStringLiteral("35"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(committed.count(), 1);
+        QCOMPARE(committed.first().at(1).toDouble(), 35.0);
+        QVERIFY(!box->entryPending());
+
+        // No calculator: one that opened would be closed here and counted.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget())) {
+                opened << QStringLiteral("unwanted");
+                popup->reject();
+            }
+        });
+        watch.start(5);
+        QTest::keyClick(box->editor(), Qt::Key_Down);
+        box->setButtonhide(true);
+        press();
+        watch.stop();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(box->text(), QStringLiteral("35"));
     }
 
     // The calculator's display shows a worked-out number as every display of the program

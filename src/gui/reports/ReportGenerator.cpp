@@ -18,6 +18,7 @@
 #include "reports/ReportPreview.h"
 #include "shell/ProgressDialog.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/ErrorLog.h"
 #include "shell/ScreenFit.h"
 
@@ -130,6 +131,8 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     connect(flagPrint, &QPushButton::clicked, this, [this] { cmdFlag_Click(1); });
     m_frame1->hide();
     m_vf1->hide();
+    // While the flags panel covers the window, Escape closes the panel.
+    AnswerKeys(this, {flagClose, close});
 
     // Smaller than designed, the controls would overlap; larger, the lists show more items.
     setMinimumSize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));

@@ -17,6 +17,7 @@
 #include "reports/ReportPainter.h"
 #include "shell/ProgressDialog.h"
 #include "shell/ScreenFit.h"
+#include "shell/WindowKeys.h"
 
 namespace ombrelta::gui {
 
@@ -117,6 +118,7 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    AnswerKeys(this, {close});
 
     m_choosePdf = [this](const QString& proposed) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "shell/DatabaseImport.h"
 #include "shell/ScreenFit.h"
 
@@ -152,6 +153,8 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     connect(ok, &QPushButton::clicked, this, &DatabaseImportDialog::cmdOK_Click);
     connect(m_import, &QPushButton::clicked, this, &DatabaseImportDialog::cmdImportDatabases_Click);
     connect(decline, &QPushButton::clicked, this, &DatabaseImportDialog::cmdNotUpgrade_Click);
+    // No Close or Cancel: Escape closes the window as its close box does.
+    AnswerKeys(this);
     connect(m_folderList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const QString name = item->data(Qt::UserRole).toString();
         setFolderListPath(QDir::cleanPath(QDir(m_folderListPath).filePath(name)));

@@ -39,6 +39,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/TreeEvents.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
@@ -241,6 +242,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
 
     buildMenus();
     buildCommands();
+    AnswerKeys(this, {}, EscapeKey::Ignored);
     // Whether the editor in front was used since it opened (eventFilter).
     qApp->installEventFilter(this);
 

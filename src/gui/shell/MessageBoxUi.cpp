@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 #include "shell/ScreenFit.h"
@@ -44,6 +45,27 @@ bool MessageBoxUi::keptOnTopShown()
 }
 
 MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    // A popup that holds the keyboard may still be opening: a menu opened by its key takes the
+    // keyboard from the box being typed in, which commits the entry, before the menu bar has
+    // finished opening it. A box shown now closes every popup, that menu too, under the menu
+    // bar's hands, and the program ends once the box is answered. A message that only tells
+    // waits until the code at work has returned (the refusal it tells of is made already); the
+    // box then closes the popup as any window that comes up does, and the keyboard goes back
+    // to the box the entry was typed in, for the next one (the menu bar would keep it).
+    if (buttons == MsgButtons::Ok && QApplication::activePopupWidget()) {
+        const QPointer<QWidget> typing = QApplication::focusWidget();
+        QTimer::singleShot(0, &m_waiting, [this, text, icon, title, typing] {
+            show(text, icon, MsgButtons::Ok, title);
+            if (typing && typing->isVisible() && typing->isEnabled())
+                typing->setFocus(Qt::OtherFocusReason);
+        });
+        return MsgAnswer::Ok;
+    }
+    return show(text, icon, buttons, title);
+}
+
+MsgAnswer MessageBoxUi::show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
     QWidget* owner = askingWindow();
     QMessageBox box(owner);

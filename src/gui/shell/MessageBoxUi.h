@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QDesktopServices>
+#include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -17,6 +18,8 @@ class MessageBoxUi : public store::UserInterface {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
 
+    // A message that only tells, asked for while a popup holds the keyboard, is shown once the
+    // code at work has returned (see message in MessageBoxUi.cpp); any other at once.
     store::MsgAnswer message(const QString& text, store::MsgIcon icon, store::MsgButtons buttons,
                              const QString& title) override;
     void processEvents() override;
@@ -27,6 +30,8 @@ public:
     void setOpener(std::function<bool(const QUrl&)> opener) { m_open = std::move(opener); }
 
 private:
+    store::MsgAnswer show(const QString& text, store::MsgIcon icon, store::MsgButtons buttons, const QString& title);
+
     std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     // The window a box opens over: a dialog waiting for its answer, the active window, the
     // window that asked last while it shows, or the main window.
@@ -37,6 +42,8 @@ private:
     QPointer<QWidget> m_parent;
     QPointer<QWidget> m_lastAsking;
     int m_busyDepth = 0;
+    // The messages waiting to be shown go with it.
+    QObject m_waiting;
 };
 
 }  // namespace ombrelta::gui

@@ -20,6 +20,7 @@
 #include <QValidator>
 
 #include "editors/EditorFrame.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -93,7 +94,10 @@ NumericBox::NumericBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(
     m_backColor = m_edit->palette().color(QPalette::Base);
 
     connect(m_edit, &QLineEdit::textEdited, this, &NumericBox::userEdited);
-    connect(m_edit, &QLineEdit::editingFinished, this, &NumericBox::commit);
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] {
+        if (!m_calculatorOpen)
+            commit();
+    });
     connect(m_button, &QToolButton::clicked, this, [this] { dropdown(); });
 }
 
@@ -272,12 +276,26 @@ QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen)
     return place;
 }
 
+void NumericBox::keyPressEvent(QKeyEvent* event)
+{
+    // Only where the button shows: a box without it takes no calculator.
+    const bool opens = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (opens && !m_button->isHidden()) {
+        dropdown();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool NumericBox::dropdown()
 {
     CalculatorPopup popup(numericvalue(), this);
     // Under the box, also for a hidden box placed over a grid cell.
     popup.setAnchor(QRect(mapToGlobal(QPoint(0, 0)), size()));
-    if (popup.exec() != QDialog::Accepted)
+    m_calculatorOpen = true;
+    const int answer = popup.exec();
+    m_calculatorOpen = false;
+    if (answer != QDialog::Accepted)
         return false;
     const std::optional<double> value = popup.value();
     if (!value || std::abs(*value) > m_maxValue)
@@ -335,6 +353,7 @@ CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
     grid->addWidget(cancel, 6, 2, 1, 2);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    AnswerKeys(this, {cancel});
 }
 
 void CalculatorPopup::setAnchor(const QRect& box)
@@ -396,6 +415,9 @@ void CalculatorPopup::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Delete:
         press(QStringLiteral("CE"));
+        return;
+    case Qt::Key_F9:
+        press(QStringLiteral("+/-"));
         return;
     default:
         break;

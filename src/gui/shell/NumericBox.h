@@ -61,7 +61,8 @@ public:
     void setIndex(int index) { m_index = index; }
 
     // Opens the calculator over the box's value and returns when it closes; true when the
-    // user took its result, which the box then holds.
+    // user took its result, which the box then holds. The keyboard opens it with F4 or
+    // Alt+Down, as a list box's drop-down opens, wherever its button shows.
     bool dropdown();
 
     QLineEdit* editor() const { return m_edit; }
@@ -77,6 +78,9 @@ public:
     // button and out of the Tab order, so that nothing suggests it takes an entry. Its text
     // is then shown as the editors show a worked-out number (editors::ShownText).
     void showAsResult();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // The user committed a new entry (typed whole, or the calculator's result).
@@ -98,6 +102,9 @@ private:
     int m_index = -1;
     bool m_editedSinceCommit = false;
     bool m_showsResult = false;
+    // While the calculator is open: it takes the keyboard from the text, and the entry being
+    // typed is its starting value, to be replaced by its result, not an entry of its own.
+    bool m_calculatorOpen = false;
     // The text the entry being typed began with.
     QString m_entryStart;
 };

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "shell/ScreenFit.h"
+#include "shell/WindowKeys.h"
 
 namespace ombrelta::gui {
 
@@ -124,6 +126,16 @@ OmbrCheckWindow::OmbrCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window),
         const QTableWidgetItem* key = m_grid->item(row, 0);
         emit rowActivated(key ? key->text() : QString());
     });
+    // Enter on a row opens its item as a double click does; Escape closes the window.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), m_grid);
+        enter->setContext(Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (m_grid->currentRow() >= 0)
+                emit m_grid->cellDoubleClicked(m_grid->currentRow(), m_grid->currentColumn());
+        });
+    }
+    AnswerKeys(this);
 }
 
 void OmbrCheckWindow::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "shell/SavedJobs.h"
 #include "job/Jobs.h"
 #include "store/ErrorLog.h"
@@ -81,7 +82,9 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     m_openButton = makeButton(1, "&Open");
     buttons->addWidget(m_openButton);
     buttons->addWidget(makeButton(3, "Delete"));
-    buttons->addWidget(makeButton(2, "&Cancel"));
+    QPushButton* cancel = makeButton(2, "&Cancel");
+    buttons->addWidget(cancel);
+    AnswerKeys(this, {cancel});
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "tools/ArchivedDatabases.h"
 #include "tools/ToolWindowParts.h"
 #include "shell/ScreenFit.h"
@@ -135,6 +136,7 @@ BackupDialog::BackupDialog(store::AppContext& ctx, tools::BackupServices service
         auto* b = findChild<QPushButton*>(ArrayName(QStringLiteral("vbtexport"), index));
         connect(b, &QPushButton::clicked, this, [this, index] { click(index); });
     }
+    AnswerKeys(this, {findChild<QPushButton*>(ArrayName(QStringLiteral("vbtexport"), 1))});
 
     // The progress panel covers the whole window while it shows.
     m_progress.panel = new QWidget(this);

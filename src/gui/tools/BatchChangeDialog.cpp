@@ -12,6 +12,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "tools/ToolWindowParts.h"
 #include "store/Helpers.h"
 #include "shell/ScreenFit.h"
@@ -108,6 +109,7 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
         activateWindow();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    AnswerKeys(this, {close});
 
     m_pickerHeight = tallestPicker();
     m_core->Form_Load();

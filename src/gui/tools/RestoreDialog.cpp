@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "tools/ArchivedDatabases.h"
 #include "tools/ToolWindowParts.h"
 #include "shell/ScreenFit.h"
@@ -132,6 +133,7 @@ RestoreDialog::RestoreDialog(store::AppContext& ctx, tools::FileDialogs* dialogs
     for (int i : {1, 3, 2})
         progressLayout->addWidget(m_progress.lblInProgress[i]);
     progressLayout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
+    AnswerKeys(this, {m_buttons[1]});
     progressLayout->addWidget(m_progress.pb);
     m_progress.panel->hide();
 

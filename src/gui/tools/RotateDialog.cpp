@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "tools/ToolWindowParts.h"
 #include "shell/ScreenFit.h"
 
@@ -88,6 +89,7 @@ RotateDialog::RotateDialog(store::AppContext& ctx, QWidget* parent)
         push();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    AnswerKeys(this, {close});
     m_core->bringToFront = [this] {
         raise();
         activateWindow();

@@ -1,0 +1,79 @@
+#include "shell/WindowKeys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace ombrelta::gui {
+
+namespace {
+
+// Watches the key presses that reach the window itself: those the control with the keyboard
+// left alone, and those sent to the window.
+class KeyAnswer : public QObject {
+public:
+    KeyAnswer(QWidget* window, const QList<QAbstractButton*>& closers, EscapeKey escape)
+        : QObject(window), m_window(window), m_closers(closers), m_escape(escape)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return pressFocusedButton();
+        case Qt::Key_Escape:
+            return m_escape == EscapeKey::Closes && close();
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool pressFocusedButton()
+    {
+        // A check box or an option button is no button to press: Enter there is the dialog's.
+        QWidget* focus = QApplication::focusWidget();
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus))
+            return false;
+        button->click();
+        return true;
+    }
+
+    bool close()
+    {
+        for (QAbstractButton* closer : m_closers) {
+            if (closer->isVisible()) {
+                closer->click();
+                return true;
+            }
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(m_window))
+            dialog->reject();
+        else
+            m_window->close();
+        return true;
+    }
+
+    QWidget* m_window;
+    QList<QAbstractButton*> m_closers;
+    EscapeKey m_escape;
+};
+
+}  // namespace
+
+void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers, EscapeKey escape)
+{
+    new KeyAnswer(window, closers, escape);
+}
+
+}  // namespace ombrelta::gui

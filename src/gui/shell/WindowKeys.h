@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+
+class QAbstractButton;
+class QWidget;
+
+namespace ombrelta::gui {
+
+// What Escape does in a window that answers the keys.
+enum class EscapeKey {
+    // Presses the window's Close or Cancel button; closes the window where it shows none.
+    Closes,
+    // Does nothing: the main window, which Escape never closes.
+    Ignored,
+};
+
+// The keys every window answers as its buttons say, whatever each control makes of them:
+// Enter (Return or the keypad's) presses the push or tool button that has the keyboard (in a
+// dialog it would otherwise press the dialog's default button, in any other window nothing),
+// and Escape presses the first of `closers` that shows: a panel's own Close first where a panel
+// covers the window, then the window's Close or Cancel. Where none shows, Escape closes the
+// window as its close box does. A key a control takes itself (Return in a box, which ends the
+// entry; Escape in an open list) stays the control's.
+void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers = {}, EscapeKey escape = EscapeKey::Closes);
+
+}  // namespace ombrelta::gui

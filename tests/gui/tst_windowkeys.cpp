@@ -1,0 +1,475 @@
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "core/editors/airflow/DuctFrame.h"
+#include "editors/airflow/FrameDuct.h"
+#include "editors/openings/WindowEditor.h"
+#include "exchange/ImportSummaryWindow.h"
+#include "reports/ReportGenerator.h"
+#include "reports/ReportPreview.h"
+#include "shell/DatabaseImportDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxUi.h"
+#include "shell/NumericBox.h"
+#include "shell/OmbrCheck.h"
+#include "shell/OpenJobDialog.h"
+#include "shell/ProgressDialog.h"
+#include "shell/SplashWindow.h"
+#include "shell/WindowConventions.h"
+#include "store/Databases.h"
+#include "tools/BackupDialog.h"
+#include "tools/BatchChangeDialog.h"
+#include "tools/RestoreDialog.h"
+#include "tools/RotateDialog.h"
+#include "support/ModalWindow.h"
+#include "support/OpenedDataFolder.h"
+#include "support/ToolFakes.h"
+#include "support/WindowInput.h"
+
+using ombrelta::gui::ArrayName;
+using ombrelta::gui::CalculatorPopup;
+using ombrelta::gui::NumericBox;
+
+namespace {
+
+// A button's clicks, counted.
+struct Clicks {
+    QAbstractButton* button;
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+// Whether a person's click makes the control act: a button, a box that takes typing, a list
+// to choose in, a tab. Displays (read-only boxes, lists nothing can be chosen in) and the parts
+// of a control (the text of a list box or a spin box) are no controls of their own.
+bool TakesClicks(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        QWidget* parent = line->parentWidget();
+        return !line->isReadOnly() && !qobject_cast<QComboBox*>(parent) && !qobject_cast<QAbstractSpinBox*>(parent);
+    }
+    // A list's header is a part of the list.
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        return !qobject_cast<QHeaderView*>(view) && view->selectionMode() != QAbstractItemView::NoSelection;
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    // A tab bar's own scroll arrows move its tabs, which the arrow keys do too.
+    if (qobject_cast<QToolButton*>(w) && qobject_cast<QTabBar*>(w->parentWidget()))
+        return false;
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+           || qobject_cast<QTabBar*>(w) || qobject_cast<QSlider*>(w);
+}
+
+// The drop-down button of a numeric box: reached by the box's calculator keys, which the test
+// presses in every box.
+bool IsCalculatorButton(const QWidget* w)
+{
+    return w->objectName() == QLatin1String("dropdown") && qobject_cast<const NumericBox*>(w->parentWidget());
+}
+
+// The option buttons that work as one: Tab reaches the group, the arrow keys its buttons.
+QList<QAbstractButton*> GroupOf(QAbstractButton* button)
+{
+    if (QButtonGroup* group = button->group())
+        return group->buttons();
+    if (!qobject_cast<QRadioButton*>(button) || !button->autoExclusive())
+        return {button};
+    QList<QAbstractButton*> group;
+    for (QObject* sibling : button->parentWidget()->children()) {
+        auto* radio = qobject_cast<QRadioButton*>(sibling);
+        if (radio && radio->autoExclusive())
+            group << radio;
+    }
+    return group;
+}
+
+// The controls the keyboard reaches by Tab (and Shift+Tab, which walks the same ring), from the
+// control that has it, until the walk comes round.
+QList<QWidget*> TabWalk(QWidget* window, int steps)
+{
+    QList<QWidget*> reached;
+    for (int step = 0; step < steps; ++step) {
+        QWidget* at = QApplication::focusWidget();
+        if (at && at->window() == window && !reached.contains(at))
+            reached << at;
+        QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Tab);
+    }
+    return reached;
+}
+
+// The calculator a numeric box opens by a key, caught as it opens and closed with Escape
+// (which leaves the box as it was); whether it opened.
+bool OpensCalculator(QLineEdit* text, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    bool opened = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<CalculatorPopup*>(QApplication::activePopupWidget()); popup && popup->isVisible()) {
+            opened = true;
+            look.stop();
+            QTest::keyClick(popup, Qt::Key_Escape);
+        }
+    });
+    look.start(5);
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, key, modifiers);
+    look.stop();
+    return opened;
+}
+
+}  // namespace
+
+// Every dialog and tool window of the program answers the keys as its buttons say: Enter
+// presses the button that has the keyboard, Escape presses the window's Close or Cancel (or
+// closes a window that has none, as its close box does), Tab reaches every control a click
+// reaches, and a numeric box opens its calculator from the keyboard.
+class TstWindowKeys : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ombrelta::testing::OpenedDataFolder> m_data;
+    QTemporaryDir m_settingsFolder;
+    ombrelta::testing::FakeDialogs m_dialogs;
+    std::unique_ptr<ombrelta::airflow::ducts::DuctFrame> m_ducts;
+
+    ombrelta::store::AppContext& ctx() { return m_data->ctx; }
+    QSettings& settings()
+    {
+        static QSettings kept(m_settingsFolder.filePath(QStringLiteral("keys.ini")), QSettings::IniFormat);
+        return kept;
+    }
+
+    // Shows the window and runs `look` on it while it shows; the window goes afterwards.
+    using Look = std::function<void(QWidget&)>;
+    void showing(std::unique_ptr<QWidget> window, const Look& look)
+    {
+        // The windows that close themselves for good are kept here till the end of the look.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(window.get());
+        look(*window);
+    }
+
+    // Opens the window the row names, runs `look` on it while it shows, then lets it go.
+    void open(const QString& name, const Look& look)
+    {
+        if (name == QLatin1String("report generator") || name == QLatin1String("report generator, flags shown")) {
+            auto generator = std::make_unique<ombrelta::gui::ReportGenerator>(ctx());
+            generator->setPlacementSettings(&settings());
+            if (name.contains(QLatin1String("flags"))) {
+                // As the start shows them when the job has October flags.
+                auto* flags = generator->findChild<QWidget*>(QStringLiteral("Frame1"));
+                QVERIFY(flags);
+                flags->show();
+                flags->raise();
+                generator->findChild<QWidget*>(QStringLiteral("vf1"))->show();
+            }
+            showing(std::move(generator), look);
+        } else if (name == QLatin1String("report preview")) {
+            ombrelta::reports::ReportDocument document;
+            document.title = QStringLiteral("Ombrelta Report");
+            document.pages.resize(3);
+            showing(std::make_unique<ombrelta::gui::ReportPreview>(document), look);
+        } else if (name == QLatin1String("backup")) {
+            ombrelta::tools::BackupServices services;
+            services.dialogs = &m_dialogs;
+            showing(std::make_unique<ombrelta::gui::BackupDialog>(ctx(), services), look);
+        } else if (name == QLatin1String("restore")) {
+            showing(std::make_unique<ombrelta::gui::RestoreDialog>(ctx(), &m_dialogs), look);
+        } else if (name == QLatin1String("batch change")) {
+            showing(std::make_unique<ombrelta::gui::BatchChangeDialog>(ctx()), look);
+        } else if (name == QLatin1String("rotation")) {
+            showing(std::make_unique<ombrelta::gui::RotateDialog>(ctx()), look);
+        } else if (name == QLatin1String("job check")) {
+            // A wall in the delivered room, given nothing yet: the check lists it.
+            ctx().DbLoadData.exec(QStringLiteral("INSERT OR IGNORE INTO Nodes (job, Node, Parent, Tag, Name) "
+                                                 "VALUES ('working', 900, 5, 'wall', 'Wall')"));
+            ombrelta::gui::OmbrCheck checker(ctx());
+            QVERIFY(checker.Generate());
+            checker.ShowOnTop();
+            QPointer<ombrelta::gui::OmbrCheckWindow> window = checker.window();
+            QVERIFY(window);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            ombrelta::testing::showActive(window);
+            look(*window);
+        } else if (name == QLatin1String("open-job dialog")) {
+            showing(std::make_unique<ombrelta::gui::OpenJobDialog>(ctx()), look);
+        } else if (name == QLatin1String("import summary")) {
+            showing(std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui), look);
+        } else if (name == QLatin1String("database import")) {
+            showing(std::make_unique<ombrelta::gui::DatabaseImportDialog>(m_data->ui, settings(), m_settingsFolder.path(),
+                                                                         m_settingsFolder.path(), true),
+                    look);
+        } else if (name == QLatin1String("about box")) {
+            showing(std::make_unique<ombrelta::gui::AboutBox>(), look);
+        } else if (name == QLatin1String("sun screens")) {
+            showing(std::make_unique<ombrelta::gui::SunScreenPicker>(), look);
+        } else if (name == QLatin1String("duct estimator")) {
+            m_ducts = std::make_unique<ombrelta::airflow::ducts::DuctFrame>(ctx());
+            showing(std::make_unique<ombrelta::gui::frmDuctEst>(ctx(), *m_ducts), look);
+        } else if (name == QLatin1String("calculator")) {
+            showing(std::make_unique<CalculatorPopup>(12), look);
+        } else if (name == QLatin1String("progress")) {
+            ombrelta::gui::ProgressDialog progress(nullptr, true);
+            progress.begin(QStringLiteral("Saving job J-1..."), 10);
+            QProgressDialog* window = progress.dialog();
+            QVERIFY(window);
+            ombrelta::testing::showActive(window);
+            look(*window);
+            progress.end();
+        } else if (name == QLatin1String("main window")) {
+            auto window = std::make_unique<ombrelta::gui::MainWindow>(ctx());
+            window->setProgramEnd([] {});
+            ombrelta::testing::showActive(window.get());
+            window->MDIForm_Load(nullptr);
+            look(*window);
+        } else if (name == QLatin1String("message box")) {
+            ombrelta::gui::MessageBoxUi boxes;
+            bool looked = false;
+            ombrelta::testing::WhenModalShows<QMessageBox> when([&](QMessageBox& box) {
+                looked = true;
+                look(box);
+                if (box.isVisible())
+                    box.done(QMessageBox::Cancel);
+            });
+            boxes.message(QStringLiteral("Do you want to save the changes to the job?"), ombrelta::store::MsgIcon::Question,
+                          ombrelta::store::MsgButtons::YesNoCancel, QString());
+            QVERIFY(looked);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no window named ") + name));
+        }
+    }
+
+    // The button Escape presses in the window the row names; none where Escape closes the
+    // window itself.
+    static QAbstractButton* closerOf(QWidget& window, const QString& closer)
+    {
+        if (closer.isEmpty())
+            return nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(&window))
+            return box->button(QMessageBox::Cancel);
+        if (closer == QLatin1String("its Cancel"))
+            return window.findChild<QPushButton*>();
+        return window.findChild<QAbstractButton*>(closer);
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<ombrelta::testing::OpenedDataFolder>();
+        QVERIFY(m_data->open());
+        ombrelta::store::RebuildBindata(ctx());
+        settings().clear();
+        m_dialogs = {};
+    }
+    void cleanup()
+    {
+        m_ducts.reset();
+        m_data.reset();
+    }
+
+    void everyWindowAnswersTheKeysAsItsButtonsSay_data()
+    {
+        QTest::addColumn<QString>("window");
+        // The button Escape presses (by its name), "its Cancel" for the only button of Qt's
+        // progress window (which cancels as that button does), or empty: Escape closes the
+        // window as its close box does.
+        QTest::addColumn<QString>("closer");
+        // Whether Escape closes the window, or only a panel over it (or nothing at all).
+        QTest::addColumn<bool>("closes");
+        // Whether Tab is walked through the window.
+        QTest::addColumn<bool>("tabs");
+        QTest::newRow("report generator") << "report generator" << ArrayName(QStringLiteral("vaBtn1"), 2) << true << true;
+        QTest::newRow("report generator, flags shown") << "report generator, flags shown" << ArrayName(QStringLiteral("cmdFlag"), 0)
+                                                       << false << true;
+        QTest::newRow("report preview") << "report preview" << "cmdClose" << true << true;
+        QTest::newRow("backup") << "backup" << ArrayName(QStringLiteral("vbtexport"), 1) << true << true;
+        QTest::newRow("restore") << "restore" << ArrayName(QStringLiteral("vbtexport"), 1) << true << true;
+        QTest::newRow("batch change") << "batch change" << ArrayName(QStringLiteral("vaBtn1"), 0) << true << true;
+        QTest::newRow("rotation") << "rotation" << "vaBtn2" << true << true;
+        QTest::newRow("job check") << "job check" << "" << true << true;
+        QTest::newRow("open-job dialog") << "open-job dialog" << ArrayName(QStringLiteral("vaOpen"), 2) << true << true;
+        QTest::newRow("import summary") << "import summary" << "" << true << true;
+        QTest::newRow("database import") << "database import" << "" << true << true;
+        QTest::newRow("about box") << "about box" << "" << true << true;
+        QTest::newRow("sun screens") << "sun screens" << "" << true << true;
+        QTest::newRow("duct estimator") << "duct estimator" << "" << true << true;
+        QTest::newRow("calculator") << "calculator" << "cmdCancel" << true << true;
+        QTest::newRow("progress") << "progress" << "its Cancel" << true << true;
+        QTest::newRow("message box") << "message box" << "Cancel" << true << true;
+        // Escape leaves the main window be; Enter presses the editor's buttons. Its add-item
+        // bar takes no keyboard, and its editors' Tab order is held elsewhere.
+        QTest::newRow("main window") << "main window" << "" << false << false;
+    }
+    void everyWindowAnswersTheKeysAsItsButtonsSay()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, closer);
+        QFETCH(bool, closes);
+        QFETCH(bool, tabs);
+
+        // Escape, from whichever control has the keyboard.
+        open(window, [&](QWidget& w) {
+            QAbstractButton* pressed = closerOf(w, closer);
+            QVERIFY2(closer.isEmpty() || pressed, qPrintable(closer));
+            std::unique_ptr<QSignalSpy> spy;
+            if (pressed)
+                spy = std::make_unique<QSignalSpy>(pressed, &QAbstractButton::clicked);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key_Escape);
+            // Qt's progress window cancels by its own Escape as its Cancel does.
+            if (auto* progress = qobject_cast<QProgressDialog*>(&w))
+                QVERIFY(progress->wasCanceled());
+            else if (spy)
+                QCOMPARE(spy->count(), 1);
+            QCOMPARE(!w.isVisible(), closes);
+        });
+        if (QTest::currentTestFailed())
+            return;
+
+        // Enter on each button that takes the keyboard presses that button alone. What the
+        // buttons do is left out: each press is only counted.
+        open(window, [&](QWidget& w) {
+            std::vector<Clicks> buttons;
+            for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+                    continue;
+                if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QToolButton*>(button))
+                    continue;
+                QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                buttons.push_back({button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked)});
+            }
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                QAbstractButton* button = buttons[i].button;
+                button->setFocus(Qt::TabFocusReason);
+                QCOMPARE(QApplication::focusWidget(), button);
+                // The main Enter for one button, the keypad's for the next.
+                if (i % 2 == 0)
+                    QTest::keyClick(button, Qt::Key_Return);
+                else
+                    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+                for (std::size_t j = 0; j < buttons.size(); ++j) {
+                    QVERIFY2(buttons[j].spy->count() == (i == j ? 1 : 0),
+                             qPrintable(QStringLiteral("Enter on %1 pressed %2 %3 times")
+                                            .arg(button->text(), buttons[j].button->text())
+                                            .arg(buttons[j].spy->count())));
+                }
+                buttons[i].spy->clear();
+            }
+            // Enter on a check box or an option button leaves it as it was.
+            for (QAbstractButton* box : w.findChildren<QAbstractButton*>()) {
+                if (!box->isVisible() || !box->isEnabled() || !box->isCheckable() || qobject_cast<QPushButton*>(box)
+                    || qobject_cast<QToolButton*>(box))
+                    continue;
+                const bool checked = box->isChecked();
+                box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(box, Qt::Key_Return);
+                QVERIFY2(box->isChecked() == checked, qPrintable(box->text()));
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+
+        // Tab reaches every control a click reaches; a numeric box's calculator opens by F4 and
+        // by Alt+Down.
+        open(window, [&](QWidget& w) {
+            QList<QWidget*> controls;
+            for (QWidget* control : w.findChildren<QWidget*>()) {
+                if (control->isVisible() && control->isEnabled() && control->window() == &w && TakesClicks(control)
+                    && !IsCalculatorButton(control))
+                    controls << control;
+            }
+            const QList<QWidget*> reached = tabs ? TabWalk(&w, 3 * static_cast<int>(controls.size()) + 40) : controls;
+            for (QWidget* control : controls) {
+                bool found = reached.contains(control);
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    for (QAbstractButton* member : GroupOf(button))
+                        found = found || reached.contains(member);
+                }
+                // The calculator's keys are typed: its own row below presses each.
+                if (qobject_cast<CalculatorPopup*>(&w) && control->objectName().startsWith(QLatin1String("key")))
+                    found = true;
+                QVERIFY2(found, qPrintable(QStringLiteral("Tab never reaches %1 \"%2\"")
+                                               .arg(QString::fromLatin1(control->metaObject()->className()),
+                                                    control->objectName())));
+            }
+            for (NumericBox* box : w.findChildren<NumericBox*>()) {
+                if (!box->isVisible() || !box->isEnabled() || box->buttonhide())
+                    continue;
+                QVERIFY2(OpensCalculator(box->editor(), Qt::Key_F4, Qt::NoModifier), qPrintable(box->objectName()));
+                QVERIFY2(OpensCalculator(box->editor(), Qt::Key_Down, Qt::AltModifier), qPrintable(box->objectName()));
+            }
+            if (auto* check = qobject_cast<ombrelta::gui::OmbrCheckWindow*>(&w)) {
+                // Enter on a row opens its item, as a double click on it does.
+                QTableWidget* grid = check->grid();
+                QVERIFY(grid->rowCount() > 0);
+                QSignalSpy opened(check, &ombrelta::gui::OmbrCheckWindow::rowActivated);
+                grid->setFocus(Qt::TabFocusReason);
+                // No row chosen: nothing to open.
+                grid->setCurrentCell(-1, -1);
+                QTest::keyClick(grid, Qt::Key_Return);
+                QCOMPARE(opened.count(), 0);
+                grid->setCurrentCell(grid->rowCount() - 1, 1);
+                QTest::keyClick(grid, Qt::Key_Return);
+                QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+                QCOMPARE(opened.count(), 2);
+                QCOMPARE(opened.first().at(0).toString(), grid->item(grid->rowCount() - 1, 0)->text());
+            }
+            if (auto* calculator = qobject_cast<CalculatorPopup*>(&w)) {
+                // Each key of the pad has a key on the keyboard that does what a click on it
+                // does, from the same display.
+                const std::pair<const char*, Qt::Key> keys[] = {
+                    {"7", Qt::Key_7},        {"+", Qt::Key_Plus},       {"2", Qt::Key_2},      {"*", Qt::Key_Asterisk},
+                    {"3", Qt::Key_3},        {"-", Qt::Key_Minus},      {"1", Qt::Key_1},      {"/", Qt::Key_Slash},
+                    {"4", Qt::Key_4},        {".", Qt::Key_Period},     {"5", Qt::Key_5},      {"+/-", Qt::Key_F9},
+                    {"BS", Qt::Key_Backspace}, {"6", Qt::Key_6},        {"=", Qt::Key_Equal},  {"8", Qt::Key_8},
+                    {"CE", Qt::Key_Delete},  {"9", Qt::Key_9},          {"0", Qt::Key_0},      {"C", Qt::Key_C},
+                };
+                auto* display = calculator->findChild<QLineEdit*>(QStringLiteral("display"));
+                QVERIFY(display);
+                QStringList pad;
+                for (QPushButton* key : calculator->findChildren<QPushButton*>()) {
+                    if (key->objectName().startsWith(QLatin1String("key")))
+                        pad << key->objectName().mid(3);
+                }
+                for (const auto& [name, key] : keys) {
+                    pad.removeAll(QString::fromLatin1(name));
+                    // The pad's keys on a calculator of the same start, the keyboard's on this one.
+                    CalculatorPopup clicked(12);
+                    for (const auto& [earlier, unused] : keys) {
+                        if (QLatin1String(earlier) == QLatin1String(name))
+                            break;
+                        clicked.press(QString::fromLatin1(earlier));
+                    }
+                    clicked.press(QString::fromLatin1(name));
+                    QTest::keyClick(calculator, key, Qt::NoModifier);
+                    QCOMPARE(display->text(), clicked.findChild<QLineEdit*>(QStringLiteral("display"))->text());
+                }
+                QVERIFY2(pad.isEmpty(), qPrintable(pad.join(QLatin1Char(' '))));
+            }
+        });
+    }
+};
+
+QTEST_MAIN(TstWindowKeys)
+#include "tst_windowkeys.moc"
