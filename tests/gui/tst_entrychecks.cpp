@@ -29,6 +29,7 @@
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 #include "core/editors/EditorFrame.h"
+#include "core/editors/job/SystemEditor.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::DrillDownPicker;
@@ -94,10 +95,11 @@ class TstEntryChecks : public QObject {
     }
     // Chooses the first complete construction by catalogue number, as a user would.
     void chooseByNumber() { ombrelta::testing::ChooseFirstByNumber(control<DrillDownPicker>(QStringLiteral("dd"))); }
-    // Chooses the construction of that catalogue key, then its last level again as a user would.
-    void chooseKey(const QString& key)
+    // Chooses the row of that catalogue key in the picker, then its last level again as a user
+    // would.
+    void chooseKey(const QString& key, const QString& picker = QStringLiteral("dd"))
     {
-        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
+        auto* dd = control<DrillDownPicker>(picker);
         QVERIFY(dd);
         dd->setSelectedkey(key);
         QComboBox* last = dd->levelBox(dd->levelCount() - 1);
@@ -169,6 +171,9 @@ class TstEntryChecks : public QObject {
         auto element = [this] { return elementLoads(m_item); };
         auto pane = [this] { return paneLoads(); };
         const QString width = ArrayName(QStringLiteral("fpDS3"), 0);
+        const QString roomWidth = ArrayName(QStringLiteral("cD1"), 6);
+        // The loss of the run being entered, as its box shows it.
+        auto runLoss = [this] { return QVariant(control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text()); };
         const char* const oversized = "The windows and doors of this wall would add up to";
         return {
             {"window wider than its wall",
@@ -312,6 +317,40 @@ class TstEntryChecks : public QObject {
             {"indoor humidity emptied",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
+            {"room width typed in feet and inches",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "12'6\"", "", "12.5", stored("Width"), pane},
+            {"room width typed in feet and inches with a blank",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "12' 6\"", "", "12.5", stored("Width"), pane},
+            {"room width with an exponent",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "1e3", "Width: \u201c1e3\u201d is not a number this box can read",
+             "30", stored("Width"), pane},
+            {"room length with a thousands separator",
+             [this] {
+                 reachRoomWidth();
+                 enter(ArrayName(QStringLiteral("cD1"), 5), QStringLiteral("40"));
+             },
+             numeric(ArrayName(QStringLiteral("cD1"), 5)), "1,200", "Length: \u201c1,200\u201d is not a number this box can read",
+             "40", stored("Length"), pane},
+            {"wall length with a letter",
+             [this] { m_item = wall(); }, numeric(width), "12a", "Wall Length: \u201c12a\u201d is not a number this box can read",
+             "30", stored("Length"), element},
+            {"door entrances with decimals",
+             [this] {
+                 m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                 enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "15.5",
+             "Total Entrances, Exits per Hour: \u201c15.5\u201d is not a whole number", "15", stored("DoorTR"),
+             element},
+            {"indoor humidity with decimals",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "45.5", "\u201c45.5\u201d is not a whole number", "45",
+             stored("humrh"), pane},
+            {"pipe water no warmer than its room",
+             [this] { reachPipeRun(); }, numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "60",
+             "The water temperature (60 \u00B0F) must be above the room temperature (70 \u00B0F)", "180", runLoss, pane},
+            {"pipe room as warm as its water",
+             [this] { reachPipeRun(); }, numeric(ArrayName(QStringLiteral("fpDS3"), 1)), "180",
+             "The water temperature (180 \u00B0F) must be above the room temperature (180 \u00B0F)", "70", runLoss, pane},
             {"indoor winter temperature emptied",
              [this] {
                  open(QStringLiteral("custinfo"));
@@ -360,16 +399,38 @@ class TstEntryChecks : public QObject {
                 [this, column] { return ivdValue(column); },
                 [this] { return paneLoads(); }};
     }
-    void reachHumidity()
+    void reachRoomWidth()
     {
-        m_item = QStringLiteral("n1");
+        m_item = QStringLiteral("n5");
         open(m_item);
+        enter(ArrayName(QStringLiteral("cD1"), 6), QStringLiteral("30"));
+    }
+    void showSystemLoadsTab()
+    {
         auto* tabs = front()->findChild<QTabWidget*>();
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == QLatin1String("Misc System Loads"))
                 tabs->setCurrentIndex(i);
         }
+    }
+    // A run of 2 in. bare copper, 100 ft at 70 and 180 F, typed in the system editor.
+    void reachPipeRun()
+    {
+        m_item = QStringLiteral("n1");
+        open(m_item);
+        showSystemLoadsTab();
+        chooseKey(QStringLiteral("41"), QStringLiteral("dd2"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("100"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("70"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("180"));
+        QCOMPARE(control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text(), QStringLiteral("13109"));
+    }
+    void reachHumidity()
+    {
+        m_item = QStringLiteral("n1");
+        open(m_item);
+        showSystemLoadsTab();
         auto* humidify = control<QCheckBox>(QStringLiteral("chkhum"));
         if (!humidify->isChecked())
             ombrelta::testing::clickButton(humidify);
@@ -394,6 +455,91 @@ class TstEntryChecks : public QObject {
             {"job number", "X'Y", "XY", "Job Number cannot contain this symbol."},
         };
         return entries;
+    }
+
+    // A box of lengths takes a size typed in feet and inches in its own unit: feet, or for the
+    // openings of a job measured in inches, inches. The item takes the size (a ceiling keeps its
+    // width as Length, a skylight its length as Height), and the box shows it in its unit.
+    struct LengthCase {
+        const char* name;
+        std::function<void()> reach;
+        QString box;
+        const char* typed;
+        const char* shown;
+        std::function<double()> stored;
+        std::function<double()> held;
+    };
+    std::vector<LengthCase> lengthCases()
+    {
+        const auto box = [](const char* name, int index) { return ArrayName(QString::fromLatin1(name), index); };
+        const auto stored = [this](const char* column) {
+            return [this, column] { return rowValue(m_item, QLatin1String(column)).toDouble(); };
+        };
+        const auto room = [this] {
+            m_item = QStringLiteral("n5");
+            open(m_item);
+        };
+        const auto ceiling = [this] {
+            const QString key = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+            chooseByNumber();
+            enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+            enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+            return key;
+        };
+        const auto window = [this] { m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5"); };
+        return {
+            {"room width", room, box("cD1", 6), "12'6\"", "12.5", stored("Width"), [] { return 12.5; }},
+            {"room length", room, box("cD1", 5), "15'", "15", stored("Length"), [] { return 15; }},
+            {"room height", room, box("cD1", 7), "8'-6\"", "8.5", stored("Height"), [] { return 8.5; }},
+            {"wall length", [this] { m_item = wall(); }, box("fpDS3", 0), "12' 6\"", "12.5", stored("Length"), [] { return 12.5; }},
+            {"wall height", [this] { m_item = wall(); }, box("fpDS3", 1), "8'6", "8.5", stored("Height"), [] { return 8.5; }},
+            {"ceiling width", [this, ceiling] { m_item = ceiling(); }, box("fpDS4", 0), "10'6\"", "10.5", stored("Length"), [] { return 10.5; }},
+            {"floor length",
+             [this] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseByNumber();
+             },
+             box("fpDS3", 0), "20'3\"", "20.25", stored("Length"), [] { return 20.25; }},
+            {"window width", window, box("fpDS3", 0), "3'6\"", "3.5", stored("Width"), [] { return 3.5; }},
+            {"window overhang", window, box("fpDS3", 2), "18\"", "1.5", stored("overwidth"), [] { return 1.5; }},
+            {"door height",
+             [this] { m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7"); },
+             box("fpDS3", 1), "6'9\"", "6.75", stored("Height"), [] { return 6.75; }},
+            {"skylight length",
+             [this, ceiling] { m_item = opening(ceiling(), ombrelta::store::AddSkylight, "4", "8"); },
+             box("fpDS3", 1), "4'6\"", "4.5", stored("Height"), [] { return 4.5; }},
+            {"window width in a job measured in inches",
+             [this, window] {
+                 ctx().Customer.unit = ombrelta::store::MeasureUnit::Inches;
+                 window();
+             },
+             box("fpDS3", 0), "3'6\"", "42", stored("Width"), [] { return 3.5; }},
+            {"pipe run length",
+             [this] { reachPipeRun(); }, box("fpDS3", 0), "50'6\"", "50.5",
+             [this] { return control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text().toDouble(); },
+             [this] {
+                 const double factor =
+                     ctx().DbInternalLoads.scalar(QStringLiteral("SELECT PipeFactor FROM piping WHERE ID = 41")).toDouble();
+                 return ombrelta::editors::job::PipeRunLoss(50.5, factor, 70, 180);
+             }},
+        };
+    }
+
+    // A table's rows by their names, and the row of the test running, its editor reached.
+    template <typename Row>
+    static void addRows(const std::vector<Row>& all)
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(all.size()); ++i)
+            QTest::newRow(all[static_cast<std::size_t>(i)].name) << i;
+    }
+    template <typename Row>
+    static Row reached(const std::vector<Row>& all)
+    {
+        QFETCH(int, row);
+        const Row c = all[static_cast<std::size_t>(row)];
+        c.reach();
+        return c;
     }
 
 private slots:
@@ -423,18 +569,10 @@ private slots:
         m_data.reset();
     }
 
-    void anEntryIsJudgedWholeAndARefusalChangesNothing_data()
-    {
-        QTest::addColumn<int>("row");
-        const std::vector<Case> all = cases();
-        for (int i = 0; i < static_cast<int>(all.size()); ++i)
-            QTest::newRow(all[static_cast<std::size_t>(i)].name) << i;
-    }
+    void anEntryIsJudgedWholeAndARefusalChangesNothing_data() { addRows(cases()); }
     void anEntryIsJudgedWholeAndARefusalChangesNothing()
     {
-        QFETCH(int, row);
-        const Case c = cases()[static_cast<std::size_t>(row)];
-        c.reach();
+        const Case c = reached(cases());
         if (QTest::currentTestFailed())
             return;
         QLineEdit* box = c.box();
@@ -459,11 +597,11 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         m_window->SaveActiveEditor();
 
-        const QString message = QString::fromLatin1(c.message);
+        const QString message = QString::fromUtf8(c.message);
         if (message.isEmpty()) {
             QVERIFY2(ui().shown.size() == told, qPrintable(ui().lastText()));
             QCOMPARE(box->text(), QString::fromLatin1(c.shown));
-            QCOMPARE(c.stored().toDouble(), QString::fromLatin1(c.typed).toDouble());
+            QCOMPARE(c.stored().toDouble(), QString::fromLatin1(c.shown).toDouble());
         } else {
             QCOMPARE(ui().shown.size(), told + 1);
             QVERIFY2(ui().lastText().startsWith(message), qPrintable(ui().lastText()));
@@ -475,6 +613,20 @@ private slots:
         // Whatever was decided, the item's loads are those its stored inputs give.
         if (!m_item.isEmpty() && m_item != QLatin1String("n1") && m_item != QLatin1String("n5"))
             QVERIFY2(!elementLoads(m_item).contains(QLatin1String("but")), qPrintable(elementLoads(m_item)));
+    }
+
+    void aLengthBoxTakesFeetAndInches_data() { addRows(lengthCases()); }
+    void aLengthBoxTakesFeetAndInches()
+    {
+        const LengthCase c = reached(lengthCases());
+        if (QTest::currentTestFailed())
+            return;
+        const std::size_t told = ui().shown.size();
+        enter(c.box, QString::fromLatin1(c.typed));
+        m_window->SaveActiveEditor();
+        QVERIFY2(ui().shown.size() == told, qPrintable(ui().lastText()));
+        QCOMPARE(control<NumericBox>(c.box)->text(), QString::fromLatin1(c.shown));
+        QCOMPARE(c.stored(), c.held());
     }
 
     // The editor's save (the shell's, before another window comes forward) holds what the

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include "core/editors/EditorFrame.h"
 #include "editors/GridPrint.h"
+#include "shell/DrillDownPicker.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/NumericBox.h"
@@ -29,6 +31,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "support/EditorInput.h"
+#include "support/MainWindowInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -505,6 +508,85 @@ private slots:
         const auto box = [this](int i) { return control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), i))->text(); };
         QCOMPARE(box(21), QStringLiteral("9259.5"));
         QCOMPARE(box(22), QStringLiteral("74076"));
+    }
+
+    // The system's Current Item boxes show its own loads as its totals and the reports count
+    // them: the piping loss and the humidification load as heating, the blower heat as
+    // sensible cooling; with the humidification ticked, then with a pipe run added, before the
+    // roll-up of the reports and after it.
+    void systemCurrentItemShowsItsOwnLoadsAsTheReportsCountThem()
+    {
+        start();
+        // A room of 30 x 40 x 8.5 ft, whose air the system humidifies.
+        open(QStringLiteral("n5"));
+        for (const auto& [index, size] : {std::pair{6, "30"}, std::pair{5, "40"}, std::pair{7, "8.5"}}) {
+            QLineEdit* edit = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(size));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        open(QStringLiteral("n1"));
+        const auto shown = [this] {
+            const auto box = [this](int i) {
+                return m_window->pane()->findChild<QLineEdit*>(ArrayName(QStringLiteral("fpLoad1"), i))->text();
+            };
+            return box(0) + QLatin1Char('/') + box(1) + QLatin1Char('/') + box(2);
+        };
+        // What the system's page prints as its own loads: the piping and humidification lines,
+        // the blower heat and the latent load.
+        const auto reported = [this] {
+            const auto number = [this](const char* column) { return rowValue(QStringLiteral("n1"), QLatin1String(column)).toDouble(); };
+            return QStringLiteral("%1/%2/%3")
+                .arg(number("pipeloss") + number("humidloss"))
+                .arg(number("CoolLoadSens"))
+                .arg(number("CoolLoadLat"));
+        };
+        auto* tabs = front()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(1);
+        auto* humidify = control<QCheckBox>(QStringLiteral("chkhum"));
+        QVERIFY(humidify);
+        if (humidify->isChecked())
+            ombrelta::testing::clickButton(humidify);
+        QCOMPARE(shown(), QStringLiteral("0/1707/0"));
+
+        ombrelta::testing::clickButton(humidify);
+        const QString at35 = shown();
+        QVERIFY2(at35.section(QLatin1Char('/'), 0, 0).toDouble() > 0, qPrintable(at35));
+        // More humid indoor air takes more water, and more heat to evaporate it.
+        QLineEdit* rh = control<ombrelta::gui::NumericBox>(QStringLiteral("fpdRH"))->editor();
+        rh->setFocus();
+        rh->selectAll();
+        QTest::keyClicks(rh, QStringLiteral("50"));
+        QTest::keyClick(rh, Qt::Key_Return);
+        const QString humidified = shown();
+        const double humidification = humidified.section(QLatin1Char('/'), 0, 0).toDouble();
+        QVERIFY2(humidification > at35.section(QLatin1Char('/'), 0, 0).toDouble(), qPrintable(humidified));
+        QVERIFY(ombrelta::testing::RunReports(*m_window));
+        QCOMPARE(reported(), humidified);
+        QCOMPARE(shown(), humidified);
+
+        // A run of 2 in. bare copper, 100 ft at 70 and 180 F: 13,109 Btuh.
+        auto* pipes = control<ombrelta::gui::DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(pipes);
+        pipes->setSelectedkey(QStringLiteral("41"));
+        QComboBox* last = pipes->levelBox(pipes->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+        const char* entries[] = {"100", "70", "180"};
+        for (int i = 0; i < 3; ++i) {
+            QLineEdit* edit = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("fpDS3"), i))->editor();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(entries[i]));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        control<QPushButton>(ArrayName(QStringLiteral("vbtinternal"), 0))->click();
+        const QString piped = shown();
+        QCOMPARE(piped, QStringLiteral("%1/1707/0").arg(13109 + humidification));
+        QVERIFY(ombrelta::testing::RunReports(*m_window));
+        QCOMPARE(reported(), piped);
+        QCOMPARE(shown(), piped);
     }
 
     void typedGainsShowInTheCurrentItemBoxes()

@@ -31,6 +31,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
+#include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "shell/ScreenFit.h"
 #include "shell/ProgressDialog.h"
@@ -202,6 +203,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     setWindowTitle(shell::MainWindowTitle(m_ctx));
     m_programEnd = [] { QCoreApplication::exit(0); };
     m_ctx.setUi(m_ui.get());
+    NumericBox::setMessages(m_ui.get());
     m_ctx.setLoadServices(m_loads.get());
     m_ctx.setShellServices(this);
 
@@ -300,6 +302,8 @@ void MainWindow::placeOnScreen()
 
 MainWindow::~MainWindow()
 {
+    if (NumericBox::messages() == m_ui.get())
+        NumericBox::setMessages(nullptr);
     m_ctx.setShellServices(nullptr);
     m_ctx.setLoadServices(nullptr);
     m_ctx.setUi(m_previousUi);

@@ -16,8 +16,10 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QToolButton>
-#include <QValidator>
 
 #include "editors/EditorFrame.h"
 #include "shell/WindowKeys.h"
@@ -32,56 +34,17 @@ bool IsHalfwayEntry(const QString& input)
     return input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-.");
 }
 
-// What may be typed into a box: a sign, digits, and a point followed by no more than the
-// box's decimals, within its largest value. Halfway states ("-", ".") are let through.
-class BoxValidator : public QValidator {
-public:
-    BoxValidator(const NumericBox* box, QObject* parent) : QValidator(parent), m_box(box) {}
-
-    State validate(QString& input, int&) const override
-    {
-        if (input.isEmpty())
-            return m_box->allownull() ? Acceptable : Intermediate;
-        if (IsHalfwayEntry(input))
-            return Intermediate;
-        int start = input.startsWith(QLatin1Char('-')) ? 1 : 0;
-        int point = -1;
-        for (int i = start; i < input.size(); ++i) {
-            if (input[i] == QLatin1Char('.')) {
-                if (point >= 0)
-                    return Invalid;
-                point = i;
-            } else if (!input[i].isDigit()) {
-                return Invalid;
-            }
-        }
-        if (point >= 0 && input.size() - point - 1 > m_box->decimalplaces())
-            return Invalid;
-        if (std::abs(store::Val(input)) > m_box->maxvalue())
-            return Invalid;
-        return Acceptable;
-    }
-
-    // What is left halfway when the user commits: a lone sign or point is no number, and the
-    // box goes back to the text the entry began with.
-    void fixup(QString& input) const override
-    {
-        if (IsHalfwayEntry(input))
-            input = m_box->entryStart();
-        if (input.isEmpty() && !m_box->allownull())
-            input = QStringLiteral("0");
-    }
-
-private:
-    const NumericBox* m_box;
-};
+store::UserInterface*& boxMessages()
+{
+    static store::UserInterface* ui = nullptr;
+    return ui;
+}
 
 }  // namespace
 
 NumericBox::NumericBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
 {
     m_edit->setObjectName(QStringLiteral("text"));
-    m_edit->setValidator(new BoxValidator(this, m_edit));
     m_button->setObjectName(QStringLiteral("dropdown"));
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -172,18 +135,28 @@ void NumericBox::commit()
     if (!m_editedSinceCommit)
         return;
     m_editedSinceCommit = false;
-    // A lone sign or point is no number: the box goes back to the text the entry began
-    // with (the validator's fixup, also where Enter or leaving the box ran it already). An
-    // empty box that may not be empty reads 0.
-    QString text = m_edit->text();
-    int position = 0;
-    if (m_edit->validator()->validate(text, position) != QValidator::Acceptable) {
-        m_edit->validator()->fixup(text);
-        m_edit->setText(text);
+    // A lone sign or point is no number: the box goes back to the text the entry began with.
+    // An empty box that may not be empty reads 0. Anything else is taken whole or refused.
+    const QString typed = m_edit->text();
+    QString text;
+    if (typed.trimmed().isEmpty()) {
+        text = m_allowNull ? QString() : QStringLiteral("0");
+    } else if (IsHalfwayEntry(typed.trimmed())) {
+        text = m_entryStart;
+    } else {
+        const shell::BoxEntry entry = shell::JudgeBoxEntry(typed, {m_decimalPlaces, m_maxValue, m_lengthUnit});
+        if (!entry.taken) {
+            m_edit->setText(m_entryStart);
+            tellRefusal(entry.refusal);
+            return;
+        }
+        text = *entry.taken;
     }
-    if (m_edit->text() == m_entryStart)
+    if (text != typed)
+        m_edit->setText(text);
+    if (text == m_entryStart)
         return;
-    m_entryStart = m_edit->text();
+    m_entryStart = text;
     // A refusal of the entry names the box as the window captions it.
     const editors::EntryCaption caption(InputCaption(this));
     emit Change(m_index);
@@ -253,6 +226,31 @@ QString InputCaption(const QWidget* input)
             return CaptionText(label);
     }
     return QString();
+}
+
+void NumericBox::setMessages(store::UserInterface* ui)
+{
+    boxMessages() = ui;
+}
+
+store::UserInterface* NumericBox::messages()
+{
+    return boxMessages();
+}
+
+QString NumericBox::caption() const
+{
+    return InputCaption(this);
+}
+
+void NumericBox::tellRefusal(const QString& message)
+{
+    const QString name = caption();
+    const QString text = name.isEmpty() ? message : name + QStringLiteral(": ") + message;
+    if (store::UserInterface* ui = boxMessages())
+        ui->message(text, store::MsgIcon::Exclamation, store::MsgButtons::Ok);
+    else
+        QMessageBox::warning(window(), QString(), text);
 }
 
 void CommitTypedEntries(QWidget* window)

@@ -78,8 +78,12 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     }
     const std::pair<int, const char*> shown[] = {{6, "Width"}, {5, "Length"}, {7, "Average Above Grade Height"}};
     for (const auto& [index, caption] : shown) {
-        dimensions->addWidget(new QLabel(QString::fromLatin1(caption)));
-        dimensions->addWidget(m_cD1[static_cast<std::size_t>(index)], 1);
+        NumericBox* box = m_cD1[static_cast<std::size_t>(index)];
+        box->setLengthunit(shell::LengthUnit::Feet);
+        auto* label = new QLabel(QString::fromLatin1(caption));
+        label->setBuddy(box);
+        dimensions->addWidget(label);
+        dimensions->addWidget(box, 1);
     }
     top->addLayout(dimensions, 4, 1);
     top->setColumnStretch(1, 1);

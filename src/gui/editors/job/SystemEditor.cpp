@@ -218,11 +218,15 @@ QWidget* SystemEditor::loadsTab()
     for (int i = 0; i < 3; ++i) {
         NumericBox* box = numericBox(QStringLiteral("fpDS3"), i);
         m_fpDS3[static_cast<std::size_t>(i)] = box;
+        if (i == 0)
+            box->setLengthunit(shell::LengthUnit::Feet);
         connect(box, &NumericBox::Change, this, [this, box](int index) {
             forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(index, box->text()); });
         });
         auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(QString::fromLatin1(entryCaptions[i])));
+        auto* caption = new QLabel(QString::fromLatin1(entryCaptions[i]));
+        caption->setBuddy(box);
+        column->addWidget(caption);
         column->addWidget(box);
         entry->addLayout(column);
     }
