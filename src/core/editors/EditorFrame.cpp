@@ -139,6 +139,51 @@ bool RefuseNegative(AppContext& ctx, double value)
     return true;
 }
 
+RatingRange FromZero()
+{
+    return RatingRange();
+}
+
+RatingRange FromZeroTo(double most, const QString& unit)
+{
+    RatingRange range;
+    range.most = most;
+    range.unit = unit;
+    return range;
+}
+
+RatingRange AboveZero()
+{
+    RatingRange range;
+    range.leastIncluded = false;
+    return range;
+}
+
+QString RatingRefusal(const QString& subject, double value, const RatingRange& range)
+{
+    const bool belowLeast = range.leastIncluded ? value < range.least : !(value > range.least);
+    const bool aboveMost = range.most && value > *range.most;
+    if (!belowLeast && !aboveMost)
+        return QString();
+    const QString least = NumberText(range.least);
+    if (range.most)
+        return QStringLiteral("%1 must be from %2 to %3%4.").arg(subject, least, NumberText(*range.most), range.unit);
+    if (!range.leastIncluded)
+        return QStringLiteral("%1 must be greater than %2%3.").arg(subject, least, range.unit);
+    return QStringLiteral("%1 cannot be below %2%3. Please enter %2 or more.").arg(subject, least, range.unit);
+}
+
+bool RefuseRating(AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || text.trimmed().isEmpty())
+        return false;
+    const QString message = RatingRefusal(subject, Val(text), range);
+    if (message.isEmpty())
+        return false;
+    ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
+}
+
 std::optional<QSqlRecord> ReadNodeRow(AppContext& ctx, int node)
 {
     return ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Nodes WHERE job = ? AND Node = ? LIMIT 1"),

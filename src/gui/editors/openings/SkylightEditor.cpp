@@ -226,7 +226,7 @@ void SkylightEditor::refreshInputs()
     m_lblType->setText(in.lblType);
     const QString* nfrc[] = {&in.nfrcU, &in.shgc};
     for (std::size_t i = 0; i < 2; ++i) {
-        if (m_cdNFRC[i]->text() != *nfrc[i] && !m_cdNFRC[i]->editor()->hasFocus())
+        if (m_cdNFRC[i]->text() != *nfrc[i] && (!m_cdNFRC[i]->editor()->hasFocus() || refreshingAll()))
             m_cdNFRC[i]->setText(*nfrc[i]);
     }
     m_check1[0]->setChecked(in.curbKnown);
@@ -249,7 +249,7 @@ void SkylightEditor::refreshInputs()
     }
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
         const QString shown = c.fpdsinputShown(static_cast<int>(i));
-        if (m_fpdsinput[i]->text() != shown && !m_fpdsinput[i]->editor()->hasFocus())
+        if (m_fpdsinput[i]->text() != shown && (!m_fpdsinput[i]->editor()->hasFocus() || refreshingAll()))
             m_fpdsinput[i]->setText(shown);
     }
     m_fpDS3[2]->setEnabled(c.curbAreaEnabled());
