@@ -212,21 +212,49 @@ class TstEntryChecks : public QObject {
              },
              numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-2", "Width of Overhang cannot be negative", "2", stored("overwidth"),
              element},
-            {"window shade below 0",
+            shade("window shade below 0", "-5"),
+            shade("window shade above 100 %", "150"),
+            {"window NFRC U-Value below 0",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value cannot be below 0", "0.5",
+             stored("NFRCuvalue"), element},
+            {"window NFRC SHGC above 1",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(4)), "1.5", "The NFRC SHGC must be from 0 to 1", "0.6",
+             stored("SHGC"), element},
+            {"window NFRC Q15 below 0",
+             [this] {
+                 m_item = nfrcWindow();
+                 enter(rating(6), QStringLiteral("0.3"));
+             },
+             numeric(rating(6)), "-1", "The NFRC Q15 cannot be below 0", "0.3", stored("Q15"), element},
+            {"window NFRC U-Value of 0, taken",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "0", "", "0", stored("NFRCuvalue"), element},
+            {"window sun screen above 1",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
-                 // A shade chosen, so that its share can be given.
-                 auto* shading = control<DrillDownPicker>(QStringLiteral("dd2"));
-                 QVERIFY(shading);
-                 shading->setSelectedkey(ctx().DbCommTables.scalar(
-                     QStringLiteral("SELECT ID FROM windowsdd2 WHERE Shade <> 'None' ORDER BY ID LIMIT 1")).toString());
-                 QComboBox* last = shading->levelBox(shading->levelCount() - 1);
-                 emit last->activated(last->currentIndex());
-                 enter(control<QLineEdit>(QStringLiteral("cdShade")), QStringLiteral("50"));
+                 enter(ArrayName(QStringLiteral("fpDS3"), 5), QStringLiteral("0.5"));
              },
-             [this] { return control<QLineEdit>(QStringLiteral("cdShade")); }, "-5", "% Shaded (ex. 50) cannot be negative", "50",
-             stored("shade"),
-             element},
+             numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "2", "Window shading value cannot be more than 1", "0.5",
+             stored("Angle"), element},
+            {"skylight NFRC U-Value below 0",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 3)), "-0.5",
+             "The NFRC U-Value cannot be below 0", "0.5", stored("NFRCuvalue"), element},
+            {"skylight NFRC SHGC above 1",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 4)), "1.2",
+             "The NFRC SHGC must be from 0 to 1", "0.6", stored("SHGC"), element},
+            {"skylight angle above 90 degrees",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("fpdsinput"), 2)), "150",
+             "The Skylight Angle must be from 0 to 90 degrees", "0", stored("Angle"), element},
+            {"skylight curb R-Value of 0",
+             [this] {
+                 m_item = nfrcSkylight();
+                 auto* curbs = control<QComboBox>(ArrayName(QStringLiteral("Combo1"), 0));
+                 QVERIFY(curbs);
+                 curbs->setCurrentIndex(curbs->count() - 1);
+                 emit curbs->textActivated(curbs->currentText());
+                 enter(ArrayName(QStringLiteral("fpDS3"), 3), QStringLiteral("6"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 3)), "0", "The R-Value of the curb must be greater than 0", "6",
+             stored("skycurbrvalue"), element},
             {"wall longer than any building",
              [this] { m_item = wall(); }, numeric(width), "20000", "No building is that large", "30", stored("Length"), element},
             {"ceiling width below 0",
@@ -277,13 +305,6 @@ class TstEntryChecks : public QObject {
              },
              numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "0", "Window shading value must be greater than 0", "0.5",
              stored("Angle"), element},
-            {"window sun screen above 1",
-             [this] {
-                 m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
-                 enter(ArrayName(QStringLiteral("fpDS3"), 5), QStringLiteral("0.5"));
-             },
-             numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "5", "Sun Screen cannot be more than 1", "0.5", stored("Angle"),
-             element},
             {"partition floor WTD on an MJ8 construction, taken whole",
              [this] {
                  m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
@@ -292,6 +313,11 @@ class TstEntryChecks : public QObject {
                  click(QStringLiteral("chkPart"));
              },
              numeric(ArrayName(QStringLiteral("fpDS3"), 3)), "20", "", "20", stored("partwtd"), element},
+            wtd("partition floor WTD below the MJ8 charts", "5", "Design temperature difference too low for MJ8 charts"),
+            wtd("partition floor WTD above the MJ8 charts", "150", "Design temperature difference too high for MJ8 charts"),
+            wtd("partition floor WTD at the least the MJ8 charts read, taken", "17.5", ""),
+            wtd("partition floor WTD at the most the MJ8 charts read, taken", "142.5", ""),
+            wtd("partition floor WTD of 0, taken", "0", ""),
             {"supply duct share above 100 %",
              [this] {
                  open(QStringLiteral("n4"));
@@ -314,6 +340,8 @@ class TstEntryChecks : public QObject {
             {"indoor humidity above 100",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "150",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
+            {"indoor humidity of 100, taken",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "100", "", "100", stored("humrh"), pane},
             {"indoor humidity emptied",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
@@ -359,6 +387,19 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("cD1"), 2)), "", "The indoor winter design temperature cannot be empty", "70",
              [this] { return ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'")); },
              [this] { return QString::number(ctx().Customer.indoorWinter); }},
+            design("indoor winter below outdoor winter", 2, "20",
+                   "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7)", "70",
+                   "idesignwin"),
+            design("outdoor winter above indoor winter", 0, "80",
+                   "The indoor winter design temperature (70) is below the outdoor winter design temperature (80)", "25.7",
+                   "winteroutdoor"),
+            design("indoor winter equal to outdoor winter, taken", 2, "25.7", "", "25.7", "idesignwin"),
+            design("indoor summer above outdoor summer", 3, "95",
+                   "The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4)", "75",
+                   "idesignsum"),
+            design("outdoor summer below indoor summer", 1, "74",
+                   "The indoor summer design temperature (75) is above the outdoor summer design temperature (74)", "91.4",
+                   "summeroutdoor"),
         };
     }
     // The skylight's tilt from the horizontal, 30 degrees given first, then the refused entry.
@@ -376,10 +417,106 @@ class TstEntryChecks : public QObject {
                 },
                 [this, box] { return control<NumericBox>(box)->editor(); },
                 typed,
-                "Skylight Angle must be between 0 and 90.",
+                "The Skylight Angle must be from 0 to 90 degrees",
                 "30",
                 [this] { return rowValue(m_item, QStringLiteral("Angle")); },
                 [this] { return elementLoads(m_item); }};
+    }
+    // A design temperature box of the customer editor (index), the four given first: outdoor
+    // winter 25.7 and summer 91.4, indoor winter 70 and summer 75.
+    Case design(const char* name, int index, const char* typed, const char* message, const char* shown, const char* column)
+    {
+        const QString box = ArrayName(QStringLiteral("cD1"), index);
+        return {name,
+                [this] {
+                    open(QStringLiteral("custinfo"));
+                    for (const auto& [i, text] : {std::pair{0, "25.7"}, {1, "91.4"}, {2, "70"}, {3, "75"}})
+                        enter(ArrayName(QStringLiteral("cD1"), i), QString::fromLatin1(text));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                shown,
+                [this, column] {
+                    return ctx().DbLoadData.scalar(
+                        QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(QLatin1String(column)));
+                },
+                [this] {
+                    const auto& c = ctx().Customer;
+                    return QStringLiteral("%1/%2/%3/%4").arg(c.outdoorWinter).arg(c.outdoorSummer).arg(c.indoorWinter).arg(c.indoorSummer);
+                }};
+    }
+    // The WTD of a partition floor whose heat loss is read from the MJ8 charts (20 to 140
+    // degrees F), given 20 first.
+    Case wtd(const char* name, const char* typed, const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("fpDS3"), 3);
+        return {name,
+                [this, box] {
+                    m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                    chooseKey(ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM floors WHERE useptdh <> 0 ORDER BY ID LIMIT 1"))
+                                  .toString());
+                    click(QStringLiteral("chkPart"));
+                    enter(box, QStringLiteral("20"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                message[0] ? "20" : typed,
+                [this] { return rowValue(m_item, QStringLiteral("partwtd")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    // The share shaded of a 4 x 5 ft window with a shade chosen, given 50 first.
+    Case shade(const char* name, const char* typed)
+    {
+        return {name,
+                [this] {
+                    m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+                    shadeWindow();
+                    enter(control<QLineEdit>(QStringLiteral("cdShade")), QStringLiteral("50"));
+                },
+                [this] { return control<QLineEdit>(QStringLiteral("cdShade")); },
+                typed,
+                "% Shaded must be from 0 to 100",
+                "50",
+                [this] { return rowValue(m_item, QStringLiteral("shade")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    QString rating(int index) const { return ArrayName(QStringLiteral("fpdsinput"), index); }
+    // A shade chosen for the window in front, so that its share can be given.
+    void shadeWindow()
+    {
+        auto* shading = control<DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(shading);
+        shading->setSelectedkey(ctx().DbCommTables.scalar(
+            QStringLiteral("SELECT ID FROM windowsdd2 WHERE Shade <> 'None' ORDER BY ID LIMIT 1")).toString());
+        QComboBox* last = shading->levelBox(shading->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+    }
+    // A 4 x 5 ft window rated by its NFRC label: U-value 0.5, SHGC 0.6.
+    QString nfrcWindow()
+    {
+        const QString key = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+        click(QStringLiteral("chkNFRC"));
+        chooseKey(ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM WindowsNFRC ORDER BY ID LIMIT 1")).toString());
+        enter(rating(3), QStringLiteral("0.5"));
+        enter(rating(4), QStringLiteral("0.6"));
+        return key;
+    }
+    // A 4 x 8 ft skylight of a 30 x 20 ft ceiling, rated by its NFRC label: U-value 0.5, SHGC 0.6,
+    // flat.
+    QString nfrcSkylight()
+    {
+        const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+        chooseByNumber();
+        enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+        enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+        const QString key = opening(ceiling, ombrelta::store::AddSkylight, "4", "8");
+        click(QStringLiteral("chkNFRC"));
+        enter(ArrayName(QStringLiteral("cdNFRC"), 3), QStringLiteral("0.5"));
+        enter(ArrayName(QStringLiteral("cdNFRC"), 4), QStringLiteral("0.6"));
+        enter(ArrayName(QStringLiteral("fpdsinput"), 2), QStringLiteral("0"));
+        return key;
     }
     // An SER box of the ERV/HRV (index), given `kept` first, then the refused entry.
     Case ser(const char* name, int index, const char* typed, const char* kept, const char* column)
@@ -630,36 +767,45 @@ private slots:
     }
 
     // The editor's save (the shell's, before another window comes forward) holds what the
-    // box shows, also when the entry was not committed yet.
+    // box shows, also when the entry was not committed yet; a lone sign is no entry, and the
+    // box and the stored value keep what they held.
     void aSaveHoldsTheEntryBeingTyped_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("room width") << "n5" << ArrayName(QStringLiteral("cD1"), 6) << "25";
-        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "68";
-        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "3";
+        QTest::newRow("room width") << "n5" << ArrayName(QStringLiteral("cD1"), 6) << "Width" << "25";
+        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "idesignwin" << "68";
+        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "Fireplaces" << "3";
+        QTest::newRow("outdoor winter temperature, a lone minus")
+            << "custinfo" << ArrayName(QStringLiteral("cD1"), 0) << "winteroutdoor" << "-";
     }
     void aSaveHoldsTheEntryBeingTyped()
     {
         QFETCH(QString, item);
         QFETCH(QString, box);
+        QFETCH(QString, column);
         QFETCH(QString, typed);
         open(item);
+        const auto stored = [&] {
+            if (item == QLatin1String("n5"))
+                return rowValue(item, column);
+            if (item == QLatin1String("custinfo"))
+                return ctx().DbLoadData.scalar(QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(column));
+            return ivdValue(column.toLatin1().constData());
+        };
         QLineEdit* edit = control<NumericBox>(box)->editor();
+        m_window->SaveActiveEditor();
+        const QString before = edit->text();
+        const double storedBefore = stored().toDouble();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         m_window->SaveActiveEditor();
-        QVariant stored;
-        if (item == QLatin1String("n5"))
-            stored = rowValue(item, QStringLiteral("Width"));
-        else if (item == QLatin1String("custinfo"))
-            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'"));
-        else
-            stored = ivdValue("Fireplaces");
-        QCOMPARE(stored.toDouble(), typed.toDouble());
-        QCOMPARE(edit->text(), typed);
+        const bool number = typed != QLatin1String("-");
+        QCOMPARE(stored().toDouble(), number ? typed.toDouble() : storedBefore);
+        QCOMPARE(edit->text(), number ? typed : before);
     }
 
     // Every menu of the menu bar opened by its key (Alt and the title's underlined letter)

@@ -210,6 +210,45 @@ private slots:
         QCOMPARE(ctx().Customer.jobNumber, QString());
     }
 
+    // A city is the climate. One whose summer is cooler than the rooms (coastal California) is
+    // taken; one whose winter is warmer than the rooms leaves nothing to heat against and is
+    // refused, the lists and the temperatures showing what they did.
+    void aCityIsRefusedOnlyForAWinterWarmerThanTheRooms()
+    {
+        start();
+        const auto choose = [&](int list, const QString& entry) {
+            auto* box = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), list));
+            QVERIFY(box);
+            const int at = box->findText(entry);
+            QVERIFY2(at >= 0, qPrintable(entry));
+            box->setCurrentIndex(at);
+            emit box->textActivated(entry);
+        };
+        const auto temperature = [&](int index) { return control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index)); };
+        const std::size_t told = ui().shown.size();
+        choose(1, QStringLiteral("California"));
+        choose(0, QStringLiteral("Crescent City"));
+        QCOMPARE(temperature(1)->text(), QStringLiteral("65.1"));
+        QCOMPARE(temperature(3)->text(), QStringLiteral("75"));
+        QCOMPARE(ui().shown.size(), told);
+
+        auto* indoorWinter = temperature(2)->editor();
+        indoorWinter->setFocus();
+        indoorWinter->selectAll();
+        QTest::keyClicks(indoorWinter, QStringLiteral("60"));
+        QTest::keyClick(indoorWinter, Qt::Key_Return);
+        QCOMPARE(ctx().Customer.indoorWinter, 60.0);
+        choose(1, QStringLiteral("Hawaii"));
+        QCOMPARE(ui().shown.size(), told + 1);
+        QVERIFY2(ui().lastText().startsWith(QStringLiteral("The indoor winter design temperature (60) is below the outdoor "
+                                                           "winter design temperature (63.3)")),
+                 qPrintable(ui().lastText()));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1))->currentText(), QStringLiteral("California"));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0))->currentText(), QStringLiteral("Crescent City"));
+        QCOMPARE(temperature(0)->text(), QStringLiteral("36.7"));
+        QCOMPARE(ctx().Customer.outdoorWinter, 36.7);
+    }
+
     void systemBlowerHeatShowsAndIsStored()
     {
         start();

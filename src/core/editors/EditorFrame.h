@@ -43,6 +43,27 @@ QString NegativeEntryMessage(const QString& caption = EntryCaption::current());
 bool RefuseNegative(store::AppContext& ctx, const QString& text);
 bool RefuseNegative(store::AppContext& ctx, double value);
 
+// What a rating the user types may be (a U-value, an R-value, a solar heat gain or shading
+// coefficient, a share, an angle): from `least` to `most`, `most` open when not given. A U-value
+// may be 0 (nothing passes); an R-value may not, its U-value being 1 / R.
+struct RatingRange {
+    double least = 0;
+    bool leastIncluded = true;
+    std::optional<double> most;
+    QString unit;  // after the bounds in the message (" degrees"), when they have one
+};
+// The ranges of the kinds: 0 or more (a U-value, an air leakage), from 0 to a most (an SHGC to
+// 1, a share to 100 %), above 0 (an R-value).
+RatingRange FromZero();
+RatingRange FromZeroTo(double most, const QString& unit = QString());
+RatingRange AboveZero();
+// The message that refuses `value` for the input called `subject` in the message ("The NFRC
+// U-Value"); empty when the value lies in the range.
+QString RatingRefusal(const QString& subject, double value, const RatingRange& range);
+// Tells RatingRefusal (exclamation icon) for a rating the user gave; true when it is refused.
+// An empty box passes, and so does what code fills in while LoadingFlag or EditorBusyFlag is set.
+bool RefuseRating(store::AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range);
+
 // No building has a length, width or height beyond this many feet: a whole campus is smaller,
 // and within it every area, volume and load the calculations form stays far inside the
 // digits they round in.
@@ -120,9 +141,11 @@ protected:
     // as refused.
     bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
     bool refusedBeyondPerimeter(double feet) { return counted(RefuseBeyondPerimeter(m_ctx, feet)); }
-    // A number the user gave outside low..high, told as "<name> must be between low and
-    // high." and counted as refused; what code fills in while loading or busy passes.
-    bool refusedOutside(double value, double low, double high, const QString& name);
+    // A rating the user gave outside what its kind can be: RefuseRating, counted as refused.
+    bool refusedRating(const QString& subject, const QString& text, const RatingRange& range)
+    {
+        return counted(RefuseRating(m_ctx, subject, text, range));
+    }
     // Tells a refused entry with the exclamation icon (or the one given) and counts it.
     void refuse(const QString& message);
     void refuse(const QString& message, store::MsgIcon icon);

@@ -111,21 +111,50 @@ TEST_F(DesignConditionsTest, SpaceTypeOfTheRoomDecides)
     }
 }
 
-TEST_F(DesignConditionsTest, NegativeHeatingTDIsToldOncePerCommand)
+// Winter design temperatures the wrong way round (a job stored so) give no heating TD, also
+// for a partition, and are told once per command in the customer editor's words.
+TEST_F(DesignConditionsTest, WinterTemperaturesTheWrongWayRoundAreToldOncePerCommand)
 {
     design(70, 95, 60, 75);
     set(3, {{"partstd", 12}, {"partwtd", 40}});
+    const QString told = QStringLiteral("Customer Information: The indoor winter design temperature (60) is below the outdoor "
+                                        "winter design temperature (70): a building is heated to its indoor temperature because "
+                                        "it is colder outdoors.\n\nThe heating loads are counted as 0 until the temperatures "
+                                        "are corrected there.");
     EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
     EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
-    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 2);
+    EXPECT_EQ(messages(told), 2);
     {
         CommandScope command(ctx, state);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
     }
-    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 3);
+    EXPECT_EQ(messages(told), 3);
+    EXPECT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown.back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(ui.shown.back().title, programTitle());
+
+    // Equal temperatures leave nothing to heat against: no heating TD, nothing to tell.
+    design(70, 95, 70, 75);
+    EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 40);
+    set(3, {{"partstd", -999}, {"partwtd", -999}});
+    EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
+    EXPECT_EQ(ui.shown.size(), 3u);
+}
+
+// Which way round the temperatures of a season may stand, in the words of the customer editor.
+TEST(DesignTemperatures, EachSeasonIsJudgedByItsIndoorAndOutdoorTemperature)
+{
+    EXPECT_EQ(WinterDesignReversed(20, 25.7),
+              QStringLiteral("The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7): "
+                             "a building is heated to its indoor temperature because it is colder outdoors."));
+    EXPECT_TRUE(WinterDesignReversed(25.7, 25.7).isEmpty());
+    EXPECT_TRUE(WinterDesignReversed(70, -10).isEmpty());
+    EXPECT_EQ(SummerDesignReversed(95, 91.4),
+              QStringLiteral("The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4): "
+                             "a building is cooled to its indoor temperature because it is warmer outdoors."));
+    EXPECT_TRUE(SummerDesignReversed(91.4, 91.4).isEmpty());
+    EXPECT_TRUE(SummerDesignReversed(75, 91.4).isEmpty());
 }
 
 TEST_F(DesignConditionsTest, LatitudeBandsCompareAsNumbers)

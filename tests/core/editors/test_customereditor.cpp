@@ -125,6 +125,88 @@ TEST_F(CustomerFixture, ATemperatureChangeFlagsEverySystemAtOnce)
     EXPECT_TRUE(systemFlagged());
 }
 
+// A building is heated to its indoor temperature because it is colder outdoors, and cooled to
+// it because it is warmer: a typed temperature that puts a season's pair the wrong way round is
+// refused with one message naming both, and the box, the loads and the flags keep what they
+// had. Equal temperatures are taken (no heating, or no cooling, by their difference).
+TEST_F(CustomerFixture, ATemperatureThatTurnsItsSeasonTheWrongWayRoundIsRefused)
+{
+    const struct {
+        int box;
+        const char* typed;
+        const char* refused;  // nullptr: taken
+    } cases[] = {
+        {2, "20", "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7): "
+                  "a building is heated to its indoor temperature because it is colder outdoors."},
+        {0, "80", "The indoor winter design temperature (70) is below the outdoor winter design temperature (80): "
+                  "a building is heated to its indoor temperature because it is colder outdoors."},
+        {3, "95", "The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4): "
+                  "a building is cooled to its indoor temperature because it is warmer outdoors."},
+        {1, "74", "The indoor summer design temperature (75) is above the outdoor summer design temperature (74): "
+                  "a building is cooled to its indoor temperature because it is warmer outdoors."},
+        {2, "25.7", nullptr},
+        {0, "70", nullptr},
+        {3, "91.4", nullptr},
+        {1, "75", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        for (const auto& [box, text] : {std::pair{0, "25.7"}, {1, "91.4"}, {2, "70"}, {3, "75"}})
+            editor->cD1_Change(box, QString::fromLatin1(text));
+        const std::array<QString, 4> before = v().cD1;
+        clearFlags();
+        ui.shown.clear();
+        editor->cD1_Change(c.box, QString::fromLatin1(c.typed));
+        const double published[] = {ctx.Customer.outdoorWinter, ctx.Customer.outdoorSummer, ctx.Customer.indoorWinter,
+                                    ctx.Customer.indoorSummer};
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(v().cD1[static_cast<std::size_t>(c.box)], QString::fromLatin1(c.typed));
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.refused));
+        EXPECT_EQ(v().cD1, before);
+        EXPECT_EQ(published[c.box], before[static_cast<std::size_t>(c.box)].toDouble());
+        EXPECT_FALSE(systemFlagged());
+    }
+}
+
+// A city is the climate: one whose summer is cooler than the rooms is taken, and its
+// temperatures stay open to change; one whose winter is warmer than the rooms leaves nothing to
+// heat against and is refused, the state, the city and the temperatures kept.
+TEST_F(CustomerFixture, ACityIsRefusedOnlyForAWinterWarmerThanTheRooms)
+{
+    ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, \"Range\") "
+                                          "VALUES ('Yland', 'Coolport', 10, 41, 30, 65.1, 'L'), ('Yland', 'Warmport', 10, 20, 72, 95, 'L')"));
+    store::RebuildBindata(ctx);
+    editor->cmbbindata_Click(1, QStringLiteral("Yland"));
+    EXPECT_EQ(v().city, QStringLiteral("Coolport"));
+    EXPECT_EQ(v().cD1[1], QStringLiteral("65.1"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    // Already cooler outdoors than in: the summer temperatures may still change.
+    editor->cD1_Change(3, QStringLiteral("76"));
+    editor->cD1_Change(1, QStringLiteral("66"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ctx.Customer.indoorSummer, 76);
+
+    const CustomerEditor::Values before = v();
+    clearFlags();
+    editor->cmbbindata_Click(0, QStringLiteral("Warmport"));
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("The indoor winter design temperature (70) is below the outdoor winter design "
+                                            "temperature (72): a building is heated to its indoor temperature because it is "
+                                            "colder outdoors."));
+    EXPECT_EQ(v().city, QStringLiteral("Coolport"));
+    EXPECT_EQ(v().cD1, before.cD1);
+    EXPECT_EQ(v().lblBinData, before.lblBinData);
+    EXPECT_EQ(ctx.Customer.outdoorWinter, 30);
+    EXPECT_FALSE(systemFlagged());
+    editor->cmbbindata_Click(1, QStringLiteral("Illinois"));
+    EXPECT_EQ(v().state, QStringLiteral("Illinois"));
+    EXPECT_TRUE(systemFlagged());
+}
+
 TEST_F(CustomerFixture, LoadingShowsTheRowAndFallsBackToTheDefaultsWithoutHumidity)
 {
     ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET DesignTime = 14, idesignwin = 68, idesignsum = 76, humidity = '45%'"));

@@ -7,6 +7,7 @@
 #include "calc/elements/ItemQueries.h"
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
+#include "store/ShownNumbers.h"
 #include "job/RunCache.h"
 #include "job/TreeQueries.h"
 #include "job/NodeIds.h"
@@ -118,11 +119,38 @@ OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
     return {*ota, *PanelTables::Lookup(state.tables.vsTDGAOct, key, 2)};
 }
 
+QString WinterDesignReversed(double indoorWinter, double outdoorWinter)
+{
+    if (!(indoorWinter < outdoorWinter))
+        return QString();
+    return QStringLiteral("The indoor winter design temperature (%1) is below the outdoor winter design temperature (%2): "
+                          "a building is heated to its indoor temperature because it is colder outdoors.")
+        .arg(ShownNumber(indoorWinter), ShownNumber(outdoorWinter));
+}
+
+QString SummerDesignReversed(double indoorSummer, double outdoorSummer)
+{
+    if (!(indoorSummer > outdoorSummer))
+        return QString();
+    return QStringLiteral("The indoor summer design temperature (%1) is above the outdoor summer design temperature (%2): "
+                          "a building is cooled to its indoor temperature because it is warmer outdoors.")
+        .arg(ShownNumber(indoorSummer), ShownNumber(outdoorSummer));
+}
+
+QString ReversedWinterNotice(AppContext& ctx)
+{
+    const QString reversed = WinterDesignReversed(ctx.Customer.indoorWinter, ctx.Customer.outdoorWinter);
+    if (reversed.isEmpty())
+        return QString();
+    return QStringLiteral("Customer Information: ") + reversed
+        + QStringLiteral("\n\nThe heating loads are counted as 0 until the temperatures are corrected there.");
+}
+
 double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const double htd = ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter;
     if (htd < 0) {
-        ShowOnce(ctx, state, QStringLiteral("Error calculating HTD!"));
+        ShowOnce(ctx, state, ReversedWinterNotice(ctx));
         return 0;
     }
     // The design conditions, the item's partition values, its room's space type and its

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlRecord>
 
+#include "calc/elements/DesignConditions.h"
 #include "job/Jobs.h"
 #include "job/RecalcFlags.h"
 #include "editors/job/IniFile.h"
@@ -287,10 +288,27 @@ void CustomerEditor::fpddate_Change(const QString& text)
 
 void CustomerEditor::cmbbindata_Click(int index, const QString& text)
 {
-    if (index == 1)
-        chooseState(text);
-    else if (index == 0)
-        chooseCity(text);
+    // The city's outdoor temperatures are the climate's. A summer cooler than the rooms is a
+    // climate like another (several cities of the table have one): the walls and glass then
+    // gain no heat by the temperature difference. A winter warmer than the rooms leaves nothing
+    // to heat against: that choice is refused, and the state, the city and the temperatures
+    // stay as they were.
+    const Values before = m_v;
+    {
+        Filling filling(*this);
+        if (index == 1)
+            chooseState(text);
+        else if (index == 0)
+            chooseCity(text);
+    }
+    if (const QString reversed = calc::elements::WinterDesignReversed(Val(m_v.cD1[2]), Val(m_v.cD1[0])); !reversed.isEmpty()) {
+        m_v = before;
+        refuse(reversed);
+        publish();
+        return;
+    }
+    if (m_filled)
+        calc::rollup::MarkAllRecalc(m_ctx);
     publish();
 }
 
@@ -303,6 +321,20 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
         static const char* const names[] = {"outdoor winter", "outdoor summer", "indoor winter", "indoor summer"};
         refuse(QStringLiteral("The %1 design temperature cannot be empty: the loads are worked out from it.")
                    .arg(QString::fromLatin1(names[index])));
+        publish();
+        return;
+    }
+    // The indoor and outdoor temperatures of a season are judged together. Winter: never the
+    // wrong way round. Summer: an entry that turns them the wrong way round is refused; a job
+    // whose city has a summer cooler than its rooms keeps its temperatures open to change.
+    std::array<QString, 4> after = m_v.cD1;
+    after[static_cast<std::size_t>(index)] = text;
+    const bool winter = index == 0 || index == 2;
+    const QString reversed = winter ? calc::elements::WinterDesignReversed(Val(after[2]), Val(after[0]))
+                                    : calc::elements::SummerDesignReversed(Val(after[3]), Val(after[1]));
+    if (!reversed.isEmpty()
+        && (winter || calc::elements::SummerDesignReversed(Val(m_v.cD1[3]), Val(m_v.cD1[1])).isEmpty())) {
+        refuse(reversed);
         publish();
         return;
     }

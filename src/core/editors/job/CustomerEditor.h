@@ -58,8 +58,11 @@ public:
     // the focus must go back into it.
     bool txtcust_LostFocus(int index);
     void fpddate_Change(const QString& text);
-    // index 1 the state list, 0 the city list.
+    // index 1 the state list, 0 the city list. A city whose winter is warmer than the indoor
+    // winter temperature is refused.
     void cmbbindata_Click(int index, const QString& text);
+    // A temperature typed: refused when empty, when it puts the winter temperatures the wrong
+    // way round, or when it turns the summer ones the wrong way round.
     void cD1_Change(int index, const QString& text);
     void cmbRH_Click(const QString& text);
     void optMeasure_Click(int index);

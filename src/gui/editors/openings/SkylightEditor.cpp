@@ -230,7 +230,7 @@ void SkylightEditor::refreshInputs()
     m_lblType->setText(in.lblType);
     const QString* nfrc[] = {&in.nfrcU, &in.shgc};
     for (std::size_t i = 0; i < 2; ++i) {
-        if (m_cdNFRC[i]->text() != *nfrc[i] && !m_cdNFRC[i]->editor()->hasFocus())
+        if (m_cdNFRC[i]->text() != *nfrc[i] && (!m_cdNFRC[i]->editor()->hasFocus() || refreshingAll()))
             m_cdNFRC[i]->setText(*nfrc[i]);
     }
     m_check1[0]->setChecked(in.curbKnown);

@@ -361,7 +361,8 @@ void WindowEditor::refreshInputs()
     const QString htgU = core().htgUShown();
     const QString* results[] = {&htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
-        if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i] && !m_fpdsinput[i]->editor()->hasFocus())
+        if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i]
+            && (!m_fpdsinput[i]->editor()->hasFocus() || refreshingAll()))
             m_fpdsinput[i]->setText(*results[i]);
     }
     const QString* sizes[] = {&in.width, &in.height, &in.overWidth, &in.overDistance, &in.diagramHeight, &in.sunScreen};
