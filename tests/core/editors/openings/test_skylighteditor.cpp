@@ -187,9 +187,8 @@ TEST_F(SkylightFrame, NegativeInputsAndSkylightsLargerThanTheirCeilingAreRefused
     skylight->fpDS3_Change(1, QStringLiteral("4"));
     const QString curbR = QStringLiteral("The R-Value of the curb must be greater than 0.");
     const QString shaftR = QStringLiteral("The R-Value of the light shaft must be greater than 0.");
-    const QString* messages[] = {&ombrelta::editors::NegativeEntryMessage(), &ombrelta::editors::NegativeEntryMessage(),
-                                 &ombrelta::editors::NegativeEntryMessage(), &curbR,
-                                 &ombrelta::editors::NegativeEntryMessage(), &shaftR};
+    const QString negative = ombrelta::editors::NegativeEntryMessage();
+    const QString* messages[] = {&negative, &negative, &negative, &curbR, &negative, &shaftR};
     for (int box = 0; box < 6; ++box) {
         SCOPED_TRACE(box);
         ui.shown.clear();
