@@ -610,7 +610,8 @@ private slots:
         ui().shown.clear();
 
         QCOMPARE(ombrelta::testing::RunReports(*m_window), opens);
-        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(check.window());
+        QTRY_VERIFY(check.window()->isVisible());
         QTableWidget* grid = check.window()->grid();
         QStringList lines;
         for (int row = 0; row < grid->rowCount(); ++row)

@@ -13,6 +13,8 @@
 
 #include "job/AddItems.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
+#include "store/Schema.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
@@ -21,6 +23,7 @@
 #include "store/AppContext.h"
 #include "store/Databases.h"
 #include "support/ModalWindow.h"
+#include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -352,7 +355,7 @@ private slots:
         QCOMPARE(during, QStringList{QStringLiteral("=No errors detected at this time!")});
         QVERIFY(hidden);
         QVERIFY(check->window());
-        QVERIFY(check->window()->isVisible());
+        QTRY_VERIFY(check->window()->isVisible());
         QCOMPARE(rows(*check), QStringList{QStringLiteral("n3=Wall, in Room, in System 1 - no height specified")});
         check->window()->close();
         QTRY_VERIFY(!check->window());
@@ -460,18 +463,23 @@ private slots:
     // it: with the checker shown and the main window in use, the Delete confirmation, and the
     // other questions asked there, are the dialog waiting for the answer and are kept on top as
     // well; a box opened later than the checker in the same layer lies above it, and the
-    // checker stays where it is while the question waits.
+    // checker stays where it is while the question waits. A question that follows a modal
+    // window the checker stood aside for (Open's dialog, then whether to save the job) finds
+    // it still aside: it is not brought back between the two, over the question.
     void questionsOpenInFrontOfTheChecker_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("question");
-        QTest::newRow("delete") << "ItemDelete" << "Are you sure";
-        QTest::newRow("new job") << "mnuFileNew" << "";
+        QTest::addColumn<bool>("aside");
+        QTest::newRow("delete") << "ItemDelete" << "Are you sure" << false;
+        QTest::newRow("new job") << "mnuFileNew" << "" << false;
+        QTest::newRow("open, after its dialog") << "mnuFileOpen" << "Would you like to save the current job?" << true;
     }
     void questionsOpenInFrontOfTheChecker()
     {
         QFETCH(QString, command);
         QFETCH(QString, question);
+        QFETCH(bool, aside);
         ombrelta::store::RebuildBindata(*m_ctx);
         // The main window starts its own fresh job.
         m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
@@ -481,6 +489,10 @@ private slots:
         boxes.setParentWindow(&window);
         ombrelta::testing::showActive(&window);
         window.MDIForm_Load(nullptr);
+        // A saved job to open, and a customer row the job in progress gained since it started,
+        // which Open offers to save.
+        ombrelta::store::CopyJob(*m_ctx, ombrelta::store::workingJob(), QStringLiteral("J0"));
+        m_ctx->DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('J0', 'Earlier'), ('working', 'Acme')"));
 
         // The fresh system has no blower air flow: the checker lists it and shows on top.
         window.ActiveBar1_ToolClick(QStringLiteral("mnuOmbrCheck"));
@@ -506,16 +518,19 @@ private slots:
             box->reject();
         });
         poll.start(20);
-        window.ActiveBar1_ToolClick(command);
+        if (command == QLatin1String("mnuFileOpen"))
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J0"), [&] { window.ActiveBar1_ToolClick(command); });
+        else
+            window.ActiveBar1_ToolClick(command);
         poll.stop();
         m_ctx->setUi(m_ui);
         QVERIFY(!seen.empty());
         for (const Seen& box : seen) {
-            QVERIFY2(box.keptOnTop, qPrintable(box.text));
-            QVERIFY2(box.checkerShown, qPrintable(box.text));
+            QVERIFY2(box.keptOnTop != aside, qPrintable(box.text));
+            QVERIFY2(box.checkerShown != aside, qPrintable(box.text));
         }
         QVERIFY(seen.front().text.startsWith(question));
-        QVERIFY(checker->isVisible());
+        QTRY_VERIFY(checker->isVisible());
     }
 };
 

@@ -146,14 +146,13 @@ void OmbrCheckWindow::resizeEvent(QResizeEvent* event)
 
 bool OmbrCheckWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowBlocked) {
-        m_blocked = true;
-        // Told as the window itself shows, too, over a modal window already running: it steps
-        // aside once that show is over.
+    // Followed once the work that showed or closed the modal window is over: the window itself
+    // may be showing over a modal window already running, and a window closed may be followed
+    // at once by the next (Open's dialog by the question whether to save the job), over which
+    // the window must not come back.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_blocked = event->type() == QEvent::WindowBlocked;
         QMetaObject::invokeMethod(this, &OmbrCheckWindow::followModal, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::WindowUnblocked) {
-        m_blocked = false;
-        followModal();
     }
     return QWidget::event(event);
 }
