@@ -11,6 +11,7 @@
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/JobWeather.h"
 #include "job/NodeIds.h"
 #include "job/RecalcFlags.h"
 #include "job/TreeCommand.h"
@@ -113,6 +114,12 @@ QString ItemPathTitle(AppContext& ctx, int node)
 
 bool RecalcAllSystems(AppContext& ctx, CalcState& state, Progress* progress)
 {
+    // A weather city that left the weather table, of which the job keeps no figures, gives
+    // no item a load: said once, naming the city, rather than as a fault of each item.
+    if (const JobCity city = WorkingJobCity(ctx); city.unusable()) {
+        ctx.ui().message(UnusableCityMessage(city), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return false;
+    }
     // What the recalculation noted is told once it is over, with the pointer restored.
     CommandScope command(ctx, state);
     BusyPointer busy(ctx.ui());

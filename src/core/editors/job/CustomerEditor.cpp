@@ -73,6 +73,7 @@ void CustomerEditor::publish()
 void CustomerEditor::Form_Load()
 {
     Filling filling(*this);
+    m_kept.reset();
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
     m_v.states.clear();
     for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
@@ -112,22 +113,42 @@ void CustomerEditor::chooseState(const QString& state)
 void CustomerEditor::chooseCity(const QString& city)
 {
     m_v.city = city;
-    const std::optional<QSqlRecord> row = m_ctx.DbWeather.firstRecord(
-        QStringLiteral("SELECT winter, summer, \"Range\", Elevation, Latitude FROM bindata WHERE State = ? AND City = ? LIMIT 1"),
-        {m_v.state, city});
-    if (!row)
+    const std::optional<QSqlRecord> row = WeatherCityRow(m_ctx, m_v.state, city);
+    if (!row) {
+        showGoneCity();
         return;
-    setTemperature(0, StoredText(row->value(0)));
-    setTemperature(1, StoredText(row->value(1)));
-    m_v.lblBinData[0] = StoredText(row->value(3)) + QStringLiteral(" ft");
-    m_v.lblBinData[1] = StoredText(row->value(4)) + QStringLiteral("\u00B0 N");
-    const QString range = TextOf(row->value(2)).toUpper();
-    if (range == QLatin1String("L"))
-        m_v.lblBinData[2] = QStringLiteral("Low");
-    else if (range == QLatin1String("M"))
-        m_v.lblBinData[2] = QStringLiteral("Medium");
-    else if (range == QLatin1String("H"))
-        m_v.lblBinData[2] = QStringLiteral("High");
+    }
+    m_v.cityGone.clear();
+    setTemperature(0, StoredText(row->value(QStringLiteral("winter"))));
+    setTemperature(1, StoredText(row->value(QStringLiteral("summer"))));
+    const CityFigures figures = FiguresOfCity(*row);
+    m_v.lblBinData[0] = StoredText(figures.elevation) + QStringLiteral(" ft");
+    m_v.lblBinData[1] = StoredText(figures.latitude) + QStringLiteral("\u00B0 N");
+    // A letter other than L, M and H leaves the text as it was.
+    if (const QString range = DailyRangeText(figures.range); !range.isEmpty())
+        m_v.lblBinData[2] = range;
+}
+
+void CustomerEditor::showGoneCity()
+{
+    // Never the figures of the city shown before: those the job keeps, or none.
+    m_v.lblBinData = {};
+    m_v.cityGone.clear();
+    if (m_v.city.isEmpty())
+        return;
+    const QString name = CityCaption(m_v.state, m_v.city);
+    if (m_kept) {
+        m_v.lblBinData[0] = StoredText(m_kept->elevation) + QStringLiteral(" ft");
+        m_v.lblBinData[1] = StoredText(m_kept->latitude) + QStringLiteral("\u00B0 N");
+        m_v.lblBinData[2] = DailyRangeText(m_kept->range);
+        m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities: the job keeps its figures until "
+                                      "another city is chosen.")
+                           .arg(name);
+    } else {
+        m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities, and the job keeps none of its "
+                                      "figures: choose another city.")
+                           .arg(name);
+    }
 }
 
 // Any change of a temperature, by the user or by the program, leaves every system to be
@@ -171,6 +192,7 @@ void CustomerEditor::LoadNode(const QString& key)
     m_v.fpddate = TextOf(row->value(QStringLiteral("Date")));
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
+    m_kept = KeptFigures(*row);
     chooseState(TextOf(row->value(QStringLiteral("BinState"))));
     chooseCity(TextOf(row->value(QStringLiteral("BinCity"))));
     setTemperature(0, StoredText(row->value(QStringLiteral("winteroutdoor"))));
@@ -235,6 +257,10 @@ void CustomerEditor::SaveNode()
         values.append({column, value});
     }
     values.append({QStringLiteral("FtOrIn"), m_v.unit == MeasureUnit::Feet ? 0 : 1});
+    // The job keeps the figures of its city as the weather table now has them, to work on
+    // with should the city leave the table; a city already gone keeps those it had.
+    if (const std::optional<QSqlRecord> city = WeatherCityRow(m_ctx, m_v.state, m_v.city))
+        values.append(KeptCityValues(FiguresOfCity(*city)));
 
     QStringList columns;
     QVariantList bound;
