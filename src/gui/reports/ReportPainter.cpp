@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QCache>
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -804,10 +803,8 @@ public:
     void setVisible(bool visible) override
     {
         QPrintDialog::setVisible(visible);
-        if (!visible || testOption(PrintPageRange) || testOption(PrintCurrentPage) || testOption(PrintSelection))
+        if (!visible || testOption(PrintPageRange))
             return;
-        if (auto* all = findChild<QAbstractButton*>(QStringLiteral("printAll")))
-            all->setChecked(true);
         if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
             range->hide();
     }
@@ -913,7 +910,7 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer)
     if (range)
         printer.setFromTo(1, offer.pages);
     if (printerChooser())
-        return printerChooser()(parent, printer, offer) && nameAsPdf(parent, printer);
+        return printerChooser()(parent, printer, offer);
     PrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, range);

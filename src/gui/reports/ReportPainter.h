@@ -74,8 +74,9 @@ struct PrintOffer {
 
 // Has the printer chosen for a print, the report's or any other (a grid, the October flags):
 // through the print dialog, or the chooser set below. A print offered no range is offered
-// none in the dialog either. A file chosen to print to is a PDF: a name without ".pdf" gets it,
-// and an existing file of that name is replaced only after a question. False: print nothing.
+// none in the dialog either. A file chosen in the dialog to print to is a PDF: a name without
+// ".pdf" gets it, and an existing file of that name is replaced only after a question. False:
+// print nothing.
 bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer = {});
 // Sends a print that lays out its own pages (a grid, the October flags; `count` pages, page i
 // drawn by `draw`) to a printer ChoosePrinter set up, the pages PrintedPages gives in its

@@ -177,9 +177,14 @@ TEST_F(CustomerFixture, AJobWhoseCityIsGoneShowsItByNameWithTheFiguresItKeeps)
         if (c.kept)
             ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 500, BinLatitude = 33.4, BinRange = 'h', "
                                                "BinGrains45 = 44, BinGrains50 = 37, BinGrains55 = 30"));
+        // The city is deleted after the window was made.
+        ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, \"Range\") VALUES (?, 'Gonetown', 1, 'l')"),
+                               {QString::fromLatin1(c.state)});
         editor = std::make_unique<CustomerEditor>(ctx);
         editor->Form_Load();
         ASSERT_EQ(v().lblBinData[0], QStringLiteral("659 ft"));  // Chicago, the defaults' city
+        ASSERT_TRUE(v().states.contains(QString::fromLatin1(c.state)));
+        ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust WHERE City = 'Gonetown'"));
         editor->LoadNode(QStringLiteral("custinfo"));
         EXPECT_EQ(v().state, QString::fromLatin1(c.state));
         EXPECT_EQ(v().city, QStringLiteral("Gonetown"));

@@ -75,9 +75,7 @@ void CustomerEditor::Form_Load()
     Filling filling(*this);
     m_kept.reset();
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
-    m_v.states.clear();
-    for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
-        m_v.states << TextOf(row.value(0));
+    fillStates();
     if (!m_v.states.isEmpty())
         chooseState(m_v.states.front());
     if (const std::optional<QSqlRecord> defaults = defaultsRow(m_ctx)) {
@@ -95,6 +93,13 @@ void CustomerEditor::Form_Load()
     if (m_filled)
         calc::rollup::MarkAllRecalc(m_ctx);
     publish();
+}
+
+void CustomerEditor::fillStates()
+{
+    m_v.states.clear();
+    for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
+        m_v.states << TextOf(row.value(0));
 }
 
 void CustomerEditor::chooseState(const QString& state)
@@ -193,6 +198,9 @@ void CustomerEditor::LoadNode(const QString& key)
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
     m_kept = KeptFigures(*row);
+    // The lists as the weather table holds them now: a city deleted since the window was made
+    // is offered no more.
+    fillStates();
     chooseState(TextOf(row->value(QStringLiteral("BinState"))));
     chooseCity(TextOf(row->value(QStringLiteral("BinCity"))));
     setTemperature(0, StoredText(row->value(QStringLiteral("winteroutdoor"))));

@@ -77,6 +77,8 @@ public:
     std::function<void()> rerunOpeningSetup;
 
 private:
+    // The state list from the weather table.
+    void fillStates();
     void chooseState(const QString& state);
     void chooseCity(const QString& city);
     // The chosen city is not in the weather table: its texts show what the job keeps of it.
