@@ -30,8 +30,10 @@
 #include "store/Databases.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "job/RecalcFlags.h"
 #include "support/EditorInput.h"
 #include "support/MainWindowInput.h"
+#include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -168,6 +170,90 @@ private slots:
         ui().answer(ombrelta::store::MsgAnswer::Cancel);
         QVERIFY(!m_window->close());
         QCOMPARE(ui().lastText(), QStringLiteral("Would you like to save the current job?"));
+    }
+
+    // A job saved with a city of one's own; the city then deleted in Setup > City Data, whose
+    // question names the job, open and saved. The job, opened again, shows the city by name with
+    // the figures it keeps and says it is gone; neither list offers it again, and Reports
+    // works from those figures. A job that keeps none (saved by an older program) is refused
+    // Reports with one message naming the city. Choosing another city ends the note.
+    void aJobWhoseCityWasDeletedKeepsItsFiguresAndSaysSo()
+    {
+        ctx().DbWeatherCust.exec(QStringLiteral(
+            "INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, cwetbulb, grains55, grains50, "
+            "grains45, \"Range\") VALUES ('Zland', 'Mytown', 500, 33.4, 20, 95, 75, 30, 37, 44, 'h')"));
+        start();
+        auto* state = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        auto* city = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        state->setFocus();
+        QTest::keyClicks(state, QStringLiteral("Zland"));
+        QCOMPARE(city->currentText(), QStringLiteral("Mytown"));
+        QTest::keyClicks(control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10)), QStringLiteral("J100"));
+        QTest::keyClicks(control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0)), QStringLiteral("Smith"));
+        open(QStringLiteral("n1"));
+        m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Saved job J100 successfully!"));
+
+        open(QStringLiteral("setup"));
+        control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        auto* cityState = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        cityState->lineEdit()->setFocus();
+        cityState->lineEdit()->selectAll();
+        QTest::keyClicks(cityState->lineEdit(), QStringLiteral("Zland"));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1))->currentText(), QStringLiteral("Mytown"));
+        ui().shown.clear();
+        control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 0))->click();
+        QCOMPARE(ui().shown.size(), 2u);
+        QCOMPARE(ui().shown.front().text,
+                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n  - job J100 (Smith)\n\n"
+                                "These jobs keep its figures (elevation, latitude, daily range, design temperatures and grains) "
+                                "until another city is chosen for them.\n\nAre you sure you want to remove this entry?"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Record deleted."));
+
+        ctx().RequiredEntryFlag = false;
+        m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileNew"));
+        ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J100"), [this] { m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileOpen")); });
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCustInfo"));
+        state = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        city = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        for (QComboBox* list : {state, city}) {
+            QCOMPARE(list->currentIndex(), -1);
+            for (int i = 0; i < list->count(); ++i)
+                QVERIFY2(list->itemText(i) != QLatin1String("Mytown") && list->itemText(i) != QLatin1String("Zland"),
+                         qPrintable(list->itemText(i)));
+        }
+        QCOMPARE(state->placeholderText(), QStringLiteral("Zland"));
+        QCOMPARE(city->placeholderText(), QStringLiteral("Mytown"));
+        const QStringList figures{control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 0))->text(),
+                                  control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 1))->text(),
+                                  control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 2))->text()};
+        QCOMPARE(figures, (QStringList{QStringLiteral("500 ft"), QStringLiteral("33.4\u00B0 N"), QStringLiteral("High")}));
+        auto* gone = control<QLabel>(QStringLiteral("lblCityGone"));
+        QVERIFY(gone->isVisible());
+        QVERIFY2(gone->text().startsWith(QStringLiteral("Mytown, Zland is no longer in the list of weather cities")),
+                 qPrintable(gone->text()));
+        // The room's sizes, which the job checker asks for before any report.
+        ctx().DbLoadData.exec(QStringLiteral(
+            "UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 WHERE job = 'working' AND Tag = 'room'"));
+        ui().shown.clear();
+        const bool reported = ombrelta::testing::RunReports(*m_window);
+        QVERIFY2(ui().shown.empty(), qPrintable(ui().shownTexts()));
+        QVERIFY(reported);
+
+        // A job that keeps nothing of the city gives no load, and says which city.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = NULL, BinLatitude = NULL, BinRange = NULL, "
+                                             "BinGrains45 = NULL, BinGrains50 = NULL, BinGrains55 = NULL"));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx());
+        QVERIFY(!ombrelta::testing::RunReports(*m_window));
+        QVERIFY2(ui().lastText().startsWith(QStringLiteral("The weather city of this job, Mytown, Zland, is no longer")),
+                 qPrintable(ui().lastText()));
+
+        open(QStringLiteral("custinfo"));
+        state->setFocus();
+        QTest::keyClicks(state, QStringLiteral("Georgia"));
+        QCOMPARE(state->currentText(), QStringLiteral("Georgia"));
+        QVERIFY(!city->currentText().isEmpty());
+        QVERIFY(!gone->isVisible());
     }
 
     void typedCustomerIsNotDroppedAtExit()

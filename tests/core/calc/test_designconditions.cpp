@@ -297,4 +297,40 @@ TEST_F(DesignConditionsTest, UserWeatherCitiesAreFound)
     EXPECT_EQ(GetDailyRangeDegrees(ctx), 10);
 }
 
+// A job's weather city that leaves the weather table (a city of one's own deleted, a job from
+// another installation's file): the loads take the figures the job keeps of it. While the
+// table holds the city its row counts, whatever the job keeps; with nothing kept there is
+// nothing to take.
+TEST_F(DesignConditionsTest, ACityGoneFromTheTableGivesTheFiguresTheJobKeeps)
+{
+    design(10, 95, 70, 75, QStringLiteral("50%"));
+    const struct {
+        const char* what;
+        bool listed, kept;
+        double elevation;
+        int band, degrees;
+        const char* range;
+        double grains, tdColumn;
+    } cases[] = {
+        {"in the table, other figures kept", true, true, 5000, 44, 20, "M", 50, 25},
+        {"gone, figures kept", false, true, 500, 36, 30, "h", 37, 30},
+        {"gone, nothing kept", false, false, 0, 20, 0, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        weatherCity(QStringLiteral("M"), 44, 5000);
+        if (!c.listed)
+            ctx.DbWeather.exec(QStringLiteral("DELETE FROM bindata_tavik"));
+        if (c.kept)
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 500, BinLatitude = 33.4, BinRange = 'h', "
+                                               "BinGrains45 = 44, BinGrains50 = 37, BinGrains55 = 30"));
+        EXPECT_EQ(GetElevation(ctx), c.elevation);
+        EXPECT_EQ(GetLatitudeBand(ctx), c.band);
+        EXPECT_EQ(GetDailyRangeDegrees(ctx), c.degrees);
+        EXPECT_EQ(GetDailyRange(ctx), QString::fromLatin1(c.range));
+        EXPECT_EQ(GetGrainDiff(ctx, state, QStringLiteral("n3")), c.grains);
+        EXPECT_EQ(GetTDColumn(ctx, 30), c.tdColumn);
+    }
+}
+
 }  // namespace

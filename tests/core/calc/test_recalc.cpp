@@ -147,6 +147,29 @@ TEST_F(RecalcTest, AnItemThatFailsIsLeftFlaggedAndTheOthersAreComputed)
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: RecalcAllSystems()")));
 }
 
+// A job whose weather city left the weather table, and which keeps none of its figures, has
+// no item computed: one message names the city (not each item's fault) and the run is not
+// complete. With the city's figures kept the items are computed from them as from the table.
+TEST_F(RecalcTest, ACityGoneWithNothingKeptComputesNothingAndNamesTheCity)
+{
+    const QString before = flagged();
+    ctx.DbWeather.exec(QStringLiteral("DELETE FROM bindata_tavik"));
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("The weather city of this job, austin, tx, is no longer in the list")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(ui.shown.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(flagged(), before);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 9);
+    EXPECT_FALSE(ctx.RecalcAllFlag);
+
+    ui.shown.clear();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 0, BinLatitude = 44, BinRange = 'M'"));
+    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
+}
+
 TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)
 {
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0"));

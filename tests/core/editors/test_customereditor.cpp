@@ -172,6 +172,44 @@ TEST_F(CustomerFixture, ATemperatureThatTurnsItsSeasonTheWrongWayRoundIsRefused)
     }
 }
 
+// A job stored with its winter temperatures the wrong way round takes no entry that leaves them
+// so; one that puts them in order is taken.
+TEST_F(CustomerFixture, AJobStoredWithItsWinterTheWrongWayRoundTakesOnlyAnEntryThatMendsIt)
+{
+    editor->SaveNode();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET winteroutdoor = '25.7', idesignwin = 20 WHERE job = 'working'"));
+    editor->LoadNode(QStringLiteral("custinfo"));
+    EXPECT_EQ(ctx.Customer.indoorWinter, 20);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    editor->cD1_Change(2, QStringLiteral("22"));
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("The indoor winter design temperature (22) is below the outdoor winter design "
+                                            "temperature (25.7): a building is heated to its indoor temperature because it is "
+                                            "colder outdoors."));
+    EXPECT_EQ(v().cD1[2], QStringLiteral("20"));
+    editor->cD1_Change(2, QStringLiteral("70"));
+    EXPECT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ctx.Customer.indoorWinter, 70);
+}
+
+// A job begun without defaults has no indoor temperatures yet: a city or an outdoor temperature
+// is taken whatever it is, there being no pair to judge.
+TEST_F(CustomerFixture, NoPairIsJudgedWhileItsIndoorTemperatureIsEmpty)
+{
+    ctx.DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
+    CustomerEditor fresh(ctx);
+    fresh.Form_Load();
+    ASSERT_TRUE(fresh.values().cD1[2].isEmpty());
+    ASSERT_TRUE(fresh.values().cD1[3].isEmpty());
+    fresh.cmbbindata_Click(1, QStringLiteral("Zland"));
+    EXPECT_EQ(fresh.values().city, QStringLiteral("Mtown"));
+    fresh.cD1_Change(0, QStringLiteral("40"));
+    fresh.cD1_Change(1, QStringLiteral("60"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(fresh.values().cD1[0], QStringLiteral("40"));
+    EXPECT_EQ(fresh.values().cD1[1], QStringLiteral("60"));
+}
+
 // A city is the climate: one whose summer is cooler than the rooms is taken, and its
 // temperatures stay open to change; one whose winter is warmer than the rooms leaves nothing to
 // heat against and is refused, the state, the city and the temperatures kept.
@@ -226,6 +264,72 @@ TEST_F(CustomerFixture, LoadingShowsTheRowAndFallsBackToTheDefaultsWithoutHumidi
     editor->SaveNode();
     EXPECT_EQ(customer(QStringLiteral("BinState")).toString(), QStringLiteral("Gone State"));
     EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Gone City"));
+}
+
+// A job whose weather city is no longer in the weather table (deleted since the job was saved,
+// or a job from another installation's file) shows the city by name with the figures the job
+// keeps of it, never those of the city shown before, and says so; the lists do not offer it. A
+// save keeps those figures; choosing a city of the lists takes its figures and ends the note.
+TEST_F(CustomerFixture, AJobWhoseCityIsGoneShowsItByNameWithTheFiguresItKeeps)
+{
+    const struct {
+        const char* what;
+        const char* state;
+        bool kept;
+        std::array<QString, 3> texts;
+        const char* note;
+    } cases[] = {
+        {"its state still listed, figures kept", "Zland", true,
+         {QStringLiteral("500 ft"), QStringLiteral("33.4\u00B0 N"), QStringLiteral("High")},
+         "Gonetown, Zland is no longer in the list of weather cities: the job keeps its figures until another city is "
+         "chosen."},
+        {"its state gone too, nothing kept", "Atlantis", false, {},
+         "Gonetown, Atlantis is no longer in the list of weather cities, and the job keeps none of its figures: choose "
+         "another city."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        ctx.DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, idesignwin, idesignsum, humidity) "
+            "VALUES ('working', ?, 'Gonetown', '20', '95', 70, 75, '50%')"),
+            {QString::fromLatin1(c.state)});
+        if (c.kept)
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 500, BinLatitude = 33.4, BinRange = 'h', "
+                                               "BinGrains45 = 44, BinGrains50 = 37, BinGrains55 = 30"));
+        // The city is deleted after the window was made.
+        ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, \"Range\") VALUES (?, 'Gonetown', 1, 'l')"),
+                               {QString::fromLatin1(c.state)});
+        editor = std::make_unique<CustomerEditor>(ctx);
+        editor->Form_Load();
+        ASSERT_EQ(v().lblBinData[0], QStringLiteral("659 ft"));  // Chicago, the defaults' city
+        ASSERT_TRUE(v().states.contains(QString::fromLatin1(c.state)));
+        ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust WHERE City = 'Gonetown'"));
+        editor->LoadNode(QStringLiteral("custinfo"));
+        EXPECT_EQ(v().state, QString::fromLatin1(c.state));
+        EXPECT_EQ(v().city, QStringLiteral("Gonetown"));
+        EXPECT_FALSE(v().cities.contains(QStringLiteral("Gonetown")));
+        EXPECT_EQ(v().states.contains(QString::fromLatin1(c.state)), c.kept);
+        EXPECT_EQ(v().lblBinData, c.texts);
+        EXPECT_EQ(v().cityGone, QString::fromLatin1(c.note));
+        EXPECT_EQ(v().cD1[0], QStringLiteral("20"));
+
+        editor->SaveNode();
+        EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Gonetown"));
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).isNull(), !c.kept);
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).toDouble(), c.kept ? 500 : 0);
+        EXPECT_EQ(customer(QStringLiteral("BinRange")).toString(), c.kept ? QStringLiteral("h") : QString());
+
+        editor->cmbbindata_Click(1, QStringLiteral("Zland"));
+        EXPECT_EQ(v().city, QStringLiteral("Mtown"));
+        EXPECT_TRUE(v().cityGone.isEmpty());
+        EXPECT_EQ(v().lblBinData[0], QStringLiteral("100 ft"));
+        EXPECT_EQ(v().lblBinData[2], QStringLiteral("Medium"));
+        editor->SaveNode();
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).toDouble(), 100);
+        EXPECT_EQ(customer(QStringLiteral("BinLatitude")).toDouble(), 30);
+        EXPECT_EQ(customer(QStringLiteral("BinRange")).toString(), QStringLiteral("m"));
+    }
 }
 
 // A load marks the job at most once, and only for a temperature it really changes: one the

@@ -9,8 +9,9 @@ namespace ombrelta::calc::elements {
 
 // The design values of one item, derived from the job's design conditions at every call:
 // the four design temperatures and the humidity class come from the customer editor's boxes
-// (ctx.Customer), the weather city from the working job's saved Custdata row. Nothing is
-// cached. Errors reach the caller.
+// (ctx.Customer), the weather city from the working job's saved Custdata row: its figures
+// from the weather table, or those the job keeps where the table no longer holds the city.
+// Errors reach the caller.
 
 // The winter design temperatures the wrong way round: a building is heated to its indoor
 // temperature because it is colder outdoors, so the indoor one is never below the outdoor one.

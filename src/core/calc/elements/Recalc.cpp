@@ -12,6 +12,7 @@
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/JobWeather.h"
 #include "job/NodeIds.h"
 #include "job/RecalcFlags.h"
 #include "job/TreeCommand.h"
@@ -121,6 +122,12 @@ bool RecalcAllSystems(AppContext& ctx, CalcState& state, Progress* progress)
         ctx.ui().message(QStringLiteral("The loads cannot be worked out. Customer Information: ") + reversed
                              + QStringLiteral("\n\nPlease correct the temperatures there; no totals are printed meanwhile."),
                          MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return false;
+    }
+    // A weather city that left the weather table, of which the job keeps no figures, gives
+    // no item a load: said once, naming the city, rather than as a fault of each item.
+    if (const JobCity city = WorkingJobCity(ctx); city.unusable()) {
+        ctx.ui().message(UnusableCityMessage(city), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
         return false;
     }
     // What the recalculation noted is told once it is over, with the pointer restored.

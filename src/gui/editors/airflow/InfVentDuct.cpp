@@ -660,12 +660,13 @@ void InfVentDuct::printGrid(QTreeWidget* tree)
     if (!ChoosePrinter(this, printer))
         return;
     // The grid as the screen shows it: a picture (a widget renders itself onto a printer through
-    // an image), so no text of it that a font could join.
+    // an image), so no text of it that a font could join. One page, as many times as asked.
     tree->setUpdatesEnabled(false);
-    QPainter painter(&printer);
     const double scale = std::min(1.0, printer.pageRect(QPrinter::DevicePixel).width() / std::max(1, tree->width()));
-    painter.scale(scale, scale);
-    tree->render(&painter);
+    PaintPrintedPages(printer, 1, [&](QPainter& painter, int) {
+        painter.scale(scale, scale);
+        tree->render(&painter);
+    });
     tree->setUpdatesEnabled(true);
 }
 
