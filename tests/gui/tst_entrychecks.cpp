@@ -741,7 +741,8 @@ private slots:
             QCOMPARE(c.stored().toDouble(), QString::fromLatin1(c.shown).toDouble());
         } else {
             QCOMPARE(ui().shown.size(), told + 1);
-            QVERIFY2(ui().lastText().startsWith(message), qPrintable(ui().lastText()));
+            // The message may be headed by the box's caption.
+            QVERIFY2(ui().lastText().contains(message), qPrintable(ui().lastText()));
             QCOMPARE(box->text(), QString::fromLatin1(c.shown));
             QCOMPARE(box->text(), before);
             QCOMPARE(c.stored(), storedBefore);
