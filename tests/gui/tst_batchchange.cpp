@@ -399,25 +399,28 @@ private slots:
     }
 
     // Skylights rated by their NFRC numbers, the picker disabled: Apply asks for what is
-    // missing of the U-value and the SHGC (a rating of 0 or less is none, as the skylight
-    // editor counts it), in one message, and writes nothing.
+    // missing of the U-value and the SHGC (a rating of 0 is none, as the skylight editor
+    // counts it), in one message, refuses a rating below 0 as the editor does, and writes
+    // nothing.
     void ratedSkylightsWithoutTheirRatingsAreRefused_data()
     {
+        const QString missing = QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking Apply.");
         QTest::addColumn<QString>("u");
         QTest::addColumn<QString>("shgc");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("neither") << "0" << "0" << "the NFRC U-Value and the NFRC SHGC";
-        QTest::newRow("no SHGC") << "0.6" << "0" << "the NFRC SHGC";
-        QTest::newRow("no U-value") << "" << "0.5" << "the NFRC U-Value";
-        QTest::newRow("a negative U-value") << "-0.6" << "0.5" << "the NFRC U-Value";
-        QTest::newRow("a negative SHGC") << "0.6" << "-0.5" << "the NFRC SHGC";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("neither") << "0" << "0" << missing.arg(QStringLiteral("the NFRC U-Value and the NFRC SHGC"));
+        QTest::newRow("no SHGC") << "0.6" << "0" << missing.arg(QStringLiteral("the NFRC SHGC"));
+        QTest::newRow("no U-value") << "" << "0.5" << missing.arg(QStringLiteral("the NFRC U-Value"));
+        QTest::newRow("a negative U-value") << "-0.6" << "0.5"
+                                            << QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
+        QTest::newRow("a negative SHGC") << "0.6" << "-0.5" << QStringLiteral("The NFRC SHGC must be from 0 to 1.");
     }
 
     void ratedSkylightsWithoutTheirRatingsAreRefused()
     {
         QFETCH(QString, u);
         QFETCH(QString, shgc);
-        QFETCH(QString, missing);
+        QFETCH(QString, message);
         QVERIFY(!officeSkylights().isEmpty());
         const QStringList before = itemRows();
         BatchChangeDialog dialog(m_data->ctx);
@@ -427,8 +430,7 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
         QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
         QCOMPARE(m_data->ui.shown[0].icon, ombrelta::store::MsgIcon::Exclamation);
-        QCOMPARE(m_data->ui.shown[0].text, QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking "
-                                                          "Apply.").arg(missing));
+        QCOMPARE(m_data->ui.shown[0].text, message);
         QCOMPARE(itemRows(), before);
     }
 

@@ -29,6 +29,7 @@
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 #include "core/editors/EditorFrame.h"
+#include "core/editors/job/SystemEditor.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::DrillDownPicker;
@@ -94,10 +95,11 @@ class TstEntryChecks : public QObject {
     }
     // Chooses the first complete construction by catalogue number, as a user would.
     void chooseByNumber() { ombrelta::testing::ChooseFirstByNumber(control<DrillDownPicker>(QStringLiteral("dd"))); }
-    // Chooses the construction of that catalogue key, then its last level again as a user would.
-    void chooseKey(const QString& key)
+    // Chooses the row of that catalogue key in the picker, then its last level again as a user
+    // would.
+    void chooseKey(const QString& key, const QString& picker = QStringLiteral("dd"))
     {
-        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
+        auto* dd = control<DrillDownPicker>(picker);
         QVERIFY(dd);
         dd->setSelectedkey(key);
         QComboBox* last = dd->levelBox(dd->levelCount() - 1);
@@ -169,6 +171,9 @@ class TstEntryChecks : public QObject {
         auto element = [this] { return elementLoads(m_item); };
         auto pane = [this] { return paneLoads(); };
         const QString width = ArrayName(QStringLiteral("fpDS3"), 0);
+        const QString roomWidth = ArrayName(QStringLiteral("cD1"), 6);
+        // The loss of the run being entered, as its box shows it.
+        auto runLoss = [this] { return QVariant(control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text()); };
         const char* const oversized = "The windows and doors of this wall would add up to";
         return {
             {"window wider than its wall",
@@ -191,27 +196,65 @@ class TstEntryChecks : public QObject {
                  m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
                  enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "250", " Maximum value is 200", "15", stored("DoorTR"), element},
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "250", "Total Entrances, Exits per Hour: Maximum value is 200", "15",
+             stored("DoorTR"), element},
+            {"door entrances below 0",
+             [this] {
+                 m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                 enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-5", "Total Entrances, Exits per Hour: Minimum value is 0", "15",
+             stored("DoorTR"), element},
             {"window overhang below 0",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
                  enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("2"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-2", "Sizes, lengths", "2", stored("overwidth"), element},
-            {"window shade below 0",
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "-2", "Width of Overhang cannot be negative", "2", stored("overwidth"),
+             element},
+            shade("window shade below 0", "-5"),
+            shade("window shade above 100 %", "150"),
+            {"window NFRC U-Value below 0",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value cannot be below 0", "0.5",
+             stored("NFRCuvalue"), element},
+            {"window NFRC SHGC above 1",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(4)), "1.5", "The NFRC SHGC must be from 0 to 1", "0.6",
+             stored("SHGC"), element},
+            {"window NFRC Q15 below 0",
+             [this] {
+                 m_item = nfrcWindow();
+                 enter(rating(6), QStringLiteral("0.3"));
+             },
+             numeric(rating(6)), "-1", "The NFRC Q15 cannot be below 0", "0.3", stored("Q15"), element},
+            {"window NFRC U-Value of 0, taken",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "0", "", "0", stored("NFRCuvalue"), element},
+            {"window sun screen above 1",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
-                 // A shade chosen, so that its share can be given.
-                 auto* shading = control<DrillDownPicker>(QStringLiteral("dd2"));
-                 QVERIFY(shading);
-                 shading->setSelectedkey(ctx().DbCommTables.scalar(
-                     QStringLiteral("SELECT ID FROM windowsdd2 WHERE Shade <> 'None' ORDER BY ID LIMIT 1")).toString());
-                 QComboBox* last = shading->levelBox(shading->levelCount() - 1);
-                 emit last->activated(last->currentIndex());
-                 enter(control<QLineEdit>(QStringLiteral("cdShade")), QStringLiteral("50"));
+                 enter(ArrayName(QStringLiteral("fpDS3"), 5), QStringLiteral("0.5"));
              },
-             [this] { return control<QLineEdit>(QStringLiteral("cdShade")); }, "-5", "Sizes, lengths", "50", stored("shade"),
-             element},
+             numeric(ArrayName(QStringLiteral("fpDS3"), 5)), "2", "Window shading value cannot be more than 1", "0.5",
+             stored("Angle"), element},
+            {"skylight NFRC U-Value below 0",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 3)), "-0.5",
+             "The NFRC U-Value cannot be below 0", "0.5", stored("NFRCuvalue"), element},
+            {"skylight NFRC SHGC above 1",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 4)), "1.2",
+             "The NFRC SHGC must be from 0 to 1", "0.6", stored("SHGC"), element},
+            {"skylight angle above 90 degrees",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("fpdsinput"), 2)), "150",
+             "The Skylight Angle must be from 0 to 90 degrees", "0", stored("Angle"), element},
+            {"skylight curb R-Value of 0",
+             [this] {
+                 m_item = nfrcSkylight();
+                 auto* curbs = control<QComboBox>(ArrayName(QStringLiteral("Combo1"), 0));
+                 QVERIFY(curbs);
+                 curbs->setCurrentIndex(curbs->count() - 1);
+                 emit curbs->textActivated(curbs->currentText());
+                 enter(ArrayName(QStringLiteral("fpDS3"), 3), QStringLiteral("6"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 3)), "0", "The R-Value of the curb must be greater than 0", "6",
+             stored("skycurbrvalue"), element},
             {"wall longer than any building",
              [this] { m_item = wall(); }, numeric(width), "20000", "No building is that large", "30", stored("Length"), element},
             {"ceiling width below 0",
@@ -220,13 +263,13 @@ class TstEntryChecks : public QObject {
                  chooseByNumber();
                  enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
              },
-             numeric(ArrayName(QStringLiteral("fpDS4"), 0)), "-30", "Sizes, lengths", "30", stored("Width"), element},
+             numeric(ArrayName(QStringLiteral("fpDS4"), 0)), "-30", "Ceiling Width cannot be negative", "30", stored("Width"), element},
             {"infiltration fireplaces below 0",
              [this] {
                  open(QStringLiteral("n2"));
                  enter(ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("2"));
              },
-             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "-1", "Sizes, lengths", "2",
+             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "-1", "Fireplaces cannot be negative", "2",
              [this] { return ivdValue("Fireplaces"); },
              pane},
             {"negative room width",
@@ -235,7 +278,26 @@ class TstEntryChecks : public QObject {
                  open(m_item);
                  enter(ArrayName(QStringLiteral("cD1"), 6), QStringLiteral("30"));
              },
-             numeric(ArrayName(QStringLiteral("cD1"), 6)), "-5", "Sizes, lengths", "30", stored("Width"), pane},
+             numeric(ArrayName(QStringLiteral("cD1"), 6)), "-5", "Width cannot be negative", "30", stored("Width"), pane},
+            {"code ventilation ACH below 0",
+             [this] {
+                 open(QStringLiteral("n3"));
+                 click(QStringLiteral("Check3"));
+                 enter(ArrayName(QStringLiteral("calcInput"), 6), QStringLiteral("0.35"));
+             },
+             numeric(ArrayName(QStringLiteral("calcInput"), 6)), "-1", "Code ACH cannot be negative. Please enter 0 or more.",
+             "0.35", [this] { return ivdValue("codeach"); }, pane},
+            {"system motor rating below 0",
+             [this] {
+                 m_item = QStringLiteral("n1");
+                 open(m_item);
+                 click(ArrayName(QStringLiteral("optBlower"), 2));
+                 enter(ArrayName(QStringLiteral("cD1"), 4), QStringLiteral("0.25"));
+             },
+             numeric(ArrayName(QStringLiteral("cD1"), 4)), "-5", "Motor Rating cannot be negative. Please enter 0 or more.",
+             "0.25", stored("blowersize"), pane},
+            skylightAngle("skylight angle below 0", "-10"),
+            skylightAngle("skylight angle above 90", "100"),
             {"window sun screen at 0",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
@@ -251,6 +313,11 @@ class TstEntryChecks : public QObject {
                  click(QStringLiteral("chkPart"));
              },
              numeric(ArrayName(QStringLiteral("fpDS3"), 3)), "20", "", "20", stored("partwtd"), element},
+            wtd("partition floor WTD below the MJ8 charts", "5", "Design temperature difference too low for MJ8 charts"),
+            wtd("partition floor WTD above the MJ8 charts", "150", "Design temperature difference too high for MJ8 charts"),
+            wtd("partition floor WTD at the least the MJ8 charts read, taken", "17.5", ""),
+            wtd("partition floor WTD at the most the MJ8 charts read, taken", "142.5", ""),
+            wtd("partition floor WTD of 0, taken", "0", ""),
             {"supply duct share above 100 %",
              [this] {
                  open(QStringLiteral("n4"));
@@ -273,9 +340,45 @@ class TstEntryChecks : public QObject {
             {"indoor humidity above 100",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "150",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
+            {"indoor humidity of 100, taken",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "100", "", "100", stored("humrh"), pane},
             {"indoor humidity emptied",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
+            {"room width typed in feet and inches",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "12'6\"", "", "12.5", stored("Width"), pane},
+            {"room width typed in feet and inches with a blank",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "12' 6\"", "", "12.5", stored("Width"), pane},
+            {"room width with an exponent",
+             [this] { reachRoomWidth(); }, numeric(roomWidth), "1e3", "Width: \u201c1e3\u201d is not a number this box can read",
+             "30", stored("Width"), pane},
+            {"room length with a thousands separator",
+             [this] {
+                 reachRoomWidth();
+                 enter(ArrayName(QStringLiteral("cD1"), 5), QStringLiteral("40"));
+             },
+             numeric(ArrayName(QStringLiteral("cD1"), 5)), "1,200", "Length: \u201c1,200\u201d is not a number this box can read",
+             "40", stored("Length"), pane},
+            {"wall length with a letter",
+             [this] { m_item = wall(); }, numeric(width), "12a", "Wall Length: \u201c12a\u201d is not a number this box can read",
+             "30", stored("Length"), element},
+            {"door entrances with decimals",
+             [this] {
+                 m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                 enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("15"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "15.5",
+             "Total Entrances, Exits per Hour: \u201c15.5\u201d is not a whole number", "15", stored("DoorTR"),
+             element},
+            {"indoor humidity with decimals",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "45.5", "\u201c45.5\u201d is not a whole number", "45",
+             stored("humrh"), pane},
+            {"pipe water no warmer than its room",
+             [this] { reachPipeRun(); }, numeric(ArrayName(QStringLiteral("fpDS3"), 2)), "60",
+             "The water temperature (60 \u00B0F) must be above the room temperature (70 \u00B0F)", "180", runLoss, pane},
+            {"pipe room as warm as its water",
+             [this] { reachPipeRun(); }, numeric(ArrayName(QStringLiteral("fpDS3"), 1)), "180",
+             "The water temperature (180 \u00B0F) must be above the room temperature (180 \u00B0F)", "70", runLoss, pane},
             {"indoor winter temperature emptied",
              [this] {
                  open(QStringLiteral("custinfo"));
@@ -284,7 +387,136 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("cD1"), 2)), "", "The indoor winter design temperature cannot be empty", "70",
              [this] { return ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'")); },
              [this] { return QString::number(ctx().Customer.indoorWinter); }},
+            design("indoor winter below outdoor winter", 2, "20",
+                   "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7)", "70",
+                   "idesignwin"),
+            design("outdoor winter above indoor winter", 0, "80",
+                   "The indoor winter design temperature (70) is below the outdoor winter design temperature (80)", "25.7",
+                   "winteroutdoor"),
+            design("indoor winter equal to outdoor winter, taken", 2, "25.7", "", "25.7", "idesignwin"),
+            design("indoor summer above outdoor summer", 3, "95",
+                   "The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4)", "75",
+                   "idesignsum"),
+            design("outdoor summer below indoor summer", 1, "74",
+                   "The indoor summer design temperature (75) is above the outdoor summer design temperature (74)", "91.4",
+                   "summeroutdoor"),
         };
+    }
+    // The skylight's tilt from the horizontal, 30 degrees given first, then the refused entry.
+    Case skylightAngle(const char* name, const char* typed)
+    {
+        const QString box = ArrayName(QStringLiteral("fpdsinput"), 2);
+        return {name,
+                [this, box] {
+                    const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+                    chooseByNumber();
+                    enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+                    enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+                    m_item = opening(ceiling, ombrelta::store::AddSkylight, "4", "4");
+                    enter(box, QStringLiteral("30"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                "The Skylight Angle must be from 0 to 90 degrees",
+                "30",
+                [this] { return rowValue(m_item, QStringLiteral("Angle")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    // A design temperature box of the customer editor (index), the four given first: outdoor
+    // winter 25.7 and summer 91.4, indoor winter 70 and summer 75.
+    Case design(const char* name, int index, const char* typed, const char* message, const char* shown, const char* column)
+    {
+        const QString box = ArrayName(QStringLiteral("cD1"), index);
+        return {name,
+                [this] {
+                    open(QStringLiteral("custinfo"));
+                    for (const auto& [i, text] : {std::pair{0, "25.7"}, {1, "91.4"}, {2, "70"}, {3, "75"}})
+                        enter(ArrayName(QStringLiteral("cD1"), i), QString::fromLatin1(text));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                shown,
+                [this, column] {
+                    return ctx().DbLoadData.scalar(
+                        QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(QLatin1String(column)));
+                },
+                [this] {
+                    const auto& c = ctx().Customer;
+                    return QStringLiteral("%1/%2/%3/%4").arg(c.outdoorWinter).arg(c.outdoorSummer).arg(c.indoorWinter).arg(c.indoorSummer);
+                }};
+    }
+    // The WTD of a partition floor whose heat loss is read from the MJ8 charts (20 to 140
+    // degrees F), given 20 first.
+    Case wtd(const char* name, const char* typed, const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("fpDS3"), 3);
+        return {name,
+                [this, box] {
+                    m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                    chooseKey(ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM floors WHERE useptdh <> 0 ORDER BY ID LIMIT 1"))
+                                  .toString());
+                    click(QStringLiteral("chkPart"));
+                    enter(box, QStringLiteral("20"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                message[0] ? "20" : typed,
+                [this] { return rowValue(m_item, QStringLiteral("partwtd")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    // The share shaded of a 4 x 5 ft window with a shade chosen, given 50 first.
+    Case shade(const char* name, const char* typed)
+    {
+        return {name,
+                [this] {
+                    m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+                    shadeWindow();
+                    enter(control<QLineEdit>(QStringLiteral("cdShade")), QStringLiteral("50"));
+                },
+                [this] { return control<QLineEdit>(QStringLiteral("cdShade")); },
+                typed,
+                "% Shaded must be from 0 to 100",
+                "50",
+                [this] { return rowValue(m_item, QStringLiteral("shade")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    QString rating(int index) const { return ArrayName(QStringLiteral("fpdsinput"), index); }
+    // A shade chosen for the window in front, so that its share can be given.
+    void shadeWindow()
+    {
+        auto* shading = control<DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(shading);
+        shading->setSelectedkey(ctx().DbCommTables.scalar(
+            QStringLiteral("SELECT ID FROM windowsdd2 WHERE Shade <> 'None' ORDER BY ID LIMIT 1")).toString());
+        QComboBox* last = shading->levelBox(shading->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+    }
+    // A 4 x 5 ft window rated by its NFRC label: U-value 0.5, SHGC 0.6.
+    QString nfrcWindow()
+    {
+        const QString key = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+        click(QStringLiteral("chkNFRC"));
+        chooseKey(ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM WindowsNFRC ORDER BY ID LIMIT 1")).toString());
+        enter(rating(3), QStringLiteral("0.5"));
+        enter(rating(4), QStringLiteral("0.6"));
+        return key;
+    }
+    // A 4 x 8 ft skylight of a 30 x 20 ft ceiling, rated by its NFRC label: U-value 0.5, SHGC 0.6,
+    // flat.
+    QString nfrcSkylight()
+    {
+        const QString ceiling = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+        chooseByNumber();
+        enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+        enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+        const QString key = opening(ceiling, ombrelta::store::AddSkylight, "4", "8");
+        click(QStringLiteral("chkNFRC"));
+        enter(ArrayName(QStringLiteral("cdNFRC"), 3), QStringLiteral("0.5"));
+        enter(ArrayName(QStringLiteral("cdNFRC"), 4), QStringLiteral("0.6"));
+        enter(ArrayName(QStringLiteral("fpdsinput"), 2), QStringLiteral("0"));
+        return key;
     }
     // An SER box of the ERV/HRV (index), given `kept` first, then the refused entry.
     Case ser(const char* name, int index, const char* typed, const char* kept, const char* column)
@@ -304,16 +536,38 @@ class TstEntryChecks : public QObject {
                 [this, column] { return ivdValue(column); },
                 [this] { return paneLoads(); }};
     }
-    void reachHumidity()
+    void reachRoomWidth()
     {
-        m_item = QStringLiteral("n1");
+        m_item = QStringLiteral("n5");
         open(m_item);
+        enter(ArrayName(QStringLiteral("cD1"), 6), QStringLiteral("30"));
+    }
+    void showSystemLoadsTab()
+    {
         auto* tabs = front()->findChild<QTabWidget*>();
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == QLatin1String("Misc System Loads"))
                 tabs->setCurrentIndex(i);
         }
+    }
+    // A run of 2 in. bare copper, 100 ft at 70 and 180 F, typed in the system editor.
+    void reachPipeRun()
+    {
+        m_item = QStringLiteral("n1");
+        open(m_item);
+        showSystemLoadsTab();
+        chooseKey(QStringLiteral("41"), QStringLiteral("dd2"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("100"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 1), QStringLiteral("70"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("180"));
+        QCOMPARE(control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text(), QStringLiteral("13109"));
+    }
+    void reachHumidity()
+    {
+        m_item = QStringLiteral("n1");
+        open(m_item);
+        showSystemLoadsTab();
         auto* humidify = control<QCheckBox>(QStringLiteral("chkhum"));
         if (!humidify->isChecked())
             ombrelta::testing::clickButton(humidify);
@@ -338,6 +592,91 @@ class TstEntryChecks : public QObject {
             {"job number", "X'Y", "XY", "Job Number cannot contain this symbol."},
         };
         return entries;
+    }
+
+    // A box of lengths takes a size typed in feet and inches in its own unit: feet, or for the
+    // openings of a job measured in inches, inches. The item takes the size (a ceiling keeps its
+    // width as Length, a skylight its length as Height), and the box shows it in its unit.
+    struct LengthCase {
+        const char* name;
+        std::function<void()> reach;
+        QString box;
+        const char* typed;
+        const char* shown;
+        std::function<double()> stored;
+        std::function<double()> held;
+    };
+    std::vector<LengthCase> lengthCases()
+    {
+        const auto box = [](const char* name, int index) { return ArrayName(QString::fromLatin1(name), index); };
+        const auto stored = [this](const char* column) {
+            return [this, column] { return rowValue(m_item, QLatin1String(column)).toDouble(); };
+        };
+        const auto room = [this] {
+            m_item = QStringLiteral("n5");
+            open(m_item);
+        };
+        const auto ceiling = [this] {
+            const QString key = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+            chooseByNumber();
+            enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+            enter(ArrayName(QStringLiteral("fpDS4"), 1), QStringLiteral("20"));
+            return key;
+        };
+        const auto window = [this] { m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5"); };
+        return {
+            {"room width", room, box("cD1", 6), "12'6\"", "12.5", stored("Width"), [] { return 12.5; }},
+            {"room length", room, box("cD1", 5), "15'", "15", stored("Length"), [] { return 15; }},
+            {"room height", room, box("cD1", 7), "8'-6\"", "8.5", stored("Height"), [] { return 8.5; }},
+            {"wall length", [this] { m_item = wall(); }, box("fpDS3", 0), "12' 6\"", "12.5", stored("Length"), [] { return 12.5; }},
+            {"wall height", [this] { m_item = wall(); }, box("fpDS3", 1), "8'6", "8.5", stored("Height"), [] { return 8.5; }},
+            {"ceiling width", [this, ceiling] { m_item = ceiling(); }, box("fpDS4", 0), "10'6\"", "10.5", stored("Length"), [] { return 10.5; }},
+            {"floor length",
+             [this] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseByNumber();
+             },
+             box("fpDS3", 0), "20'3\"", "20.25", stored("Length"), [] { return 20.25; }},
+            {"window width", window, box("fpDS3", 0), "3'6\"", "3.5", stored("Width"), [] { return 3.5; }},
+            {"window overhang", window, box("fpDS3", 2), "18\"", "1.5", stored("overwidth"), [] { return 1.5; }},
+            {"door height",
+             [this] { m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7"); },
+             box("fpDS3", 1), "6'9\"", "6.75", stored("Height"), [] { return 6.75; }},
+            {"skylight length",
+             [this, ceiling] { m_item = opening(ceiling(), ombrelta::store::AddSkylight, "4", "8"); },
+             box("fpDS3", 1), "4'6\"", "4.5", stored("Height"), [] { return 4.5; }},
+            {"window width in a job measured in inches",
+             [this, window] {
+                 ctx().Customer.unit = ombrelta::store::MeasureUnit::Inches;
+                 window();
+             },
+             box("fpDS3", 0), "3'6\"", "42", stored("Width"), [] { return 3.5; }},
+            {"pipe run length",
+             [this] { reachPipeRun(); }, box("fpDS3", 0), "50'6\"", "50.5",
+             [this] { return control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 1))->text().toDouble(); },
+             [this] {
+                 const double factor =
+                     ctx().DbInternalLoads.scalar(QStringLiteral("SELECT PipeFactor FROM piping WHERE ID = 41")).toDouble();
+                 return ombrelta::editors::job::PipeRunLoss(50.5, factor, 70, 180);
+             }},
+        };
+    }
+
+    // A table's rows by their names, and the row of the test running, its editor reached.
+    template <typename Row>
+    static void addRows(const std::vector<Row>& all)
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(all.size()); ++i)
+            QTest::newRow(all[static_cast<std::size_t>(i)].name) << i;
+    }
+    template <typename Row>
+    static Row reached(const std::vector<Row>& all)
+    {
+        QFETCH(int, row);
+        const Row c = all[static_cast<std::size_t>(row)];
+        c.reach();
+        return c;
     }
 
 private slots:
@@ -367,18 +706,10 @@ private slots:
         m_data.reset();
     }
 
-    void anEntryIsJudgedWholeAndARefusalChangesNothing_data()
-    {
-        QTest::addColumn<int>("row");
-        const std::vector<Case> all = cases();
-        for (int i = 0; i < static_cast<int>(all.size()); ++i)
-            QTest::newRow(all[static_cast<std::size_t>(i)].name) << i;
-    }
+    void anEntryIsJudgedWholeAndARefusalChangesNothing_data() { addRows(cases()); }
     void anEntryIsJudgedWholeAndARefusalChangesNothing()
     {
-        QFETCH(int, row);
-        const Case c = cases()[static_cast<std::size_t>(row)];
-        c.reach();
+        const Case c = reached(cases());
         if (QTest::currentTestFailed())
             return;
         QLineEdit* box = c.box();
@@ -403,14 +734,15 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         m_window->SaveActiveEditor();
 
-        const QString message = QString::fromLatin1(c.message);
+        const QString message = QString::fromUtf8(c.message);
         if (message.isEmpty()) {
             QVERIFY2(ui().shown.size() == told, qPrintable(ui().lastText()));
             QCOMPARE(box->text(), QString::fromLatin1(c.shown));
-            QCOMPARE(c.stored().toDouble(), QString::fromLatin1(c.typed).toDouble());
+            QCOMPARE(c.stored().toDouble(), QString::fromLatin1(c.shown).toDouble());
         } else {
             QCOMPARE(ui().shown.size(), told + 1);
-            QVERIFY2(ui().lastText().startsWith(message), qPrintable(ui().lastText()));
+            // The message may be headed by the box's caption.
+            QVERIFY2(ui().lastText().contains(message), qPrintable(ui().lastText()));
             QCOMPARE(box->text(), QString::fromLatin1(c.shown));
             QCOMPARE(box->text(), before);
             QCOMPARE(c.stored(), storedBefore);
@@ -421,37 +753,60 @@ private slots:
             QVERIFY2(!elementLoads(m_item).contains(QLatin1String("but")), qPrintable(elementLoads(m_item)));
     }
 
+    void aLengthBoxTakesFeetAndInches_data() { addRows(lengthCases()); }
+    void aLengthBoxTakesFeetAndInches()
+    {
+        const LengthCase c = reached(lengthCases());
+        if (QTest::currentTestFailed())
+            return;
+        const std::size_t told = ui().shown.size();
+        enter(c.box, QString::fromLatin1(c.typed));
+        m_window->SaveActiveEditor();
+        QVERIFY2(ui().shown.size() == told, qPrintable(ui().lastText()));
+        QCOMPARE(control<NumericBox>(c.box)->text(), QString::fromLatin1(c.shown));
+        QCOMPARE(c.stored(), c.held());
+    }
+
     // The editor's save (the shell's, before another window comes forward) holds what the
-    // box shows, also when the entry was not committed yet.
+    // box shows, also when the entry was not committed yet; a lone sign is no entry, and the
+    // box and the stored value keep what they held.
     void aSaveHoldsTheEntryBeingTyped_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("room width") << "n5" << ArrayName(QStringLiteral("cD1"), 6) << "25";
-        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "68";
-        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "3";
+        QTest::newRow("room width") << "n5" << ArrayName(QStringLiteral("cD1"), 6) << "Width" << "25";
+        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "idesignwin" << "68";
+        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "Fireplaces" << "3";
+        QTest::newRow("outdoor winter temperature, a lone minus")
+            << "custinfo" << ArrayName(QStringLiteral("cD1"), 0) << "winteroutdoor" << "-";
     }
     void aSaveHoldsTheEntryBeingTyped()
     {
         QFETCH(QString, item);
         QFETCH(QString, box);
+        QFETCH(QString, column);
         QFETCH(QString, typed);
         open(item);
+        const auto stored = [&] {
+            if (item == QLatin1String("n5"))
+                return rowValue(item, column);
+            if (item == QLatin1String("custinfo"))
+                return ctx().DbLoadData.scalar(QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(column));
+            return ivdValue(column.toLatin1().constData());
+        };
         QLineEdit* edit = control<NumericBox>(box)->editor();
+        m_window->SaveActiveEditor();
+        const QString before = edit->text();
+        const double storedBefore = stored().toDouble();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         m_window->SaveActiveEditor();
-        QVariant stored;
-        if (item == QLatin1String("n5"))
-            stored = rowValue(item, QStringLiteral("Width"));
-        else if (item == QLatin1String("custinfo"))
-            stored = ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'"));
-        else
-            stored = ivdValue("Fireplaces");
-        QCOMPARE(stored.toDouble(), typed.toDouble());
-        QCOMPARE(edit->text(), typed);
+        const bool number = typed != QLatin1String("-");
+        QCOMPARE(stored().toDouble(), number ? typed.toDouble() : storedBefore);
+        QCOMPARE(edit->text(), number ? typed : before);
     }
 
     // Every menu of the menu bar opened by its key (Alt and the title's underlined letter)

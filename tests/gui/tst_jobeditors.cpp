@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include "core/editors/EditorFrame.h"
 #include "editors/GridPrint.h"
+#include "shell/DrillDownPicker.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/NumericBox.h"
@@ -28,7 +30,10 @@
 #include "store/Databases.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "job/RecalcFlags.h"
 #include "support/EditorInput.h"
+#include "support/MainWindowInput.h"
+#include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -167,6 +172,90 @@ private slots:
         QCOMPARE(ui().lastText(), QStringLiteral("Would you like to save the current job?"));
     }
 
+    // A job saved with a city of one's own; the city then deleted in Setup > City Data, whose
+    // question names the job, open and saved. The job, opened again, shows the city by name with
+    // the figures it keeps and says it is gone; neither list offers it again, and Reports
+    // works from those figures. A job that keeps none (saved by an older program) is refused
+    // Reports with one message naming the city. Choosing another city ends the note.
+    void aJobWhoseCityWasDeletedKeepsItsFiguresAndSaysSo()
+    {
+        ctx().DbWeatherCust.exec(QStringLiteral(
+            "INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, cwetbulb, grains55, grains50, "
+            "grains45, \"Range\") VALUES ('Zland', 'Mytown', 500, 33.4, 20, 95, 75, 30, 37, 44, 'h')"));
+        start();
+        auto* state = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        auto* city = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        state->setFocus();
+        QTest::keyClicks(state, QStringLiteral("Zland"));
+        QCOMPARE(city->currentText(), QStringLiteral("Mytown"));
+        QTest::keyClicks(control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10)), QStringLiteral("J100"));
+        QTest::keyClicks(control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0)), QStringLiteral("Smith"));
+        open(QStringLiteral("n1"));
+        m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileSave"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Saved job J100 successfully!"));
+
+        open(QStringLiteral("setup"));
+        control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        auto* cityState = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        cityState->lineEdit()->setFocus();
+        cityState->lineEdit()->selectAll();
+        QTest::keyClicks(cityState->lineEdit(), QStringLiteral("Zland"));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1))->currentText(), QStringLiteral("Mytown"));
+        ui().shown.clear();
+        control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 0))->click();
+        QCOMPARE(ui().shown.size(), 2u);
+        QCOMPARE(ui().shown.front().text,
+                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n  - job J100 (Smith)\n\n"
+                                "These jobs keep its figures (elevation, latitude, daily range, design temperatures and grains) "
+                                "until another city is chosen for them.\n\nAre you sure you want to remove this entry?"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Record deleted."));
+
+        ctx().RequiredEntryFlag = false;
+        m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileNew"));
+        ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J100"), [this] { m_window->ActiveBar1_ToolClick(QStringLiteral("mnuFileOpen")); });
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCustInfo"));
+        state = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        city = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        for (QComboBox* list : {state, city}) {
+            QCOMPARE(list->currentIndex(), -1);
+            for (int i = 0; i < list->count(); ++i)
+                QVERIFY2(list->itemText(i) != QLatin1String("Mytown") && list->itemText(i) != QLatin1String("Zland"),
+                         qPrintable(list->itemText(i)));
+        }
+        QCOMPARE(state->placeholderText(), QStringLiteral("Zland"));
+        QCOMPARE(city->placeholderText(), QStringLiteral("Mytown"));
+        const QStringList figures{control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 0))->text(),
+                                  control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 1))->text(),
+                                  control<QLabel>(ArrayName(QStringLiteral("lblBinData"), 2))->text()};
+        QCOMPARE(figures, (QStringList{QStringLiteral("500 ft"), QStringLiteral("33.4\u00B0 N"), QStringLiteral("High")}));
+        auto* gone = control<QLabel>(QStringLiteral("lblCityGone"));
+        QVERIFY(gone->isVisible());
+        QVERIFY2(gone->text().startsWith(QStringLiteral("Mytown, Zland is no longer in the list of weather cities")),
+                 qPrintable(gone->text()));
+        // The room's sizes, which the job checker asks for before any report.
+        ctx().DbLoadData.exec(QStringLiteral(
+            "UPDATE Nodes SET unsaved = 0, Width = 10, Length = 12, Height = 8 WHERE job = 'working' AND Tag = 'room'"));
+        ui().shown.clear();
+        const bool reported = ombrelta::testing::RunReports(*m_window);
+        QVERIFY2(ui().shown.empty(), qPrintable(ui().shownTexts()));
+        QVERIFY(reported);
+
+        // A job that keeps nothing of the city gives no load, and says which city.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = NULL, BinLatitude = NULL, BinRange = NULL, "
+                                             "BinGrains45 = NULL, BinGrains50 = NULL, BinGrains55 = NULL"));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx());
+        QVERIFY(!ombrelta::testing::RunReports(*m_window));
+        QVERIFY2(ui().lastText().startsWith(QStringLiteral("The weather city of this job, Mytown, Zland, is no longer")),
+                 qPrintable(ui().lastText()));
+
+        open(QStringLiteral("custinfo"));
+        state->setFocus();
+        QTest::keyClicks(state, QStringLiteral("Georgia"));
+        QCOMPARE(state->currentText(), QStringLiteral("Georgia"));
+        QVERIFY(!city->currentText().isEmpty());
+        QVERIFY(!gone->isVisible());
+    }
+
     void typedCustomerIsNotDroppedAtExit()
     {
         start();
@@ -207,6 +296,45 @@ private slots:
         QCOMPARE(ctx().Customer.jobNumber, QString());
     }
 
+    // A city is the climate. One whose summer is cooler than the rooms (coastal California) is
+    // taken; one whose winter is warmer than the rooms leaves nothing to heat against and is
+    // refused, the lists and the temperatures showing what they did.
+    void aCityIsRefusedOnlyForAWinterWarmerThanTheRooms()
+    {
+        start();
+        const auto choose = [&](int list, const QString& entry) {
+            auto* box = control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), list));
+            QVERIFY(box);
+            const int at = box->findText(entry);
+            QVERIFY2(at >= 0, qPrintable(entry));
+            box->setCurrentIndex(at);
+            emit box->textActivated(entry);
+        };
+        const auto temperature = [&](int index) { return control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index)); };
+        const std::size_t told = ui().shown.size();
+        choose(1, QStringLiteral("California"));
+        choose(0, QStringLiteral("Crescent City"));
+        QCOMPARE(temperature(1)->text(), QStringLiteral("65.1"));
+        QCOMPARE(temperature(3)->text(), QStringLiteral("75"));
+        QCOMPARE(ui().shown.size(), told);
+
+        auto* indoorWinter = temperature(2)->editor();
+        indoorWinter->setFocus();
+        indoorWinter->selectAll();
+        QTest::keyClicks(indoorWinter, QStringLiteral("60"));
+        QTest::keyClick(indoorWinter, Qt::Key_Return);
+        QCOMPARE(ctx().Customer.indoorWinter, 60.0);
+        choose(1, QStringLiteral("Hawaii"));
+        QCOMPARE(ui().shown.size(), told + 1);
+        QVERIFY2(ui().lastText().startsWith(QStringLiteral("The indoor winter design temperature (60) is below the outdoor "
+                                                           "winter design temperature (63.3)")),
+                 qPrintable(ui().lastText()));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1))->currentText(), QStringLiteral("California"));
+        QCOMPARE(control<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0))->currentText(), QStringLiteral("Crescent City"));
+        QCOMPARE(temperature(0)->text(), QStringLiteral("36.7"));
+        QCOMPARE(ctx().Customer.outdoorWinter, 36.7);
+    }
+
     void systemBlowerHeatShowsAndIsStored()
     {
         start();
@@ -238,6 +366,19 @@ private slots:
         QCOMPARE(units->currentText(), QStringLiteral("Kilowatts"));
         QVERIFY(!rating->isEnabled());
         QCOMPARE(box(1), QStringLiteral("1707"));
+
+        // A unit is chosen, never half typed: a letter on the list chooses the unit it begins,
+        // and the rating given stays.
+        control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
+        QVERIFY(!units->isEditable());
+        units->setFocus();
+        QTest::keyClicks(units, QStringLiteral("H"));
+        QCOMPARE(units->currentText(), QStringLiteral("HP"));
+        QCOMPARE(rating->text(), QStringLiteral("0.25"));
+        QCOMPARE(box(1), QStringLiteral("900"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QStringLiteral("HP"));
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowersize")).toDouble(), 0.25);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 900.0);
 
         QString printed;
         ombrelta::gui::SetGridPrinter([&](const ombrelta::gui::GridPrintJob& job) { printed = job.documentName; });
@@ -343,7 +484,7 @@ private slots:
             QTest::keyClick(popup, Qt::Key_Return);
         });
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity cannot be negative. Please enter 0 or more."));
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 
@@ -462,7 +603,7 @@ private slots:
         QTest::keyClicks(width->editor(), QStringLiteral("-5"));
         QCOMPARE(ui().shown.size(), before);
         QTest::keyClick(width->editor(), Qt::Key_Return);
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Width cannot be negative. Please enter 0 or more."));
         QCOMPARE(width->text(), QStringLiteral("5"));
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Width")).toDouble(), 5.0);
         // A lone sign is no number: the box keeps what it had, and nothing is told.
@@ -492,6 +633,85 @@ private slots:
         const auto box = [this](int i) { return control<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), i))->text(); };
         QCOMPARE(box(21), QStringLiteral("9259.5"));
         QCOMPARE(box(22), QStringLiteral("74076"));
+    }
+
+    // The system's Current Item boxes show its own loads as its totals and the reports count
+    // them: the piping loss and the humidification load as heating, the blower heat as
+    // sensible cooling; with the humidification ticked, then with a pipe run added, before the
+    // roll-up of the reports and after it.
+    void systemCurrentItemShowsItsOwnLoadsAsTheReportsCountThem()
+    {
+        start();
+        // A room of 30 x 40 x 8.5 ft, whose air the system humidifies.
+        open(QStringLiteral("n5"));
+        for (const auto& [index, size] : {std::pair{6, "30"}, std::pair{5, "40"}, std::pair{7, "8.5"}}) {
+            QLineEdit* edit = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(size));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        open(QStringLiteral("n1"));
+        const auto shown = [this] {
+            const auto box = [this](int i) {
+                return m_window->pane()->findChild<QLineEdit*>(ArrayName(QStringLiteral("fpLoad1"), i))->text();
+            };
+            return box(0) + QLatin1Char('/') + box(1) + QLatin1Char('/') + box(2);
+        };
+        // What the system's page prints as its own loads: the piping and humidification lines,
+        // the blower heat and the latent load.
+        const auto reported = [this] {
+            const auto number = [this](const char* column) { return rowValue(QStringLiteral("n1"), QLatin1String(column)).toDouble(); };
+            return QStringLiteral("%1/%2/%3")
+                .arg(number("pipeloss") + number("humidloss"))
+                .arg(number("CoolLoadSens"))
+                .arg(number("CoolLoadLat"));
+        };
+        auto* tabs = front()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(1);
+        auto* humidify = control<QCheckBox>(QStringLiteral("chkhum"));
+        QVERIFY(humidify);
+        if (humidify->isChecked())
+            ombrelta::testing::clickButton(humidify);
+        QCOMPARE(shown(), QStringLiteral("0/1707/0"));
+
+        ombrelta::testing::clickButton(humidify);
+        const QString at35 = shown();
+        QVERIFY2(at35.section(QLatin1Char('/'), 0, 0).toDouble() > 0, qPrintable(at35));
+        // More humid indoor air takes more water, and more heat to evaporate it.
+        QLineEdit* rh = control<ombrelta::gui::NumericBox>(QStringLiteral("fpdRH"))->editor();
+        rh->setFocus();
+        rh->selectAll();
+        QTest::keyClicks(rh, QStringLiteral("50"));
+        QTest::keyClick(rh, Qt::Key_Return);
+        const QString humidified = shown();
+        const double humidification = humidified.section(QLatin1Char('/'), 0, 0).toDouble();
+        QVERIFY2(humidification > at35.section(QLatin1Char('/'), 0, 0).toDouble(), qPrintable(humidified));
+        QVERIFY(ombrelta::testing::RunReports(*m_window));
+        QCOMPARE(reported(), humidified);
+        QCOMPARE(shown(), humidified);
+
+        // A run of 2 in. bare copper, 100 ft at 70 and 180 F: 13,109 Btuh.
+        auto* pipes = control<ombrelta::gui::DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(pipes);
+        pipes->setSelectedkey(QStringLiteral("41"));
+        QComboBox* last = pipes->levelBox(pipes->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+        const char* entries[] = {"100", "70", "180"};
+        for (int i = 0; i < 3; ++i) {
+            QLineEdit* edit = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("fpDS3"), i))->editor();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(entries[i]));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        control<QPushButton>(ArrayName(QStringLiteral("vbtinternal"), 0))->click();
+        const QString piped = shown();
+        QCOMPARE(piped, QStringLiteral("%1/1707/0").arg(13109 + humidification));
+        QVERIFY(ombrelta::testing::RunReports(*m_window));
+        QCOMPARE(reported(), piped);
+        QCOMPARE(shown(), piped);
     }
 
     void typedGainsShowInTheCurrentItemBoxes()

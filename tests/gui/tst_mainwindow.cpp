@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include "core/exchange/TwoRoomOffice.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPreview.h"
 #include "tools/Archive.h"
@@ -1008,6 +1009,86 @@ private slots:
         QVERIFY(tree->isItemExpanded(QStringLiteral("n1")));
         QVERIFY(!tree->isItemExpanded(QStringLiteral("n5")));
         QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("Expanded")).toInt(), 0);
+    }
+
+    // Which items of the job tree are shown expanded, by key.
+    QStringList expandedItems()
+    {
+        QStringList expanded;
+        QStringList keys = items().childKeys(QString());
+        while (!keys.isEmpty()) {
+            const QString key = keys.takeFirst();
+            keys << items().childKeys(key);
+            if (m_window->tree()->isItemExpanded(key))
+                expanded << key;
+        }
+        expanded.sort();
+        return expanded;
+    }
+
+    // The tree remembers what is open with the job, whoever opened it: a new job's system and
+    // the room given a wall, which the program opened as it built them, an imported job's
+    // system, and what the user opened or closed, come back as they were left when the job is
+    // opened again after a save or resumed after the program ended without its exit.
+    void theTreeComesBackAsItWasLeft_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("back");
+        for (const char* made : {"new", "imported"}) {
+            for (const char* back : {"opened after a save", "resumed at the next start"})
+                QTest::addRow("%s, %s", made, back) << QString::fromLatin1(made) << QString::fromLatin1(back);
+        }
+    }
+    void theTreeComesBackAsItWasLeft()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, back);
+        start();
+        QTemporaryDir files;
+        if (made == QLatin1String("imported")) {
+            ombrelta::testing::ChooseGbxmlFile(*m_window, files.filePath(QStringLiteral("office.xml")),
+                                               ombrelta::testing::kTwoRoomOffice);
+            trigger("mnuFileImportGbxml");
+            ombrelta::testing::CloseImportSummaries();
+            // The user opens the system's first room (or zone).
+            QString first;
+            for (const QString& key : items().childKeys(QStringLiteral("n1"))) {
+                const QString tag = items().item(key).tag;
+                if (first.isEmpty() && (tag == QLatin1String("room") || tag == QLatin1String("zone")))
+                    first = key;
+            }
+            QVERIFY(!first.isEmpty());
+            m_window->tree()->setItemExpanded(first, true);
+        } else {
+            // A wall opens its room; a second system opens as it is added; the user closes the
+            // first system.
+            add(QStringLiteral("n5"), "ItemWall");
+            ui().answer(MsgAnswer::Yes);
+            const QString second = add(QStringLiteral("n1"), "ItemSystem");
+            QVERIFY(second != QStringLiteral("n1"));
+            QCOMPARE(items().item(second).tag, QStringLiteral("system"));
+            m_window->tree()->setItemExpanded(QStringLiteral("n1"), false);
+        }
+        press(QStringLiteral("n0"));
+        const QStringList left = expandedItems();
+        QVERIFY2(left.contains(made == QLatin1String("new") ? QStringLiteral("n5") : QStringLiteral("n1")),
+                 qPrintable(left.join(QLatin1Char(' '))));
+
+        if (back == QLatin1String("opened after a save")) {
+            ctx().Customer.jobNumber = QStringLiteral("T-1");
+            trigger("mnuFileSave");
+            QCOMPARE(ui().lastText(), QStringLiteral("Saved job T-1 successfully!"));
+            ui().answer(MsgAnswer::Yes);
+            trigger("mnuFileNew");
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("T-1"), [this] { trigger("mnuFileOpen"); });
+            QCOMPARE(ctx().Customer.jobNumber, QStringLiteral("T-1"));
+        } else {
+            // The program ends without its exit check, as in a crash.
+            m_window.reset();
+            ui().answer(MsgAnswer::Yes);
+            start();
+        }
+        QCOMPARE(expandedItems(), left);
     }
 
     void paneWidthIsStoredAndRestored()

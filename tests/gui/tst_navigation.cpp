@@ -35,7 +35,11 @@
 #include "support/OpenedDataFolder.h"
 #include "support/ShownTexts.h"
 #include "support/MainWindowInput.h"
+#include "support/ToolFakes.h"
 #include "support/WindowInput.h"
+#include "tools/BackupDialog.h"
+#include "tools/Restore.h"
+#include "tools/RestoreDialog.h"
 
 using ombrelta::store::MsgAnswer;
 namespace gui = ombrelta::gui;
@@ -180,6 +184,65 @@ class TstNavigation : public QObject {
             shown << QStringLiteral("load %1: ").arg(i) + m_window->pane()->load(i)->text();
         return shown;
     }
+    // The three current item boxes: heating, sensible and latent cooling.
+    QStringList currentLoads() const
+    {
+        QStringList loads;
+        for (int i = 0; i < 3; ++i)
+            loads << m_window->pane()->load(i)->text();
+        return loads;
+    }
+    // The tree key of the item the editor in front shows: the customer's, or its txtID.
+    QString frontItem() const
+    {
+        QWidget* editor = m_window->activeEditor();
+        if (editor && editor->objectName() == QLatin1String("frmCustInfo"))
+            return QStringLiteral("custinfo");
+        auto* item = qobject_cast<gui::ItemEditor*>(editor);
+        return item && item->hasTxtID() ? item->txtID() : QString();
+    }
+    // The gbXML file of a two-room office, which File > Import gbXML... is given.
+    void chooseOffice()
+    {
+        ombrelta::testing::ChooseGbxmlFile(*m_window, m_files.filePath(QStringLiteral("office.xml")),
+                                           ombrelta::testing::kTwoRoomOffice);
+    }
+    // A double click on the checker's line of the item, which the checker lists once the
+    // blower air flow is left out; the item opens.
+    void openFromTheChecker(const QString& key)
+    {
+        m_window->checker().SkipCFMCheck = true;
+        QVERIFY(m_window->checker().Generate());
+        m_window->checker().ShowOnTop();
+        QTableWidget* grid = m_window->checker().window()->grid();
+        int line = 0;
+        while (line < grid->rowCount() && grid->item(line, 0)->text() != key)
+            ++line;
+        QVERIFY(line < grid->rowCount());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->checker().window()));
+        const QRect cell = grid->visualItemRect(grid->item(line, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(items().selectedKey(), key);
+        m_window->checker().window()->close();
+    }
+    // The lines of the job checker's window, each its key, "=", then its text.
+    QStringList checkerLines()
+    {
+        QStringList lines;
+        gui::OmbrCheckWindow* window = m_window->checker().window();
+        for (int row = 0; window && row < window->grid()->rowCount(); ++row)
+            lines << window->grid()->item(row, 0)->text() + QLatin1Char('=') + window->grid()->item(row, 1)->text();
+        return lines;
+    }
+    // The Ventilation item in front with 200 CFM of outdoor air, whose loads the current item
+    // boxes show.
+    void ventilationInFront()
+    {
+        press(QStringLiteral("n3"));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), QStringLiteral("frmInfVentDuct"));
+        type(gui::ArrayName(QStringLiteral("calcInput"), 13), QStringLiteral("200"));
+    }
 
 private slots:
     void init()
@@ -296,12 +359,7 @@ private slots:
             trigger("mnuFileNew");
             QCOMPARE(shownTexts(), QStringLiteral("Are you sure you want to clear this job and start a new job?"));
         } else if (path.startsWith(QLatin1String("import"))) {
-            const QString file = m_files.filePath(QStringLiteral("office.xml"));
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(ombrelta::testing::kTwoRoomOffice);
-            out.close();
-            m_window->setGbxmlFileChooser([file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+            chooseOffice();
             ui().answer(MsgAnswer::Cancel);
             trigger("mnuFileImportGbxml");
             QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?"));
@@ -325,20 +383,7 @@ private slots:
             QCOMPARE(seen, path == QLatin1String("backup") ? QStringLiteral("frmBackup") : QStringLiteral("frmRestore"));
         } else if (path.startsWith(QLatin1String("double click"))) {
             // The checker lists the unfinished wall; a double click on its line opens it.
-            m_window->checker().SkipCFMCheck = true;
-            QVERIFY(m_window->checker().Generate());
-            m_window->checker().ShowOnTop();
-            QTableWidget* grid = m_window->checker().window()->grid();
-            int line = 0;
-            while (line < grid->rowCount() && grid->item(line, 0)->text() != f.unfinished)
-                ++line;
-            QVERIFY(line < grid->rowCount());
-            QVERIFY(QTest::qWaitForWindowExposed(m_window->checker().window()));
-            const QRect cell = grid->visualItemRect(grid->item(line, 1));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTRY_COMPARE(items().selectedKey(), f.unfinished);
-            m_window->checker().window()->close();
+            openFromTheChecker(f.unfinished);
         } else if (path == QLatin1String("drag and drop")) {
             ombrelta::testing::DragTreeItem(*m_window, f.window, f.unfinished, Qt::NoModifier);
             QVERIFY(!items().contains(f.window));
@@ -565,7 +610,8 @@ private slots:
         ui().shown.clear();
 
         QCOMPARE(ombrelta::testing::RunReports(*m_window), opens);
-        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(check.window());
+        QTRY_VERIFY(check.window()->isVisible());
         QTableWidget* grid = check.window()->grid();
         QStringList lines;
         for (int row = 0; row < grid->rowCount(); ++row)
@@ -575,6 +621,261 @@ private slots:
             QVERIFY2(lines[row].endsWith(listed[row]), qPrintable(lines[row]));
         QCOMPARE(check.ProblemsFoundFlag, !opens);
         QCOMPARE(shownTexts(), QString());
+    }
+
+    // Every way the program brings an editor forward by itself, not from a click on its item:
+    // the current item boxes show then what a click on the item in front shows, never the
+    // loads of the item that was in front before (the ventilation's, the removed system's, the
+    // removed window's).
+    void theCurrentItemBoxesFollowTheEditorTheProgramBringsForward_data()
+    {
+        QTest::addColumn<QString>("path");
+        // The item in front before: the ventilation, the system or the window of the room.
+        QTest::addColumn<QString>("before");
+        for (const char* path : {"save without a job number", "save with the reserved number",
+                                 "exit, saving the job without a number", "open, saving the job without a number",
+                                 "import, saving the job without a number", "open, not saving", "new job", "import",
+                                 "a wall added", "double click in the job check"})
+            QTest::newRow(path) << QString::fromLatin1(path) << "ventilation";
+        QTest::newRow("the system removed") << "the system removed" << "system";
+        QTest::newRow("a window removed") << "a window removed" << "window";
+        QTest::newRow("Cut and Paste") << "Cut and Paste" << "window";
+    }
+    void theCurrentItemBoxesFollowTheEditorTheProgramBringsForward()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, before);
+        start();
+        const Fixture f = buildRoom();
+        // A job saved before, J0, for Open to choose; the job in progress has a customer row,
+        // which Save is offered for.
+        ombrelta::store::CopyJob(ctx(), ombrelta::store::workingJob(), QStringLiteral("J0"));
+        ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('J0', 'Earlier')"));
+        press(QStringLiteral("custinfo"));
+        type(gui::ArrayName(QStringLiteral("txtcust"), 0), QStringLiteral("Acme Ltd"));
+        if (path == QLatin1String("save with the reserved number"))
+            typeJobNumber(QStringLiteral("working"));
+        chooseOffice();
+
+        if (before == QLatin1String("ventilation"))
+            ventilationInFront();
+        else
+            press(before == QLatin1String("system") ? QStringLiteral("n1") : f.window);
+        const QStringList shownBefore = currentLoads();
+        for (const QString& load : shownBefore)
+            QVERIFY2(!load.isEmpty(), qPrintable(shownBefore.join(QLatin1Char('/'))));
+        QVERIFY(shownBefore != (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        ui().shown.clear();
+
+        auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popTreeRight"));
+        const auto onTheTreeMenu = [&](const QString& key, const char* tool) {
+            rightPress(key);
+            menu->hide();
+            trigger(tool);
+        };
+        QString expected;
+        if (path.startsWith(QLatin1String("save"))) {
+            trigger("mnuFileSave");
+            expected = path.endsWith(QLatin1String("number")) && path.contains(QLatin1String("reserved"))
+                           ? QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.")
+                           : QStringLiteral("You must enter a job number before saving!");
+        } else if (path.startsWith(QLatin1String("exit"))) {
+            ui().answer(MsgAnswer::Yes);
+            QVERIFY(!m_window->close());
+            expected = QStringLiteral("Would you like to save the current job?|You must enter a job number before saving!");
+        } else if (path.startsWith(QLatin1String("open"))) {
+            ui().answer(path.contains(QLatin1String("without a number")) ? MsgAnswer::Yes : MsgAnswer::No);
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J0"), [this] { trigger("mnuFileOpen"); });
+            expected = path.contains(QLatin1String("without a number"))
+                           ? QStringLiteral("Would you like to save the current job?|You must enter a job number before saving!")
+                           : QStringLiteral("Would you like to save the current job?");
+        } else if (path.startsWith(QLatin1String("import"))) {
+            ui().answer(path.contains(QLatin1String("without a number")) ? MsgAnswer::Yes : MsgAnswer::No);
+            trigger("mnuFileImportGbxml");
+            expected = path.contains(QLatin1String("without a number"))
+                           ? QStringLiteral("Would you like to save the current job?|You must enter a job number before saving!")
+                           : QStringLiteral("Would you like to save the current job?");
+            ombrelta::testing::CloseImportSummaries();
+        } else if (path == QLatin1String("new job")) {
+            ui().answer(MsgAnswer::Yes);
+            trigger("mnuFileNew");
+            expected = QStringLiteral("Are you sure you want to clear this job and start a new job?");
+        } else if (path == QLatin1String("a wall added")) {
+            add(QStringLiteral("n5"), "ItemWall");
+        } else if (path.startsWith(QLatin1String("double click"))) {
+            openFromTheChecker(f.unfinished);
+        } else if (path == QLatin1String("the system removed")) {
+            ui().answer(MsgAnswer::Yes);
+            onTheTreeMenu(QStringLiteral("n1"), "mnuTreeDelete");
+            QVERIFY(!items().contains(QStringLiteral("n1")));
+            expected = QStringLiteral("Are you sure you want to remove System?\r\nThis will remove any items under System!");
+        } else if (path == QLatin1String("a window removed")) {
+            ui().answer(MsgAnswer::Yes);
+            onTheTreeMenu(f.window, "mnuTreeDelete");
+            QVERIFY(!items().contains(f.window));
+        } else if (path == QLatin1String("Cut and Paste")) {
+            onTheTreeMenu(f.window, "mnuTreeCut");
+            onTheTreeMenu(f.unfinished, "mnuTreePaste");
+            QCOMPARE(items().childKeys(f.unfinished).size(), 1);
+        }
+        if (!expected.isEmpty())
+            QCOMPARE(shownTexts(), expected);
+
+        const QString inFront = frontItem();
+        QVERIFY2(!inFront.isEmpty(), qPrintable(ombrelta::testing::FrontEditor(*m_window)));
+        const QStringList shown = currentLoads();
+        ctx().RequiredEntryFlag = false;
+        ui().shown.clear();
+        press(inFront);
+        QCOMPARE(frontItem(), inFront);
+        QCOMPARE(shown, currentLoads());
+        QCOMPARE(shownTexts(), QString());
+    }
+
+    // The job checker follows the job it checks: whichever way the job is replaced, an open
+    // checker lists what the job now open lacks, as a check of that job lists it, and no line
+    // of the job that went stays to open an item of the new one that has its number (here the
+    // unfinished wall's, which the saved job gives its room "Office").
+    void theOpenCheckerFollowsTheJobThatReplacesIt_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"open", "new", "import", "restore", "restore of a job file without a job in progress"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void theOpenCheckerFollowsTheJobThatReplacesIt()
+    {
+        QFETCH(QString, way);
+        start();
+        // J1: a room "Office", sized, as item 6.
+        const QString office = add(QStringLiteral("n1"), "ItemRoom");
+        QCOMPARE(office, QStringLiteral("n6"));
+        press(QStringLiteral("custinfo"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Name = 'Office', Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Node = 6"));
+        typeJobNumber(QStringLiteral("J1"));
+        trigger("mnuFileSave");
+        QCOMPARE(ui().lastText(), QStringLiteral("Saved job J1 successfully!"));
+        ombrelta::testing::FakeDialogs dialogs;
+        const QString archive = m_files.filePath(QStringLiteral("J1.tvk"));
+        if (way.startsWith(QLatin1String("restore"))) {
+            ombrelta::testing::FakeSecrets secrets;
+            ombrelta::tools::BackupServices services;
+            services.dialogs = &dialogs;
+            services.secrets = &secrets;
+            gui::BackupDialog backup(ctx(), services, m_window);
+            backup.show();
+            dialogs.answers.push_back(archive);
+            backup.findChild<QPushButton*>(gui::ArrayName(QStringLiteral("vbtexport"), 0))->click();
+            QCOMPARE(ui().lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        }
+
+        // A new job with a wall, item 6 too, that lacks its type, direction and length; the
+        // checker lists it.
+        ui().answer(MsgAnswer::Yes);
+        trigger("mnuFileNew");
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        QCOMPARE(wall, QStringLiteral("n6"));
+        press(QStringLiteral("custinfo"));
+        trigger("mnuOmbrCheck");
+        gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY2(checkerLines().join(QLatin1Char('\n')).contains(QLatin1String("n6=Wall, in Room, in System - no wall type selected")),
+                 qPrintable(checkerLines().join(QLatin1Char('\n'))));
+        ui().shown.clear();
+
+        if (way == QLatin1String("open")) {
+            ui().answer(MsgAnswer::No);
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J1"), [this] { trigger("mnuFileOpen"); });
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?"));
+            QCOMPARE(ctx().Customer.jobNumber, QStringLiteral("J1"));
+        } else if (way == QLatin1String("new")) {
+            ui().answer(MsgAnswer::Yes);
+            trigger("mnuFileNew");
+            QCOMPARE(shownTexts(), QStringLiteral("Are you sure you want to clear this job and start a new job?"));
+        } else if (way == QLatin1String("import")) {
+            chooseOffice();
+            ui().answer(MsgAnswer::No);
+            trigger("mnuFileImportGbxml");
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?"));
+            ombrelta::testing::CloseImportSummaries();
+        } else if (way == QLatin1String("restore")) {
+            gui::RestoreDialog restore(ctx(), &dialogs, m_window);
+            restore.show();
+            dialogs.answers.push_back(archive);
+            restore.findChild<QPushButton*>(gui::ArrayName(QStringLiteral("vbtexport"), 4))->click();
+            QVERIFY(restore.findChild<QCheckBox*>(gui::ArrayName(QStringLiteral("chkBackup"), 2))->isChecked());
+            restore.findChild<QPushButton*>(gui::ArrayName(QStringLiteral("vbtexport"), 0))->click();
+            QCOMPARE(ui().lastText(), QStringLiteral("Restore completed!"));
+            restore.findChild<QPushButton*>(gui::ArrayName(QStringLiteral("vbtexport"), 1))->click();
+            QCOMPARE(items().item(QStringLiteral("n6")).caption, QStringLiteral("Office"));
+        } else {
+            // A restored job file that holds no job in progress: the restore starts a new job.
+            ctx().DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+            ombrelta::tools::ReloadAsAtStart(ctx(), true);
+            QVERIFY(!items().contains(QStringLiteral("n6")));
+        }
+        QVERIFY(check.window() && check.window()->shown());
+        const QStringList listed = checkerLines();
+        QVERIFY2(!listed.join(QLatin1Char('\n')).contains(QLatin1String("Wall, in Room")), qPrintable(listed.join(QLatin1Char('\n'))));
+        QVERIFY(check.Generate());
+        QCOMPARE(listed, checkerLines());
+        // Each line names the item of its key in the job now open.
+        for (const QString& line : listed) {
+            const QString key = line.section(QLatin1Char('='), 0, 0);
+            if (key.isEmpty())
+                continue;
+            const QString text = line.section(QLatin1Char('='), 1);
+            const QString caption = items().item(key).caption;
+            QVERIFY2(text.startsWith(caption + QStringLiteral(", ")) || text.startsWith(caption + QStringLiteral(" - ")), qPrintable(line));
+        }
+    }
+
+    // A window that waits modally for the user (the report generator, the Open dialog, Backup,
+    // Restore) runs with the job checker's window out of its way: the checker, kept above the
+    // other windows, would lie over it while its close box did nothing. Once the modal window
+    // closes, the checker is back, as it was, and closes with its close box.
+    void modalWindowsRunClearOfTheOpenChecker_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("modal");
+        QTest::newRow("Reports...") << "mnuReports" << "frmReports";
+        QTest::newRow("Open...") << "mnuFileOpen" << "frmOpen";
+        QTest::newRow("Backup...") << "mnuFileBackup" << "frmBackup";
+        QTest::newRow("Restore...") << "mnuFileRestore" << "frmRestore";
+    }
+    void modalWindowsRunClearOfTheOpenChecker()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, modal);
+        start();
+        // A job the reports pass but for the system's blower air flow, which the checker lists.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Tag = 'room'"));
+        trigger("mnuOmbrCheck");
+        gui::OmbrCheck& check = m_window->checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(check.window()));
+        const QPointer<gui::OmbrCheckWindow> checker = check.window();
+        const QPoint place = checker->pos();
+
+        QString seen;
+        bool checkerShown = true;
+        const ombrelta::testing::WhenModalShows<QDialog> close([&](QDialog& dialog) {
+            seen = dialog.objectName();
+            QTRY_VERIFY(!checker->isVisible());
+            checkerShown = checker->isVisible();
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
+            dialog.close();
+        });
+        trigger(command.toLatin1().constData());
+        QCOMPARE(seen, modal);
+        QVERIFY(!checkerShown);
+        QVERIFY(checker);
+        QTRY_VERIFY(checker->isVisible());
+        QCOMPARE(checker->pos(), place);
+        QVERIFY(!checkerLines().isEmpty());
+        checker->close();
+        QTRY_VERIFY(!check.window());
     }
 };
 

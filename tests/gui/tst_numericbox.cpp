@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,19 @@ using ombrelta::gui::CalculatorPopup;
 using ombrelta::gui::NumericBox;
 
 namespace {
+
+// The messages the boxes tell, while it stands.
+struct Messages : ombrelta::store::UserInterface {
+    QStringList told;
+    Messages() { NumericBox::setMessages(this); }
+    ~Messages() override { NumericBox::setMessages(nullptr); }
+    ombrelta::store::MsgAnswer message(const QString& text, ombrelta::store::MsgIcon, ombrelta::store::MsgButtons,
+                                       const QString&) override
+    {
+        told << text;
+        return ombrelta::store::MsgAnswer::Ok;
+    }
+};
 
 // Presses the calculator's keys once it has opened, then closes it with OK or Cancel.
 void scriptCalculator(const QStringList& keys, bool ok)
@@ -60,10 +74,6 @@ private slots:
         QCOMPARE(box.property("numericvalue").toDouble(), 12.5);
         QVERIFY(box.entryPending());
 
-        // Keys that would not make a number change nothing.
-        QTest::keyClicks(box.editor(), QStringLiteral("a-"));
-        QCOMPARE(box.text(), QStringLiteral("12.5"));
-
         QTest::keyClick(box.editor(), Qt::Key_Return);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toInt(), 3);
@@ -100,20 +110,61 @@ private slots:
         QVERIFY(!inWindow.entryPending());
     }
 
-    void typingKeepsToTheBoxDecimalsAndLargestValue()
+    // Every key typed stays in the box as typed; the entry is judged whole when it is
+    // committed. One the box cannot read as the number meant (more decimals than the box takes,
+    // beyond its largest value, an exponent, a letter, a size in feet and inches where the box
+    // holds no length) is refused: the box tells why, naming its caption, goes back to the text
+    // the entry began with and reports nothing. A size in feet and inches in a box of lengths
+    // is taken in the box's unit.
+    void anEntryIsTakenWholeOrRefusedWithoutDroppingAKey_data()
     {
-        NumericBox box;
-        box.setDecimalplaces(1);
-        box.setMaxvalue(500);
-        box.show();
-        QTest::keyClicks(box.editor(), QStringLiteral("2.55"));
-        QCOMPARE(box.text(), QStringLiteral("2.5"));
-        box.editor()->clear();
-        QTest::keyClicks(box.editor(), QStringLiteral("5000"));
-        QCOMPARE(box.text(), QStringLiteral("500"));
-        box.editor()->clear();
-        QTest::keyClicks(box.editor(), QStringLiteral("-40"));
-        QCOMPARE(box.numericvalue(), -40.0);
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("told");
+        const int none = static_cast<int>(ombrelta::shell::LengthUnit::None);
+        const int feet = static_cast<int>(ombrelta::shell::LengthUnit::Feet);
+        const int inches = static_cast<int>(ombrelta::shell::LengthUnit::Inches);
+        QTest::newRow("decimals") << none << "2.55" << "7" << "Size: \u201c2.55\u201d has more decimals than this box takes";
+        QTest::newRow("largest") << none << "5000" << "7" << "Size: \u201c5000\u201d is larger than this box takes";
+        QTest::newRow("exponent") << feet << "1e3" << "7" << "Size: \u201c1e3\u201d is not a number this box can read";
+        QTest::newRow("letter") << none << "12a" << "7" << "Size: \u201c12a\u201d is not a number this box can read";
+        QTest::newRow("feet in a box of no length") << none << "12'6\"" << "7"
+                                                    << "Size: \u201c12'6\"\u201d is not a number this box can read";
+        QTest::newRow("negative") << none << "-40" << "-40" << "";
+        QTest::newRow("feet and inches") << feet << "12'6\"" << "12.5" << "";
+        QTest::newRow("feet and inches, in inches") << inches << "4' 6\"" << "54" << "";
+    }
+    void anEntryIsTakenWholeOrRefusedWithoutDroppingAKey()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, told);
+        Messages messages;
+        QWidget window;
+        auto* layout = new QFormLayout(&window);
+        auto* box = new NumericBox;
+        layout->addRow(QStringLiteral("Size:"), box);
+        box->setDecimalplaces(1);
+        box->setMaxvalue(500);
+        box->setLengthunit(static_cast<ombrelta::shell::LengthUnit>(unit));
+        box->setText(QStringLiteral("7"));
+        window.show();
+        QSignalSpy changes(box, &NumericBox::Change);
+        box->editor()->setFocus();
+        box->editor()->selectAll();
+        QTest::keyClicks(box->editor(), typed);
+        QCOMPARE(box->text(), typed);
+        QTest::keyClick(box->editor(), Qt::Key_Return);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(changes.count(), shown == QLatin1String("7") ? 0 : 1);
+        if (told.isEmpty()) {
+            QVERIFY2(messages.told.isEmpty(), qPrintable(messages.told.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(messages.told.size(), 1);
+            QVERIFY2(messages.told.first().startsWith(told), qPrintable(messages.told.first()));
+        }
     }
 
     void emptyBoxReadsZeroWhenNullIsNotAllowed()

@@ -13,6 +13,8 @@
 
 #include "job/AddItems.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
+#include "store/Schema.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
@@ -20,6 +22,8 @@
 #include "shell/ProgressDialog.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
+#include "support/ModalWindow.h"
+#include "support/OpenDialogChoice.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
 
@@ -56,9 +60,9 @@ class TstOmbrCheck : public QObject {
             {node});
     }
 
-    std::unique_ptr<OmbrCheck> makeChecker()
+    std::unique_ptr<OmbrCheck> makeChecker(QWidget* windowParent = nullptr)
     {
-        auto check = std::make_unique<OmbrCheck>(*m_ctx);
+        auto check = std::make_unique<OmbrCheck>(*m_ctx, windowParent);
         check->setTreeLookup([this](const QString& key) -> std::optional<TreeItemInfo> {
             const auto found = m_tree.find(key);
             if (found == m_tree.end())
@@ -300,6 +304,63 @@ private slots:
         QCOMPARE(opened.count(), 1);
     }
 
+    // While a window waits modally for the user, the checker stands aside, hidden, and is still
+    // the window the user opened: what is saved meanwhile (the report generator's start saves
+    // the editor in front) is followed, a check that finds nothing keeps it with the no-errors
+    // line, and the guard of an action that finds an item lacking leaves it aside. The checker
+    // shown first while the modal window runs stands aside too. Once the modal window closes,
+    // it is back with its list.
+    void standsAsideWhileAModalWindowRunsAndFollowsTheJob_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("open before the modal window") << true;
+        QTest::newRow("shown while it runs") << false;
+    }
+    void standsAsideWhileAModalWindowRunsAndFollowsTheJob()
+    {
+        QFETCH(bool, openBefore);
+        QWidget main;
+        ombrelta::testing::showActive(&main);
+        auto check = makeChecker(&main);
+        if (openBefore) {
+            check->RunCommand();
+            QVERIFY(QTest::qWaitForWindowExposed(check->window()));
+        }
+        QDialog modal(&main);
+        QStringList during;
+        bool hidden = false;
+        const ombrelta::testing::WhenModalShows<QDialog> steps([&](QDialog& dialog) {
+            if (!openBefore) {
+                // Shown while the modal window runs (the System Report's check under its
+                // progress window): it stands aside as soon as it shows.
+                check->RunCommand();
+                QVERIFY(check->window());
+            }
+            QTRY_VERIFY(!check->window()->isVisible());
+            // The wall completed and saved: its line goes, the no-errors line stays.
+            completeWall(3);
+            check->FollowEdits(QStringLiteral("n3"));
+            QVERIFY(check->window());
+            during = rows(*check);
+            // A whole check with nothing to list keeps the window.
+            QVERIFY(check->Generate());
+            QCOMPARE(rows(*check), during);
+            // An action stopped by an item lacking an input leaves the window aside.
+            m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Height=0 WHERE Node=3"));
+            QVERIFY(!check->ClearsAction());
+            hidden = !check->window()->isVisible();
+            dialog.close();
+        });
+        modal.exec();
+        QCOMPARE(during, QStringList{QStringLiteral("=No errors detected at this time!")});
+        QVERIFY(hidden);
+        QVERIFY(check->window());
+        QTRY_VERIFY(check->window()->isVisible());
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("n3=Wall, in Room, in System 1 - no height specified")});
+        check->window()->close();
+        QTRY_VERIFY(!check->window());
+    }
+
     void windowGrowsWithItsListUpToItsLimitAndKeepsTheCurrentRow()
     {
         auto check = makeChecker();
@@ -401,18 +462,24 @@ private slots:
     // The checker is kept above the other windows, yet no question of the program opens behind
     // it: with the checker shown and the main window in use, the Delete confirmation, and the
     // other questions asked there, are the dialog waiting for the answer and are kept on top as
-    // well; a box opened later than the checker in the same layer lies above it.
+    // well; a box opened later than the checker in the same layer lies above it, and the
+    // checker stays where it is while the question waits. A question that follows a modal
+    // window the checker stood aside for (Open's dialog, then whether to save the job) finds
+    // it still aside: it is not brought back between the two, over the question.
     void questionsOpenInFrontOfTheChecker_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("question");
-        QTest::newRow("delete") << "ItemDelete" << "Are you sure";
-        QTest::newRow("new job") << "mnuFileNew" << "";
+        QTest::addColumn<bool>("aside");
+        QTest::newRow("delete") << "ItemDelete" << "Are you sure" << false;
+        QTest::newRow("new job") << "mnuFileNew" << "" << false;
+        QTest::newRow("open, after its dialog") << "mnuFileOpen" << "Would you like to save the current job?" << true;
     }
     void questionsOpenInFrontOfTheChecker()
     {
         QFETCH(QString, command);
         QFETCH(QString, question);
+        QFETCH(bool, aside);
         ombrelta::store::RebuildBindata(*m_ctx);
         // The main window starts its own fresh job.
         m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
@@ -422,6 +489,10 @@ private slots:
         boxes.setParentWindow(&window);
         ombrelta::testing::showActive(&window);
         window.MDIForm_Load(nullptr);
+        // A saved job to open, and a customer row the job in progress gained since it started,
+        // which Open offers to save.
+        ombrelta::store::CopyJob(*m_ctx, ombrelta::store::workingJob(), QStringLiteral("J0"));
+        m_ctx->DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('J0', 'Earlier'), ('working', 'Acme')"));
 
         // The fresh system has no blower air flow: the checker lists it and shows on top.
         window.ActiveBar1_ToolClick(QStringLiteral("mnuOmbrCheck"));
@@ -435,6 +506,7 @@ private slots:
         struct Seen {
             QString text;
             bool keptOnTop = false;
+            bool checkerShown = false;
         };
         std::vector<Seen> seen;
         QTimer poll;
@@ -442,18 +514,23 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), checker->isVisible()});
             box->reject();
         });
         poll.start(20);
-        window.ActiveBar1_ToolClick(command);
+        if (command == QLatin1String("mnuFileOpen"))
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J0"), [&] { window.ActiveBar1_ToolClick(command); });
+        else
+            window.ActiveBar1_ToolClick(command);
         poll.stop();
         m_ctx->setUi(m_ui);
         QVERIFY(!seen.empty());
-        for (const Seen& box : seen)
-            QVERIFY2(box.keptOnTop, qPrintable(box.text));
+        for (const Seen& box : seen) {
+            QVERIFY2(box.keptOnTop != aside, qPrintable(box.text));
+            QVERIFY2(box.checkerShown != aside, qPrintable(box.text));
+        }
         QVERIFY(seen.front().text.startsWith(question));
-        QVERIFY(checker->isVisible());
+        QTRY_VERIFY(checker->isVisible());
     }
 };
 

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
         QVERIFY(rowValue(door, QStringLiteral("DoorInfCfmHtg")).toDouble() > 0);
         type(entrances, QStringLiteral("250"));
-        QCOMPARE(ui().lastText(), QStringLiteral(" Maximum value is 200"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Total Entrances, Exits per Hour: Maximum value is 200"));
         QCOMPARE(entrances->text(), QStringLiteral("20"));
         QCOMPARE(rowValue(door, QStringLiteral("DoorTR")).toString(), QStringLiteral("20"));
     }
@@ -113,8 +113,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("above 200") << "300" << " Maximum value is 200";
-        QTest::newRow("below 0") << "-5" << " Minimum value is 0";
+        QTest::newRow("above 200") << "300" << "Total Entrances, Exits per Hour: Maximum value is 200";
+        QTest::newRow("below 0") << "-5" << "Total Entrances, Exits per Hour: Minimum value is 0";
     }
     void aRefusedEntranceCountLeavesNoFlowOfItsOwn()
     {
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(height->text(), QString());
         QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 0.0);
         type(width, QStringLiteral("-5"));
-        QCOMPARE(ui().lastText(), ombrelta::editors::NegativeEntryMessage());
+        QCOMPARE(ui().lastText(), QStringLiteral("Window Width cannot be negative. Please enter 0 or more."));
         QCOMPARE(width->text(), QStringLiteral("99"));
         QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
     }

@@ -1674,6 +1674,152 @@ private slots:
         QCOMPARE(rangeOffered, std::optional<bool>(false));
     }
 
+    // Every print of the program, through its print dialog with Print to File chosen and a name
+    // typed without ".pdf", two copies collated and Reverse ticked: the file is the name with
+    // ".pdf" (what the next Export PDF... lists; no file without it), holding the pages of one
+    // copy printed plainly, last first, twice. The dialog offers a range of pages only to the
+    // prints whose pages are known before it (the report's); the grids and the October flags,
+    // which lay their pages out as they print, offer none. Export PDF... adds ".pdf" too, and a
+    // file of the name with ".pdf" that the dialog did not ask about is replaced only on Yes.
+    void everyPrintWritesAPdfAndMakesWhatItsDialogOffers()
+    {
+        std::unique_ptr<PrintSources> sources = printSources();
+        // The October flags, long enough for two pages and more.
+        auto* flags = sources->generator->findChild<QTableWidget*>(QStringLiteral("vf1"));
+        flags->setRowCount(150);
+        for (int row = 0; row < flags->rowCount(); ++row)
+            flags->setItem(row, 0, new QTableWidgetItem(QStringLiteral("October flag line %1").arg(row + 1)));
+        ombrelta::store::Grid longGrid;
+        longGrid.columns = 2;
+        longGrid.addRow(QStringLiteral("Description\tLength"));
+        for (int row = 1; row <= 120; ++row)
+            longGrid.addRow(QStringLiteral("Pipe run %1\t%1").arg(row));
+        QTemporaryDir dir;
+        // Export PDF... with a name typed without ".pdf".
+        const QString exported = dir.filePath(QStringLiteral("exported"));
+        sources->preview->setPdfPathChooser([&](const QString&) { return exported; });
+        sources->preview->findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+        QVERIFY(!QFile::exists(exported));
+        QCOMPARE(pdfPages(exported + QStringLiteral(".pdf")), sources->pages());
+
+        // The editors' grids print in the main window, over its own fresh job once the
+        // report's sources are done with.
+        std::unique_ptr<ombrelta::gui::MainWindow> main;
+        const auto inEditor = [&](const char* tag, const char* button) {
+            return [&main, &sources, this, tag, button] {
+                if (!main) {
+                    sources.reset();
+                    m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+                    main = std::make_unique<ombrelta::gui::MainWindow>(*m_ctx);
+                    main->setProgramEnd([] {});
+                    main->show();
+                    main->MDIForm_Load();
+                }
+                const QString key = QStringLiteral("n") + m_ctx->DbLoadData.scalar(
+                    QStringLiteral("SELECT Node FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node LIMIT 1"),
+                    {QString::fromLatin1(tag)}).toString();
+                // The fresh room's sizes, which the tree asks for before another item opens,
+                // are not what is printed.
+                m_ctx->RequiredEntryFlag = false;
+                m_ctx->jobTree().select(key);
+                main->NodeClick(key);
+                QVERIFY(main->activeEditor());
+                auto* press = main->activeEditor()->findChild<QPushButton*>(QString::fromLatin1(button));
+                QVERIFY2(press, button);
+                press->click();
+            };
+        };
+
+        struct Path {
+            const char* what;
+            std::function<void()> print;
+            bool rangeOffered;
+            bool pages;  // more than one page to a copy
+        };
+        const Path paths[] = {
+            {"Reports, Print Reports", [&] { sources->generator->findChild<QPushButton*>(QStringLiteral("vaBtn1(1)"))->click(); }, true, true},
+            {"report preview, Print...", [&] { sources->preview->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); }, true, true},
+            {"October Warning Flags, Print", [&] { sources->generator->findChild<QPushButton*>(QStringLiteral("cmdFlag(1)"))->click(); }, false, true},
+            {"a grid of many rows", [&] { ombrelta::gui::PrintGrid({QStringLiteral("Hot Water Piping Loss"), longGrid, false}, sources->generator.get()); }, false, true},
+            {"room, Print Current Grid", inEditor("room", "vbtadd(3)"), false, false},
+            {"system, Print Grid", inEditor("system", "vbtinternal(3)"), false, false},
+            {"ventilation, Print Screen", inEditor("vent", "vaBtn1(0)"), false, false},
+        };
+        const auto pageTexts = [](const QString& pdf) {
+            QStringList pages = pdfText(pdf, {}).split(QLatin1Char('\f'));
+            if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+                pages.removeLast();
+            return pages;
+        };
+        int file = 0;
+        for (const Path& path : paths) {
+            const QString what = QString::fromLatin1(path.what);
+            QList<bool> offered;
+            const auto printTo = [&](const QString& name, bool asked) {
+                const ombrelta::testing::WhenModalShows<QPrintDialog> choose([&](QPrintDialog& dialog) {
+                    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                    printers->setCurrentIndex(printers->count() - 1);
+                    offered << (!dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))->isHidden()
+                                && dialog.findChild<QWidget*>(QStringLiteral("printRange"))->isEnabled());
+                    dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(asked ? 2 : 1);
+                    dialog.findChild<QAbstractButton*>(QStringLiteral("collate"))->setChecked(true);
+                    dialog.findChild<QAbstractButton*>(QStringLiteral("reverse"))->setChecked(asked);
+                    dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(name);
+                    dialog.accept();
+                });
+                path.print();
+            };
+            const QString plain = dir.filePath(QStringLiteral("plain%1.pdf").arg(++file));
+            printTo(plain, false);
+            const QString typed = dir.filePath(QStringLiteral("asked%1").arg(file));
+            printTo(typed, true);
+            QVERIFY2(offered.size() == 2, qPrintable(what));
+            QVERIFY2(offered[0] == path.rangeOffered && offered[1] == path.rangeOffered, qPrintable(what));
+            QVERIFY2(!QFile::exists(typed), qPrintable(what));
+            QVERIFY2(QFile::exists(typed + QStringLiteral(".pdf")), qPrintable(what));
+            const int one = pdfPages(plain);
+            QVERIFY2(path.pages ? one > 1 : one == 1, qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(one)));
+            QVERIFY2(pdfPages(typed + QStringLiteral(".pdf")) == 2 * one,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(pdfPages(typed + QStringLiteral(".pdf")))));
+            if (pdfTextReadable()) {
+                QStringList reversed = pageTexts(plain);
+                std::reverse(reversed.begin(), reversed.end());
+                QVERIFY2(pageTexts(typed + QStringLiteral(".pdf")) == reversed + reversed, qPrintable(what));
+            }
+        }
+
+        // The name typed is free, the name with ".pdf" is not: the file is replaced only when
+        // the question is answered Yes; No prints nothing.
+        const QString kept = dir.filePath(QStringLiteral("asked1"));
+        const QByteArray before = [&] {
+            QFile f(kept + QStringLiteral(".pdf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!before.isEmpty());
+        ombrelta::store::Grid small;
+        small.columns = 1;
+        small.addRow(QStringLiteral("Description"));
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            QString asked;
+            const ombrelta::testing::WhenModalShows<QPrintDialog> choose([&](QPrintDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->count() - 1);
+                dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(kept);
+                dialog.accept();
+            });
+            const ombrelta::testing::WhenModalShows<QMessageBox> reply([&](QMessageBox& box) {
+                asked = box.text();
+                box.button(answer)->click();
+            });
+            ombrelta::gui::PrintGrid({QStringLiteral("Ombrelta Internal Loads Report"), small, true}, main.get());
+            QCOMPARE(asked, QDir::toNativeSeparators(kept + QStringLiteral(".pdf")) + QStringLiteral(" already exists.\nDo you want to replace it?"));
+            QVERIFY(!QFile::exists(kept));
+            QFile f(kept + QStringLiteral(".pdf"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll() == before, answer == QMessageBox::No);
+        }
+    }
+
     // Print, from the generator and from the preview: the printer is chosen (here one that
     // writes a PDF file), then the pages are made under the progress window. Cancel midway
     // makes no page after it and leaves the printed file and the job as they were; a whole

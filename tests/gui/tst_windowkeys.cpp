@@ -247,8 +247,10 @@ class TstWindowKeys : public QObject {
             ombrelta::gui::MessageBoxUi boxes;
             bool looked = false;
             ombrelta::testing::WhenModalShows<QMessageBox> when([&](QMessageBox& box) {
-                looked = true;
-                look(box);
+                // Keys and focus reach the active window only.
+                looked = QTest::qWaitForWindowActive(&box);
+                if (looked)
+                    look(box);
                 if (box.isVisible())
                     box.done(QMessageBox::Cancel);
             });

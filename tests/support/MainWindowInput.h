@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QtTest>
 
+#include "exchange/ImportSummaryWindow.h"
 #include "reports/ReportGenerator.h"
 #include "shell/JobTreeView.h"
 #include "shell/MainWindow.h"
@@ -60,6 +62,25 @@ inline QString AddTreeItem(gui::MainWindow& window, store::AppContext& ctx, cons
     TriggerTool(window, tool);
     ctx.RequiredEntryFlag = false;
     return ctx.jobTree().selectedKey();
+}
+
+// Writes the gbXML text into the file and makes it the user's choice for File > Import gbXML...
+inline void ChooseGbxmlFile(gui::MainWindow& window, const QString& path, const char* text)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    window.setGbxmlFileChooser([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+}
+
+// Closes the summary windows the imports left open.
+inline void CloseImportSummaries()
+{
+    for (QWidget* summary : QApplication::topLevelWidgets()) {
+        if (qobject_cast<gui::ImportSummaryWindow*>(summary))
+            summary->close();
+    }
 }
 
 // Runs the Reports command; when its report generator opens, closes it at once. Whether it

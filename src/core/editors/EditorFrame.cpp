@@ -72,11 +72,42 @@ bool IsNegativeEntry(const QString& text)
     return trimmed.startsWith(QLatin1Char('-')) || Val(trimmed) < 0;
 }
 
-const QString& NegativeEntryMessage()
+namespace {
+
+QString& currentEntryCaption()
 {
-    static const QString text =
-        QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
-    return text;
+    static QString caption;
+    return caption;
+}
+
+}  // namespace
+
+EntryCaption::EntryCaption(const QString& caption) : m_outer(currentEntryCaption())
+{
+    currentEntryCaption() = caption;
+}
+
+EntryCaption::~EntryCaption()
+{
+    currentEntryCaption() = m_outer;
+}
+
+const QString& EntryCaption::current()
+{
+    return currentEntryCaption();
+}
+
+QString NamedEntryMessage(const QString& message)
+{
+    const QString& caption = EntryCaption::current();
+    return caption.isEmpty() ? message : caption + QStringLiteral(": ") + message.trimmed();
+}
+
+QString NegativeEntryMessage(const QString& caption)
+{
+    if (caption.isEmpty())
+        return QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
+    return caption + QStringLiteral(" cannot be negative. Please enter 0 or more.");
 }
 
 const QString& BeyondBuildingMessage()
@@ -136,6 +167,51 @@ bool RefuseNegative(AppContext& ctx, double value)
     if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(value < 0))
         return false;
     ctx.ui().message(NegativeEntryMessage(), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    return true;
+}
+
+RatingRange FromZero()
+{
+    return RatingRange();
+}
+
+RatingRange FromZeroTo(double most, const QString& unit)
+{
+    RatingRange range;
+    range.most = most;
+    range.unit = unit;
+    return range;
+}
+
+RatingRange AboveZero()
+{
+    RatingRange range;
+    range.leastIncluded = false;
+    return range;
+}
+
+QString RatingRefusal(const QString& subject, double value, const RatingRange& range)
+{
+    const bool belowLeast = range.leastIncluded ? value < range.least : !(value > range.least);
+    const bool aboveMost = range.most && value > *range.most;
+    if (!belowLeast && !aboveMost)
+        return QString();
+    const QString least = NumberText(range.least);
+    if (range.most)
+        return QStringLiteral("%1 must be from %2 to %3%4.").arg(subject, least, NumberText(*range.most), range.unit);
+    if (!range.leastIncluded)
+        return QStringLiteral("%1 must be greater than %2%3.").arg(subject, least, range.unit);
+    return QStringLiteral("%1 cannot be below %2%3. Please enter %2 or more.").arg(subject, least, range.unit);
+}
+
+bool RefuseRating(AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range)
+{
+    if (ctx.LoadingFlag || ctx.EditorBusyFlag || text.trimmed().isEmpty())
+        return false;
+    const QString message = RatingRefusal(subject, Val(text), range);
+    if (message.isEmpty())
+        return false;
+    ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
     return true;
 }
 

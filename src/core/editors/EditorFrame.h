@@ -15,14 +15,54 @@
 
 namespace ombrelta::editors {
 
+// The caption of the box or grid column whose entry a window is handing to its editor, in
+// the window's words, for as long as the scope lives; empty otherwise. A refusal names the
+// input it refuses by it.
+class EntryCaption {
+public:
+    explicit EntryCaption(const QString& caption);
+    ~EntryCaption();
+    EntryCaption(const EntryCaption&) = delete;
+    EntryCaption& operator=(const EntryCaption&) = delete;
+    static const QString& current();
+
+private:
+    QString m_outer;
+};
+// A message about the entry being judged, headed by its caption where a window gave one.
+QString NamedEntryMessage(const QString& message);
+
 // Sizes, lengths, heights, perimeters, areas and counts are never negative: a text that starts
 // with a minus sign or reads below 0 is one.
 bool IsNegativeEntry(const QString& text);
-const QString& NegativeEntryMessage();
+// The refusal of a negative entry: it names the input ("Motor Rating cannot be negative.
+// Please enter 0 or more.") where a window gave its caption.
+QString NegativeEntryMessage(const QString& caption = EntryCaption::current());
 // Tells NegativeEntryMessage (exclamation icon) when the user gave such a value; true when it
 // is refused. What code fills in while LoadingFlag or EditorBusyFlag is set passes.
 bool RefuseNegative(store::AppContext& ctx, const QString& text);
 bool RefuseNegative(store::AppContext& ctx, double value);
+
+// What a rating the user types may be (a U-value, an R-value, a solar heat gain or shading
+// coefficient, a share, an angle): from `least` to `most`, `most` open when not given. A U-value
+// may be 0 (nothing passes); an R-value may not, its U-value being 1 / R.
+struct RatingRange {
+    double least = 0;
+    bool leastIncluded = true;
+    std::optional<double> most;
+    QString unit;  // after the bounds in the message (" degrees"), when they have one
+};
+// The ranges of the kinds: 0 or more (a U-value, an air leakage), from 0 to a most (an SHGC to
+// 1, a share to 100 %), above 0 (an R-value).
+RatingRange FromZero();
+RatingRange FromZeroTo(double most, const QString& unit = QString());
+RatingRange AboveZero();
+// The message that refuses `value` for the input called `subject` in the message ("The NFRC
+// U-Value"); empty when the value lies in the range.
+QString RatingRefusal(const QString& subject, double value, const RatingRange& range);
+// Tells RatingRefusal (exclamation icon) for a rating the user gave; true when it is refused.
+// An empty box passes, and so does what code fills in while LoadingFlag or EditorBusyFlag is set.
+bool RefuseRating(store::AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range);
 
 // No building has a length, width or height beyond this many feet: a whole campus is smaller,
 // and within it every area, volume and load the calculations form stays far inside the
@@ -101,6 +141,11 @@ protected:
     // as refused.
     bool refusedBeyondBuilding(double feet) { return counted(RefuseBeyondBuilding(m_ctx, feet)); }
     bool refusedBeyondPerimeter(double feet) { return counted(RefuseBeyondPerimeter(m_ctx, feet)); }
+    // A rating the user gave outside what its kind can be: RefuseRating, counted as refused.
+    bool refusedRating(const QString& subject, const QString& text, const RatingRange& range)
+    {
+        return counted(RefuseRating(m_ctx, subject, text, range));
+    }
     // Tells a refused entry with the exclamation icon (or the one given) and counts it.
     void refuse(const QString& message);
     void refuse(const QString& message, store::MsgIcon icon);

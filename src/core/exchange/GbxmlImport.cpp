@@ -433,7 +433,7 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     summary.assigned << items.assigned();
     sortSystemChildren(ctx.jobTree(), system);
     finished();
-    ctx.jobTree().setExpanded(system, true);
+    expandItem(ctx, system);
     finished();
     setPartitionDifferences(ctx, partitions);
     finished();

@@ -108,7 +108,7 @@ bool addItem(AppContext& ctx, const QString& tag, const QString& prefix, const Q
         {
             TreeCommand command(ctx);
             key = addChild(ctx, parent, tag, prefix, firstListedName(ctx, tag));
-            tree.setExpanded(parent, true);
+            expandItem(ctx, parent);
             tree.select(key);
             if (tag == QLatin1String("wall"))
                 copyRoomDimensions(ctx, parent, key);
@@ -225,14 +225,14 @@ bool AddSystem(AppContext& ctx)
             TreeCommand command(ctx);
             system = addChild(ctx, rootKey(), QStringLiteral("system"), QStringLiteral("System "),
                               firstListedName(ctx, QStringLiteral("system")));
-            tree.setExpanded(rootKey(), true);
+            expandItem(ctx, rootKey());
             WriteNewSystemDefaults(ctx, system);
             // Consecutive numbers after the system's, in this order.
             addChild(ctx, system, QStringLiteral("inf"), QString(), QStringLiteral("Infiltration"));
             addChild(ctx, system, QStringLiteral("vent"), QString(), QStringLiteral("Ventilation"));
             addChild(ctx, system, QStringLiteral("duct"), QString(), QStringLiteral("Duct Load"));
             addChild(ctx, system, QStringLiteral("room"), QString(), QStringLiteral("Room"));
-            tree.setExpanded(system, true);
+            expandItem(ctx, system);
             sortSystemChildren(tree, system);
             command.commit();
         }
@@ -265,14 +265,14 @@ bool AddZone(AppContext& ctx)
             TreeCommand command(ctx);
             zone = addChild(ctx, system, QStringLiteral("zone"), QStringLiteral("Zone "),
                             firstListedName(ctx, QStringLiteral("zone")));
-            tree.setExpanded(system, true);
+            expandItem(ctx, system);
             tree.select(zone);
             const std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(
                 QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'room' AND Parent = ? ORDER BY Node"),
                 {workingJob(), itemNumber(system)});
             for (const QSqlRecord& room : rooms)
                 MoveSubtree(ctx, keyOfNode(room.value(0)), zone);
-            tree.setExpanded(zone, true);
+            expandItem(ctx, zone);
             sortSystemChildren(tree, system);
             command.commit();
         }

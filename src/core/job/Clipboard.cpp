@@ -124,7 +124,7 @@ void PasteItem(AppContext& ctx)
             } else {
                 CopySubtreeTo(ctx, source, destination);
             }
-            tree.setExpanded(destination, true);
+            expandItem(ctx, destination);
             const QString system = ancestorTagged(tree, tree.selectedKey(), QStringLiteral("system"));
             if (!system.isEmpty())
                 sortSystemChildren(tree, system);

@@ -490,7 +490,7 @@ bool MakeTree(AppContext& ctx)
         addNodeRow(ctx, rootKey(), QString());
         if (!AddSystem(ctx))
             throw AlreadyReported{};
-        tree.setExpanded(rootKey(), true);
+        expandItem(ctx, rootKey());
         command.commit();
         built = true;
     });
@@ -561,6 +561,7 @@ bool StartNewJob(AppContext& ctx, const std::function<void()>& fill, Progress* p
     else
         KeepUnchangedThrough(ctx, show);
     opening->advance(2);
+    ctx.shell().WorkingJobReplaced();
     return true;
 }
 
@@ -635,6 +636,8 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress)
         ctx.WorkingJobBaseline.reset();
     }
     step.reset();
+    if (loaded)
+        ctx.shell().WorkingJobReplaced();
     if (!found)
         tell(ctx, QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), MsgIcon::Exclamation);
     if (loaded && lostParents.any())

@@ -174,4 +174,10 @@ void updateNodeRow(AppContext& ctx, const QString& key, const QStringList& colum
     WriteWorkingRow(ctx, itemNumber(key), columns, values);
 }
 
+void expandItem(AppContext& ctx, const QString& key)
+{
+    ctx.jobTree().setExpanded(key, true);
+    updateNodeRow(ctx, key, {QStringLiteral("Expanded")}, {1});
+}
+
 }  // namespace ombrelta::store

@@ -92,4 +92,8 @@ QString keyOfNode(const QVariant& node);
 // Writes the values into the named columns of the working row of an item.
 void updateNodeRow(AppContext& ctx, const QString& key, const QStringList& columns, const QVariantList& values);
 
+// Expands the item in the tree and stores it in its row, as the user's expanding does: the job
+// opens again, saved, resumed or restored, with the item expanded as it was left.
+void expandItem(AppContext& ctx, const QString& key);
+
 }  // namespace ombrelta::store

@@ -7,6 +7,7 @@
 #include "reports/ReportModel.h"
 #include "setup/CompanyData.h"
 #include "store/Helpers.h"
+#include "job/JobWeather.h"
 #include "job/NodeIds.h"
 
 namespace ombrelta::reports {
@@ -68,15 +69,13 @@ ReportContext ReadSavedReportContext(AppContext& ctx)
     r.weatherCity = text(customer, "BinCity");
     r.weatherState = text(customer, "BinState");
 
+    // The city's figures as the loads take them: the weather table's, or those the job keeps
+    // of a city the table no longer holds.
     if (customer) {
-        const std::optional<QSqlRecord> city = ctx.DbWeather.firstRecord(
-            QStringLiteral("SELECT Elevation, Latitude, \"Range\" FROM bindata WHERE City = ? COLLATE NOCASE AND State = ? "
-                           "COLLATE NOCASE"),
-            {r.weatherCity, r.weatherState});
-        if (city) {
-            r.elevation = ElevationCaption(NumberOf(city->value(0)));
-            r.latitude = LatitudeCaption(NumberOf(city->value(1)));
-            r.dailyRange = DailyRangeCaption(TextOf(city->value(2)));
+        if (const std::optional<CityFigures> figures = CityOfJob(ctx, customer).figures) {
+            r.elevation = ElevationCaption(NumberOf(figures->elevation));
+            r.latitude = LatitudeCaption(NumberOf(figures->latitude));
+            r.dailyRange = DailyRangeCaption(figures->range);
         }
     }
 
@@ -126,14 +125,7 @@ QString LatitudeCaption(double degrees)
 
 QString DailyRangeCaption(const QString& rangeLetter)
 {
-    const QString letter = rangeLetter.trimmed().toUpper();
-    if (letter == QLatin1String("L"))
-        return QStringLiteral("Low");
-    if (letter == QLatin1String("M"))
-        return QStringLiteral("Medium");
-    if (letter == QLatin1String("H"))
-        return QStringLiteral("High");
-    return QString();
+    return DailyRangeText(rangeLetter);
 }
 
 ReportDesignScope::ReportDesignScope(AppContext& ctx, const ReportContext& report) : m_ctx(ctx), m_saved(ctx.Customer)

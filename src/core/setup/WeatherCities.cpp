@@ -1,9 +1,11 @@
 #include "setup/WeatherCities.h"
 
+#include "job/JobWeather.h"
 #include "job/OptionRows.h"
 #include "shell/Calculator.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
+#include "store/Schema.h"
 
 namespace ombrelta::setup {
 
@@ -45,6 +47,30 @@ QVariant custRowId(const store::AppContext& ctx, const QString& state, const QSt
 bool isMJ8(const QSqlRecord& row)
 {
     return store::BoolOf(row.value(QStringLiteral("MJ8")));
+}
+
+// The jobs, the open one and those saved, whose weather city this is, keyed by job.
+std::vector<QSqlRecord> jobsOfCity(const store::AppContext& ctx, const QString& state, const QString& city)
+{
+    return ctx.DbLoadData.records(QStringLiteral("SELECT job, tempjob, Name FROM Custdata WHERE BinState = ? COLLATE NOCASE "
+                                                 "AND BinCity = ? COLLATE NOCASE ORDER BY job = ? DESC, job"),
+                                  {state, city, store::workingJob()});
+}
+
+// A job as the question names it: its number and customer, the open one said to be open.
+QString jobLine(const QSqlRecord& job)
+{
+    const bool open = store::TextOf(job.value(0)).compare(store::workingJob(), Qt::CaseInsensitive) == 0;
+    const QString number = store::TextOf(open ? job.value(1) : job.value(0));
+    const QString customer = store::TextOf(job.value(2));
+    QString line = open ? QStringLiteral("the job open now") : QStringLiteral("job");
+    if (!number.isEmpty())
+        line += (open ? QStringLiteral(", ") : QStringLiteral(" ")) + number;
+    else if (open)
+        line += QStringLiteral(" (no job number yet)");
+    if (!customer.isEmpty())
+        line += QStringLiteral(" (") + customer + QLatin1Char(')');
+    return QStringLiteral("  - ") + line;
 }
 
 }  // namespace
@@ -132,14 +158,43 @@ void CityEditor::Delete()
                            MsgIcon::None);
         return;
     }
-    if (m_ctx.ui().message(QStringLiteral("Are you sure you want to remove this entry?"), MsgIcon::Question,
-                           MsgButtons::YesNo)
-        != MsgAnswer::Yes)
-        return;
     const QVariant rowId = custRowId(m_ctx, state, city);
+    // The jobs whose city leaves the table with this row (not where a delivered row of the
+    // same name stays) are named first; each keeps the figures it works with now.
+    std::vector<QSqlRecord> jobs;
+    const int rows = m_ctx.DbWeather.scalar(QStringLiteral("SELECT count(*) FROM bindata WHERE State = ? COLLATE NOCASE "
+                                                           "AND City = ? COLLATE NOCASE"),
+                                            {state, city})
+                         .toInt();
+    if (!rowId.isNull() && rows == 1)
+        jobs = jobsOfCity(m_ctx, state, city);
+    QString question = QStringLiteral("Are you sure you want to remove this entry?");
+    if (!jobs.empty()) {
+        QStringList lines;
+        for (const QSqlRecord& job : jobs)
+            lines << jobLine(job);
+        question = QStringLiteral("%1 is the weather city of:\n%2\n\nThese jobs keep its figures (elevation, latitude, "
+                                  "daily range, design temperatures and grains) until another city is chosen for them.\n\n")
+                       .arg(store::CityCaption(state, city), lines.join(QLatin1Char('\n')))
+            + question;
+    }
+    if (m_ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
     if (rowId.isNull()) {
         m_ctx.ui().message(QStringLiteral("Record not found!"), MsgIcon::Exclamation);
         return;
+    }
+    if (!jobs.empty()) {
+        QStringList columns;
+        QVariantList values;
+        for (const auto& [column, value] : store::KeptCityValues(store::FiguresOfCity(*row))) {
+            columns << column + QStringLiteral(" = ?");
+            values << value;
+        }
+        values << state << city;
+        m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET ") + columns.join(QStringLiteral(", "))
+                                  + QStringLiteral(" WHERE BinState = ? COLLATE NOCASE AND BinCity = ? COLLATE NOCASE"),
+                              values);
     }
     m_ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust WHERE rowid=?"), {rowId});
     m_ctx.ui().message(QStringLiteral("Record deleted."), MsgIcon::Information);

@@ -42,7 +42,9 @@ public:
     void stateChanged(const QString& text);
     void cityChanged(const QString& text);
 
-    // vaBtn1(0) "Delete" and vaBtn1(1) "Add/Update".
+    // vaBtn1(0) "Delete" and vaBtn1(1) "Add/Update". A city of one's own that jobs use (the
+    // open one, saved ones) is deleted only after a question that names them; each then keeps
+    // the city's figures in its customer row and works on with them.
     void Delete();
     void AddUpdate();
 

@@ -295,6 +295,13 @@ QString SanitizeFilename(QString& s)
     return s;
 }
 
+QString WithExtension(const QString& path, const QString& extension)
+{
+    if (path.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
 bool IsXP(const OsVersion& version)
 {
     return version.platformId == 2 && version.major >= 5 && version.minor >= 1;

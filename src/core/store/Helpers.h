@@ -56,6 +56,10 @@ bool AllPartsNonEmpty(const QString& s);
 void SetIfChanged(const QVariant& a, const QVariant& b, bool& flag);
 // Removes / \ : * ? " < > | from s, in place, and returns the result.
 QString SanitizeFilename(QString& s);
+// The path of a file the program writes from a name the user typed: the name with the
+// extension (".pdf") added unless it already ends in it, in any letter case. An empty name
+// stays empty.
+QString WithExtension(const QString& path, const QString& extension);
 
 // Windows version test of the CD-burning choice: 5.1 and later of the NT family.
 struct OsVersion {

@@ -46,6 +46,10 @@ public:
     virtual void ReloadEditors(const std::function<void()>& loaded = {}) { (void)loaded; }
     // Brings the job tree's tab (the first of frmMain.SSTab1) to the front.
     virtual void SelectJobTreeTab() {}
+    // The working job was replaced by another, whole: a saved job opened, the job in progress
+    // resumed or restored, a new job begun (New, an import). What the windows list of the job
+    // that went (the job checker's lines) follows the job now open.
+    virtual void WorkingJobReplaced() {}
 
     // frmWall.vaBtn1(direction) pressed: the open wall takes that direction and its name
     // prefix, is saved, and the required-entry lock is lifted.

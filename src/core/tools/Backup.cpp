@@ -113,8 +113,7 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now)
 
 QString BackupArchivePath(const QString& chosen)
 {
-    const QString extension = QStringLiteral(".tvk");
-    return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+    return store::WithExtension(chosen, QStringLiteral(".tvk"));
 }
 
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets)

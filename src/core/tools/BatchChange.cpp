@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "editors/EditorFrame.h"
 #include "job/RecalcFlags.h"
 #include "store/Database.h"
 #include "store/ErrorLog.h"
@@ -141,6 +142,18 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
     // choice is written when complete, and otherwise every skylight keeps its own.
     const bool rated = ratedSkylights();
     store::trap(m_ctx, QStringLiteral("frmBatchChange"), QStringLiteral("vaBtn1_Click(2)"), [&] {
+        // Ratings every item would take are judged as their editors judge them.
+        if (tab.nfrc && chkNFRC) {
+            QString refusal = editors::RatingRefusal(QStringLiteral("The NFRC U-Value"), fpdsinput[0], editors::FromZero());
+            if (refusal.isEmpty())
+                refusal = editors::RatingRefusal(QStringLiteral("The NFRC SHGC"), fpdsinput[1], editors::FromZeroTo(1));
+            if (refusal.isEmpty() && q15Visible)
+                refusal = editors::RatingRefusal(QStringLiteral("The NFRC Q15"), fpdsinput[2], editors::FromZero());
+            if (!refusal.isEmpty()) {
+                m_ctx.ui().message(refusal, MsgIcon::Exclamation);
+                return;
+            }
+        }
         if (rated) {
             // A skylight rated without a U-value or an SHGC has no loads to give, as its
             // editor counts it.

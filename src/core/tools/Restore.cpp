@@ -56,6 +56,7 @@ void ReloadAsAtStart(store::AppContext& ctx, bool jobReplaced)
         } else if (store::MakeTree(ctx)) {
             ctx.jobTree().select(QStringLiteral("custinfo"));
             ctx.shell().NodeClick(QStringLiteral("custinfo"));
+            ctx.shell().WorkingJobReplaced();
         }
     });
 }

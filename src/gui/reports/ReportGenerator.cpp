@@ -1,6 +1,9 @@
 #include "reports/ReportGenerator.h"
 
+#include <vector>
+
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -373,24 +376,29 @@ void ReportGenerator::printFlags()
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     if (!ChoosePrinter(this, printer))
         return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    painter.setFont(LettersApart(QFont(ReportFontFamily(), 10)));
+    const QFont font = LettersApart(QFont(ReportFontFamily(), 10));
+    const QFontMetrics metrics(font, &printer);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
         -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    // The lines laid out onto pages first, then the pages sent in the order and number the
+    // print dialog asked for.
+    std::vector<std::vector<std::pair<QString, QRect>>> pages(1);
     int y = 0;
     for (int row = 0; row < m_vf1->rowCount(); ++row) {
         const QString text = m_vf1->item(row, 0) ? m_vf1->item(row, 0)->text() : QString();
-        const QRect needed = painter.boundingRect(QRect(0, 0, page.width(), 100000), Qt::TextWordWrap, text);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, page.width(), 100000), Qt::TextWordWrap, text);
         if (y > 0 && y + needed.height() > page.height()) {
-            printer.newPage();
+            pages.emplace_back();
             y = 0;
         }
-        painter.drawText(QRect(0, y, page.width(), needed.height()), Qt::TextWordWrap, text);
-        y += needed.height() + painter.fontMetrics().height() / 3;
+        pages.back().push_back({text, QRect(0, y, page.width(), needed.height())});
+        y += needed.height() + metrics.height() / 3;
     }
-    painter.end();
+    PaintPrintedPages(printer, static_cast<int>(pages.size()), [&](QPainter& painter, int index) {
+        painter.setFont(font);
+        for (const auto& [text, place] : pages[static_cast<std::size_t>(index)])
+            painter.drawText(place, Qt::TextWordWrap, text);
+    });
 }
 
 }  // namespace ombrelta::gui

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <QCache>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -42,6 +44,8 @@
 
 #include "reports/PdfParts.h"
 #include "shell/ProgressDialog.h"
+#include "store/Helpers.h"
+#include "store/UserInterface.h"
 
 namespace ombrelta::gui {
 
@@ -789,6 +793,42 @@ void letScreenRepaint()
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The print dialog. For a print whose pages are not known before it is made, the toolkit
+// offers a range of pages all the same, for a print server to pick the pages from what it is
+// sent; a file gets every page whatever was chosen. Such a print offers no range at all.
+class PrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (!visible || testOption(PrintPageRange))
+            return;
+        if (auto* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->hide();
+    }
+};
+
+// A printer that prints to a file writes a PDF: a name typed without ".pdf" gets it, and a
+// file of that name, which the dialog did not ask about, is replaced only when the user says
+// so. False: print nothing.
+bool nameAsPdf(QWidget* parent, QPrinter& printer)
+{
+    const QString typed = printer.outputFileName();
+    const QString path = store::WithExtension(typed, QStringLiteral(".pdf"));
+    if (path == typed)
+        return true;
+    if (QFileInfo::exists(path)
+        && QMessageBox::question(parent, store::programTitle(),
+                                 QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
+    printer.setOutputFileName(path);
+    return true;
+}
+
 }  // namespace
 
 std::vector<int> PrintedPages(const QPrinter& printer, int count, int currentPage)
@@ -871,13 +911,29 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer)
         printer.setFromTo(1, offer.pages);
     if (printerChooser())
         return printerChooser()(parent, printer, offer);
-    QPrintDialog dialog(&printer, parent);
+    PrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, range);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, offer.currentPage >= 0);
     if (range)
         dialog.setMinMax(1, offer.pages);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted && nameAsPdf(parent, printer);
+}
+
+bool PaintPrintedPages(QPrinter& printer, int count, const std::function<void(QPainter&, int)>& draw)
+{
+    const std::vector<int> order = PrintedPages(printer, count);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        painter.save();
+        draw(painter, order[i]);
+        painter.restore();
+    }
+    return painter.end();
 }
 
 void PrintWithDialog(QWidget* parent, const PageStore& pages, int currentPage)

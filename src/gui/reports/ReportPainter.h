@@ -73,8 +73,16 @@ struct PrintOffer {
 };
 
 // Has the printer chosen for a print, the report's or any other (a grid, the October flags):
-// through the print dialog, or the chooser set below. False: print nothing.
+// through the print dialog, or the chooser set below. A print offered no range is offered
+// none in the dialog either. A file chosen in the dialog to print to is a PDF: a name without
+// ".pdf" gets it, and an existing file of that name is replaced only after a question. False:
+// print nothing.
 bool ChoosePrinter(QWidget* parent, QPrinter& printer, const PrintOffer& offer = {});
+// Sends a print that lays out its own pages (a grid, the October flags; `count` pages, page i
+// drawn by `draw`) to a printer ChoosePrinter set up, the pages PrintedPages gives in its
+// order: last page first when asked, and the copies a file is to hold. False when the printer
+// cannot start or take a page.
+bool PaintPrintedPages(QPrinter& printer, int count, const std::function<void(QPainter&, int)>& draw);
 // How ChoosePrinter has the printer chosen: the print dialog, or a test's own (a printer that
 // writes a PDF file, say), given the parent and the printer set up with the proposed page and
 // range; false to print nothing. Empty: the print dialog.

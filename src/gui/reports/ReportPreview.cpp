@@ -18,6 +18,7 @@
 #include "shell/ProgressDialog.h"
 #include "shell/ScreenFit.h"
 #include "shell/WindowKeys.h"
+#include "store/Helpers.h"
 
 namespace ombrelta::gui {
 
@@ -122,8 +123,13 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
 
     m_choosePdf = [this](const QString& proposed) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), folder + QLatin1Char('/') + proposed,
-                                            QStringLiteral("PDF files (*.pdf)"));
+        QFileDialog dialog(this, QStringLiteral("Export PDF"), folder, QStringLiteral("PDF files (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without ".pdf" gets it before the dialog asks about replacing a file.
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.selectFile(proposed);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     updatePage();
 }
@@ -165,7 +171,8 @@ void ReportPreview::print()
 
 void ReportPreview::exportPdf()
 {
-    const QString path = m_choosePdf(ProposedPdfName(m_pages.title));
+    // The file is a PDF whatever name was typed, so the next Export PDF lists it.
+    const QString path = store::WithExtension(m_choosePdf(ProposedPdfName(m_pages.title)), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
     ProgressDialog progress(this);

@@ -31,6 +31,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
+#include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "shell/ScreenFit.h"
 #include "shell/ProgressDialog.h"
@@ -202,6 +203,7 @@ MainWindow::MainWindow(store::AppContext& ctx, QWidget* parent)
     setWindowTitle(shell::MainWindowTitle(m_ctx));
     m_programEnd = [] { QCoreApplication::exit(0); };
     m_ctx.setUi(m_ui.get());
+    NumericBox::setMessages(m_ui.get());
     m_ctx.setLoadServices(m_loads.get());
     m_ctx.setShellServices(this);
 
@@ -300,6 +302,8 @@ void MainWindow::placeOnScreen()
 
 MainWindow::~MainWindow()
 {
+    if (NumericBox::messages() == m_ui.get())
+        NumericBox::setMessages(nullptr);
     m_ctx.setShellServices(nullptr);
     m_ctx.setLoadServices(nullptr);
     m_ctx.setUi(m_previousUi);
@@ -388,6 +392,14 @@ void MainWindow::ShowForm(QWidget* window)
 {
     if (!window)
         return;
+    clearCurrentLoads();
+    putInFront(window);
+}
+
+void MainWindow::putInFront(QWidget* window)
+{
+    if (!window)
+        return;
     if (m_editorArea->indexOf(window) < 0)
         m_editorArea->addWidget(window);
     m_editorArea->setCurrentWidget(window);
@@ -470,14 +482,14 @@ void MainWindow::openByTag(const QString& key, const QString& tag)
         QWidget* window = editorWindow(QStringLiteral("frmCustInfo"));
         if (auto* editor = qobject_cast<ItemEditor*>(window))
             editor->LoadNode(key);
-        ShowForm(window);
+        putInFront(window);
     } else if (named.contains(tag)) {
         QWidget* window = editorWindow(named.value(tag));
         if (auto* editor = qobject_cast<ItemEditor*>(window)) {
             editor->LoadNode(key);
             editor->PopNames();
         }
-        ShowForm(window);
+        putInFront(window);
         // The system editor's piping picker is not refreshed.
         if (tag == QLatin1String("window"))
             refreshPickers(window, {QStringLiteral("dd"), QStringLiteral("dd2")});
@@ -495,17 +507,17 @@ void MainWindow::openByTag(const QString& key, const QString& tag)
             tag == QLatin1String("inf") ? key : QStringLiteral("n%1").arg(store::GetInfNodeID(m_ctx, key));
         if (auto* editor = qobject_cast<ItemEditor*>(window))
             editor->LoadNode(infKey);
-        ShowForm(window);
+        putInFront(window);
         QStringList pickers;
         for (int run = 1; run <= 4; ++run)
             pickers << ArrayName(QStringLiteral("DuctDD"), run) << ArrayName(QStringLiteral("DuctDDRa"), run);
         refreshPickers(window, pickers);
     } else if (tag == QLatin1String("load") || tag == QLatin1String("block") || tag == QLatin1String("cfm")
                || tag == QLatin1String("summary")) {
-        ShowForm(editorWindow(QStringLiteral("frmCompare")));
+        putInFront(editorWindow(QStringLiteral("frmCompare")));
     } else if (tag == QLatin1String("setup")) {
         QWidget* window = editorWindow(QStringLiteral("frmSetup"));
-        ShowForm(window);
+        putInFront(window);
         refreshPickers(window, {QStringLiteral("dd")});
     }
 }
@@ -546,6 +558,11 @@ void MainWindow::ShowCustomerEditor(bool focusJobNumber)
         return;
     if (auto* box = customer->findChild<QWidget*>(ArrayName(QStringLiteral("txtcust"), 10)))
         box->setFocus();
+}
+
+void MainWindow::WorkingJobReplaced()
+{
+    m_check->JobReplaced();
 }
 
 void MainWindow::JobNumberChanged()

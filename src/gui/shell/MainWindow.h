@@ -54,6 +54,7 @@ public:
     void JobNumberChanged() override;
     void ReloadEditors(const std::function<void()>& loaded = {}) override;
     void SelectJobTreeTab() override {}
+    void WorkingJobReplaced() override;
     void PressWallDirection(int direction) override;
     void SetWallLength(const QString& text) override;
     void ReloadSetup() override;
@@ -63,7 +64,11 @@ public:
     void setCurrentLoadsValid(bool valid) override;
     OmbrCheck& checker() override { return *m_check; }
 
-    // Puts the editor window in front, sized to the editor area; nothing without a window.
+    // Puts the editor window in front, sized to the editor area, as the program brings it
+    // forward by itself (the customer editor after a refused save): it shows no item just
+    // opened, and the current item boxes show of it what a click on its item shows before the
+    // editor writes its figures, which the customer, setup and information windows never do:
+    // nothing, whatever the item in front before showed. Nothing without a window.
     void ShowForm(QWidget* window);
     // The editor window of that name, loaded on first use; null for an unknown name.
     QWidget* editorWindow(const QString& name);
@@ -139,6 +144,8 @@ private:
     void buildMenus();
     QAction* tool(const char* name, const QString& caption);
     void openByTag(const QString& key, const QString& tag);
+    // Puts the editor window in front, the current item boxes as its load left them.
+    void putInFront(QWidget* window);
     void refreshPickers(QWidget* window, const QStringList& names);
     void loadEditorWindow(const QString& name);
     // A modeless tool window: the one already open comes to the front, else a new one opens.

@@ -4,16 +4,22 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QToolButton>
-#include <QValidator>
 
 #include "editors/EditorFrame.h"
 #include "shell/WindowKeys.h"
@@ -28,56 +34,17 @@ bool IsHalfwayEntry(const QString& input)
     return input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-.");
 }
 
-// What may be typed into a box: a sign, digits, and a point followed by no more than the
-// box's decimals, within its largest value. Halfway states ("-", ".") are let through.
-class BoxValidator : public QValidator {
-public:
-    BoxValidator(const NumericBox* box, QObject* parent) : QValidator(parent), m_box(box) {}
-
-    State validate(QString& input, int&) const override
-    {
-        if (input.isEmpty())
-            return m_box->allownull() ? Acceptable : Intermediate;
-        if (IsHalfwayEntry(input))
-            return Intermediate;
-        int start = input.startsWith(QLatin1Char('-')) ? 1 : 0;
-        int point = -1;
-        for (int i = start; i < input.size(); ++i) {
-            if (input[i] == QLatin1Char('.')) {
-                if (point >= 0)
-                    return Invalid;
-                point = i;
-            } else if (!input[i].isDigit()) {
-                return Invalid;
-            }
-        }
-        if (point >= 0 && input.size() - point - 1 > m_box->decimalplaces())
-            return Invalid;
-        if (std::abs(store::Val(input)) > m_box->maxvalue())
-            return Invalid;
-        return Acceptable;
-    }
-
-    // What is left halfway when the user commits: a lone sign or point is no number, and the
-    // box goes back to the text the entry began with.
-    void fixup(QString& input) const override
-    {
-        if (IsHalfwayEntry(input))
-            input = m_box->entryStart();
-        if (input.isEmpty() && !m_box->allownull())
-            input = QStringLiteral("0");
-    }
-
-private:
-    const NumericBox* m_box;
-};
+store::UserInterface*& boxMessages()
+{
+    static store::UserInterface* ui = nullptr;
+    return ui;
+}
 
 }  // namespace
 
 NumericBox::NumericBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
 {
     m_edit->setObjectName(QStringLiteral("text"));
-    m_edit->setValidator(new BoxValidator(this, m_edit));
     m_button->setObjectName(QStringLiteral("dropdown"));
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -168,20 +135,122 @@ void NumericBox::commit()
     if (!m_editedSinceCommit)
         return;
     m_editedSinceCommit = false;
-    // A lone sign or point is no number: the box goes back to the text the entry began
-    // with (the validator's fixup, also where Enter or leaving the box ran it already). An
-    // empty box that may not be empty reads 0.
-    QString text = m_edit->text();
-    int position = 0;
-    if (m_edit->validator()->validate(text, position) != QValidator::Acceptable) {
-        m_edit->validator()->fixup(text);
-        m_edit->setText(text);
+    // A lone sign or point is no number: the box goes back to the text the entry began with.
+    // An empty box that may not be empty reads 0. Anything else is taken whole or refused.
+    const QString typed = m_edit->text();
+    QString text;
+    if (typed.trimmed().isEmpty()) {
+        text = m_allowNull ? QString() : QStringLiteral("0");
+    } else if (IsHalfwayEntry(typed.trimmed())) {
+        text = m_entryStart;
+    } else {
+        const shell::BoxEntry entry = shell::JudgeBoxEntry(typed, {m_decimalPlaces, m_maxValue, m_lengthUnit});
+        if (!entry.taken) {
+            m_edit->setText(m_entryStart);
+            tellRefusal(entry.refusal);
+            return;
+        }
+        text = *entry.taken;
     }
-    if (m_edit->text() == m_entryStart)
+    if (text != typed)
+        m_edit->setText(text);
+    if (text == m_entryStart)
         return;
-    m_entryStart = m_edit->text();
+    m_entryStart = text;
+    // A refusal of the entry names the box as the window captions it.
+    const editors::EntryCaption caption(InputCaption(this));
     emit Change(m_index);
     emit ValueSet(m_index, numericvalue());
+}
+
+namespace {
+
+QString CaptionText(const QLabel* label)
+{
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+const QLabel* LabelOf(QLayoutItem* item)
+{
+    return item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+}
+
+// The label the layout puts beside the input, searching nested layouts.
+const QLabel* NeighbourLabel(QLayout* layout, const QWidget* input)
+{
+    if (!layout)
+        return nullptr;
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (auto* label = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(input))))
+            return label;
+    }
+    const int at = layout->indexOf(input);
+    if (at >= 0) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            if (column > 0)
+                return LabelOf(grid->itemAtPosition(row, column - 1));
+            return nullptr;
+        }
+        if (qobject_cast<QBoxLayout*>(layout) && at > 0)
+            return LabelOf(layout->itemAt(at - 1));
+        return nullptr;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QLabel* label = NeighbourLabel(layout->itemAt(i)->layout(), input))
+            return label;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString InputCaption(const QWidget* input)
+{
+    if (!input)
+        return QString();
+    for (const QWidget* window = input->window(); const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == input)
+            return CaptionText(label);
+    }
+    if (!input->accessibleName().isEmpty())
+        return input->accessibleName();
+    if (const QWidget* parent = input->parentWidget()) {
+        if (const QLabel* label = NeighbourLabel(parent->layout(), input))
+            return CaptionText(label);
+    }
+    return QString();
+}
+
+void NumericBox::setMessages(store::UserInterface* ui)
+{
+    boxMessages() = ui;
+}
+
+store::UserInterface* NumericBox::messages()
+{
+    return boxMessages();
+}
+
+QString NumericBox::caption() const
+{
+    return InputCaption(this);
+}
+
+void NumericBox::tellRefusal(const QString& message)
+{
+    const QString name = caption();
+    const QString text = name.isEmpty() ? message : name + QStringLiteral(": ") + message;
+    if (store::UserInterface* ui = boxMessages())
+        ui->message(text, store::MsgIcon::Exclamation, store::MsgButtons::Ok);
+    else
+        QMessageBox::warning(window(), QString(), text);
 }
 
 void CommitTypedEntries(QWidget* window)
@@ -361,6 +430,28 @@ void CalculatorPopup::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+}  // namespace
+
+QString ColumnCaption(const QTableWidget* grid, int column)
+{
+    const QTableWidgetItem* header = grid ? grid->horizontalHeaderItem(column) : nullptr;
+    return header ? OneLine(header->text()) : QString();
+}
+
+QString ColumnCaption(const QTreeWidget* grid, int column)
+{
+    const QTreeWidgetItem* header = grid ? grid->headerItem() : nullptr;
+    return header ? OneLine(header->text(column)) : QString();
 }
 
 }  // namespace ombrelta::gui

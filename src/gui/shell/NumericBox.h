@@ -10,20 +10,27 @@
 #include <QString>
 #include <QWidget>
 
+#include "shell/BoxEntry.h"
 #include "shell/Calculator.h"
+#include "store/UserInterface.h"
 
 class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
 class QToolButton;
 
 namespace ombrelta::gui {
 
 // The numeric box with its drop-down calculator. Windows fill it through text and read it
 // back through text or numericvalue. An entry is judged whole: what the user types stays in
-// the box alone until it is committed (Enter, leaving the box, the calculator's result, or
-// commitEntry when the editor saves), and only then are Change and ValueSet raised, once,
-// when the committed text differs from the text the entry began with. Code that sets the
-// text raises nothing: a window that fills its boxes runs its own handling afterwards, and a
-// window that refuses an entry puts the value it kept back with setText.
+// the box alone, every key as typed, until it is committed (Enter, leaving the box, the
+// calculator's result, or commitEntry when the editor saves), and only then are Change and
+// ValueSet raised, once, when the committed text differs from the text the entry began with.
+// A committed text the box cannot read as a number (shell::JudgeBoxEntry) is refused: the box
+// tells why and goes back to the text the entry began with, raising nothing. A box of lengths
+// also reads a size in feet and inches and takes it in its unit. Code that sets the text
+// raises nothing: a window that fills its boxes runs its own handling afterwards, and a window
+// that refuses an entry puts the value it kept back with setText.
 class NumericBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -57,6 +64,14 @@ public:
     // The box's place in its control array, passed with its events; -1 for a single box.
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
+    // The unit of a box of lengths, which then also reads 12'6" and the like; None for others.
+    shell::LengthUnit lengthunit() const { return m_lengthUnit; }
+    void setLengthunit(shell::LengthUnit unit) { m_lengthUnit = unit; }
+
+    // Where every box tells an entry it refuses: the program's messages, which the main window
+    // gives while it stands; a message box over the box's window while none is given.
+    static void setMessages(store::UserInterface* ui);
+    static store::UserInterface* messages();
 
     // Opens the calculator over the box's value and returns when it closes; true when the
     // user took its result, which the box then holds. The keyboard opens it with F4 or
@@ -89,6 +104,9 @@ signals:
 private:
     void userEdited();
     void commit();
+    // The caption the window gives the box (its buddy label, or its label in a form), if any.
+    QString caption() const;
+    void tellRefusal(const QString& message);
     void applyPalette();
 
     QLineEdit* m_edit;
@@ -98,6 +116,7 @@ private:
     double m_maxValue = 900000000;
     bool m_allowNull = true;
     int m_index = -1;
+    shell::LengthUnit m_lengthUnit = shell::LengthUnit::None;
     bool m_editedSinceCommit = false;
     bool m_showsResult = false;
     // While the calculator is open: it takes the keyboard from the text, and the entry being
@@ -106,6 +125,15 @@ private:
     // The text the entry being typed began with.
     QString m_entryStart;
 };
+
+// The caption a window gives an input, in its own words: the label that is its buddy, else its
+// accessible name, else the label beside it in its layout (the form row's label, the grid
+// cell to its left, the label before it in a row); without "&" and a closing colon. Empty
+// when it has none.
+QString InputCaption(const QWidget* input);
+// The caption of a grid's column, on one line.
+QString ColumnCaption(const QTableWidget* grid, int column);
+QString ColumnCaption(const QTreeWidget* grid, int column);
 
 // Commits the uncommitted typing of every numeric box of the window, so that a save holds
 // what the boxes show.

@@ -1,5 +1,7 @@
 #include "shell/OmbrCheck.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -142,6 +144,36 @@ void OmbrCheckWindow::resizeEvent(QResizeEvent* event)
     fitRows(m_grid, width());
 }
 
+bool OmbrCheckWindow::event(QEvent* event)
+{
+    // Followed once the work that showed or closed the modal window is over: the window itself
+    // may be showing over a modal window already running, and a window closed may be followed
+    // at once by the next (Open's dialog by the question whether to save the job), over which
+    // the window must not come back.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_blocked = event->type() == QEvent::WindowBlocked;
+        QMetaObject::invokeMethod(this, &OmbrCheckWindow::followModal, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void OmbrCheckWindow::followModal()
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool aside = m_blocked && modal && !modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (aside && isVisible()) {
+        m_steppedAside = true;
+        hide();
+    } else if (!aside && m_steppedAside) {
+        m_steppedAside = false;
+        // Back where it was, above the others, leaving the keyboard to the window that has it.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        raise();
+    }
+}
+
 OmbrCheck::OmbrCheck(store::AppContext& ctx, QWidget* windowParent, QObject* parent)
     : QObject(parent), m_ctx(ctx), m_windowParent(windowParent)
 {
@@ -183,7 +215,7 @@ bool OmbrCheck::AutoGenerate()
 
 void OmbrCheck::FollowEdits(const QString& written)
 {
-    if (!m_window || !m_window->isVisible())
+    if (!m_window || !m_window->shown())
         return;
     if (written.isEmpty() || nodeOf(written) < 0 || (m_tree && !m_tree(written)))
         Generate();
@@ -277,7 +309,7 @@ bool OmbrCheck::rebuild(bool automatic)
     for (const shell::CheckedItem& item : items)
         addLine(grid, item);
 
-    if (grid->rowCount() == 0 && !window->isVisible()) {
+    if (grid->rowCount() == 0 && !window->shown()) {
         m_window = nullptr;
         window->deleteLater();
         return false;
@@ -313,6 +345,9 @@ void OmbrCheck::fitHeight()
 void OmbrCheck::ShowOnTop()
 {
     OmbrCheckWindow* window = ensureWindow();
+    // Stepped aside for a modal window, it comes back once that window closes.
+    if (window->steppedAside())
+        return;
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!m_centred) {
         if (const QScreen* screen = m_windowParent ? m_windowParent->screen() : QGuiApplication::primaryScreen()) {
@@ -352,13 +387,19 @@ bool OmbrCheck::ClearsAction()
     });
 }
 
+void OmbrCheck::JobReplaced()
+{
+    if (m_window && m_window->shown())
+        Generate();
+}
+
 void OmbrCheck::vsfg_DblClick(const QString& key)
 {
     if (key.isEmpty())
         return;
     if (store::CheckRequiredEntry(m_ctx))
         return;
-    // A row can outlive its item (removed, or another job opened since the last rebuild).
+    // A row can outlive its item, removed since the last rebuild.
     if (m_tree && !m_tree(key))
         return;
     emit openItem(key);

@@ -14,22 +14,38 @@ namespace ombrelta::gui {
 // The checker's tool window: the list vsfg, one row per item that lacks inputs, a hidden
 // column with the item's key. It lives only while the checker needs it: the user's closing
 // releases it.
+//
+// Kept above the other windows, it would lie over a window that waits modally for the user
+// (the report generator, the Open dialog, a progress window), whose input it cannot take while
+// its close box does nothing: it steps aside, hidden, for as long as such a window runs, and
+// comes back as it was once it is closed. A question kept on top as well opens above it and
+// leaves it where it is.
 class OmbrCheckWindow : public QWidget {
     Q_OBJECT
 public:
     explicit OmbrCheckWindow(QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return m_grid; }
+    // Shown to the user: visible, or stepped aside for a modal window until it closes.
+    bool shown() const { return isVisible() || m_steppedAside; }
+    bool steppedAside() const { return m_steppedAside; }
 
 signals:
     // A row was double-clicked; its key, empty for the no-errors row.
     void rowActivated(const QString& key);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Hides the window while a modal window that is not kept on top blocks it; shows it again
+    // once none does.
+    void followModal();
+
     QTableWidget* m_grid;
+    bool m_blocked = false;
+    bool m_steppedAside = false;
 };
 
 // The job checker, frmOmbrCheck: builds the list of items that still lack inputs and keeps
@@ -78,6 +94,11 @@ public:
 
     // The double click on a row.
     void vsfg_DblClick(const QString& key);
+
+    // The working job was replaced by another: a window shown checks the job now open, so that
+    // no line of the job that went stays to open an item of the new one that has its number; a
+    // window not shown is released.
+    void JobReplaced();
 
 signals:
     // The user asked to open this item: the main window selects it and opens its editor.

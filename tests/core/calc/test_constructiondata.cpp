@@ -182,10 +182,10 @@ TEST_F(ConstructionDataTest, CeilingMultipliers)
 
 TEST_F(ConstructionDataTest, FloorMultipliers)
 {
-    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;20M;20;60;65\n"
-                                                       "10;1;0;1;0;0.5;\\N;4;30;50;55\n"
-                                                       "11;21;0;0;0;0.5;\\N;4;0;0;0\n"
-                                                       "12;3;1;0;1;0.5;2;4;0;0;0"));
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;20M;20;60;65;140\n"
+                                                       "10;1;0;1;0;0.5;\\N;4;30;50;55;90\n"
+                                                       "11;21;0;0;0;0.5;\\N;4;0;0;0;0\n"
+                                                       "12;3;1;0;1;0.5;2;4;0;0;0;0"));
     reference(QStringLiteral("FloorsCLTD"), QStringLiteral("GroupNu;ctd;t9;t12;t15;t18;useadj\n2;20M;1;2;6;4;0"));
     node(3, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
     const struct {
@@ -198,21 +198,44 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
         EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), s.htghtm) << s.indoorWinter;
         EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 2);
         EXPECT_FALSE(out.FValueFlag);
-        EXPECT_FALSE(out.HTDTooLowForCharts);
+        EXPECT_FALSE(out.HTDOffCharts);
     }
-    // HTD 17 lies below the charts: told, nothing stored.
+    // A heating TD off the charts is told once per command, naming the floor and what to
+    // change, and nothing is stored: the difference of the design temperatures below them,
+    // a partition's WTD above them.
+    set(1, {{"Name", QStringLiteral("Main")}});
+    set(2, {{"Name", QStringLiteral("Office")}});
+    set(3, {{"Name", QStringLiteral("Floor 1")}});
     design(10, 95, 27, 75);
     const DBData low = GetDBData(ctx, state, QStringLiteral("n3"));
-    EXPECT_TRUE(low.HTDTooLowForCharts);
-    EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 1);
+    EXPECT_TRUE(low.HTDOffCharts);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Main > Office > Floor 1: the difference of 17 degrees F between the indoor and the "
+                                            "outdoor winter design temperature (Customer Information) lies outside the MJ8 charts "
+                                            "its construction is read from, which run from 20 to 140 degrees F.\n\nIts loads were "
+                                            "not worked out again."));
     EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
-    node(4, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("10")}});
+    design(10, 95, 70, 75);
+    set(3, {{"partstd", 12}, {"partwtd", 150}});
     {
         CommandScope command(ctx, state);
         GetDBData(ctx, state, QStringLiteral("n3"));
-        GetDBData(ctx, state, QStringLiteral("n4"));
+        GetDBData(ctx, state, QStringLiteral("n3"));
     }
-    EXPECT_EQ(messages(QStringLiteral("Design temperature difference too low for MJ8 charts!")), 2);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Main > Office > Floor 1: its WTD of 150 lies outside the MJ8 charts "
+                                                        "its construction is read from, which run from 20 to 140 degrees F "
+                                                        "(a WTD from 17.5 to 142.5)")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
+    // The first and last TD the charts read, and a WTD of 0, which reads none and loses nothing.
+    for (const auto& [wtd, htghtm] : {std::pair{17.5, 15.0}, {142.5, 45.0}, {0.0, 0.0}}) {
+        set(3, {{"partwtd", wtd}});
+        EXPECT_FALSE(GetDBData(ctx, state, QStringLiteral("n3")).HTDOffCharts) << wtd;
+        EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), htghtm) << wtd;
+    }
+    EXPECT_EQ(ui.shown.size(), 2u);
+    set(3, {{"partstd", -999}, {"partwtd", -999}});
 
     // Catalogue numbers 21 and 22 have no cooling without heating steps.
     design(10, 95, 70, 75);

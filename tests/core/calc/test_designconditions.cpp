@@ -111,21 +111,50 @@ TEST_F(DesignConditionsTest, SpaceTypeOfTheRoomDecides)
     }
 }
 
-TEST_F(DesignConditionsTest, NegativeHeatingTDIsToldOncePerCommand)
+// Winter design temperatures the wrong way round (a job stored so) give no heating TD, also
+// for a partition, and are told once per command in the customer editor's words.
+TEST_F(DesignConditionsTest, WinterTemperaturesTheWrongWayRoundAreToldOncePerCommand)
 {
     design(70, 95, 60, 75);
     set(3, {{"partstd", 12}, {"partwtd", 40}});
+    const QString told = QStringLiteral("Customer Information: The indoor winter design temperature (60) is below the outdoor "
+                                        "winter design temperature (70): a building is heated to its indoor temperature because "
+                                        "it is colder outdoors.\n\nThe heating loads are counted as 0 until the temperatures "
+                                        "are corrected there.");
     EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
     EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
-    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 2);
+    EXPECT_EQ(messages(told), 2);
     {
         CommandScope command(ctx, state);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
     }
-    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 3);
+    EXPECT_EQ(messages(told), 3);
+    EXPECT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown.back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(ui.shown.back().title, programTitle());
+
+    // Equal temperatures leave nothing to heat against: no heating TD, nothing to tell.
+    design(70, 95, 70, 75);
+    EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 40);
+    set(3, {{"partstd", -999}, {"partwtd", -999}});
+    EXPECT_EQ(GetHTD(ctx, state, QStringLiteral("n3")), 0);
+    EXPECT_EQ(ui.shown.size(), 3u);
+}
+
+// Which way round the temperatures of a season may stand, in the words of the customer editor.
+TEST(DesignTemperatures, EachSeasonIsJudgedByItsIndoorAndOutdoorTemperature)
+{
+    EXPECT_EQ(WinterDesignReversed(20, 25.7),
+              QStringLiteral("The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7): "
+                             "a building is heated to its indoor temperature because it is colder outdoors."));
+    EXPECT_TRUE(WinterDesignReversed(25.7, 25.7).isEmpty());
+    EXPECT_TRUE(WinterDesignReversed(70, -10).isEmpty());
+    EXPECT_EQ(SummerDesignReversed(95, 91.4),
+              QStringLiteral("The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4): "
+                             "a building is cooled to its indoor temperature because it is warmer outdoors."));
+    EXPECT_TRUE(SummerDesignReversed(91.4, 91.4).isEmpty());
+    EXPECT_TRUE(SummerDesignReversed(75, 91.4).isEmpty());
 }
 
 TEST_F(DesignConditionsTest, LatitudeBandsCompareAsNumbers)
@@ -266,6 +295,42 @@ TEST_F(DesignConditionsTest, UserWeatherCitiesAreFound)
     EXPECT_EQ(GetElevation(ctx), 6969);
     EXPECT_EQ(GetLatitudeBand(ctx), 36);
     EXPECT_EQ(GetDailyRangeDegrees(ctx), 10);
+}
+
+// A job's weather city that leaves the weather table (a city of one's own deleted, a job from
+// another installation's file): the loads take the figures the job keeps of it. While the
+// table holds the city its row counts, whatever the job keeps; with nothing kept there is
+// nothing to take.
+TEST_F(DesignConditionsTest, ACityGoneFromTheTableGivesTheFiguresTheJobKeeps)
+{
+    design(10, 95, 70, 75, QStringLiteral("50%"));
+    const struct {
+        const char* what;
+        bool listed, kept;
+        double elevation;
+        int band, degrees;
+        const char* range;
+        double grains, tdColumn;
+    } cases[] = {
+        {"in the table, other figures kept", true, true, 5000, 44, 20, "M", 50, 25},
+        {"gone, figures kept", false, true, 500, 36, 30, "h", 37, 30},
+        {"gone, nothing kept", false, false, 0, 20, 0, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        weatherCity(QStringLiteral("M"), 44, 5000);
+        if (!c.listed)
+            ctx.DbWeather.exec(QStringLiteral("DELETE FROM bindata_tavik"));
+        if (c.kept)
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 500, BinLatitude = 33.4, BinRange = 'h', "
+                                               "BinGrains45 = 44, BinGrains50 = 37, BinGrains55 = 30"));
+        EXPECT_EQ(GetElevation(ctx), c.elevation);
+        EXPECT_EQ(GetLatitudeBand(ctx), c.band);
+        EXPECT_EQ(GetDailyRangeDegrees(ctx), c.degrees);
+        EXPECT_EQ(GetDailyRange(ctx), QString::fromLatin1(c.range));
+        EXPECT_EQ(GetGrainDiff(ctx, state, QStringLiteral("n3")), c.grains);
+        EXPECT_EQ(GetTDColumn(ctx, 30), c.tdColumn);
+    }
 }
 
 }  // namespace

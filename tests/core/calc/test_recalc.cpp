@@ -66,25 +66,66 @@ TEST_F(RecalcTest, AllSystemsLeaveTheBoxesAlone)
     EXPECT_EQ(ui.shown.size(), 0u);
 }
 
-// A message is shown once per recalculation; a reference row missing for two walls keeps
-// both from being computed, and both are told in the one message that ends it.
-TEST_F(RecalcTest, MessagesOnceAndItemsMissingRowsInOneMessage)
+// A reference row missing for two walls keeps both from being computed, and both are told in
+// the one message that ends the recalculation.
+TEST_F(RecalcTest, ItemsMissingRowsAreToldInOneMessage)
 {
-    design(70, 95, 60, 75);
     ctx.DbCommTables.exec(QStringLiteral("DELETE FROM WallCLTD"));
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'N Wall' WHERE Node = 3"));
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Main' WHERE Node = 1"));
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Office' WHERE Node = 2"));
     set(13, {{"reCalculate", 1}});
     EXPECT_FALSE(RecalcAllSystems(ctx, state));
-    EXPECT_EQ(messages(QStringLiteral("Error calculating HTD!")), 1);
     EXPECT_EQ(errorBoxes(), 0);
-    ASSERT_EQ(ui.shown.size(), 2u);
+    ASSERT_EQ(ui.shown.size(), 1u);
     const QString told = ui.lastText();
     EXPECT_TRUE(told.contains(QStringLiteral("Main > Office > N Wall: the reference tables hold no row for WallCLTD"))) << told.toStdString();
     EXPECT_EQ(told.count(QStringLiteral("WallCLTD")), 2) << told.toStdString();
     EXPECT_EQ(errorLog().count(QStringLiteral("WallCLTD")), 2);
     EXPECT_EQ(flagged(), QStringLiteral("0 1 2 3 4 6 10 12 13"));
+}
+
+// Winter design temperatures the wrong way round (a job stored so) leave no heating load to
+// work out: the recalculation says so once, naming them, and computes nothing, so that no
+// report prints the heating as 0.
+TEST_F(RecalcTest, WinterTemperaturesTheWrongWayRoundComputeNothing)
+{
+    design(70, 95, 60, 75);
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.contains(QStringLiteral("The indoor winter design temperature (60) is below the outdoor winter design "
+                                             "temperature (70)")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("no totals are printed"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("HTD")));
+    EXPECT_EQ(flagged(), QStringLiteral("0 1 2 3 4 5 6 10 11 12"));
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 9);
+
+    // The same with the temperatures equal: worked out, no heating.
+    design(70, 95, 70, 75);
+    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+// A floor whose heating TD lies off its construction's MJ8 charts is one of the items the
+// recalculation could not compute: named in its one message, its loads left at 0.
+TEST_F(RecalcTest, AFloorOffItsChartsIsToldWithTheItemsThatFailed)
+{
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;20M;20;25\n"
+                                                       "7;19;0;1;0;0.5;\\N;4;30;35"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Main' WHERE Node = 1"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Office' WHERE Node = 2"));
+    set(6, {{"Name", QStringLiteral("Floor")}, {"Type", QStringLiteral("7")}, {"partstd", 10}, {"partwtd", 5}, {"unsaved", 0},
+            {"HTGHTM", 15}});
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Main > Office > Floor: its WTD of 5 lies outside the MJ8 charts")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(number(6, QStringLiteral("HeatLoad")), 0);
+    EXPECT_EQ(number(6, QStringLiteral("reCalculate")), 1);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
 }
 
 // One item that fails is left flagged with no load of its own; every other flagged item is
@@ -104,6 +145,29 @@ TEST_F(RecalcTest, AnItemThatFailsIsLeftFlaggedAndTheOthersAreComputed)
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("the reference tables hold no row for humidity row")))
         << ui.lastText().toStdString();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: RecalcAllSystems()")));
+}
+
+// A job whose weather city left the weather table, and which keeps none of its figures, has
+// no item computed: one message names the city (not each item's fault) and the run is not
+// complete. With the city's figures kept the items are computed from them as from the table.
+TEST_F(RecalcTest, ACityGoneWithNothingKeptComputesNothingAndNamesTheCity)
+{
+    const QString before = flagged();
+    ctx.DbWeather.exec(QStringLiteral("DELETE FROM bindata_tavik"));
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("The weather city of this job, austin, tx, is no longer in the list")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(ui.shown.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(flagged(), before);
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 9);
+    EXPECT_FALSE(ctx.RecalcAllFlag);
+
+    ui.shown.clear();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 0, BinLatitude = 44, BinRange = 'M'"));
+    EXPECT_TRUE(RecalcAllSystems(ctx, state));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
 }
 
 TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +30,45 @@ struct EditorFixture : TreeFixture {
     {
         QFile file(folder.file(QStringLiteral("error.log")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // A box of an opening editor given ratings: how it is given an entry, what it shows, the
+    // column of the item's row that stores it, and the value it holds before each case.
+    struct RatedBox {
+        const char* name;
+        std::function<void(const QString&)> enter;
+        std::function<QString()> shown;
+        const char* column;
+        const char* kept;
+    };
+    // An entry typed into one of those boxes, and the message that refuses it (nullptr: taken).
+    struct RatingEntry {
+        int box;
+        const char* typed;
+        const QString* refused;
+    };
+    // Each entry after its box holds its kept value, then the save the shell makes: refused,
+    // one message and the box and the row as they were; taken, none, and both hold it.
+    void checkRatings(const QString& key, const std::vector<RatedBox>& boxes, const std::vector<RatingEntry>& entries,
+                      const std::function<void()>& save)
+    {
+        for (const RatingEntry& e : entries) {
+            const RatedBox& b = boxes[static_cast<std::size_t>(e.box)];
+            SCOPED_TRACE(std::string(b.name) + " " + e.typed);
+            b.enter(QString::fromLatin1(b.kept));
+            ui.shown.clear();
+            b.enter(QString::fromLatin1(e.typed));
+            save();
+            const QString expected = QString::fromLatin1(e.refused ? b.kept : e.typed);
+            if (e.refused) {
+                ASSERT_EQ(ui.shown.size(), 1U);
+                EXPECT_EQ(ui.lastText(), *e.refused);
+            } else {
+                EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            }
+            EXPECT_EQ(b.shown(), expected);
+            EXPECT_DOUBLE_EQ(value(key, QString::fromLatin1(b.column)).toDouble(), expected.toDouble());
+        }
     }
 
     // The item of that tag directly under the parent; "" when none.

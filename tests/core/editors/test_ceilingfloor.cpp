@@ -400,6 +400,65 @@ TEST_F(FloorFixture, SizesBeyondAnyBuildingAndPerimetersBeyondItsLargestRoomAreR
     }
 }
 
+// A partition floor whose heat loss is read from the MJ8 charts takes a WTD the charts read
+// (17.5 to 142.5 for the delivered 20 to 140 degrees F, or 0: no heat lost); any other is
+// refused with what it may be, and the box and the row keep what they held. A construction
+// read from charts the floor's WTD lies off is refused the same way, the construction kept.
+TEST_F(FloorFixture, AWtdOffTheMj8ChartsIsRefused)
+{
+    const QString key = add(store::AddFloor);
+    const QString charted = firstId(QStringLiteral("floors"), QStringLiteral("useptdh <> 0"));
+    const QString plain = firstId(QStringLiteral("floors"), QStringLiteral("useptdh = 0 AND usefvalue = 0"));
+    editor->pickerChanged(PickerState{0, charted, QString()});
+    editor->chkPart_Click(true);
+    const QString low = QStringLiteral("Design temperature difference too low for MJ8 charts: this floor's heat loss is read "
+                                       "from charts that start at 20 degrees F, so its WTD must be from 17.5 to 142.5, or 0 "
+                                       "where the space below is as warm as the room.");
+    const QString high = QStringLiteral("Design temperature difference too high for MJ8 charts: this floor's heat loss is read "
+                                        "from charts that end at 140 degrees F, so its WTD must be from 17.5 to 142.5, or 0 "
+                                        "where the space below is as warm as the room.");
+    const struct {
+        const char* typed;
+        const QString* refused;  // nullptr: taken
+    } cases[] = {{"5", &low}, {"17.4", &low}, {"-20", &low}, {"142.6", &high}, {"150", &high},
+                 {"17.5", nullptr}, {"142.5", nullptr}, {"0", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->fpDS3_Change(3, QStringLiteral("20"));
+        ui.shown.clear();
+        clearRecords();
+        editor->fpDS3_Change(3, QString::fromLatin1(c.typed));
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(value(key, QStringLiteral("partwtd")).toDouble(), QString::fromLatin1(c.typed).toDouble());
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), *c.refused);
+        EXPECT_EQ(in().part.wtd, QStringLiteral("20"));
+        EXPECT_EQ(value(key, QStringLiteral("partwtd")).toDouble(), 20);
+        EXPECT_FALSE(looked(key));
+        EXPECT_FALSE(calculated(key));
+    }
+
+    // A WTD of 5 is what a construction without the charts takes; the charted one is then
+    // refused, and a floor that is no partition takes it.
+    editor->pickerChanged(PickerState{0, plain, QString()});
+    editor->fpDS3_Change(3, QStringLiteral("5"));
+    EXPECT_EQ(value(key, QStringLiteral("partwtd")).toDouble(), 5);
+    ui.shown.clear();
+    editor->pickerChanged(PickerState{0, charted, QString()});
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ui.lastText(), low);
+    EXPECT_EQ(in().dd.key, plain);
+    EXPECT_EQ(value(key, QStringLiteral("Type")).toString(), plain);
+    editor->chkPart_Click(false);
+    ui.shown.clear();
+    editor->pickerChanged(PickerState{0, charted, QString()});
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(value(key, QStringLiteral("Type")).toString(), charted);
+}
+
 TEST_F(FloorFixture, AMissingRowRerunsTheFollowUpOnTheFloorShown)
 {
     const QString key = add(store::AddFloor);

@@ -125,6 +125,126 @@ TEST_F(CustomerFixture, ATemperatureChangeFlagsEverySystemAtOnce)
     EXPECT_TRUE(systemFlagged());
 }
 
+// A building is heated to its indoor temperature because it is colder outdoors, and cooled to
+// it because it is warmer: a typed temperature that puts a season's pair the wrong way round is
+// refused with one message naming both, and the box, the loads and the flags keep what they
+// had. Equal temperatures are taken (no heating, or no cooling, by their difference).
+TEST_F(CustomerFixture, ATemperatureThatTurnsItsSeasonTheWrongWayRoundIsRefused)
+{
+    const struct {
+        int box;
+        const char* typed;
+        const char* refused;  // nullptr: taken
+    } cases[] = {
+        {2, "20", "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7): "
+                  "a building is heated to its indoor temperature because it is colder outdoors."},
+        {0, "80", "The indoor winter design temperature (70) is below the outdoor winter design temperature (80): "
+                  "a building is heated to its indoor temperature because it is colder outdoors."},
+        {3, "95", "The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4): "
+                  "a building is cooled to its indoor temperature because it is warmer outdoors."},
+        {1, "74", "The indoor summer design temperature (75) is above the outdoor summer design temperature (74): "
+                  "a building is cooled to its indoor temperature because it is warmer outdoors."},
+        {2, "25.7", nullptr},
+        {0, "70", nullptr},
+        {3, "91.4", nullptr},
+        {1, "75", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        for (const auto& [box, text] : {std::pair{0, "25.7"}, {1, "91.4"}, {2, "70"}, {3, "75"}})
+            editor->cD1_Change(box, QString::fromLatin1(text));
+        const std::array<QString, 4> before = v().cD1;
+        clearFlags();
+        ui.shown.clear();
+        editor->cD1_Change(c.box, QString::fromLatin1(c.typed));
+        const double published[] = {ctx.Customer.outdoorWinter, ctx.Customer.outdoorSummer, ctx.Customer.indoorWinter,
+                                    ctx.Customer.indoorSummer};
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(v().cD1[static_cast<std::size_t>(c.box)], QString::fromLatin1(c.typed));
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.refused));
+        EXPECT_EQ(v().cD1, before);
+        EXPECT_EQ(published[c.box], before[static_cast<std::size_t>(c.box)].toDouble());
+        EXPECT_FALSE(systemFlagged());
+    }
+}
+
+// A job stored with its winter temperatures the wrong way round takes no entry that leaves them
+// so; one that puts them in order is taken.
+TEST_F(CustomerFixture, AJobStoredWithItsWinterTheWrongWayRoundTakesOnlyAnEntryThatMendsIt)
+{
+    editor->SaveNode();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET winteroutdoor = '25.7', idesignwin = 20 WHERE job = 'working'"));
+    editor->LoadNode(QStringLiteral("custinfo"));
+    EXPECT_EQ(ctx.Customer.indoorWinter, 20);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    editor->cD1_Change(2, QStringLiteral("22"));
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("The indoor winter design temperature (22) is below the outdoor winter design "
+                                            "temperature (25.7): a building is heated to its indoor temperature because it is "
+                                            "colder outdoors."));
+    EXPECT_EQ(v().cD1[2], QStringLiteral("20"));
+    editor->cD1_Change(2, QStringLiteral("70"));
+    EXPECT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ctx.Customer.indoorWinter, 70);
+}
+
+// A job begun without defaults has no indoor temperatures yet: a city or an outdoor temperature
+// is taken whatever it is, there being no pair to judge.
+TEST_F(CustomerFixture, NoPairIsJudgedWhileItsIndoorTemperatureIsEmpty)
+{
+    ctx.DbSettings.exec(QStringLiteral("DELETE FROM defaults"));
+    CustomerEditor fresh(ctx);
+    fresh.Form_Load();
+    ASSERT_TRUE(fresh.values().cD1[2].isEmpty());
+    ASSERT_TRUE(fresh.values().cD1[3].isEmpty());
+    fresh.cmbbindata_Click(1, QStringLiteral("Zland"));
+    EXPECT_EQ(fresh.values().city, QStringLiteral("Mtown"));
+    fresh.cD1_Change(0, QStringLiteral("40"));
+    fresh.cD1_Change(1, QStringLiteral("60"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(fresh.values().cD1[0], QStringLiteral("40"));
+    EXPECT_EQ(fresh.values().cD1[1], QStringLiteral("60"));
+}
+
+// A city is the climate: one whose summer is cooler than the rooms is taken, and its
+// temperatures stay open to change; one whose winter is warmer than the rooms leaves nothing to
+// heat against and is refused, the state, the city and the temperatures kept.
+TEST_F(CustomerFixture, ACityIsRefusedOnlyForAWinterWarmerThanTheRooms)
+{
+    ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, \"Range\") "
+                                          "VALUES ('Yland', 'Coolport', 10, 41, 30, 65.1, 'L'), ('Yland', 'Warmport', 10, 20, 72, 95, 'L')"));
+    store::RebuildBindata(ctx);
+    editor->cmbbindata_Click(1, QStringLiteral("Yland"));
+    EXPECT_EQ(v().city, QStringLiteral("Coolport"));
+    EXPECT_EQ(v().cD1[1], QStringLiteral("65.1"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    // Already cooler outdoors than in: the summer temperatures may still change.
+    editor->cD1_Change(3, QStringLiteral("76"));
+    editor->cD1_Change(1, QStringLiteral("66"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ctx.Customer.indoorSummer, 76);
+
+    const CustomerEditor::Values before = v();
+    clearFlags();
+    editor->cmbbindata_Click(0, QStringLiteral("Warmport"));
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("The indoor winter design temperature (70) is below the outdoor winter design "
+                                            "temperature (72): a building is heated to its indoor temperature because it is "
+                                            "colder outdoors."));
+    EXPECT_EQ(v().city, QStringLiteral("Coolport"));
+    EXPECT_EQ(v().cD1, before.cD1);
+    EXPECT_EQ(v().lblBinData, before.lblBinData);
+    EXPECT_EQ(ctx.Customer.outdoorWinter, 30);
+    EXPECT_FALSE(systemFlagged());
+    editor->cmbbindata_Click(1, QStringLiteral("Illinois"));
+    EXPECT_EQ(v().state, QStringLiteral("Illinois"));
+    EXPECT_TRUE(systemFlagged());
+}
+
 TEST_F(CustomerFixture, LoadingShowsTheRowAndFallsBackToTheDefaultsWithoutHumidity)
 {
     ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET DesignTime = 14, idesignwin = 68, idesignsum = 76, humidity = '45%'"));
@@ -144,6 +264,72 @@ TEST_F(CustomerFixture, LoadingShowsTheRowAndFallsBackToTheDefaultsWithoutHumidi
     editor->SaveNode();
     EXPECT_EQ(customer(QStringLiteral("BinState")).toString(), QStringLiteral("Gone State"));
     EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Gone City"));
+}
+
+// A job whose weather city is no longer in the weather table (deleted since the job was saved,
+// or a job from another installation's file) shows the city by name with the figures the job
+// keeps of it, never those of the city shown before, and says so; the lists do not offer it. A
+// save keeps those figures; choosing a city of the lists takes its figures and ends the note.
+TEST_F(CustomerFixture, AJobWhoseCityIsGoneShowsItByNameWithTheFiguresItKeeps)
+{
+    const struct {
+        const char* what;
+        const char* state;
+        bool kept;
+        std::array<QString, 3> texts;
+        const char* note;
+    } cases[] = {
+        {"its state still listed, figures kept", "Zland", true,
+         {QStringLiteral("500 ft"), QStringLiteral("33.4\u00B0 N"), QStringLiteral("High")},
+         "Gonetown, Zland is no longer in the list of weather cities: the job keeps its figures until another city is "
+         "chosen."},
+        {"its state gone too, nothing kept", "Atlantis", false, {},
+         "Gonetown, Atlantis is no longer in the list of weather cities, and the job keeps none of its figures: choose "
+         "another city."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        ctx.DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, idesignwin, idesignsum, humidity) "
+            "VALUES ('working', ?, 'Gonetown', '20', '95', 70, 75, '50%')"),
+            {QString::fromLatin1(c.state)});
+        if (c.kept)
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET BinElevation = 500, BinLatitude = 33.4, BinRange = 'h', "
+                                               "BinGrains45 = 44, BinGrains50 = 37, BinGrains55 = 30"));
+        // The city is deleted after the window was made.
+        ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, \"Range\") VALUES (?, 'Gonetown', 1, 'l')"),
+                               {QString::fromLatin1(c.state)});
+        editor = std::make_unique<CustomerEditor>(ctx);
+        editor->Form_Load();
+        ASSERT_EQ(v().lblBinData[0], QStringLiteral("659 ft"));  // Chicago, the defaults' city
+        ASSERT_TRUE(v().states.contains(QString::fromLatin1(c.state)));
+        ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust WHERE City = 'Gonetown'"));
+        editor->LoadNode(QStringLiteral("custinfo"));
+        EXPECT_EQ(v().state, QString::fromLatin1(c.state));
+        EXPECT_EQ(v().city, QStringLiteral("Gonetown"));
+        EXPECT_FALSE(v().cities.contains(QStringLiteral("Gonetown")));
+        EXPECT_EQ(v().states.contains(QString::fromLatin1(c.state)), c.kept);
+        EXPECT_EQ(v().lblBinData, c.texts);
+        EXPECT_EQ(v().cityGone, QString::fromLatin1(c.note));
+        EXPECT_EQ(v().cD1[0], QStringLiteral("20"));
+
+        editor->SaveNode();
+        EXPECT_EQ(customer(QStringLiteral("BinCity")).toString(), QStringLiteral("Gonetown"));
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).isNull(), !c.kept);
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).toDouble(), c.kept ? 500 : 0);
+        EXPECT_EQ(customer(QStringLiteral("BinRange")).toString(), c.kept ? QStringLiteral("h") : QString());
+
+        editor->cmbbindata_Click(1, QStringLiteral("Zland"));
+        EXPECT_EQ(v().city, QStringLiteral("Mtown"));
+        EXPECT_TRUE(v().cityGone.isEmpty());
+        EXPECT_EQ(v().lblBinData[0], QStringLiteral("100 ft"));
+        EXPECT_EQ(v().lblBinData[2], QStringLiteral("Medium"));
+        editor->SaveNode();
+        EXPECT_EQ(customer(QStringLiteral("BinElevation")).toDouble(), 100);
+        EXPECT_EQ(customer(QStringLiteral("BinLatitude")).toDouble(), 30);
+        EXPECT_EQ(customer(QStringLiteral("BinRange")).toString(), QStringLiteral("m"));
+    }
 }
 
 // A load marks the job at most once, and only for a temperature it really changes: one the

@@ -2,6 +2,7 @@
 
 #include "editors/job/SystemEditor.h"
 #include "shell/JobCheck.h"
+#include "store/Databases.h"
 #include "shell/Startup.h"
 #include "job/AddItems.h"
 #include "setup/SetupEditor.h"
@@ -138,16 +139,25 @@ TEST_F(SystemFixture, ASavedSystemShowsItsStoredMotorInEveryMode)
     }
 }
 
+// The system's own heating, stored and shown in the Current Item box alike, is its piping
+// loss and its humidification load, as its totals count them; a system that humidifies
+// nothing has no humidification load, whatever an earlier roll-up left in its row.
 TEST_F(SystemFixture, PipingTotalAndHumidificationMakeTheHeatingLoad)
 {
     addRun(QStringLiteral("n1"), "200");
     addRun(QStringLiteral("n1"), "34.5");
-    set(QStringLiteral("n1"), QStringLiteral("humidloss"), 300);
-    open();
-    EXPECT_EQ(in().pipeTotal, QStringLiteral("234.5"));
-    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("pipeloss")).toDouble(), 235);
-    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), 535);
-    EXPECT_EQ(lastHeat(), 235);
+    open();  // saved: it opens from now on as stored
+    for (const auto& [dohum, heating] : {std::pair{1, 535.0}, std::pair{0, 235.0}}) {
+        SCOPED_TRACE(dohum);
+        set(QStringLiteral("n1"), QStringLiteral("dohum"), dohum);
+        set(QStringLiteral("n1"), QStringLiteral("humidloss"), 300);
+        open();
+        EXPECT_EQ(in().pipeTotal, QStringLiteral("234.5"));
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("pipeloss")).toDouble(), 235);
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), heating);
+        EXPECT_EQ(lastHeat(), heating);
+        EXPECT_EQ(lastSens(), value(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble());
+    }
     // Saved twice without changes: the same runs in the same order.
     editor->SaveNode();
     editor->SaveNode();
@@ -272,14 +282,19 @@ TEST_F(SystemFixture, FailedLoadSavesNothingUntilALoadSucceeds)
 
 TEST_F(SystemFixture, HumidityBoxesWriteStraightIntoTheRow)
 {
+    store::RebuildBindata(ctx);
     open();
     set(QStringLiteral("n1"), QStringLiteral("humrh"), 150);
     open();
     EXPECT_EQ(in().rh, QStringLiteral("35"));
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("humrh")).toInt(), 35);
+    set(QStringLiteral("n1"), QStringLiteral("humidloss"), 300);
     editor->chkhum_Click(false);
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("dohum")).toInt(), 0);
     EXPECT_FALSE(editor->rhEnabled());
+    // Cleared, the system has no humidification load: its row and its heating say so at once.
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("humidloss")).toDouble(), 0);
+    EXPECT_EQ(lastHeat(), 0);
     editor->chkhum_Click(true);
     editor->fpdRH_ValueSet(QStringLiteral("45"));
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("humrh")).toInt(), 45);
@@ -312,6 +327,57 @@ TEST_F(SystemFixture, PipeRunLossRoundsHalvesToEven)
         SCOPED_TRACE(raw);
         EXPECT_EQ(editors::job::PipeRunLoss(1, raw / 1.1, 0, 1), whole);
     }
+}
+
+// The "BTUH Loss" box shows the loss of the run as its inputs stand, after every entry, and
+// nothing while the run lacks an input; a water temperature at or below the room's is refused
+// whichever of the two is typed, so that no run colder than its room goes in.
+TEST_F(SystemFixture, TheRunLossFollowsTheEntriesAndColdWaterIsRefused)
+{
+    open();
+    const double factor = ctx.DbInternalLoads.scalar(QStringLiteral("SELECT PipeFactor FROM piping WHERE ID = 41")).toDouble();
+    const auto loss = [factor](double length, double room, double water) {
+        return QString::number(editors::job::PipeRunLoss(length, factor, room, water));
+    };
+    editor->dd2_Selected(QStringLiteral("41"));  // 2 in. copper, no insulation
+    struct Step {
+        int box;
+        const char* typed;
+        bool refused;
+        QString runLoss;
+        const char* kept;  // what the box holds after the entry
+    };
+    const Step steps[] = {
+        {0, "100", false, QString(), "100"},
+        {1, "70", false, QString(), "70"},
+        {2, "180", false, QStringLiteral("13109"), "180"},
+        {2, "60", true, QStringLiteral("13109"), "180"},
+        {2, "70", true, QStringLiteral("13109"), "180"},
+        {1, "180", true, QStringLiteral("13109"), "70"},
+        {1, "200", true, QStringLiteral("13109"), "70"},
+        {2, "150", false, loss(100, 70, 150), "150"},
+        {0, "50", false, loss(50, 70, 150), "50"},
+        {1, "-10", false, loss(50, -10, 150), "-10"},
+        {2, "0", false, QString(), "0"},
+        {1, "200", false, QString(), "200"},
+        {2, "190", true, QString(), "0"},
+        {1, "70", false, QString(), "70"},
+        {2, "180", false, loss(50, 70, 180), "180"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QStringLiteral("box %1: %2").arg(step.box).arg(QLatin1String(step.typed)).toStdString());
+        ui.shown.clear();
+        editor->fpDS3_Change(step.box, QString::fromLatin1(step.typed));
+        EXPECT_EQ(ui.shown.size(), step.refused ? 1U : 0U);
+        if (step.refused)
+            EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("The water temperature ("))) << ui.lastText().toStdString();
+        EXPECT_EQ(editor->pipeEntry().runLoss, step.runLoss);
+        EXPECT_EQ(editor->pipeEntry().fpDS3[static_cast<std::size_t>(step.box)], QString::fromLatin1(step.kept));
+    }
+    // The run goes in with the loss its box showed.
+    editor->vbtinternal_Click(0);
+    EXPECT_EQ(runs(QStringLiteral("n1")), QStringList{QStringLiteral("2 in./50/") + loss(50, 70, 180)});
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("pipeloss")).toDouble(), loss(50, 70, 180).toDouble());
 }
 
 TEST_F(SystemFixture, PipeButtonsAddUpdateAndRemoveRuns)

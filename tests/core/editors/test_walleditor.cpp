@@ -86,7 +86,7 @@ TEST_F(WallFixture, CoolingPerSquareFootFollowsEveryCalculation)
 TEST_F(WallFixture, NegativeSizesAreRefused)
 {
     const QString key = wall(2, "20", "10");
-    const std::pair<const char*, const QString&> entries[] = {
+    const std::pair<const char*, QString> entries[] = {
         {"-1", ombrelta::editors::NegativeEntryMessage()},
         {"-", ombrelta::editors::NegativeEntryMessage()},
         {"10000.01", ombrelta::editors::BeyondBuildingMessage()},

@@ -104,7 +104,10 @@ struct GbxmlImport : GbxmlFixture {
     // customer information's; but for the columns that tell items apart or name them.
     QStringList jobColumns()
     {
-        static const QStringList apart{QStringLiteral("job"), QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Name")};
+        // Besides the item's number and name, whether the tree shows it open: adding a wall by
+        // hand opens its room, an import opens nothing below the system.
+        static const QStringList apart{QStringLiteral("job"), QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Name"),
+                                       QStringLiteral("Expanded")};
         QStringList lines;
         auto add = [&](const QString& tag, const QSqlRecord& r) {
             for (int i = 0; i < r.count(); ++i) {

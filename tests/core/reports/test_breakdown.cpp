@@ -5,6 +5,7 @@
 #include <map>
 
 #include "calc/elements/CalcState.h"
+#include "calc/elements/DesignConditions.h"
 
 using namespace ombrelta::reports;
 using ombrelta::testing::ReportFixture;
@@ -141,14 +142,15 @@ TEST_F(BreakdownFixture, SystemListsEverythingButItsAirItems)
     EXPECT_EQ(rows[6][0], QStringLiteral("    Store"));
 }
 
-TEST_F(BreakdownFixture, NegativeHeatingDifferenceIsToldOncePerRun)
+TEST_F(BreakdownFixture, WinterTemperaturesTheWrongWayRoundAreToldOncePerRun)
 {
-    ctx.Customer.indoorWinter = 0;
+    ctx.Customer.indoorWinter = ctx.Customer.outdoorWinter - 1;
     auto run = newRun();
     ombrelta::calc::elements::CommandScope once(ctx, run->calcState());
     arBreakDowns(*run, QStringLiteral("10"));
     arBreakDowns(*run, QStringLiteral("1"));
-    EXPECT_EQ(shownCount(QStringLiteral("Error calculating HTD!")), 1);
+    EXPECT_EQ(shownCount(ombrelta::calc::elements::ReversedWinterNotice(ctx)), 1);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 namespace {

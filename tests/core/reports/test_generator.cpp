@@ -481,6 +481,30 @@ TEST_F(GeneratorFixture, SavedRowsFillTheContextUntilTheEditorsDo)
     EXPECT_EQ(ProposedPdfName(QStringLiteral("Ombrelta Report - Job: 77")), QStringLiteral("Ombrelta Report - Job 77.pdf"));
 }
 
+// A job whose weather city left the weather table reports the figures it keeps of the city:
+// the elevation, latitude and daily range of its location, and its design grains; never
+// those of another city.
+TEST_F(GeneratorFixture, AJobWhoseCityIsGoneReportsTheFiguresItKeeps)
+{
+    addRows(ctx.DbLoadData, "Custdata", R"(
+        job;     tempjob; Name;  BinCity;  BinState; winteroutdoor; summeroutdoor; idesignwin; idesignsum; humidity; BinElevation; BinLatitude; BinRange; BinGrains45; BinGrains50; BinGrains55
+        working; J100;    Smith; Gonetown; Zland;    20;            95;            70;         75;         50%;      500;          33.4;        h;        44;          37;          30
+    )");
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        1;    0;      system; Main
+        2;    1;      room;   Office
+    )");
+    ctx.Customer.humidityClass = QStringLiteral("50%");
+    context = ReadSavedReportContext(ctx);
+    EXPECT_EQ(context.weatherCity, QStringLiteral("Gonetown"));
+    const Sheet sheet = arSystemReport(*newRun(), QStringLiteral("1"));
+    EXPECT_EQ(cell(sheet, "Label131"), QStringLiteral("500 ft"));
+    EXPECT_EQ(cell(sheet, "Label132"), QStringLiteral("33.4° N"));
+    EXPECT_EQ(cell(sheet, "Label133"), QStringLiteral("High"));
+    EXPECT_EQ(cell(sheet, "Label134"), QStringLiteral("37"));
+}
+
 namespace {
 
 // A job whose flagged items the report commands recalculate before they sum: a stale wall

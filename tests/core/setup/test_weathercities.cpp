@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 using namespace ombrelta::setup;
 using ombrelta::store::MsgAnswer;
 using ombrelta::store::MsgIcon;
@@ -200,4 +202,123 @@ TEST_F(Cities, TenthsAreShownAndWrittenAsAJobTakesThem)
     ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES (?, 'Tenthtown', 'Zland')"),
                         {ombrelta::store::workingJob()});
     EXPECT_EQ(ombrelta::calc::elements::GetLatitudeBand(ctx), 28);
+}
+
+namespace {
+
+// A city of one's own that jobs may use: the open job, a saved job, or none of them.
+struct CityInUse : Cities {
+    void SetUp() override
+    {
+        Cities::SetUp();
+        ctx.DbWeatherCust.exec(QStringLiteral(
+            "INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, cwetbulb, grains55, grains50, "
+            "grains45, \"Range\") VALUES ('Zland', 'Mytown', 500, 33.4, 20, 95, 75, 30, 37, 44, 'h')"));
+    }
+    void job(const char* job, const char* number, const char* name, const char* state, const char* city)
+    {
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob, Name, BinState, BinCity) VALUES (?, ?, ?, ?, ?)"),
+                            {QString::fromLatin1(job), QString::fromLatin1(number), QString::fromLatin1(name),
+                             QString::fromLatin1(state), QString::fromLatin1(city)});
+    }
+    // What a job keeps of its city: elevation, latitude, range, grains 45, 50, 55.
+    QStringList kept(const char* job) const
+    {
+        const auto row = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT BinElevation, BinLatitude, BinRange, BinGrains45, BinGrains50, BinGrains55 FROM Custdata "
+                           "WHERE job = ?"),
+            {QString::fromLatin1(job)});
+        QStringList out;
+        for (int i = 0; row && i < 6; ++i)
+            out << (row->value(i).isNull() ? QStringLiteral("-") : row->value(i).toString());
+        return out;
+    }
+};
+
+}  // namespace
+
+// Deleting a city of one's own that a job uses (the open one, or one saved only) names the
+// jobs in the question; No keeps the city, Yes deletes it and each of those jobs keeps the
+// city's figures in its customer row, while a job of another city keeps nothing. A city no
+// job uses, or a user's copy of a delivered city (the delivered row stays for the jobs), is
+// asked about as before.
+TEST_F(CityInUse, DeletingACityAJobUsesNamesTheJobsAndTheyKeepItsFigures)
+{
+    const QStringList figures = texts({"500", "33.4", "h", "44", "37", "30"});
+    const QStringList none = texts({"-", "-", "-", "-", "-", "-"});
+    struct Case {
+        const char* what;
+        std::function<void()> jobs;
+        QStringList named;  // lines the question names, none for the plain question
+        const char* keeper;  // the job of the city, none
+        const char* other;   // a job of another city
+    };
+    const Case cases[] = {
+        {"the open job",
+         [&] {
+             job("working", "J100", "Smith", "Zland", "Mytown");
+             job("J7", "J7", "Lee", "Georgia", "Atlanta");
+         },
+         texts({"  - the job open now, J100 (Smith)"}), "working", "J7"},
+        {"a saved job only",
+         [&] {
+             job("working", "J7", "Lee", "Georgia", "Atlanta");
+             job("J200", "J200", "Jones", "zland", "MYTOWN");
+         },
+         texts({"  - job J200 (Jones)"}), "J200", "working"},
+        {"no job", [&] { job("working", "J7", "Lee", "Georgia", "Atlanta"); }, {}, nullptr, "working"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        c.jobs();
+        CityEditor editor(ctx);
+        editor.fillStates(QStringLiteral("Zland"));
+        ASSERT_EQ(editor.city, QStringLiteral("Mytown"));
+
+        ui.shown.clear();
+        ui.answer(MsgAnswer::No);
+        editor.Delete();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const QString question = ui.shown.front().text;
+        EXPECT_EQ(ui.shown.front().icon, MsgIcon::Question);
+        EXPECT_TRUE(question.endsWith(QStringLiteral("Are you sure you want to remove this entry?")));
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(question, QStringLiteral("Are you sure you want to remove this entry?"));
+        } else {
+            EXPECT_TRUE(question.startsWith(QStringLiteral("Mytown, Zland is the weather city of:\n") + c.named.join(QLatin1Char('\n'))
+                                            + QStringLiteral("\n\n")))
+                << question.toStdString();
+            EXPECT_FALSE(question.contains(QStringLiteral("Lee")));
+        }
+        EXPECT_EQ(custRows(), 1);
+        if (c.keeper)
+            EXPECT_EQ(kept(c.keeper), none);
+
+        ui.shown.clear();
+        editor.Delete();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Record deleted."));
+        EXPECT_EQ(custRows(), 0);
+        EXPECT_FALSE(editor.states.contains(QStringLiteral("Zland")));
+        if (c.keeper)
+            EXPECT_EQ(kept(c.keeper), figures);
+        EXPECT_EQ(kept(c.other), none);
+
+        // The city again, for the next case.
+        ctx.DbWeatherCust.exec(QStringLiteral(
+            "INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, cwetbulb, grains55, grains50, "
+            "grains45, \"Range\") VALUES ('Zland', 'Mytown', 500, 33.4, 20, 95, 75, 30, 37, 44, 'h')"));
+    }
+
+    // A user's row behind a delivered city of the same name: the jobs keep the delivered row.
+    ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+    job("working", "J1", "Ames", "Alabama", "Anniston");
+    CityEditor editor(ctx);
+    editor.fillStates();
+    editor.fpBin[0] = QStringLiteral("9999");
+    editor.AddUpdate();
+    ui.shown.clear();
+    editor.Delete();
+    EXPECT_EQ(shownTexts(), texts({"Are you sure you want to remove this entry?", "Record deleted."}));
+    EXPECT_EQ(kept("working"), none);
 }

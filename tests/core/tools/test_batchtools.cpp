@@ -234,6 +234,42 @@ TEST_F(BatchChangeTest, AnIncompleteChoiceOrAPendingEntryIsRefusedAndNothingChan
     EXPECT_EQ(flagged(), 0);
 }
 
+// The NFRC ratings every window or skylight would take are judged as their editors judge them:
+// one outside what it can be is refused naming its box, and nothing is written.
+TEST_F(BatchChangeTest, RatingsOutsideWhatTheyCanBeAreRefusedAndNothingChanges)
+{
+    const struct {
+        int tab;
+        std::array<double, 3> ratings;
+        const char* message;
+    } cases[] = {
+        {2, {-0.3, 0.6, 0.1}, "The NFRC U-Value cannot be below 0. Please enter 0 or more."},
+        {2, {0.3, 1.5, 0.1}, "The NFRC SHGC must be from 0 to 1."},
+        {2, {0.3, 0.6, -1}, "The NFRC Q15 cannot be below 0. Please enter 0 or more."},
+        {6, {0.5, -0.6, 0}, "The NFRC SHGC must be from 0 to 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.shown.clear();
+        BatchChangeWindow w(ctx);
+        w.Form_Load();
+        w.selectedTab = c.tab;
+        w.TabStrip1_Click();
+        w.chkNFRC = true;
+        w.chkNFRC_Click();
+        w.fpdsinput = c.ratings;
+        const QVariant windowRating = value(QStringLiteral("n7"), QStringLiteral("NFRCuvalue"));
+        const QVariant skylightRating = value(QStringLiteral("n9"), QStringLiteral("SHGC"));
+        w.Apply({QStringLiteral("17"), QStringLiteral("Clear|Double|None")});
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(shell.calls.empty());
+        EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("NFRCuvalue")), windowRating);
+        EXPECT_EQ(value(QStringLiteral("n9"), QStringLiteral("SHGC")), skylightRating);
+        EXPECT_EQ(flagged(), 0);
+    }
+}
+
 TEST_F(BatchChangeTest, AFailureMidwayLeavesEveryItemAsItWas)
 {
     set(QStringLiteral("n7"), QStringLiteral("Type"), QStringLiteral("5"));

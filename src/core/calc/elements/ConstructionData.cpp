@@ -1,12 +1,15 @@
 #include "calc/elements/ConstructionData.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "calc/elements/ConstructionBranches.h"
 #include "calc/elements/CoolingLookups.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ItemQueries.h"
+#include "calc/elements/Recalc.h"
 #include "store/Helpers.h"
+#include "store/ShownNumbers.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
 
@@ -65,6 +68,43 @@ std::optional<QSqlRecord> referenceRow(AppContext& ctx, const QString& table, co
 {
     return CachedFirstRecord(ctx, ctx.DbCommTables, QStringLiteral("SELECT * FROM %1 WHERE ID = ? ORDER BY rowid LIMIT 1").arg(table),
                              {id});
+}
+
+// The step column a floor's heating TD reads: its whole degrees to the nearest 5, halves up.
+int stepColumn(double htd)
+{
+    return static_cast<int>(RoundTo(RoundHalfEven(htd) / 5.0, 0) * 5.0);
+}
+
+FloorCharts chartsOf(const QSqlRecord& floor)
+{
+    FloorCharts charts;
+    charts.used = BoolOf(floor.value(QStringLiteral("useptdh")));
+    // The step columns are the ones named by a number alone.
+    for (int i = 0; i < floor.count(); ++i) {
+        bool number = false;
+        const int td = floor.fieldName(i).toInt(&number);
+        if (!number)
+            continue;
+        charts.least = charts.least == 0 ? td : std::min(charts.least, td);
+        charts.most = std::max(charts.most, td);
+    }
+    return charts;
+}
+
+// What keeps a floor off its charts, in the words of the floor and customer editors.
+QString offChartsProblem(AppContext& ctx, const NodeRow& row, const FloorCharts& charts)
+{
+    const QString span = QStringLiteral("the MJ8 charts its construction is read from, which run from %1 to %2 degrees F")
+                             .arg(charts.least)
+                             .arg(charts.most);
+    if (IsPartition(row))
+        return QStringLiteral("its WTD of %1 lies outside %2 (a WTD from %3 to %4)")
+            .arg(ShownNumber(NumberOf(row.value(QStringLiteral("partwtd")))), span, ShownNumber(charts.leastTD()),
+                 ShownNumber(charts.mostTD()));
+    return QStringLiteral("the difference of %1 degrees F between the indoor and the outdoor winter design temperature "
+                          "(Customer Information) lies outside %2")
+        .arg(ShownNumber(ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter), span);
 }
 
 // The cooling column of the door and floor tables: TD column and range letter, as 20M.
@@ -168,15 +208,21 @@ void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const De
         if (BoolOf(floor->value(QStringLiteral("useptdh")))) {
             double step = 0;
             if (dv.HTD != 0) {
-                // The heating TD to the nearest step of 5 degrees, halves up.
-                const double k = RoundTo(dv.HTD / 5.0, 0) * 5.0;
-                if (k < 19) {
-                    ShowOnce(ctx, state, QStringLiteral("Design temperature difference too low for MJ8 charts!"),
-                             MsgIcon::None);
-                    out.HTDTooLowForCharts = true;
+                const FloorCharts charts = chartsOf(*floor);
+                if (charts.off(dv.HTD)) {
+                    // Nothing to read for this floor: it is told by name, once per command, or
+                    // gathered with the other items a recalculation could not compute.
+                    const QString problem = offChartsProblem(ctx, row, charts);
+                    if (!state.notices.itemProblem(problem)) {
+                        const int node = row.value(QStringLiteral("Node")).toInt();
+                        ShowOnce(ctx, state,
+                                 QStringLiteral("%1: %2.\n\nIts loads were not worked out again.")
+                                     .arg(ItemPathTitle(ctx, node), problem));
+                    }
+                    out.HTDOffCharts = true;
                     return;
                 }
-                step = cellNumber(*floor, QString::number(k, 'f', 0));
+                step = cellNumber(*floor, QString::number(stepColumn(dv.HTD)));
             }
             heatingHTM = RoundTo(step * out.U, 2);
             out.HTM = RoundTo(coolingValue() * out.U, 2);
@@ -282,6 +328,33 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         update.write(ctx, node);
     });
     return out;
+}
+
+bool FloorCharts::off(double htd) const
+{
+    if (htd == 0)
+        return false;
+    const int column = stepColumn(htd);
+    return column < least || column > most;
+}
+
+FloorCharts FloorChartsOf(AppContext& ctx, const QString& floorType)
+{
+    const std::optional<QSqlRecord> floor = referenceRow(ctx, QStringLiteral("floors"), floorType);
+    return floor ? chartsOf(*floor) : FloorCharts{};
+}
+
+QString FloorWtdRefusal(const FloorCharts& charts, double wtd)
+{
+    if (!charts.used || !charts.off(wtd))
+        return QString();
+    const bool low = wtd < charts.leastTD();
+    return QStringLiteral("Design temperature difference too %1 for MJ8 charts: this floor's heat loss is read from charts "
+                          "that %2 at %3 degrees F, so its WTD must be from %4 to %5, or 0 where the space below is as "
+                          "warm as the room.")
+        .arg(low ? QStringLiteral("low") : QStringLiteral("high"), low ? QStringLiteral("start") : QStringLiteral("end"))
+        .arg(low ? charts.least : charts.most)
+        .arg(ShownNumber(charts.leastTD()), ShownNumber(charts.mostTD()));
 }
 
 QString LookupWindowType(AppContext& ctx, const QString& numberPath)

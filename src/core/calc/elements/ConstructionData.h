@@ -12,10 +12,29 @@ struct DBData {
     double U = 0;             // heating U-value as stored in HTGuValue (a window's before its correction)
     double HTM = 0;           // cooling multiplier as stored in CLGHTM (windows: NFRC path only)
     bool FValueFlag = false;  // the floor's construction is a slab rated per foot of edge
-    // The floor's heating TD lies below the floor tables; nothing was stored and the floor
-    // editor may put the focus on its partition WTD box.
-    bool HTDTooLowForCharts = false;
+    // The floor's heating TD lies outside its construction's MJ8 charts; nothing was stored,
+    // the floor was told by name, and the floor editor may put the focus on its WTD box.
+    bool HTDOffCharts = false;
 };
+
+// The MJ8 charts a floor construction's heat loss is read from (`useptdh` of its floors row):
+// one step column for every 5 degrees F of heating TD, named by the TD ("20" to "140" in the
+// delivered table). A TD reads the column of its whole degrees (halves to even) to the nearest
+// 5 (halves up); a TD of 0 reads none and loses no heat.
+struct FloorCharts {
+    bool used = false;  // the construction reads the charts
+    int least = 0;      // its first and last step columns
+    int most = 0;
+    // True when the heating TD reads none of the columns and is not 0.
+    bool off(double htd) const;
+    // The least and the most TD that read a column (17.5 and 142.5 for 20 to 140).
+    double leastTD() const { return least - 2.5; }
+    double mostTD() const { return most + 2.5; }
+};
+// The charts of the floors row whose ID is `floorType`; not used without one.
+FloorCharts FloorChartsOf(store::AppContext& ctx, const QString& floorType);
+// The message that refuses a partition floor's WTD off its construction's charts.
+QString FloorWtdRefusal(const FloorCharts& charts, double wtd);
 
 // Looks up the construction multipliers of one wall, door, ceiling, floor, window or
 // skylight (key "n12" or "12") in the reference tables for its own design conditions at its

@@ -7,6 +7,8 @@
 #include "calc/elements/ItemQueries.h"
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
+#include "store/ShownNumbers.h"
+#include "job/JobWeather.h"
 #include "job/RunCache.h"
 #include "job/TreeQueries.h"
 #include "job/NodeIds.h"
@@ -21,50 +23,14 @@ const QString kUnconditioned = QStringLiteral("Unconditioned Area");
 const QString kHeatedNotCooled = QStringLiteral("Heated, not Cooled Area");
 const QString kCooledNotHeated = QStringLiteral("Cooled, not Heated Area");
 
-// The weather city row of the job, keyed by the city and state last saved with the customer.
-std::optional<QSqlRecord> readWeatherRow(AppContext& ctx)
-{
-    const std::optional<QSqlRecord> customer = ctx.DbLoadData.firstRecord(
-        QStringLiteral("SELECT BinCity, BinState FROM Custdata WHERE job = ?"), {workingJob()});
-    const QString city = customer ? TextOf(customer->value(0)) : QString();
-    const QString state = customer ? TextOf(customer->value(1)) : QString();
-    // Only what the design values read of the city, so each is found at once.
-    return ctx.DbWeather.firstRecord(QStringLiteral("SELECT \"Range\", Elevation, Latitude, grains45, grains50, grains55 FROM bindata "
-                                                    "WHERE City = ? COLLATE NOCASE AND State = ? COLLATE NOCASE"),
-                                     {city, state});
-}
-
-// What the design values read of the weather city, as values.
-struct WeatherValues {
-    bool found = false;
-    QString range;  // the daily range letter as stored
-    QVariant elevation;
-    QVariant latitude;
-    QVariant grains45;
-    QVariant grains50;
-    QVariant grains55;
-};
-
-WeatherValues readWeatherValues(AppContext& ctx)
-{
-    WeatherValues w;
-    if (const std::optional<QSqlRecord> row = readWeatherRow(ctx)) {
-        w.found = true;
-        w.range = TextOf(row->value(QStringLiteral("Range")));
-        w.elevation = row->value(QStringLiteral("Elevation"));
-        w.latitude = row->value(QStringLiteral("Latitude"));
-        w.grains45 = row->value(QStringLiteral("grains45"));
-        w.grains50 = row->value(QStringLiteral("grains50"));
-        w.grains55 = row->value(QStringLiteral("grains55"));
-    }
-    return w;
-}
-
-// Read once per run: neither the customer's row nor the weather table changes during one.
-WeatherValues weather(AppContext& ctx)
+// What the design values read of the weather city last saved with the customer: its row of the
+// weather table, or where the table no longer holds it, the figures the job keeps of it; none
+// without either. Read once per run: neither the customer's row nor the weather table changes
+// during one.
+std::optional<CityFigures> weather(AppContext& ctx)
 {
     static const char token = 0;
-    return KeptObject<WeatherValues>(ctx, &token, [&] { return readWeatherValues(ctx); });
+    return KeptObject<std::optional<CityFigures>>(ctx, &token, [&] { return WorkingJobCity(ctx).figures; });
 }
 
 bool isOctober(AppContext& ctx, const QString& keyOrNumber)
@@ -118,11 +84,38 @@ OctoberRow GetOctoberRow(AppContext& ctx, CalcState& state)
     return {*ota, *PanelTables::Lookup(state.tables.vsTDGAOct, key, 2)};
 }
 
+QString WinterDesignReversed(double indoorWinter, double outdoorWinter)
+{
+    if (!(indoorWinter < outdoorWinter))
+        return QString();
+    return QStringLiteral("The indoor winter design temperature (%1) is below the outdoor winter design temperature (%2): "
+                          "a building is heated to its indoor temperature because it is colder outdoors.")
+        .arg(ShownNumber(indoorWinter), ShownNumber(outdoorWinter));
+}
+
+QString SummerDesignReversed(double indoorSummer, double outdoorSummer)
+{
+    if (!(indoorSummer > outdoorSummer))
+        return QString();
+    return QStringLiteral("The indoor summer design temperature (%1) is above the outdoor summer design temperature (%2): "
+                          "a building is cooled to its indoor temperature because it is warmer outdoors.")
+        .arg(ShownNumber(indoorSummer), ShownNumber(outdoorSummer));
+}
+
+QString ReversedWinterNotice(AppContext& ctx)
+{
+    const QString reversed = WinterDesignReversed(ctx.Customer.indoorWinter, ctx.Customer.outdoorWinter);
+    if (reversed.isEmpty())
+        return QString();
+    return QStringLiteral("Customer Information: ") + reversed
+        + QStringLiteral("\n\nThe heating loads are counted as 0 until the temperatures are corrected there.");
+}
+
 double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const double htd = ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter;
     if (htd < 0) {
-        ShowOnce(ctx, state, QStringLiteral("Error calculating HTD!"));
+        ShowOnce(ctx, state, ReversedWinterNotice(ctx));
         return 0;
     }
     // The design conditions, the item's partition values, its room's space type and its
@@ -206,17 +199,18 @@ double GetTDColumn(AppContext& ctx, double td)
 
 QString GetDailyRange(AppContext& ctx)
 {
-    return weather(ctx).range;
+    const std::optional<CityFigures> w = weather(ctx);
+    return w ? w->range : QString();
 }
 
 int GetDailyRangeDegrees(AppContext& ctx)
 {
-    const WeatherValues w = weather(ctx);
-    if (!w.found)
+    const std::optional<CityFigures> w = weather(ctx);
+    if (!w)
         return 0;
-    if (w.range.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
+    if (w->range.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
         return 10;
-    if (w.range.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
+    if (w->range.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
         return 20;
     return 30;
 }
@@ -224,14 +218,14 @@ int GetDailyRangeDegrees(AppContext& ctx)
 double GetGrainDiff(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     double grains = 0;
-    if (const WeatherValues w = weather(ctx); w.found) {
+    if (const std::optional<CityFigures> w = weather(ctx)) {
         const QString humidity = ctx.Customer.humidityClass;
         if (humidity == QLatin1String("45%"))
-            grains = NumberOf(w.grains45);
+            grains = NumberOf(w->grains45);
         else if (humidity == QLatin1String("50%"))
-            grains = NumberOf(w.grains50);
+            grains = NumberOf(w->grains50);
         else if (humidity == QLatin1String("55%"))
-            grains = NumberOf(w.grains55);
+            grains = NumberOf(w->grains55);
     }
     if (isOctober(ctx, keyOrNumber))
         grains += GetOctoberRow(ctx, state).OGA;
@@ -240,8 +234,8 @@ double GetGrainDiff(AppContext& ctx, CalcState& state, const QString& keyOrNumbe
 
 double GetElevation(AppContext& ctx)
 {
-    const WeatherValues w = weather(ctx);
-    return w.found ? NumberOf(w.elevation) : 0;
+    const std::optional<CityFigures> w = weather(ctx);
+    return w ? NumberOf(w->elevation) : 0;
 }
 
 double GetACF(AppContext& ctx, CalcState& state)
@@ -260,8 +254,8 @@ double GetACF(AppContext& ctx, CalcState& state)
 
 int GetLatitudeBand(AppContext& ctx)
 {
-    const WeatherValues w = weather(ctx);
-    const QString text = w.found ? TextOf(w.latitude).trimmed() : QString();
+    const std::optional<CityFigures> w = weather(ctx);
+    const QString text = w ? TextOf(w->latitude).trimmed() : QString();
     if (text.isEmpty())
         return 20;
     // Latitudes compare as numbers: 9 lies in the lowest band, not above 56.

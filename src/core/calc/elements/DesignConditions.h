@@ -9,12 +9,25 @@ namespace ombrelta::calc::elements {
 
 // The design values of one item, derived from the job's design conditions at every call:
 // the four design temperatures and the humidity class come from the customer editor's boxes
-// (ctx.Customer), the weather city from the working job's saved Custdata row. Nothing is
-// cached. Errors reach the caller.
+// (ctx.Customer), the weather city from the working job's saved Custdata row: its figures
+// from the weather table, or those the job keeps where the table no longer holds the city.
+// Errors reach the caller.
+
+// The winter design temperatures the wrong way round: a building is heated to its indoor
+// temperature because it is colder outdoors, so the indoor one is never below the outdoor one.
+// The sentence that says so in the customer editor's words, naming both; empty while they are
+// in order (equal gives no heating load, which is no fault).
+QString WinterDesignReversed(double indoorWinter, double outdoorWinter);
+// The same for summer: a building is cooled to its indoor temperature because it is warmer
+// outdoors.
+QString SummerDesignReversed(double indoorSummer, double outdoorSummer);
+// What a command that works out loads tells when the job holds its winter design temperatures
+// the wrong way round (a job stored so); empty while they are in order.
+QString ReversedWinterNotice(store::AppContext& ctx);
 
 // Heating temperature difference in degrees F: indoor winter less outdoor winter, a
-// partition's own winter TD, 0 for spaces that are not heated. A negative difference is
-// told once per command ("Error calculating HTD!") and counts as 0.
+// partition's own winter TD, 0 for spaces that are not heated. Winter design temperatures
+// the wrong way round are told once per command (ReversedWinterNotice) and give 0.
 double GetHTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 // Cooling temperature difference in degrees F at the item's design hour, unrounded: never
 // below 0 (an hour whose outdoor air is no warmer than the room drives no gain through the

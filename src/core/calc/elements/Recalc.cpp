@@ -6,11 +6,13 @@
 #include <QSqlRecord>
 
 #include "calc/elements/ConstructionData.h"
+#include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoad.h"
 #include "calc/elements/ItemQueries.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/JobWeather.h"
 #include "job/NodeIds.h"
 #include "job/RecalcFlags.h"
 #include "job/TreeCommand.h"
@@ -113,6 +115,21 @@ QString ItemPathTitle(AppContext& ctx, int node)
 
 bool RecalcAllSystems(AppContext& ctx, CalcState& state, Progress* progress)
 {
+    // Winter design temperatures the wrong way round leave no heating load to work out: said
+    // once, and nothing is computed, so that no report prints the heating as 0.
+    if (const QString reversed = WinterDesignReversed(ctx.Customer.indoorWinter, ctx.Customer.outdoorWinter);
+        !reversed.isEmpty()) {
+        ctx.ui().message(QStringLiteral("The loads cannot be worked out. Customer Information: ") + reversed
+                             + QStringLiteral("\n\nPlease correct the temperatures there; no totals are printed meanwhile."),
+                         MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return false;
+    }
+    // A weather city that left the weather table, of which the job keeps no figures, gives
+    // no item a load: said once, naming the city, rather than as a fault of each item.
+    if (const JobCity city = WorkingJobCity(ctx); city.unusable()) {
+        ctx.ui().message(UnusableCityMessage(city), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return false;
+    }
     // What the recalculation noted is told once it is over, with the pointer restored.
     CommandScope command(ctx, state);
     BusyPointer busy(ctx.ui());

@@ -20,7 +20,10 @@ namespace ombrelta::calc::elements {
 // every such item is told in one message naming it by its place in the tree, and logged.
 // True only when every flagged item was computed; an error outside the items is logged and
 // rolls everything back. With a progress, tells how many of the job's items the walk has
-// passed; stopped there, it raises store::Stopped with nothing of the walk stored.
+// passed; stopped there, it raises store::Stopped with nothing of the walk stored. A job whose
+// weather city is no longer in the weather table and which keeps none of its figures has
+// nothing computed: one message names the city, and it gives false. Nor does a job whose
+// winter design temperatures are the wrong way round: told once, false.
 bool RecalcAllSystems(store::AppContext& ctx, CalcState& state, store::Progress* progress = nullptr);
 
 // A flagged item that could not be computed, with what kept it from it in plain words.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlRecord>
 
+#include "calc/elements/DesignConditions.h"
 #include "job/Jobs.h"
 #include "job/RecalcFlags.h"
 #include "editors/job/IniFile.h"
@@ -41,6 +42,22 @@ std::optional<QSqlRecord> defaultsRow(AppContext& ctx)
     return ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
 }
 
+// A season's temperatures the wrong way round, said in the window's words; nothing while
+// either box of the pair is still empty (a job without defaults starts so).
+QString winterReversed(const std::array<QString, 4>& cD1)
+{
+    if (cD1[0].trimmed().isEmpty() || cD1[2].trimmed().isEmpty())
+        return QString();
+    return calc::elements::WinterDesignReversed(Val(cD1[2]), Val(cD1[0]));
+}
+
+QString summerReversed(const std::array<QString, 4>& cD1)
+{
+    if (cD1[1].trimmed().isEmpty() || cD1[3].trimmed().isEmpty())
+        return QString();
+    return calc::elements::SummerDesignReversed(Val(cD1[3]), Val(cD1[1]));
+}
+
 }  // namespace
 
 const QList<int>& CustomerEditor::customerBoxes()
@@ -73,10 +90,9 @@ void CustomerEditor::publish()
 void CustomerEditor::Form_Load()
 {
     Filling filling(*this);
+    m_kept.reset();
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
-    m_v.states.clear();
-    for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
-        m_v.states << TextOf(row.value(0));
+    fillStates();
     if (!m_v.states.isEmpty())
         chooseState(m_v.states.front());
     if (const std::optional<QSqlRecord> defaults = defaultsRow(m_ctx)) {
@@ -96,6 +112,13 @@ void CustomerEditor::Form_Load()
     publish();
 }
 
+void CustomerEditor::fillStates()
+{
+    m_v.states.clear();
+    for (const QSqlRecord& row : m_ctx.DbWeather.records(QStringLiteral("SELECT DISTINCT State FROM bindata ORDER BY State")))
+        m_v.states << TextOf(row.value(0));
+}
+
 void CustomerEditor::chooseState(const QString& state)
 {
     m_v.state = state;
@@ -112,22 +135,42 @@ void CustomerEditor::chooseState(const QString& state)
 void CustomerEditor::chooseCity(const QString& city)
 {
     m_v.city = city;
-    const std::optional<QSqlRecord> row = m_ctx.DbWeather.firstRecord(
-        QStringLiteral("SELECT winter, summer, \"Range\", Elevation, Latitude FROM bindata WHERE State = ? AND City = ? LIMIT 1"),
-        {m_v.state, city});
-    if (!row)
+    const std::optional<QSqlRecord> row = WeatherCityRow(m_ctx, m_v.state, city);
+    if (!row) {
+        showGoneCity();
         return;
-    setTemperature(0, StoredText(row->value(0)));
-    setTemperature(1, StoredText(row->value(1)));
-    m_v.lblBinData[0] = StoredText(row->value(3)) + QStringLiteral(" ft");
-    m_v.lblBinData[1] = StoredText(row->value(4)) + QStringLiteral("\u00B0 N");
-    const QString range = TextOf(row->value(2)).toUpper();
-    if (range == QLatin1String("L"))
-        m_v.lblBinData[2] = QStringLiteral("Low");
-    else if (range == QLatin1String("M"))
-        m_v.lblBinData[2] = QStringLiteral("Medium");
-    else if (range == QLatin1String("H"))
-        m_v.lblBinData[2] = QStringLiteral("High");
+    }
+    m_v.cityGone.clear();
+    setTemperature(0, StoredText(row->value(QStringLiteral("winter"))));
+    setTemperature(1, StoredText(row->value(QStringLiteral("summer"))));
+    const CityFigures figures = FiguresOfCity(*row);
+    m_v.lblBinData[0] = StoredText(figures.elevation) + QStringLiteral(" ft");
+    m_v.lblBinData[1] = StoredText(figures.latitude) + QStringLiteral("\u00B0 N");
+    // A letter other than L, M and H leaves the text as it was.
+    if (const QString range = DailyRangeText(figures.range); !range.isEmpty())
+        m_v.lblBinData[2] = range;
+}
+
+void CustomerEditor::showGoneCity()
+{
+    // Never the figures of the city shown before: those the job keeps, or none.
+    m_v.lblBinData = {};
+    m_v.cityGone.clear();
+    if (m_v.city.isEmpty())
+        return;
+    const QString name = CityCaption(m_v.state, m_v.city);
+    if (m_kept) {
+        m_v.lblBinData[0] = StoredText(m_kept->elevation) + QStringLiteral(" ft");
+        m_v.lblBinData[1] = StoredText(m_kept->latitude) + QStringLiteral("\u00B0 N");
+        m_v.lblBinData[2] = DailyRangeText(m_kept->range);
+        m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities: the job keeps its figures until "
+                                      "another city is chosen.")
+                           .arg(name);
+    } else {
+        m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities, and the job keeps none of its "
+                                      "figures: choose another city.")
+                           .arg(name);
+    }
 }
 
 // Any change of a temperature, by the user or by the program, leaves every system to be
@@ -171,6 +214,10 @@ void CustomerEditor::LoadNode(const QString& key)
     m_v.fpddate = TextOf(row->value(QStringLiteral("Date")));
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
+    m_kept = KeptFigures(*row);
+    // The lists as the weather table holds them now: a city deleted since the window was made
+    // is offered no more.
+    fillStates();
     chooseState(TextOf(row->value(QStringLiteral("BinState"))));
     chooseCity(TextOf(row->value(QStringLiteral("BinCity"))));
     setTemperature(0, StoredText(row->value(QStringLiteral("winteroutdoor"))));
@@ -235,6 +282,10 @@ void CustomerEditor::SaveNode()
         values.append({column, value});
     }
     values.append({QStringLiteral("FtOrIn"), m_v.unit == MeasureUnit::Feet ? 0 : 1});
+    // The job keeps the figures of its city as the weather table now has them, to work on
+    // with should the city leave the table; a city already gone keeps those it had.
+    if (const std::optional<QSqlRecord> city = WeatherCityRow(m_ctx, m_v.state, m_v.city))
+        values.append(KeptCityValues(FiguresOfCity(*city)));
 
     QStringList columns;
     QVariantList bound;
@@ -287,10 +338,27 @@ void CustomerEditor::fpddate_Change(const QString& text)
 
 void CustomerEditor::cmbbindata_Click(int index, const QString& text)
 {
-    if (index == 1)
-        chooseState(text);
-    else if (index == 0)
-        chooseCity(text);
+    // The city's outdoor temperatures are the climate's. A summer cooler than the rooms is a
+    // climate like another (several cities of the table have one): the walls and glass then
+    // gain no heat by the temperature difference. A winter warmer than the rooms leaves nothing
+    // to heat against: that choice is refused, and the state, the city and the temperatures
+    // stay as they were.
+    const Values before = m_v;
+    {
+        Filling filling(*this);
+        if (index == 1)
+            chooseState(text);
+        else if (index == 0)
+            chooseCity(text);
+    }
+    if (const QString reversed = winterReversed(m_v.cD1); !reversed.isEmpty()) {
+        m_v = before;
+        refuse(reversed);
+        publish();
+        return;
+    }
+    if (m_filled)
+        calc::rollup::MarkAllRecalc(m_ctx);
     publish();
 }
 
@@ -303,6 +371,18 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
         static const char* const names[] = {"outdoor winter", "outdoor summer", "indoor winter", "indoor summer"};
         refuse(QStringLiteral("The %1 design temperature cannot be empty: the loads are worked out from it.")
                    .arg(QString::fromLatin1(names[index])));
+        publish();
+        return;
+    }
+    // The indoor and outdoor temperatures of a season are judged together. Winter: never the
+    // wrong way round. Summer: an entry that turns them the wrong way round is refused; a job
+    // whose city has a summer cooler than its rooms keeps its temperatures open to change.
+    std::array<QString, 4> after = m_v.cD1;
+    after[static_cast<std::size_t>(index)] = text;
+    const bool winter = index == 0 || index == 2;
+    const QString reversed = winter ? winterReversed(after) : summerReversed(after);
+    if (!reversed.isEmpty() && (winter || summerReversed(m_v.cD1).isEmpty())) {
+        refuse(reversed);
         publish();
         return;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
 
 #include "editors/EditorFrame.h"
+#include "job/JobWeather.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::job {
@@ -37,6 +39,9 @@ public:
         store::MeasureUnit unit = store::MeasureUnit::Feet;  // optMeasure
         // lblBinData(0) elevation, (1) latitude, (2) daily range.
         std::array<QString, 3> lblBinData{};
+        // Said under the lists when the job's city is no longer in the weather table (the
+        // lists then lack it, and the texts above show the figures the job keeps of it).
+        QString cityGone;
         bool notesShown = false;  // the "Installation Notes" panel
     };
 
@@ -58,8 +63,11 @@ public:
     // the focus must go back into it.
     bool txtcust_LostFocus(int index);
     void fpddate_Change(const QString& text);
-    // index 1 the state list, 0 the city list.
+    // index 1 the state list, 0 the city list. A city whose winter is warmer than the indoor
+    // winter temperature is refused.
     void cmbbindata_Click(int index, const QString& text);
+    // A temperature typed: refused when empty, when it puts the winter temperatures the wrong
+    // way round, or when it turns the summer ones the wrong way round.
     void cD1_Change(int index, const QString& text);
     void cmbRH_Click(const QString& text);
     void optMeasure_Click(int index);
@@ -72,8 +80,12 @@ public:
     std::function<void()> rerunOpeningSetup;
 
 private:
+    // The state list from the weather table.
+    void fillStates();
     void chooseState(const QString& state);
     void chooseCity(const QString& city);
+    // The chosen city is not in the weather table: its texts show what the job keeps of it.
+    void showGoneCity();
     void setTemperature(int index, const QString& text);
     void publish();
 
@@ -92,6 +104,8 @@ private:
     };
 
     Values m_v;
+    // The figures the loaded job keeps of its weather city, for a city the table lost.
+    std::optional<store::CityFigures> m_kept;
     bool m_filling = false;  // a load is filling the boxes
     bool m_filled = false;   // and changed a temperature on the way
 };

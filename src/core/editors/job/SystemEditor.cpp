@@ -2,6 +2,9 @@
 
 #include <QSqlRecord>
 
+#include "calc/common/RowQueries.h"
+#include "calc/elements/Humidification.h"
+#include "calc/rollup/Rollup.h"
 #include "job/RecalcFlags.h"
 #include "job/BlowerHeat.h"
 #include "store/ErrorLog.h"
@@ -255,12 +258,28 @@ void SystemEditor::UpdateSysTotals()
         in.rating = QStringLiteral("500");
         in.units = QStringLiteral("Watts");
     }
-    const double b = blowerHeatShown();
-    const double p = addPipeLoss().value_or(0);
-    m_ctx.ui().setCurrentLoads(RoundTo(p, 0), RoundTo(b, 0), 0);
+    showOwnLoads();
     if (!m_ctx.EditorBusyFlag)
         SaveNode();
     notify();
+}
+
+double SystemEditor::storedHumidLoss() const
+{
+    // A system that humidifies nothing has no humidification load, whatever an earlier roll-up
+    // left in its row.
+    if (!m_in.shown.hum)
+        return 0;
+    return NumberOf(m_ctx.DbLoadData.scalar(QStringLiteral("SELECT humidloss FROM Nodes WHERE job = ? AND Node = ?"),
+                                            {workingJob(), itemNumber()}));
+}
+
+void SystemEditor::showOwnLoads()
+{
+    // The system's own loads as its totals and the reports count them: the piping loss and the
+    // humidification load as heating, the blower heat as sensible cooling.
+    const double p = RoundTo(addPipeLoss().value_or(0), 0);
+    m_ctx.ui().setCurrentLoads(p + storedHumidLoss(), RoundTo(blowerHeatShown(), 0), 0);
 }
 
 void SystemEditor::writeInputs(RowValues& values)
@@ -289,9 +308,7 @@ void SystemEditor::writeInputs(RowValues& values)
     SavePipeLoss();
     const double p = RoundTo(addPipeLoss().value_or(0), 0);
     values.append({QStringLiteral("pipeloss"), p});
-    const QVariant humidloss = m_ctx.DbLoadData.scalar(
-        QStringLiteral("SELECT humidloss FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber()});
-    values.append({QStringLiteral("HeatLoad"), p + NumberOf(humidloss)});
+    values.append({QStringLiteral("HeatLoad"), p + storedHumidLoss()});
     values.append({QStringLiteral("CoolLoadSens"), RoundTo(b, 0)});
     values.append({QStringLiteral("CoolLoadLat"), 0.0});
 }
@@ -437,7 +454,20 @@ void SystemEditor::chkhum_Click(bool ticked)
 {
     m_in.shown.hum = ticked;
     storeHumidification();
+    updateHumidification();
+    showOwnLoads();
     notify();
+}
+
+void SystemEditor::updateHumidification()
+{
+    const int system = itemNumber();
+    if (m_in.shown.hum) {
+        // From the air flows of the building as it stands, as the roll-up brings them up to date.
+        calc::rollup::RecalcSystemIVD(m_ctx, QString::number(system));
+    } else if (const std::optional<qint32> inf = calc::rollup::InfiltrationItemOf(m_ctx, system)) {
+        calc::rollup::CalcHumidification(m_ctx, QString::number(*inf));
+    }
 }
 
 // Writes dohum as the box shows it, and 35 into a humrh outside 0 to 100, straight into the
@@ -468,6 +498,8 @@ void SystemEditor::fpdRH_ValueSet(const QString& text)
     m_in.shown.rh = QString::number(static_cast<int>(rh));
     m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET humrh = ? WHERE job = ? AND Node = ? AND Tag = 'system'"),
                           {static_cast<int>(rh), workingJob(), itemNumber()});
+    updateHumidification();
+    showOwnLoads();
     notify();
 }
 
@@ -501,12 +533,28 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         notify();
         return;
     }
+    if (index == 1 || index == 2) {
+        // A run's water is warmer than its room, or the run loses no heat: with both given, a
+        // water temperature at or below the room's is refused, whichever of them is typed.
+        const double room = Val(index == 1 ? text : m_pipe.fpDS3[1]);
+        const double water = Val(index == 2 ? text : m_pipe.fpDS3[2]);
+        if (room != 0 && water != 0 && water <= room) {
+            refuse(QStringLiteral("The water temperature (%1 \u00B0F) must be above the room temperature (%2 \u00B0F): "
+                                  "a pipe run loses heat only to a room colder than its water.")
+                       .arg(NumberText(water), NumberText(room)));
+            notify();
+            return;
+        }
+    }
     if (index >= 0 && index < 3)
         m_pipe.fpDS3[static_cast<std::size_t>(index)] = text;
     const double loss = PipeRunLoss(Val(m_pipe.fpDS3[0]), m_pipe.CurrentPipeFactor, Val(m_pipe.fpDS3[1]), Val(m_pipe.fpDS3[2]));
     m_pipe.CurrentRunLoss = WholeNumber(loss);
-    if (loss >= 0)
-        m_pipe.runLoss = NumberText(loss);
+    // The loss the run being entered adds, as "Add Line" would add it; nothing while a pipe or
+    // one of the run's inputs is missing.
+    const bool complete = m_pipe.CurrentPipeFactor > 0 && Val(m_pipe.fpDS3[0]) != 0 && Val(m_pipe.fpDS3[1]) != 0
+                          && Val(m_pipe.fpDS3[2]) != 0;
+    m_pipe.runLoss = complete ? NumberText(loss) : QString();
     notify();
 }
 

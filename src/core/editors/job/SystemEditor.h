@@ -111,6 +111,14 @@ protected:
 
 private:
     double blowerHeatShown() const;
+    // The system's humidification load as the last roll-up or change of its box or humidity
+    // worked it out (humidloss, empty as 0); 0 while the box is clear.
+    double storedHumidLoss() const;
+    // The current item boxes: the system's own loads as its totals count them.
+    void showOwnLoads();
+    // Works the system's humidification load out as the roll-up does (none while the box is
+    // clear), so that the system's heating counts it as its totals will.
+    void updateHumidification();
     std::optional<QSqlRecord> pipingRow(int id) const;
     // The first box of room temperature, length, water temperature that is 0: its message.
     bool pipeInputsMissing();

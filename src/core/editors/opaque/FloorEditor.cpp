@@ -1,6 +1,7 @@
 #include "editors/opaque/FloorEditor.h"
 
 #include "calc/elements/CalcState.h"
+#include "calc/elements/ConstructionData.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::opaque {
@@ -128,7 +129,7 @@ void FloorEditor::dd_Selected(const QString& key)
                 SaveNode();
             if (!quiet()) {
                 found = lookUp();
-                if (found.htdTooLow)
+                if (found.htdOffCharts)
                     m_focus = QStringLiteral("fpDS3(3)");
             }
         }
@@ -169,6 +170,11 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
+    // A partition's WTD reads its construction's MJ8 charts, where it has them.
+    if (index == 3 && refusedWtd(in.dd.key, text)) {
+        notify();
+        return;
+    }
     // A slab's first box is its exposed perimeter, which may run all round the largest room.
     const bool perimeter = index == 0 && in.slab;
     if (index <= 1
@@ -181,6 +187,24 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     if (index <= 1)
         areas(in);
     reselect();
+}
+
+bool FloorEditor::refusedWtd(const QString& construction, const QString& wtd)
+{
+    if (quiet() || !m_in.shown.part.checked)
+        return false;
+    const QString refusal = calc::elements::FloorWtdRefusal(calc::elements::FloorChartsOf(m_ctx, construction), Val(wtd));
+    if (refusal.isEmpty())
+        return false;
+    refuse(refusal);
+    return true;
+}
+
+bool FloorEditor::refusedChoice(const PickerState& state)
+{
+    // A construction read from charts the partition's WTD lies off: chosen, it could not be
+    // looked up.
+    return !state.key.isEmpty() && state.key != m_in.shown.dd.key && refusedWtd(state.key, m_in.shown.part.wtd);
 }
 
 void FloorEditor::vaBtn_Click()

@@ -37,7 +37,8 @@ public:
     QString firstDimensionCaption() const;
 
     void dd_Selected(const QString& key) override;
-    // 0 first dimension, 1 second, 2 STD, 3 WTD.
+    // 0 first dimension, 1 second, 2 STD, 3 WTD. A partition's WTD off the MJ8 charts its
+    // construction is read from is refused.
     void fpDS3_Change(int index, const QString& text);
     void chkSlab_Click(bool checked);
     // "Copy Dimensions from Room".
@@ -54,10 +55,13 @@ protected:
     void missingRow() override;
     bool savesNow() override { return !quiet(); }
     void writeInputs(RowValues& values) override;
+    bool refusedChoice(const PickerState& state) override;
 
 private:
     void areas(Inputs& in) const;
     void followLoad();
+    // A partition's WTD off the charts of the construction (a floors ID): told, true.
+    bool refusedWtd(const QString& construction, const QString& wtd);
 
     Staged<Inputs> m_in;
     PresetSet m_presets;

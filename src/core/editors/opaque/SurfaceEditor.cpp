@@ -45,6 +45,10 @@ std::unique_ptr<calc::CommandScope> SurfaceEditor::command()
 
 void SurfaceEditor::pickerChanged(const PickerState& state)
 {
+    if (refusedChoice(state)) {
+        notify();
+        return;
+    }
     shownSurface().dd = state;
     dd_Selected(state.key);
 }
@@ -112,7 +116,7 @@ SurfaceEditor::Lookup SurfaceEditor::lookUp()
         result.U = data.U;
         result.HTM = data.HTM;
         result.slab = data.FValueFlag;
-        result.htdTooLow = data.HTDTooLowForCharts;
+        result.htdOffCharts = data.HTDOffCharts;
         return result;
     }
     m_ctx.loads().GetDBData(txtID());

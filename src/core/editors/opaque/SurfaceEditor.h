@@ -61,7 +61,8 @@ public:
     virtual const SurfaceInputs& surface() const = 0;
     bool complete() const { return m_complete; }
 
-    // The user's choice in the picker: its state, then the kind's selection handling.
+    // The user's choice in the picker: its state, then the kind's selection handling. A choice
+    // the kind refuses leaves the picker and the item as they were.
     void pickerChanged(const PickerState& state);
     // The selection handling (dd_Selected) with the key given.
     virtual void dd_Selected(const QString& key) = 0;
@@ -77,6 +78,12 @@ public:
 protected:
     virtual SurfaceInputs& shownSurface() = 0;
     virtual bool isComplete() const = 0;
+    // True when the kind refuses a construction chosen in the picker (it has told why).
+    virtual bool refusedChoice(const PickerState& state)
+    {
+        (void)state;
+        return false;
+    }
 
     bool quiet() const { return m_ctx.LoadingFlag || m_ctx.EditorBusyFlag; }
     // Reruns the selection handling with the picker's current key.
@@ -93,7 +100,7 @@ protected:
         double U = 0;
         double HTM = 0;
         bool slab = false;
-        bool htdTooLow = false;
+        bool htdOffCharts = false;
     };
     Lookup lookUp();
     // One command for the lookups and calculations of a handler: their messages show once.

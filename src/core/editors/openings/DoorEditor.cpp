@@ -181,7 +181,7 @@ bool DoorEditor::takeEntrances(const QString& text)
     // A count beyond the table (or below 0, whose negative flows would lower the system's
     // infiltration) is refused: the count, its flows and the row keep what they held.
     if (value > 200 || value < 0) {
-        refuse(value > 200 ? MaximumMessage() : QStringLiteral(" Minimum value is 0"), MsgIcon::None);
+        refuse(NamedEntryMessage(value > 200 ? MaximumMessage() : QStringLiteral(" Minimum value is 0")), MsgIcon::None);
         m_entranceFocus = true;
         return false;
     }

@@ -273,6 +273,13 @@ void SkylightEditor::Combo1_Change(int index, const QString& text)
 
 void SkylightEditor::cdNFRC_Change(int index, const QString& text)
 {
+    // The label's ratings: no U-value is below 0, and the glass lets in no more than all of
+    // the sun's heat. A refused rating leaves the box and the skylight as they were.
+    if (index == 3 ? refusedRating(QStringLiteral("The NFRC U-Value"), text, FromZero())
+                   : refusedRating(QStringLiteral("The NFRC SHGC"), text, FromZeroTo(1))) {
+        notify();
+        return;
+    }
     (index == 3 ? m_in.shown.nfrcU : m_in.shown.shgc) = text;
     selectionStep();
 }
@@ -282,10 +289,13 @@ void SkylightEditor::fpDS3_Change(int index, const QString& text)
     if (index < 0 || index > 5)
         return;
     Inputs& in = m_in.shown;
-    // Sizes, the curb's area, the shaft's height and R-values are never negative, no size or
-    // shaft (its height is typed in feet whatever the job's unit) is beyond any building, and
-    // the skylights of a ceiling never outgrow it.
-    if (refusedNegative(text) || (index <= 1 && refusedBeyondBuilding(feetOf(text)))
+    // Sizes, the curb's area and the shaft's height are never negative, no size or shaft (its
+    // height is typed in feet whatever the job's unit) is beyond any building, and the
+    // skylights of a ceiling never outgrow it. An R-value is above 0: its U-value is 1 / R.
+    const bool rValue = index == 3 || index == 5;
+    if ((rValue && refusedRating(index == 3 ? QStringLiteral("The R-Value of the curb") : QStringLiteral("The R-Value of the light shaft"),
+                                 text, AboveZero()))
+        || (!rValue && refusedNegative(text)) || (index <= 1 && refusedBeyondBuilding(feetOf(text)))
         || (index == 4 && refusedBeyondBuilding(Val(text)))
         || (index <= 1 && refusedOversize(feetOf(index == 0 ? text : in.fpDS3[0]), feetOf(index == 0 ? in.fpDS3[1] : text)))) {
         notify();
@@ -314,6 +324,12 @@ void SkylightEditor::fpdsinput_Change(int index, const QString& text)
 {
     if (index < 0 || index > 3)
         return;
+    // The tilt from horizontal splits the sun's gain between the roof and the wall: flat to
+    // upright.
+    if (index == 2 && refusedRating(QStringLiteral("The Skylight Angle"), text, FromZeroTo(90, QStringLiteral(" degrees")))) {
+        notify();
+        return;
+    }
     m_in.shown.fpdsinput[static_cast<std::size_t>(index)] = text;
     selectionStep();
 }

@@ -29,6 +29,12 @@ const QString& WindowEditor::SunScreenMessage()
     return text;
 }
 
+const QString& WindowEditor::SunScreenAboveOneMessage()
+{
+    static const QString text = QStringLiteral("Window shading value cannot be more than 1, default for no external shading is 1");
+    return text;
+}
+
 QString WindowEditor::ConstructionLevels(bool nfrc)
 {
     return nfrc ? QStringLiteral("Glass|Panes|Correction") : QStringLiteral("Sash|Correction|Glass|Panes|Construction");
@@ -279,7 +285,8 @@ void WindowEditor::chkNFRC_Click(bool checked)
 
 void WindowEditor::cdShade_Change(const QString& text)
 {
-    if (refusedNegative(text)) {
+    // A share of the glass: none of it to all of it.
+    if (refusedRating(QStringLiteral("% Shaded"), text, FromZeroTo(100))) {
         notify();
         return;
     }
@@ -324,9 +331,11 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
         popSize(in.width, in.height);
         break;
     case 5:
-        // A shading value at or below 0 is refused; the box keeps the one it had.
-        if (Val(text) <= 0) {
-            refuse(SunScreenMessage(), MsgIcon::None);
+        // A shading value at or below 0 is refused, and so is one above 1: the screen keeps
+        // that fraction of the sun the bare glass lets in, and adds none. The box keeps the
+        // value it had.
+        if (Val(text) <= 0 || Val(text) > 1) {
+            refuse(Val(text) <= 0 ? SunScreenMessage() : SunScreenAboveOneMessage(), MsgIcon::None);
             notify();
             return;
         }
@@ -345,6 +354,15 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
 void WindowEditor::fpdsinput_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
+    // The label's ratings: no U-value or air leakage is below 0, and the glass lets in no
+    // more than all of the sun's heat. A refused rating leaves the box and the window as
+    // they were.
+    if ((index == 3 && refusedRating(QStringLiteral("The NFRC U-Value"), text, FromZero()))
+        || (index == 4 && refusedRating(QStringLiteral("The NFRC SHGC"), text, FromZeroTo(1)))
+        || (index == 6 && refusedRating(QStringLiteral("The NFRC Q15"), text, FromZero()))) {
+        notify();
+        return;
+    }
     if (index == 3)
         in.nfrcU = text;
     else if (index == 4)

@@ -44,6 +44,7 @@ public:
     };
 
     static const QString& SunScreenMessage();
+    static const QString& SunScreenAboveOneMessage();
     // The construction picker's levels in each state.
     static QString ConstructionLevels(bool nfrc);
     // The construction picker's width: with NFRC it ends before the "NFRC U-Value" label, as far

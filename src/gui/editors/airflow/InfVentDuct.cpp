@@ -615,10 +615,11 @@ void InfVentDuct::gridPressed(QTreeWidget* tree, QTreeWidgetItem* item, int colu
     // The calculator and the rebuilt grid come once the tree's own signal is done with the item.
     QMetaObject::invokeMethod(
         this,
-        [this, tree, row, gridColumn] {
+        [this, tree, row, column, gridColumn] {
             if (!m_cdl->dropdown())
                 return;
             const double value = m_cdl->numericvalue();
+            const editors::EntryCaption caption(ColumnCaption(tree, column));
             run([&] {
                 if (tree == m_compLeak)
                     m_core.compLeakEntered(row, gridColumn, value);
@@ -638,7 +639,8 @@ void InfVentDuct::gridEdited(QTreeWidget* tree, QTreeWidgetItem* item, int colum
     const QString text = item->text(column);
     QMetaObject::invokeMethod(
         this,
-        [this, tree, row, gridColumn, text] {
+        [this, tree, row, column, gridColumn, text] {
+            const editors::EntryCaption caption(ColumnCaption(tree, column));
             run([&] {
                 if (tree == m_compLeak)
                     m_core.compLeakTyped(row, gridColumn, text);
@@ -658,12 +660,13 @@ void InfVentDuct::printGrid(QTreeWidget* tree)
     if (!ChoosePrinter(this, printer))
         return;
     // The grid as the screen shows it: a picture (a widget renders itself onto a printer through
-    // an image), so no text of it that a font could join.
+    // an image), so no text of it that a font could join. One page, as many times as asked.
     tree->setUpdatesEnabled(false);
-    QPainter painter(&printer);
     const double scale = std::min(1.0, printer.pageRect(QPrinter::DevicePixel).width() / std::max(1, tree->width()));
-    painter.scale(scale, scale);
-    tree->render(&painter);
+    PaintPrintedPages(printer, 1, [&](QPainter& painter, int) {
+        painter.scale(scale, scale);
+        tree->render(&painter);
+    });
     tree->setUpdatesEnabled(true);
 }
 

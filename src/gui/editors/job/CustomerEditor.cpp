@@ -24,20 +24,34 @@ using Core = editors::job::CustomerEditor;
 
 namespace {
 
-// Shows the value even when the list lacks it (a city deleted since the job was saved).
+void fillList(QComboBox* box, const QStringList& list)
+{
+    QStringList current;
+    for (int i = 0; i < box->count(); ++i)
+        current << box->itemText(i);
+    if (current != list) {
+        box->clear();
+        box->addItems(list);
+    }
+}
+
+// Shows the value even when the list lacks it (a humidity class of another program).
 void showChoice(QComboBox* box, const QStringList& list, const QString& value)
 {
     QStringList shown = list;
     if (!value.isEmpty() && !list.contains(value))
         shown.prepend(value);
-    QStringList current;
-    for (int i = 0; i < box->count(); ++i)
-        current << box->itemText(i);
-    if (current != shown) {
-        box->clear();
-        box->addItems(shown);
-    }
+    fillList(box, shown);
     box->setCurrentIndex(static_cast<int>(shown.indexOf(value)));
+}
+
+// A weather state or city the lists lack (one deleted since the job was saved) shows by its
+// name in the box, and is not offered to be chosen again.
+void showListed(QComboBox* box, const QStringList& list, const QString& value)
+{
+    fillList(box, list);
+    box->setPlaceholderText(value);
+    box->setCurrentIndex(static_cast<int>(list.indexOf(value)));
 }
 
 }  // namespace
@@ -48,6 +62,7 @@ CustomerEditor::CustomerEditor(store::AppContext& ctx, EditorHost& host, QWidget
       m_notes(new QPlainTextEdit),
       m_date(new QLineEdit),
       m_cmbRH(new QComboBox),
+      m_lblCityGone(new QLabel),
       m_frameNotes(new QGroupBox(QStringLiteral("Installation Notes"))),
       m_designFrames(new QWidget)
 {
@@ -114,6 +129,13 @@ CustomerEditor::CustomerEditor(store::AppContext& ctx, EditorHost& host, QWidget
         m_lblBinData[static_cast<std::size_t>(i)] = label;
         outdoorForm->addRow(QString::fromLatin1(binCaptions[i]), label);
     }
+    m_lblCityGone->setObjectName(QStringLiteral("lblCityGone"));
+    m_lblCityGone->setWordWrap(true);
+    QPalette red = m_lblCityGone->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_lblCityGone->setPalette(red);
+    m_lblCityGone->hide();
+    outdoorForm->addRow(m_lblCityGone);
 
     auto* indoor = new QGroupBox(QStringLiteral("Indoor Design Conditions"));
     auto* indoorForm = new QFormLayout(indoor);
@@ -247,8 +269,8 @@ void CustomerEditor::refresh()
         m_notes->setPlainText(v.txtcust[Core::kNotes]);
     if (m_date->text() != v.fpddate)
         m_date->setText(v.fpddate);
-    showChoice(m_bindata[1], v.states, v.state);
-    showChoice(m_bindata[0], v.cities, v.city);
+    showListed(m_bindata[1], v.states, v.state);
+    showListed(m_bindata[0], v.cities, v.city);
     for (std::size_t i = 0; i < m_cD1.size(); ++i) {
         if (m_cD1[i]->text() != v.cD1[i])
             m_cD1[i]->setText(v.cD1[i]);
@@ -257,6 +279,8 @@ void CustomerEditor::refresh()
     m_optMeasure[v.unit == store::MeasureUnit::Inches ? 1 : 0]->setChecked(true);
     for (std::size_t i = 0; i < m_lblBinData.size(); ++i)
         m_lblBinData[i]->setText(v.lblBinData[i]);
+    m_lblCityGone->setText(v.cityGone);
+    m_lblCityGone->setVisible(!v.cityGone.isEmpty());
     m_vbtNotes[0]->setChecked(!v.notesShown);
     m_vbtNotes[1]->setChecked(v.notesShown);
     m_frameNotes->setVisible(v.notesShown);

@@ -50,6 +50,7 @@ private:
     QComboBox* m_cmbRH;
     std::array<QRadioButton*, 2> m_optMeasure{};
     std::array<QLabel*, 3> m_lblBinData{};
+    QLabel* m_lblCityGone;
     std::array<QPushButton*, 2> m_vbtNotes{};
     QGroupBox* m_frameNotes;
     QWidget* m_designFrames;

@@ -78,8 +78,12 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     }
     const std::pair<int, const char*> shown[] = {{6, "Width"}, {5, "Length"}, {7, "Average Above Grade Height"}};
     for (const auto& [index, caption] : shown) {
-        dimensions->addWidget(new QLabel(QString::fromLatin1(caption)));
-        dimensions->addWidget(m_cD1[static_cast<std::size_t>(index)], 1);
+        NumericBox* box = m_cD1[static_cast<std::size_t>(index)];
+        box->setLengthunit(shell::LengthUnit::Feet);
+        auto* label = new QLabel(QString::fromLatin1(caption));
+        label->setBuddy(box);
+        dimensions->addWidget(label);
+        dimensions->addWidget(box, 1);
     }
     top->addLayout(dimensions, 4, 1);
     top->setColumnStretch(1, 1);
@@ -108,9 +112,10 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         // The scroll bar stays: one that came with rows wrapped at the width beside it and went
         // with them unwrapped at the width without it would flip them for ever.
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        connect(table, &QTableWidget::itemChanged, this, [this, grid](QTableWidgetItem* item) {
+        connect(table, &QTableWidget::itemChanged, this, [this, grid, table](QTableWidgetItem* item) {
             if (m_refreshing)
                 return;
+            const editors::EntryCaption caption(ColumnCaption(table, item->column()));
             forward(QStringLiteral("vsIL_AfterEdit()"),
                     [&] { core().vsIL_AfterEdit(grid, item->row() + 1, item->column(), item->text()); });
         });
@@ -189,6 +194,7 @@ void RoomEditor::cellPressed(int grid, Qt::MouseButton button, const QPoint& at)
     if (!m_cdl->dropdown())
         return;
     const double value = m_cdl->numericvalue();
+    const editors::EntryCaption caption(ColumnCaption(table, column));
     forward(QStringLiteral("vsIL_MouseDown()"), [&] { core().vsIL_CalcResult(grid, row + 1, column, value); });
 }
 

@@ -146,11 +146,9 @@ QWidget* SystemEditor::parametersTab()
     m_ratingLabel = new QLabel(QStringLiteral("Motor Rating:"));
     m_units = new QComboBox;
     m_units->setObjectName(QStringLiteral("Combo2"));
-    m_units->setEditable(true);
-    m_units->setInsertPolicy(QComboBox::NoInsert);
+    // The unit is chosen from its list, never typed: a half-typed unit is no unit, and the
+    // rating given stays as it is. A letter typed on the list chooses the unit it begins.
     m_units->addItems(Core::BlowerUnits());
-    connect(m_units->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { forward(QStringLiteral("Combo2_Change()"), [&] { core().Combo2_Change(text); }); });
     connect(m_units, &QComboBox::textActivated, this,
             [this](const QString& text) { forward(QStringLiteral("Combo2_Click()"), [&] { core().Combo2_Change(text); }); });
     ratingRow->addWidget(m_ratingLabel);
@@ -220,11 +218,15 @@ QWidget* SystemEditor::loadsTab()
     for (int i = 0; i < 3; ++i) {
         NumericBox* box = numericBox(QStringLiteral("fpDS3"), i);
         m_fpDS3[static_cast<std::size_t>(i)] = box;
+        if (i == 0)
+            box->setLengthunit(shell::LengthUnit::Feet);
         connect(box, &NumericBox::Change, this, [this, box](int index) {
             forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(index, box->text()); });
         });
         auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(QString::fromLatin1(entryCaptions[i])));
+        auto* caption = new QLabel(QString::fromLatin1(entryCaptions[i]));
+        caption->setBuddy(box);
+        column->addWidget(caption);
         column->addWidget(box);
         entry->addLayout(column);
     }
@@ -317,7 +319,7 @@ void SystemEditor::refreshInputs()
     m_ratingLabel->setEnabled(core().ratingEnabled());
     m_units->setEnabled(core().ratingEnabled());
     if (m_units->currentText() != in.units)
-        m_units->setEditText(in.units);
+        m_units->setCurrentIndex(m_units->findText(in.units));
     m_chkhum->setChecked(in.hum);
     m_rh->setEnabled(core().rhEnabled());
     if (!m_rh->editor()->hasFocus() || refreshingAll())

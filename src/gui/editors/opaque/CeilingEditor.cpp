@@ -37,12 +37,18 @@ CeilingEditor::CeilingEditor(store::AppContext& ctx, EditorHost& host, QWidget* 
         m_fpDS4[static_cast<std::size_t>(i)] = inputBox(QStringLiteral("fpDS4"), i, dimension);
     m_sizes = presetControls(core().sizePresets(), QStringLiteral("vaBtn2"), 11, QStringLiteral("fpDS1"), QString(),
                              [this](int index) { core().vaBtn2_Click(index); });
+    for (NumericBox* box : {m_fpDS4[0], m_fpDS4[1]})
+        box->setLengthunit(shell::LengthUnit::Feet);
+    for (NumericBox* box : m_sizes.boxes)
+        box->setLengthunit(shell::LengthUnit::Feet);
     m_slopes = presetControls(core().slopePresets(), QStringLiteral("vaBtn1"), 11, QStringLiteral("fpDS2"), QStringLiteral("fpDS2"),
                               [this](int index) { core().vaBtn1_Click(index); });
 
     auto* dims = new QGroupBox(QStringLiteral("Ceiling Dimensions"), this);
     auto* dimsLayout = new QGridLayout(dims);
-    dimsLayout->addWidget(new QLabel(QStringLiteral("Ceiling Width")), 0, 1);
+    auto* widthCaption = new QLabel(QStringLiteral("Ceiling Width"));
+    widthCaption->setBuddy(m_fpDS4[0]);
+    dimsLayout->addWidget(widthCaption, 0, 1);
     dimsLayout->addWidget(m_fpDS4[0], 0, 2);
     auto* top = new QHBoxLayout;
     for (int i = 5; i < 10; ++i)
@@ -53,7 +59,9 @@ CeilingEditor::CeilingEditor(store::AppContext& ctx, EditorHost& host, QWidget* 
         side->addWidget(m_sizes.buttons[static_cast<std::size_t>(i)]);
     side->addWidget(m_sizes.toggle);
     dimsLayout->addLayout(side, 2, 0, 6, 1);
-    dimsLayout->addWidget(new QLabel(QStringLiteral("Ceiling Length")), 2, 1);
+    auto* lengthCaption = new QLabel(QStringLiteral("Ceiling Length"));
+    lengthCaption->setBuddy(m_fpDS4[1]);
+    dimsLayout->addWidget(lengthCaption, 2, 1);
     dimsLayout->addWidget(m_fpDS4[1], 2, 2);
     m_areas[0] = numericBox(QStringLiteral("fpDS5"), 2, true);
     m_areas[1] = numericBox(QStringLiteral("fpDS5"), 3, true);

@@ -39,6 +39,10 @@ FloorEditor::FloorEditor(store::AppContext& ctx, EditorHost& host, QWidget* pare
     m_dims[1] = inputBox(QStringLiteral("fpDS3"), 1, dimension);
     m_presets = presetControls(core().presets(), QStringLiteral("vaBtn2"), 11, QStringLiteral("fpDS1"), QString(),
                                [this](int index) { core().vaBtn2_Click(index); });
+    for (NumericBox* box : {m_dims[0], m_dims[1]})
+        box->setLengthunit(shell::LengthUnit::Feet);
+    for (NumericBox* box : m_presets.boxes)
+        box->setLengthunit(shell::LengthUnit::Feet);
     // A slab's first box is captioned "Exposed Perimeter"; a second box showing the same
     // number under the same caption would only repeat it, so none is made.
     for (const auto& [index, caption] : {std::pair{0, "Floor Length"}, std::pair{1, "Floor Width"},
@@ -50,6 +54,8 @@ FloorEditor::FloorEditor(store::AppContext& ctx, EditorHost& host, QWidget* pare
 
     auto* dims = new QGroupBox(QStringLiteral("Floor Dimensions"), this);
     auto* dimsLayout = new QGridLayout(dims);
+    m_label1[0]->setBuddy(m_dims[0]);
+    m_label1[1]->setBuddy(m_dims[1]);
     dimsLayout->addWidget(m_label1[0], 0, 1);
     dimsLayout->addWidget(m_dims[0], 0, 2);
     auto* top = new QHBoxLayout;

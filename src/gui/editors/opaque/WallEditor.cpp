@@ -105,6 +105,10 @@ WallEditor::WallEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     m_size[1] = inputBox(QStringLiteral("fpDS3"), 1, dimension);
     m_presets = presetControls(core().presets(), QStringLiteral("vaBtn2"), 21, QStringLiteral("fpDS1"), QString(),
                                [this](int index) { core().vaBtn2_Click(index); });
+    for (NumericBox* box : {m_size[0], m_size[1]})
+        box->setLengthunit(shell::LengthUnit::Feet);
+    for (NumericBox* box : m_presets.boxes)
+        box->setLengthunit(shell::LengthUnit::Feet);
     // Length and height over their presets, the areas below them, so the editor fits the
     // editor area.
     sizeLayout->addWidget(caption(QStringLiteral("Wall Length"), m_size[0]), 0, 0);

@@ -76,7 +76,9 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
             forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(index, box->text()); });
             refresh();
         });
-        sizeLayout->addWidget(new QLabel(QString::fromLatin1(sizeCaptions[i]), size), i, 1);
+        auto* caption = new QLabel(QString::fromLatin1(sizeCaptions[i]), size);
+        caption->setBuddy(box);
+        sizeLayout->addWidget(caption, i, 1);
         sizeLayout->addWidget(box, i, 2);
         m_lblUnit[static_cast<std::size_t>(i)] = new QLabel(size);
         m_lblUnit[static_cast<std::size_t>(i)]->setObjectName(ArrayName(QStringLiteral("lblUnit"), i));
@@ -147,6 +149,7 @@ void DoorEditor::Form_Load()
 
 void DoorEditor::refreshInputs()
 {
+    SizeUnit({m_fpDS3[0], m_fpDS3[1]}, m_ctx.Customer.unit);
     const Core::Inputs& in = core().inputs();
     if (m_dd->ddindex() != in.ddIndex)
         m_dd->setDdindex(in.ddIndex);

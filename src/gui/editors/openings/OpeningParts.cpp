@@ -130,6 +130,12 @@ void ShowUnit(const QList<QLabel*>& labels, const QString& unit)
     }
 }
 
+void SizeUnit(const QList<NumericBox*>& sizes, store::MeasureUnit unit)
+{
+    for (NumericBox* box : sizes)
+        box->setLengthunit(unit == store::MeasureUnit::Inches ? shell::LengthUnit::Inches : shell::LengthUnit::Feet);
+}
+
 NumericBox* ArrayBox(const QString& name, int index, QWidget* parent)
 {
     auto* box = new NumericBox(parent);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/editors/openings/OpeningPresets.h"
+#include "store/Helpers.h"
 
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,9 @@ QVBoxLayout* WeightOptions(QWidget* owner, const QStringList& captions, std::arr
                            const std::function<void(int)>& clicked);
 // Every unit label shows the job's unit.
 void ShowUnit(const QList<QLabel*>& labels, const QString& unit);
+
+// The size boxes read a size in feet and inches in the job's unit.
+void SizeUnit(const QList<NumericBox*>& sizes, store::MeasureUnit unit);
 
 // A numeric box of a control array.
 NumericBox* ArrayBox(const QString& name, int index, QWidget* parent = nullptr);

@@ -114,6 +114,7 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
     curbLayout->addRow(QStringLiteral("R-Value"), m_fpDS3[3]);
     shaftLayout->addRow(QStringLiteral("Lightshaft Construction:"), m_combo1[1]);
     shaftLayout->addRow(QStringLiteral("Shaft Height (ft)"), m_fpDS3[4]);
+    m_fpDS3[4]->setLengthunit(shell::LengthUnit::Feet);
     shaftLayout->addRow(QStringLiteral("R-Value"), m_fpDS3[5]);
     nfrcLayout->addWidget(curb, 2, 0, 1, 4);
     nfrcLayout->addWidget(m_shaftFrame, 3, 0, 1, 4);
@@ -148,7 +149,9 @@ SkylightEditor::SkylightEditor(store::AppContext& ctx, EditorHost& host, QWidget
     sizeLayout->addWidget(m_presets, 0, 0, 3, 1);
     const char* sizeCaptions[] = {"Skylight Width", "Skylight Length"};
     for (int i = 0; i < 2; ++i) {
-        sizeLayout->addWidget(new QLabel(QString::fromLatin1(sizeCaptions[i]), size), i, 1);
+        auto* caption = new QLabel(QString::fromLatin1(sizeCaptions[i]), size);
+        caption->setBuddy(m_fpDS3[static_cast<std::size_t>(i)]);
+        sizeLayout->addWidget(caption, i, 1);
         sizeLayout->addWidget(m_fpDS3[static_cast<std::size_t>(i)], i, 2);
         auto* unit = new QLabel(size);
         unit->setObjectName(ArrayName(QStringLiteral("lblUnit"), i));
@@ -213,6 +216,7 @@ void SkylightEditor::Form_Load()
 
 void SkylightEditor::refreshInputs()
 {
+    SizeUnit({m_fpDS3[0], m_fpDS3[1]}, m_ctx.Customer.unit);
     const Core& c = core();
     const Core::Inputs& in = c.inputs();
     m_chkNFRC->setChecked(in.nfrc);
@@ -226,7 +230,7 @@ void SkylightEditor::refreshInputs()
     m_lblType->setText(in.lblType);
     const QString* nfrc[] = {&in.nfrcU, &in.shgc};
     for (std::size_t i = 0; i < 2; ++i) {
-        if (m_cdNFRC[i]->text() != *nfrc[i] && !m_cdNFRC[i]->editor()->hasFocus())
+        if (m_cdNFRC[i]->text() != *nfrc[i] && (!m_cdNFRC[i]->editor()->hasFocus() || refreshingAll()))
             m_cdNFRC[i]->setText(*nfrc[i]);
     }
     m_check1[0]->setChecked(in.curbKnown);
@@ -249,7 +253,7 @@ void SkylightEditor::refreshInputs()
     }
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
         const QString shown = c.fpdsinputShown(static_cast<int>(i));
-        if (m_fpdsinput[i]->text() != shown && !m_fpdsinput[i]->editor()->hasFocus())
+        if (m_fpdsinput[i]->text() != shown && (!m_fpdsinput[i]->editor()->hasFocus() || refreshingAll()))
             m_fpdsinput[i]->setText(shown);
     }
     m_fpDS3[2]->setEnabled(c.curbAreaEnabled());

@@ -223,12 +223,14 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     };
     m_sizePresets->guard = [this](const std::function<void()>& run) { forward(QStringLiteral("vaBtn1_Click()"), run); };
     sizeLayout->addWidget(m_sizePresets, 0, 0, 6, 1);
-    sizeLayout->addWidget(new QLabel(QStringLiteral("Window Width"), size), 0, 1);
-    sizeLayout->addWidget(sizeBox(0, size), 0, 2);
-    sizeLayout->addWidget(unitLabel(0, size), 0, 3);
-    sizeLayout->addWidget(new QLabel(QStringLiteral("Window Height"), size), 1, 1);
-    sizeLayout->addWidget(sizeBox(1, size), 1, 2);
-    sizeLayout->addWidget(unitLabel(1, size), 1, 3);
+    const std::pair<int, const char*> sizeBoxes[] = {{0, "Window Width"}, {1, "Window Height"}};
+    for (const auto& [index, caption] : sizeBoxes) {
+        auto* label = new QLabel(QString::fromLatin1(caption), size);
+        label->setBuddy(sizeBox(index, size));
+        sizeLayout->addWidget(label, index, 1);
+        sizeLayout->addWidget(m_fpDS3[static_cast<std::size_t>(index)], index, 2);
+        sizeLayout->addWidget(unitLabel(index, size), index, 3);
+    }
     m_cdShade->setObjectName(QStringLiteral("cdShade"));
     m_cdShade->setMaximumWidth(70);
     // The share is judged whole, when the box is left or Enter is pressed.
@@ -236,6 +238,7 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
         if (!m_cdShade->isModified())
             return;
         m_cdShade->setModified(false);
+        const editors::EntryCaption caption(InputCaption(m_cdShade));
         forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
         refresh();
     });
@@ -271,8 +274,9 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     for (const auto& [index, caption] : overBoxes) {
         auto* label = new QLabel(QString::fromLatin1(caption), over);
         label->setWordWrap(true);
+        label->setBuddy(sizeBox(index, over));
         overLayout->addWidget(label, row, 1);
-        overLayout->addWidget(sizeBox(index, over), row, 2);
+        overLayout->addWidget(m_fpDS3[static_cast<std::size_t>(index)], row, 2);
         overLayout->addWidget(unitLabel(index, over), row, 3);
         ++row;
     }
@@ -340,6 +344,7 @@ void WindowEditor::vaBtn3_Click()
 
 void WindowEditor::refreshInputs()
 {
+    SizeUnit({m_fpDS3[0], m_fpDS3[1], m_fpDS3[2], m_fpDS3[3], m_fpDS3[4]}, m_ctx.Customer.unit);
     const Core::Inputs& in = core().inputs();
     if (m_nfrcShown != in.nfrc) {
         configurePicker(in.nfrc);
@@ -356,7 +361,8 @@ void WindowEditor::refreshInputs()
     const QString htgU = core().htgUShown();
     const QString* results[] = {&htgU, &in.clgHtm, nullptr, &in.nfrcU, &in.shgc, &in.htgHtm, &in.q15};
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
-        if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i] && !m_fpdsinput[i]->editor()->hasFocus())
+        if (m_fpdsinput[i] && results[i] && m_fpdsinput[i]->text() != *results[i]
+            && (!m_fpdsinput[i]->editor()->hasFocus() || refreshingAll()))
             m_fpdsinput[i]->setText(*results[i]);
     }
     const QString* sizes[] = {&in.width, &in.height, &in.overWidth, &in.overDistance, &in.diagramHeight, &in.sunScreen};

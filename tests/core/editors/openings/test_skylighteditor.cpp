@@ -122,6 +122,40 @@ TEST_F(SkylightFrame, NfrcNeedsBothRatingsAndANumericAngle)
     EXPECT_TRUE(value(key, QStringLiteral("isNFRC")).toInt() == 0);
 }
 
+// A skylight's ratings lie in what they can be: no U-value below 0, no SHGC beyond 0 to 1, an
+// R-value above 0 (its U-value is 1 / R) and the tilt from flat to upright. One outside is
+// refused naming its box, and the box and the row keep what they held; the bounds are taken.
+TEST_F(SkylightFrame, RatingsOutsideWhatTheyCanBeAreRefused)
+{
+    skylight->LoadNode(key);
+    skylight->chkNFRC_Click(true);
+    skylight->Combo1_Change(0, SkylightEditor::SpecifyRValue());
+    skylight->Check1_Click(1, true);
+    skylight->Combo1_Change(1, SkylightEditor::SpecifyRValue());
+    const std::vector<RatedBox> boxes = {
+        {"NFRC U-Value", [&](const QString& t) { skylight->cdNFRC_Change(3, t); }, [&] { return skylight->inputs().nfrcU; },
+         "NFRCuvalue", "0.5"},
+        {"NFRC SHGC", [&](const QString& t) { skylight->cdNFRC_Change(4, t); }, [&] { return skylight->inputs().shgc; }, "SHGC",
+         "0.6"},
+        {"Skylight Angle", [&](const QString& t) { skylight->fpdsinput_Change(2, t); },
+         [&] { return skylight->inputs().fpdsinput[2]; }, "Angle", "30"},
+        {"curb R-Value", [&](const QString& t) { skylight->fpDS3_Change(3, t); }, [&] { return skylight->inputs().fpDS3[3]; },
+         "skycurbrvalue", "6"},
+        {"shaft R-Value", [&](const QString& t) { skylight->fpDS3_Change(5, t); }, [&] { return skylight->inputs().fpDS3[5]; },
+         "skylightrvalue", "6"},
+    };
+    const QString negativeU = QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
+    const QString shgc = QStringLiteral("The NFRC SHGC must be from 0 to 1.");
+    const QString angle = QStringLiteral("The Skylight Angle must be from 0 to 90 degrees.");
+    const QString curbR = QStringLiteral("The R-Value of the curb must be greater than 0.");
+    const QString shaftR = QStringLiteral("The R-Value of the light shaft must be greater than 0.");
+    const std::vector<RatingEntry> entries = {
+        {0, "-0.5", &negativeU}, {0, "0", nullptr},   {1, "1.2", &shgc},   {1, "-0.1", &shgc},  {1, "1", nullptr},
+        {1, "0", nullptr},       {2, "150", &angle},  {2, "-10", &angle},  {2, "90", nullptr},  {2, "0", nullptr},
+        {3, "0", &curbR},        {3, "0.5", nullptr}, {4, "0", &shaftR},   {4, "0.5", nullptr}};
+    checkRatings(key, boxes, entries, [] {});
+}
+
 TEST_F(SkylightFrame, CurbHeightFollowsTheChosenOptionAndThePathIsTold)
 {
     skylight->LoadNode(key);
@@ -141,7 +175,7 @@ TEST_F(SkylightFrame, CurbHeightFollowsTheChosenOptionAndThePathIsTold)
 
 namespace {
 
-// A skylight's sizes, curb area, shaft height and R-values are never negative, and a ceiling's
+// A skylight's sizes, curb area and shaft height are never negative, its R-values are above 0, and a ceiling's
 // skylights never add up to more than its area; the Clg HTM box shows two decimals while the
 // row keeps the whole multiplier.
 TEST_F(SkylightFrame, NegativeInputsAndSkylightsLargerThanTheirCeilingAreRefused)
@@ -151,12 +185,16 @@ TEST_F(SkylightFrame, NegativeInputsAndSkylightsLargerThanTheirCeilingAreRefused
     skylight->LoadNode(key);
     skylight->fpDS3_Change(0, QStringLiteral("2"));
     skylight->fpDS3_Change(1, QStringLiteral("4"));
+    const QString curbR = QStringLiteral("The R-Value of the curb must be greater than 0.");
+    const QString shaftR = QStringLiteral("The R-Value of the light shaft must be greater than 0.");
+    const QString negative = ombrelta::editors::NegativeEntryMessage();
+    const QString* messages[] = {&negative, &negative, &negative, &curbR, &negative, &shaftR};
     for (int box = 0; box < 6; ++box) {
         SCOPED_TRACE(box);
         ui.shown.clear();
         const std::array<QString, 6> before = skylight->inputs().fpDS3;
         skylight->fpDS3_Change(box, QStringLiteral("-1"));
-        EXPECT_EQ(ui.lastText(), ombrelta::editors::NegativeEntryMessage());
+        EXPECT_EQ(ui.lastText(), *messages[box]);
         EXPECT_EQ(skylight->inputs().fpDS3, before);
     }
     ui.shown.clear();

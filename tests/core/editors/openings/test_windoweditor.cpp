@@ -147,6 +147,35 @@ TEST_F(WindowFrame, SunScreenAtOrBelowZeroIsRefusedWithOne)
     EXPECT_EQ(window->inputs().sunScreen, QStringLiteral("1"));
 }
 
+// A window's ratings and shares lie in what they can be: no U-value or air leakage below 0, no
+// SHGC beyond 0 to 1, the share shaded within 0 to 100 and the sun screen's coefficient at
+// most 1. One outside is refused naming its box, and the box and the row keep what they
+// held; the bounds themselves are taken.
+TEST_F(WindowFrame, RatingsAndSharesOutsideWhatTheyCanBeAreRefused)
+{
+    window->chkNFRC_Click(true);
+    const std::vector<RatedBox> boxes = {
+        {"NFRC U-Value", [&](const QString& t) { window->fpdsinput_Change(3, t); }, [&] { return window->inputs().nfrcU; },
+         "NFRCuvalue", "0.5"},
+        {"NFRC SHGC", [&](const QString& t) { window->fpdsinput_Change(4, t); }, [&] { return window->inputs().shgc; }, "SHGC",
+         "0.6"},
+        {"NFRC Q15", [&](const QString& t) { window->fpdsinput_Change(6, t); }, [&] { return window->inputs().q15; }, "Q15", "0.3"},
+        {"% Shaded", [&](const QString& t) { window->cdShade_Change(t); }, [&] { return window->inputs().shade; }, "shade", "50"},
+        {"Sun Screen", [&](const QString& t) { window->fpDS3_Change(5, t); }, [&] { return window->inputs().sunScreen; }, "Angle",
+         "0.5"},
+    };
+    const QString negativeU = QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
+    const QString shgc = QStringLiteral("The NFRC SHGC must be from 0 to 1.");
+    const QString q15 = QStringLiteral("The NFRC Q15 cannot be below 0. Please enter 0 or more.");
+    const QString shaded = QStringLiteral("% Shaded must be from 0 to 100.");
+    const std::vector<RatingEntry> entries = {
+        {0, "-0.3", &negativeU}, {0, "0", nullptr},   {1, "-0.2", &shgc},  {1, "1.5", &shgc},   {1, "1", nullptr},
+        {1, "0", nullptr},       {2, "-1", &q15},     {2, "0", nullptr},   {3, "150", &shaded}, {3, "-5", &shaded},
+        {3, "100", nullptr},     {3, "0", nullptr},   {4, "2", &WindowEditor::SunScreenAboveOneMessage()},
+        {4, "1", nullptr}};
+    checkRatings(key, boxes, entries, [&] { window->SaveNode(); });
+}
+
 TEST_F(WindowFrame, ACompleteSelectionRecalculatesAndAnIncompleteOneEmptiesTheResults)
 {
     window->fpDS3_Change(0, QStringLiteral("3"));

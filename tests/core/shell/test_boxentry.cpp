@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "support/QtGTest.h"
+
+#include "shell/BoxEntry.h"
+
+using namespace ombrelta::shell;
+
+// A size in feet and inches reads as the designer wrote it, whichever of the usual ways;
+// nothing else is a size in feet and inches.
+TEST(BoxEntry, FeetAndInchesReadAsWritten)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> inches;
+    };
+    const Case cases[] = {
+        {"12'6\"", 150},  {"12' 6\"", 150},  {"12'-6\"", 150},   {"12' - 6\"", 150}, {"12'6", 150},
+        {"12'", 144},     {"6\"", 6},        {"30\"", 30},       {"12'6.5\"", 150.5}, {"0'9\"", 9},
+        {" 12'6\" ", 150}, {"12.5'", 150},   {"12'6''", 150},    {"6''", 6},
+        {"12\u20326\u2033", 150}, {"12\u20196\u201D", 150},
+        // Inches past a foot after feet are a slip, not a size; a plain number is no size in
+        // feet and inches; a sign, a second mark or any other character makes no size either.
+        {"12'14\"", std::nullopt}, {"12'12\"", std::nullopt}, {"12", std::nullopt}, {"12.5", std::nullopt},
+        {"-12'6\"", std::nullopt}, {"12'6\"3", std::nullopt}, {"'6\"", std::nullopt}, {"12'\"", std::nullopt},
+        {"12\"6'", std::nullopt},  {"12 6", std::nullopt},    {"1e3", std::nullopt},  {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FeetAndInches(QString::fromUtf8(c.text)), c.inches);
+    }
+}
+
+// An entry is taken as typed or refused whole; a character is never dropped to make a number.
+TEST(BoxEntry, AnEntryIsTakenAsTypedOrRefusedWhole)
+{
+    const BoxRules plain{2, 900000000, LengthUnit::None};
+    const BoxRules feet{2, 900000000, LengthUnit::Feet};
+    const BoxRules inches{2, 900000000, LengthUnit::Inches};
+    const BoxRules whole{0, 500, LengthUnit::None};
+    struct Case {
+        const char* typed;
+        BoxRules rules;
+        const char* taken;    // nullptr: refused
+        const char* refusal;  // how the message goes on after the quoted entry
+    };
+    const Case cases[] = {
+        {"12.5", plain, "12.5", nullptr},
+        {" 12 ", plain, "12", nullptr},
+        {"-40", plain, "-40", nullptr},
+        {".5", plain, ".5", nullptr},
+        {"12.", plain, "12.", nullptr},
+        {"12'6\"", feet, "12.5", nullptr},
+        {"12' 6\"", feet, "12.5", nullptr},
+        {"12'", feet, "12", nullptr},
+        {"6\"", feet, "0.5", nullptr},
+        // To the box's decimals, as the calculator's result.
+        {"12'7\"", feet, "12.58", nullptr},
+        {"4'6\"", inches, "54", nullptr},
+        {"12", feet, "12", nullptr},
+        {"12'6\"", plain, nullptr, " is not a number this box can read. Type a number such as 12.5."},
+        {"1e3", plain, nullptr, " is not a number this box can read."},
+        {"1e3", feet, nullptr, " is not a number this box can read. Type a number such as 12.5, or a size in feet and inches"},
+        {"12a", feet, nullptr, " is not a number this box can read."},
+        {"1,200", plain, nullptr, " is not a number this box can read."},
+        {"1.2.3", plain, nullptr, " is not a number this box can read."},
+        {"+5", plain, nullptr, " is not a number this box can read."},
+        {"12'14\"", feet, nullptr, " is not a number this box can read."},
+        {"12.345", plain, nullptr, " has more decimals than this box takes (at most 2)."},
+        {"45.5", whole, nullptr, " is not a whole number: this box takes whole numbers only."},
+        {"45", whole, "45", nullptr},
+        {"5000", whole, nullptr, " is larger than this box takes (at most 500)."},
+        {"-5000", whole, nullptr, " is larger than this box takes (at most 500)."},
+        {"500", whole, "500", nullptr},
+        {"1000000000", plain, nullptr, " is larger than this box takes (at most 900000000)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const BoxEntry entry = JudgeBoxEntry(QString::fromUtf8(c.typed), c.rules);
+        if (c.taken) {
+            EXPECT_EQ(entry.taken, QString::fromUtf8(c.taken));
+            EXPECT_TRUE(entry.refusal.isEmpty()) << entry.refusal.toStdString();
+        } else {
+            EXPECT_FALSE(entry.taken.has_value());
+            const QString start = QStringLiteral("\u201C%1\u201D").arg(QString::fromUtf8(c.typed));
+            EXPECT_TRUE(entry.refusal.startsWith(start + QString::fromUtf8(c.refusal))) << entry.refusal.toStdString();
+        }
+    }
+}
