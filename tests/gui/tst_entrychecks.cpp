@@ -25,6 +25,7 @@
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
+#include "calc/rollup/Rollup.h"
 #include "support/EditorInput.h"
 #include "support/OpenedDataFolder.h"
 #include "support/WindowInput.h"
@@ -342,6 +343,14 @@ class TstEntryChecks : public QObject {
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
             {"indoor humidity of 100, taken",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "100", "", "100", stored("humrh"), pane},
+            {"indoor humidity of 0, taken",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "0", "", "0", stored("humrh"), pane},
+            {"indoor humidity of 101",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "101",
+             "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
+            {"indoor humidity of -1",
+             [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "-1",
+             "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
             {"indoor humidity emptied",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
@@ -767,20 +776,28 @@ private slots:
         QCOMPARE(c.stored(), c.held());
     }
 
-    // The editor's save (the shell's, before another window comes forward) holds what the
-    // box shows, also when the entry was not committed yet; a lone sign is no entry, and the
-    // box and the stored value keep what they held.
+    // The editor's save (the shell's, before another window comes forward, or the job's by
+    // Ctrl+S with the keyboard still in the box) holds what the box shows, also when the entry
+    // was not committed yet; a lone sign is no entry, and the box, the stored value and the
+    // system's loads keep what they held.
     void aSaveHoldsTheEntryBeingTyped_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("room width") << "n5" << ArrayName(QStringLiteral("cD1"), 6) << "Width" << "25";
-        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "idesignwin" << "68";
-        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "Fireplaces" << "3";
-        QTest::newRow("outdoor winter temperature, a lone minus")
-            << "custinfo" << ArrayName(QStringLiteral("cD1"), 0) << "winteroutdoor" << "-";
+        QTest::addColumn<bool>("byCtrlS");
+        const QString roomWidth = ArrayName(QStringLiteral("cD1"), 6);
+        const QString outdoorWinter = ArrayName(QStringLiteral("cD1"), 0);
+        QTest::newRow("room width") << "n5" << roomWidth << "Width" << "25" << false;
+        QTest::newRow("indoor winter temperature") << "custinfo" << ArrayName(QStringLiteral("cD1"), 2) << "idesignwin" << "68"
+                                                   << false;
+        QTest::newRow("fireplaces") << "n2" << ArrayName(QStringLiteral("calcInput"), 5) << "Fireplaces" << "3" << false;
+        QTest::newRow("outdoor winter temperature, a lone minus") << "custinfo" << outdoorWinter << "winteroutdoor" << "-" << false;
+        QTest::newRow("room width, Ctrl+S") << "n5" << roomWidth << "Width" << "25" << true;
+        QTest::newRow("room width, a lone minus, Ctrl+S") << "n5" << roomWidth << "Width" << "-" << true;
+        QTest::newRow("outdoor winter temperature, a lone minus, Ctrl+S")
+            << "custinfo" << outdoorWinter << "winteroutdoor" << "-" << true;
     }
     void aSaveHoldsTheEntryBeingTyped()
     {
@@ -788,6 +805,13 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, column);
         QFETCH(QString, typed);
+        QFETCH(bool, byCtrlS);
+        if (byCtrlS) {
+            // A job number, so that the job's save goes through.
+            open(QStringLiteral("custinfo"));
+            enter(control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10)), QStringLiteral("J-17"));
+            m_window->SaveActiveEditor();
+        }
         open(item);
         const auto stored = [&] {
             if (item == QLatin1String("n5"))
@@ -796,17 +820,34 @@ private slots:
                 return ctx().DbLoadData.scalar(QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(column));
             return ivdValue(column.toLatin1().constData());
         };
+        // The system's loads as its stored inputs give them.
+        const auto loads = [this] {
+            const auto totals = ombrelta::calc::rollup::CalcNode(ctx(), QStringLiteral("n1"), false);
+            return totals ? QStringLiteral("%1/%2/%3").arg(totals->heat).arg(totals->sens).arg(totals->lat)
+                          : QStringLiteral("no roll-up");
+        };
         QLineEdit* edit = control<NumericBox>(box)->editor();
         m_window->SaveActiveEditor();
         const QString before = edit->text();
         const double storedBefore = stored().toDouble();
+        const QString loadsBefore = loads();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
-        m_window->SaveActiveEditor();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        if (byCtrlS) {
+            ui().shown.clear();
+            QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+            // The save is told, and nothing else.
+            QCOMPARE(ui().shownTexts(), QStringLiteral("Saved job J-17 successfully!"));
+        } else {
+            m_window->SaveActiveEditor();
+        }
         const bool number = typed != QLatin1String("-");
         QCOMPARE(stored().toDouble(), number ? typed.toDouble() : storedBefore);
         QCOMPARE(edit->text(), number ? typed : before);
+        if (!number)
+            QCOMPARE(loads(), loadsBefore);
     }
 
     // Every menu of the menu bar opened by its key (Alt and the title's underlined letter)

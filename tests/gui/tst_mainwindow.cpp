@@ -27,6 +27,8 @@
 #include <QSettings>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "core/exchange/TwoRoomOffice.h"
 #include "reports/ReportGenerator.h"
@@ -331,11 +333,12 @@ class TstMainWindow : public QObject {
         }
         return nullptr;
     }
-    // Chooses the entry of an open menu by a click on it.
+    // Chooses the entry of an open menu by a click on it; the text as shown, without the mark
+    // of its letter.
     static bool choose(QMenu* menu, const QString& text)
     {
         for (QAction* action : menu->actions()) {
-            if (action->text() == text && action->isVisible()) {
+            if (QString(action->text()).remove(QLatin1Char('&')) == text && action->isVisible()) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 return true;
             }
@@ -805,7 +808,7 @@ private slots:
             press(QString::fromLatin1(key), Qt::RightButton);
             QTRY_VERIFY(menu->isVisible());
             QVERIFY(!systemMenu->isVisible());
-            QCOMPARE(menu->actions().last()->text(), QStringLiteral("System Report"));
+            QCOMPARE(menu->actions().last()->text(), QStringLiteral("&System Report"));
             menu->hide();
         }
         QCOMPARE(front(), QStringLiteral("frmRoom"));
@@ -1671,10 +1674,10 @@ private slots:
         };
         QTest::newRow("File") << "&File"
                               << list({"&New", "&Open...", "&Save", "&Import gbXML...", "&Backup...", "&Restore...",
-                                       "Compact/&Repair DBs", "E&xit\tAlt+F4"});
-        QTest::newRow("Reports") << "&Reports" << list({"&Reports...", "System Report"});
+                                       "&Compact/Repair DBs", "E&xit\tAlt+F4"});
+        QTest::newRow("Reports") << "&Reports" << list({"&Reports...", "&System Report"});
         QTest::newRow("Utilities") << "&Utilities" << list({"&Batch Change", "&Rotate House"});
-        QTest::newRow("Help") << "&Help" << list({"User Manual...", "Check for &Updates...", "&About..."});
+        QTest::newRow("Help") << "&Help" << list({"User &Manual...", "Check for &Updates...", "&About..."});
     }
     void menuTitlesOpenTheirMenusAndRunNothing()
     {
@@ -1695,6 +1698,136 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!m_window->checker().window());
         QCOMPARE(workingRows(), rows);
+    }
+
+    // Every menu of the window, the bar first: each entry of a menu, and each title of the
+    // bar, has a letter of its own, and the letter reaches that entry alone. In an open menu
+    // the letter sets off its entry at once; on the bar Alt and the letter open the title's
+    // menu or run its command. A letter two entries shared would only step between them.
+    static QStringList everyMenu()
+    {
+        return {QStringLiteral("mnuMain"),      QStringLiteral("popFile"),       QStringLiteral("popReports"),
+                QStringLiteral("mnuUtilities"), QStringLiteral("popHelp"),       QStringLiteral("popTreeRight"),
+                QStringLiteral("popTreeSystem"), QStringLiteral("popDrag")};
+    }
+    void noTwoEntriesOfAMenuShareALetter_data()
+    {
+        QTest::addColumn<QString>("menu");
+        for (const QString& menu : everyMenu())
+            QTest::newRow(qPrintable(menu)) << menu;
+    }
+    void noTwoEntriesOfAMenuShareALetter()
+    {
+        QFETCH(QString, menu);
+        start();
+        QMenuBar* bar = m_window->menuBar();
+        QVERIFY(bar->objectName() == everyMenu().front());
+        QMenu* popup = m_window->findChild<QMenu*>(menu);
+        QVERIFY(popup || menu == bar->objectName());
+        // The bar's own overflow menu repeats the bar's entries.
+        for (QMenu* other : m_window->findChildren<QMenu*>())
+            QVERIFY2(qobject_cast<QMenuBar*>(other->parent()) || everyMenu().contains(other->objectName()), qPrintable(other->objectName()));
+        QList<QAction*> entries;
+        for (QAction* action : popup ? popup->actions() : bar->actions()) {
+            if (!action->isSeparator() && action->isVisible())
+                entries << action;
+        }
+        if (!popup) {
+            auto* corner = qobject_cast<QToolButton*>(bar->cornerWidget(Qt::TopRightCorner));
+            QVERIFY(corner && corner->defaultAction());
+            entries << corner->defaultAction();
+        }
+        QVERIFY(!entries.isEmpty());
+
+        // What the entries run is left out: each is only counted.
+        std::map<QAction*, std::unique_ptr<QSignalSpy>> runs;
+        QMap<int, QString> letters;
+        for (QAction* entry : entries) {
+            const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(entry->text() + QStringLiteral(" has no letter")));
+            const int key = letter[0].key();
+            QVERIFY2(!letters.contains(key), qPrintable(entry->text() + QStringLiteral(" shares its letter with ") + letters.value(key)));
+            letters.insert(key, entry->text());
+            if (!entry->menu()) {
+                QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+                runs[entry] = std::make_unique<QSignalSpy>(entry, &QAction::triggered);
+            }
+        }
+        for (QAction* entry : entries) {
+            const auto key = Qt::Key(QKeySequence::mnemonic(entry->text())[0].key());
+            if (popup) {
+                popup->popup(m_window->mapToGlobal(QPoint(40, 40)));
+                QTRY_VERIFY(popup->isVisible());
+                QTest::keyClick(popup, key);
+            } else {
+                ombrelta::testing::showActive(m_window.get());
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : m_window.get(), key, Qt::AltModifier);
+            }
+            if (QMenu* opened = entry->menu()) {
+                QTRY_VERIFY2(opened->isVisible(), qPrintable(entry->text()));
+                QTest::keyClick(opened, Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Escape);
+                QTRY_VERIFY(!opened->isVisible());
+            } else {
+                QTRY_VERIFY2(runs[entry]->count() == 1, qPrintable(entry->text() + QStringLiteral(" did not run")));
+            }
+            for (auto& [action, spy] : runs) {
+                QVERIFY2(spy->count() == (action == entry ? 1 : 0),
+                         qPrintable(QStringLiteral("%1 ran %2").arg(entry->text(), action->text())));
+                spy->clear();
+            }
+            if (popup) {
+                QVERIFY(!popup->isVisible());
+                popup->hide();
+            }
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // The add-item bar answers the keyboard as it answers the mouse: Tab from the job tree
+    // reaches its buttons, and Space or Enter on one adds its item under the chosen one. A
+    // click on a button leaves the keyboard where it was.
+    void theAddItemBarAnswersTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void theAddItemBarAnswersTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        start();
+        giveRoomsSizes();
+        press(QStringLiteral("n5"));
+        auto* bar = m_window->findChild<QToolBar*>(QStringLiteral("mnuItems"));
+        QVERIFY(bar);
+        const auto button = [&](const char* tool) { return bar->widgetForAction(m_window->findChild<QAction*>(QString::fromLatin1(tool))); };
+        QWidget* floor = button("ItemFloor");
+        QVERIFY(floor && floor->isVisible());
+        m_window->tree()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(m_window->tree()->hasFocus());
+        for (int step = 0; step < 200 && QApplication::focusWidget() != floor; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), floor);
+        QTest::keyClick(floor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(childTags(QStringLiteral("n5")), QStringList{QStringLiteral("floor")});
+        const QString added = items().childKeys(QStringLiteral("n5")).front();
+        QCOMPARE(items().selectedKey(), added);
+        QCOMPARE(front(), QStringLiteral("frmFloor"));
+
+        // A window needs a wall: the click on its button is refused, and the keyboard stays in
+        // the new floor's name.
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing && front() == QStringLiteral("frmFloor") && m_window->activeEditor()->isAncestorOf(typing));
+        ui().shown.clear();
+        QTest::mouseClick(button("ItemWindow"), Qt::LeftButton);
+        QVERIFY(!shownTexts().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), typing);
+        QCOMPARE(childTags(added), QStringList());
     }
 
     void toolCommandsOpenTheirWindows_data()
@@ -2006,6 +2139,78 @@ private slots:
         QCOMPARE(listed(), before.mid(1));
 
         QCOMPARE(advances, 0);
+        check.window()->close();
+        QTRY_VERIFY(!check.window());
+    }
+
+    // An open checker follows the items the tree gains, loses and moves, once the command is
+    // over: a deleted wall's line goes (its double click would open nothing, or an item that
+    // took its number), a wall added with nothing given is listed, and a moved wall's line
+    // takes its new number and names its new room. The lines are then those a whole check
+    // gives.
+    void theOpenCheckerFollowsItemsAddedRemovedAndMoved_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"add", "delete", "cut and paste", "drag"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void theOpenCheckerFollowsItemsAddedRemovedAndMoved()
+    {
+        QFETCH(QString, change);
+        start();
+        const QString otherRoom = add(QStringLiteral("n1"), "ItemRoom");
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        press(QStringLiteral("custinfo"));
+        ombrelta::gui::OmbrCheck& check = m_window->checker();
+        trigger("mnuOmbrCheck");
+        QVERIFY(check.window() && check.window()->isVisible());
+        ombrelta::testing::showActive(m_window.get());
+        QVERIFY2(checkerKeys().contains(wall), qPrintable(checkerKeys().join(QLatin1Char(' '))));
+        QTableWidget* grid = check.window()->grid();
+        const QString wallLine = grid->item(static_cast<int>(checkerKeys().indexOf(wall)), 1)->text();
+
+        QString gone;
+        QString come;
+        if (change == QLatin1String("add")) {
+            come = add(QStringLiteral("n5"), "ItemWall");
+        } else if (change == QLatin1String("delete")) {
+            items().select(wall);
+            trigger("ItemDelete");
+            gone = wall;
+        } else {
+            if (change == QLatin1String("drag")) {
+                drag(wall, otherRoom, Qt::NoModifier);
+            } else {
+                items().select(wall);
+                trigger("mnuTreeCut");
+                items().select(otherRoom);
+                trigger("mnuTreePaste");
+            }
+            ctx().RequiredEntryFlag = false;
+            QCOMPARE(childTags(otherRoom), QStringList{QStringLiteral("wall")});
+            gone = wall;
+            come = items().childKeys(otherRoom).front();
+        }
+        QVERIFY(gone.isEmpty() || !items().contains(gone));
+        QCoreApplication::processEvents();
+        const QStringList keys = checkerKeys();
+        QVERIFY2(gone.isEmpty() || !keys.contains(gone), qPrintable(keys.join(QLatin1Char(' '))));
+        QVERIFY2(come.isEmpty() || keys.contains(come), qPrintable(keys.join(QLatin1Char(' '))));
+        QStringList lines;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            lines << grid->item(row, 0)->text() + QLatin1Char('=') + grid->item(row, 1)->text();
+        if (!come.isEmpty() && !gone.isEmpty()) {
+            const QString moved = lines.filter(come + QLatin1Char('=')).join(QString()).section(QLatin1Char('='), 1);
+            QVERIFY2(!moved.isEmpty() && moved != wallLine, qPrintable(moved));
+        }
+        // Each line's double click opens the item it names.
+        for (const QString& key : keys)
+            QVERIFY2(items().contains(key), qPrintable(key));
+        QVERIFY(check.Generate());
+        QStringList whole;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            whole << grid->item(row, 0)->text() + QLatin1Char('=') + grid->item(row, 1)->text();
+        QCOMPARE(lines, whole);
         check.window()->close();
         QTRY_VERIFY(!check.window());
     }

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "core/editors/airflow/DuctFrame.h"
@@ -319,9 +320,10 @@ private slots:
         QTest::newRow("calculator") << "calculator" << "cmdCancel" << true << true;
         QTest::newRow("progress") << "progress" << "its Cancel" << true << true;
         QTest::newRow("message box") << "message box" << "Cancel" << true << true;
-        // Escape leaves the main window be; Enter presses the editor's buttons. Its add-item
-        // bar takes no keyboard, and its editors' Tab order is held elsewhere.
-        QTest::newRow("main window") << "main window" << "" << false << false;
+        // Escape leaves the main window be; Enter presses the editor's and the add-item bar's
+        // buttons, and Tab reaches the bar, whose buttons Space presses too. Its editors' Tab
+        // order is held elsewhere.
+        QTest::newRow("main window") << "main window" << "" << false << true;
     }
     void everyWindowAnswersTheKeysAsItsButtonsSay()
     {
@@ -359,6 +361,9 @@ private slots:
                 if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QToolButton*>(button))
                     continue;
                 QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                // A tool button's own action runs by the press too.
+                if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction())
+                    QObject::disconnect(tool->defaultAction(), &QAction::triggered, nullptr, nullptr);
                 buttons.push_back({button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked)});
             }
             for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -414,6 +419,36 @@ private slots:
                 QVERIFY2(found, qPrintable(QStringLiteral("Tab never reaches %1 \"%2\"")
                                                .arg(QString::fromLatin1(control->metaObject()->className()),
                                                     control->objectName())));
+            }
+            // A bar's buttons, reached by Tab from whichever control has the keyboard, are pressed
+            // by Space, each alone.
+            for (QToolBar* bar : w.findChildren<QToolBar*>()) {
+                if (!bar->isVisible())
+                    continue;
+                QList<QToolButton*> buttons;
+                for (QAction* action : bar->actions()) {
+                    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)); button && button->isVisible())
+                        buttons << button;
+                }
+                QVERIFY2(!buttons.isEmpty(), qPrintable(bar->objectName()));
+                QToolButton* pressed = nullptr;
+                for (int step = 0; step < 3 * static_cast<int>(controls.size()) + 40 && !pressed; ++step) {
+                    QWidget* at = QApplication::focusWidget();
+                    pressed = buttons.contains(at) ? static_cast<QToolButton*>(at) : nullptr;
+                    if (!pressed)
+                        QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_Tab);
+                }
+                QVERIFY2(pressed, qPrintable(QStringLiteral("Tab never reaches the bar ") + bar->objectName()));
+                std::vector<std::unique_ptr<QSignalSpy>> runs;
+                for (QToolButton* button : buttons) {
+                    QObject::disconnect(button->defaultAction(), &QAction::triggered, nullptr, nullptr);
+                    runs.push_back(std::make_unique<QSignalSpy>(button->defaultAction(), &QAction::triggered));
+                }
+                QTest::keyClick(pressed, Qt::Key_Space);
+                for (std::size_t i = 0; i < runs.size(); ++i) {
+                    QVERIFY2(runs[i]->count() == (buttons[static_cast<qsizetype>(i)] == pressed ? 1 : 0),
+                             qPrintable(QStringLiteral("Space on %1 pressed %2").arg(pressed->text(), buttons[static_cast<qsizetype>(i)]->text())));
+                }
             }
             for (NumericBox* box : w.findChildren<NumericBox*>()) {
                 if (!box->isVisible() || !box->isEnabled() || box->buttonhide())

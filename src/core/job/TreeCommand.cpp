@@ -8,7 +8,7 @@
 namespace ombrelta::store {
 
 TreeCommand::TreeCommand(AppContext& ctx)
-    : m_tree(ctx.jobTree()), m_state(m_tree.saveState()), m_transaction(ctx.DbLoadData)
+    : m_ctx(ctx), m_tree(ctx.jobTree()), m_state(m_tree.saveState()), m_transaction(ctx.DbLoadData)
 {
 }
 
@@ -22,6 +22,7 @@ void TreeCommand::commit()
 {
     m_transaction.commit();
     m_done = true;
+    m_ctx.shell().JobItemsChanged();
 }
 
 RuntimeError noItemError()

@@ -29,7 +29,8 @@ inline const QString& customerKey()
 struct AlreadyReported {};
 
 // One command on the working job: its rows change in one transaction and the job tree is
-// put back as it was unless the command commits.
+// put back as it was unless the command commits. A commit tells the shell that the job's
+// items may have changed.
 class TreeCommand {
 public:
     explicit TreeCommand(AppContext& ctx);
@@ -40,6 +41,7 @@ public:
     void commit();
 
 private:
+    AppContext& m_ctx;
     ItemTree& m_tree;
     ItemTree::State m_state;
     Transaction m_transaction;

@@ -50,6 +50,10 @@ public:
     // resumed or restored, a new job begun (New, an import). What the windows list of the job
     // that went (the job checker's lines) follows the job now open.
     virtual void WorkingJobReplaced() {}
+    // Items of the working job were added, removed or moved (an add, a removal, a paste, a
+    // drop, the walls the wall generator adds): what the windows list of the job's items (the
+    // job checker's lines) follows the tree as it now stands.
+    virtual void JobItemsChanged() {}
 
     // frmWall.vaBtn1(direction) pressed: the open wall takes that direction and its name
     // prefix, is saved, and the required-entry lock is lifted.

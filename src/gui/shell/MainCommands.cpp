@@ -71,6 +71,9 @@ void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mnuMain"));
+    // Each entry of a menu, and each title of the bar, has a letter of its own: the letter
+    // (with Alt on the bar) reaches that entry at once, where two sharing it would only be
+    // stepped between. The bar's letters also leave the setup editor's Alt+C to its tab.
 
     QAction* fileNew = tool("mnuFileNew", QStringLiteral("&New"));
     QAction* fileOpen = tool("mnuFileOpen", QStringLiteral("&Open..."));
@@ -88,14 +91,14 @@ void MainWindow::buildMenus()
     popFile->addAction(tool("mnuFileImportGbxml", QStringLiteral("&Import gbXML...")));
     popFile->addAction(tool("mnuFileBackup", QStringLiteral("&Backup...")));
     popFile->addAction(tool("mnuFileRestore", QStringLiteral("&Restore...")));
-    popFile->addAction(tool("mnuFileCRDB", QStringLiteral("Compact/&Repair DBs")));
+    popFile->addAction(tool("mnuFileCRDB", QStringLiteral("&Compact/Repair DBs")));
     // The close box and Alt+F4 already ask the window to close; the text only tells the key.
     popFile->addAction(tool("mnuFileExit", QStringLiteral("E&xit\tAlt+F4")));
 
     auto* popHelp = new QMenu(QStringLiteral("&Help"), this);
     popHelp->setObjectName(QStringLiteral("popHelp"));
     popHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* manual = tool("UserManual", QStringLiteral("User Manual..."));
+    QAction* manual = tool("UserManual", QStringLiteral("User &Manual..."));
     manual->setShortcut(QKeySequence::HelpContents);
     popHelp->addAction(manual);
     popHelp->addAction(tool("mnuHelpUpdates", QStringLiteral("Check for &Updates...")));
@@ -108,7 +111,7 @@ void MainWindow::buildMenus()
     utilities->addAction(tool("mnuUtilitiesRotate", QStringLiteral("&Rotate House")));
 
     // The report generator, and the system report of the system that holds the chosen item.
-    QAction* systemReport = tool("mnuReportsSystem", QStringLiteral("System Report"));
+    QAction* systemReport = tool("mnuReportsSystem", QStringLiteral("&System Report"));
     auto* popReports = new QMenu(QStringLiteral("&Reports"), this);
     popReports->setObjectName(QStringLiteral("popReports"));
     popReports->menuAction()->setObjectName(QStringLiteral("mnuReportsMenu"));
@@ -122,11 +125,13 @@ void MainWindow::buildMenus()
     bar->addAction(fileNew);
     bar->addAction(fileOpen);
     bar->addAction(fileSave);
-    bar->addAction(tool("mnuOmbrCheck", QStringLiteral("OmbrCheck")));
-    bar->addAction(tool("mnuCalculator", QStringLiteral("Calculator")));
+    bar->addAction(tool("mnuOmbrCheck", QStringLiteral("O&mbrCheck")));
+    bar->addAction(tool("mnuCalculator", QStringLiteral("C&alculator")));
     // The tools after the spacer stand at the bar's right end.
     QAction* debug = tool("mnuDebugToggle", QStringLiteral("&Debug Mode"));
     debug->setCheckable(true);
+    // A tool button shows its action's icon text, which drops the letter unless it is given.
+    debug->setIconText(debug->text());
     auto* debugButton = new QToolButton(bar);
     debugButton->setObjectName(QStringLiteral("DebugToggleButton"));
     debugButton->setDefaultAction(debug);
@@ -152,24 +157,35 @@ void MainWindow::buildMenus()
     }
     items->addAction(tool("ItemDelete", QStringLiteral("Delete")));
     addToolBar(Qt::TopToolBarArea, items);
+    // The keyboard reaches the bar's buttons by Tab, and Space or Enter presses them; a click
+    // leaves the keyboard where it was, so an entry being typed is not cut short by it.
+    for (QAction* action : items->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(items->widgetForAction(action)))
+            button->setFocusPolicy(Qt::TabFocus);
+    }
 
     m_popTreeRight = new QMenu(this);
     m_popTreeRight->setObjectName(QStringLiteral("popTreeRight"));
     // The editing keys act on items only while the job tree has the keyboard; in an editor's
     // boxes they stay the boxes' own.
-    const std::pair<const char*, QKeySequence::StandardKey> treeKeys[] = {{"mnuTreeCut", QKeySequence::Cut},
-                                                                          {"mnuTreeCopy", QKeySequence::Copy},
-                                                                          {"mnuTreePaste", QKeySequence::Paste},
-                                                                          {"mnuTreeDelete", QKeySequence::Delete}};
-    for (const auto& [name, key] : treeKeys) {
-        QAction* action = tool(name, QString::fromLatin1(name + 7));
+    struct TreeKey {
+        const char* name;
+        const char* caption;
+        QKeySequence::StandardKey key;
+    };
+    const TreeKey treeKeys[] = {{"mnuTreeCut", "Cu&t", QKeySequence::Cut},
+                                {"mnuTreeCopy", "&Copy", QKeySequence::Copy},
+                                {"mnuTreePaste", "&Paste", QKeySequence::Paste},
+                                {"mnuTreeDelete", "&Delete", QKeySequence::Delete}};
+    for (const auto& [name, caption, key] : treeKeys) {
+        QAction* action = tool(name, QString::fromLatin1(caption));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_popTreeRight->addAction(action);
         m_tree->addAction(action);
     }
-    m_popTreeRight->addAction(tool("mnuTRExpandSubs", QStringLiteral("Expand all")));
-    m_popTreeRight->addAction(tool("mnuTRCollapseSubs", QStringLiteral("Collapse all")));
+    m_popTreeRight->addAction(tool("mnuTRExpandSubs", QStringLiteral("&Expand all")));
+    m_popTreeRight->addAction(tool("mnuTRCollapseSubs", QStringLiteral("Co&llapse all")));
     m_popTreeRight->addSeparator();
     m_popTreeRight->addAction(systemReport);
     // The infiltration, ventilation and duct items take no editing command; their system's
@@ -180,8 +196,8 @@ void MainWindow::buildMenus()
 
     m_popDrag = new QMenu(this);
     m_popDrag->setObjectName(QStringLiteral("popDrag"));
-    m_popDrag->addAction(tool("popDragCopy", QStringLiteral("Copy Item")));
-    m_popDrag->addAction(tool("popDragMove", QStringLiteral("Move Item")));
+    m_popDrag->addAction(tool("popDragCopy", QStringLiteral("&Copy Item")));
+    m_popDrag->addAction(tool("popDragMove", QStringLiteral("&Move Item")));
 
     // The left pane's buttons: hidden, reached from the tree menu's Delete.
     for (int index = 0; index < 9; ++index) {

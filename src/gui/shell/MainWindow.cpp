@@ -565,6 +565,11 @@ void MainWindow::WorkingJobReplaced()
     m_check->JobReplaced();
 }
 
+void MainWindow::JobItemsChanged()
+{
+    m_check->ItemsChanged();
+}
+
 void MainWindow::JobNumberChanged()
 {
     QWidget* customer = m_windows.value(QStringLiteral("frmCustInfo"));

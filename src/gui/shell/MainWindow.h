@@ -55,6 +55,7 @@ public:
     void ReloadEditors(const std::function<void()>& loaded = {}) override;
     void SelectJobTreeTab() override {}
     void WorkingJobReplaced() override;
+    void JobItemsChanged() override;
     void PressWallDirection(int direction) override;
     void SetWallLength(const QString& text) override;
     void ReloadSetup() override;

@@ -286,6 +286,7 @@ void OmbrCheck::follow(const QString& written)
 
 bool OmbrCheck::rebuild(bool automatic)
 {
+    m_recheckPending = false;
     OmbrCheckWindow* window = ensureWindow();
     QTableWidget* grid = window->grid();
     const int current = grid->currentRow();
@@ -391,6 +392,21 @@ void OmbrCheck::JobReplaced()
 {
     if (m_window && m_window->shown())
         Generate();
+}
+
+void OmbrCheck::ItemsChanged()
+{
+    if (!m_window || !m_window->shown() || m_recheckPending)
+        return;
+    m_recheckPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_recheckPending && m_window && m_window->shown())
+                Generate();
+            m_recheckPending = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void OmbrCheck::vsfg_DblClick(const QString& key)

@@ -99,6 +99,12 @@ public:
     // no line of the job that went stays to open an item of the new one that has its number; a
     // window not shown is released.
     void JobReplaced();
+    // Items of the job were added, removed or moved: a window shown checks the whole job again
+    // once the command that changed them is over, so that no line of an item gone stays to
+    // open nothing (or an item that took its number), an item added is listed, and a moved
+    // item's line names its new place. The commands within one command, and a whole check
+    // made meanwhile, make no further check.
+    void ItemsChanged();
 
 signals:
     // The user asked to open this item: the main window selects it and opens its editor.
@@ -115,6 +121,7 @@ private:
     QPointer<OmbrCheckWindow> m_window;
     shell::TreeLookup m_tree;
     bool m_centred = false;  // a new window is centred on the screen when first shown
+    bool m_recheckPending = false;  // ItemsChanged has a whole check to come
 };
 
 }  // namespace ombrelta::gui
