@@ -140,6 +140,55 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
     }
 }
 
+// A skylight's U comes from the catalogue row of its levels and its own curb size, which its
+// area and curb height give (a new skylight's curb is 4 in. high): it takes, of the rows of that
+// curb, the one whose U lies nearest the file's, so that the job computes with the U the summary
+// shows beside it; a row of another curb, however near its U, would give the job another U.
+TEST_F(GbxmlConstructions, ASkylightTakesTheRowNearestTheFilesUOnItsOwnCurb)
+{
+    const Box b;
+    struct Case {
+        const char* what;
+        double width;  // ft
+        double depth;
+        const char* construction;  // none: the file gives no U
+        int taken;
+        double u;  // the row's U, which the job computes with
+    };
+    const Case cases[] = {
+        // 16 ft², curb "Ratio 0.25": of 0.55, the clear wood-framed skylight on an insulated curb
+        // (0.56; the dome of 0.56 as near shares fewer first levels with the default), never the
+        // low-E one of 0.551, whose row is of curb "Ratio 1.50" (on this curb it is 0.389).
+        {"16 ft²", 4, 4, "0.55", 103, 0.56},
+        // 6 ft² is counted as 8 ft², curb "Ratio 0.50": the low-E aluminium one of 0.552.
+        {"6 ft²", 2, 3, "0.55", 122, 0.552},
+        // 4 ft², curb "Ratio 0.75", whose lowest U is 0.454 (17 % from 0.389).
+        {"4 ft² of the low-E row's U on another curb", 2, 2, "0.389", 159, 0.454},
+        // No U in the file: the default's levels on the skylight's own curb.
+        {"4 ft² without a U", 2, 2, nullptr, 57, 1.539},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pts at{{8, 13, 9}, {8 + c.width, 13, 9}, {8 + c.width, 13 + c.depth, 9}, {8, 13 + c.depth, 9}};
+        const QString sky = QStringLiteral("<Opening id=\"k\" openingType=\"FixedSkylight\" windowTypeIdRef=\"cx\">") + loop(at)
+            + QStringLiteral("</Opening>\n");
+        const QString construction = c.construction ? uOf("WindowType", QString::fromLatin1(c.construction).toDouble())
+                                                    : QStringLiteral("<WindowType id=\"cx\"><Name>Skylight</Name></WindowType>\n");
+        const ImportOutcome out = importText(fileOf(QStringLiteral("Roof"), {QStringLiteral("r")}, roofOf(b), sky, construction));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::optional<QSqlRecord> skylight = itemOf("skylight");
+        ASSERT_TRUE(skylight);
+        EXPECT_EQ(skylight->value(QStringLiteral("Type")).toInt(), c.taken);
+        EXPECT_DOUBLE_EQ(skylight->value(QStringLiteral("HTGuValue")).toDouble(), c.u);
+        if (c.construction) {
+            const QString line = lineOf(out, QStringLiteral("cx"));
+            EXPECT_TRUE(line.contains(skylight->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = ")
+                                      + QString::number(c.u) + QLatin1Char(')')))
+                << line.toStdString();
+        }
+    }
+}
+
 // An underground wall is a below-grade wall in the job: it loses heat, and gains no sun, even
 // where its U lies nearer an above-grade basement wall's; an exterior wall gains the sun even
 // where its U is a below-grade wall's.
