@@ -247,7 +247,8 @@ void CityEditor::Delete()
         for (const QSqlRecord& job : jobs)
             lines << jobLine(job);
         question = QStringLiteral("%1 is the weather city of:\n%2\n\nThese jobs keep its figures (elevation, latitude, "
-                                  "daily range, design temperatures and grains) until another city is chosen for them.\n\n")
+                                  "daily range, design temperatures and grains) until a city is chosen for them in Customer "
+                                  "Information.\n\n")
                        .arg(store::CityCaption(state, city), lines.join(QLatin1Char('\n')))
             + question;
     }

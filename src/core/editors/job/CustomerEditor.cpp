@@ -187,7 +187,7 @@ void CustomerEditor::showGoneCity()
         m_v.lblBinData[2] = DailyRangeText(m_kept->range);
         if (m_keepsDeleted && WeatherCityRow(m_ctx, m_v.state, m_v.city))
             m_v.cityGone = QStringLiteral("%1 was deleted from the list of weather cities: the job keeps the figures it had "
-                                          "until a city is chosen, the city added since under that name included.")
+                                          "until a city is chosen here. The city of that name added since is another city.")
                                .arg(name);
         else
             m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities: the job keeps its figures until "
