@@ -75,9 +75,8 @@ QVariantList figuresOf(const std::optional<QSqlRecord>& row)
     QVariantList figures;
     if (!row)
         return figures;
-    // As the tab shows and writes them, so that a number written back as it was is no change.
     for (const char* column : kNumberColumns)
-        figures << cityNumberValue(cityNumberText(row->value(QString::fromLatin1(column))));
+        figures << row->value(QString::fromLatin1(column));
     figures << store::TextOf(row->value(QStringLiteral("Range"))).toLower();
     return figures;
 }

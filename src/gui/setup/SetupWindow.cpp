@@ -915,9 +915,6 @@ void SetupWindow::showCities()
 
 void SetupWindow::readCityNumbers()
 {
-    // A number still being typed is judged first, as leaving its box would judge it.
-    for (NumericBox* box : m_bin)
-        box->commitEntry();
     setup::CityEditor& c = m_core.cities;
     c.state = m_state->currentText();
     c.city = m_city->currentText();

@@ -1,6 +1,7 @@
 #include "exchange/GbxmlFixture.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QSqlRecord>
@@ -187,6 +188,25 @@ TEST_F(GbxmlConstructions, ASkylightTakesTheRowNearestTheFilesUOnItsOwnCurb)
                 << line.toStdString();
         }
     }
+
+    // Two skylights of one construction on curbs of two sizes: each takes the row of its own,
+    // and the summary has a line for each.
+    QString both;
+    for (const auto& [x, width, depth] : {std::tuple{2.0, 4.0, 4.0}, std::tuple{12.0, 2.0, 3.0}}) {
+        const Pts at{{x, 13, 9}, {x + width, 13, 9}, {x + width, 13 + depth, 9}, {x, 13 + depth, 9}};
+        both += QStringLiteral("<Opening id=\"k%1\" openingType=\"FixedSkylight\" windowTypeIdRef=\"cx\">").arg(x) + loop(at)
+            + QStringLiteral("</Opening>\n");
+    }
+    const ImportOutcome out = importText(fileOf(QStringLiteral("Roof"), {QStringLiteral("r")}, roofOf(b), both, uOf("WindowType", 0.55)));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    std::vector<int> taken;
+    for (const QSqlRecord& r : itemRows("skylight"))
+        taken.push_back(r.value(QStringLiteral("Type")).toInt());
+    EXPECT_EQ(taken, (std::vector<int>{103, 122}));
+    int lines = 0;
+    for (const QString& line : out.summary.assigned)
+        lines += line.contains(QStringLiteral(" of cx (the file's U = 0.55)")) ? 1 : 0;
+    EXPECT_EQ(lines, 2) << out.summary.Text().toStdString();
 }
 
 // An underground wall is a below-grade wall in the job: it loses heat, and gains no sun, even

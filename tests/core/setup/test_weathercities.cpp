@@ -533,4 +533,58 @@ TEST_F(CityLoads, AJobKeepsADeletedCitysFiguresWhenACityOfTheSameNameIsAdded)
     EXPECT_EQ(kept("working"), texts({"5000", "46", "l", "24", "17", "10"}));
     EXPECT_EQ(flagged("working"), 3);
     EXPECT_EQ(figuresOf("J200"), texts({"500", "33.4", "h"}));
+
+    // The new city deleted in turn: the question names the job that took it, which keeps its
+    // figures, and none of the job that keeps those of the city deleted first.
+    ui.shown.clear();
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(ui.shown.front().text.contains(QStringLiteral("  - the job open now")));
+    EXPECT_FALSE(ui.shown.front().text.contains(QStringLiteral("J200")));
+    EXPECT_EQ(figuresOf("working"), texts({"5000", "46", "l"}));
+    EXPECT_EQ(figuresOf("J200"), texts({"500", "33.4", "h"}));
+    EXPECT_EQ(kept("J200"), deleted);
+}
+
+// Customer Information, open on a job whose city is deleted and added again meanwhile, shows
+// what the job keeps once told the cities changed; a city it refuses (a winter warmer than the
+// rooms) leaves the job keeping them.
+TEST_F(CityLoads, CustomerInformationFollowsADeletionMadeWhileItIsOpen)
+{
+    job("working", "J100", "Smith", "Zland", "Mytown");
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET winteroutdoor = '20', summeroutdoor = '95', idesignwin = 70, "
+                                       "idesignsum = 75, humidity = '50%'"));
+    ombrelta::editors::job::CustomerEditor customer(ctx);
+    customer.Form_Load();
+    customer.LoadNode(QString());
+    ASSERT_EQ(customer.values().lblBinData[0], QStringLiteral("500 ft"));
+
+    CityEditor editor(ctx);
+    int told = 0;
+    editor.citiesChanged = [&] {
+        ++told;
+        customer.WeatherCitiesChanged();
+    };
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    EXPECT_EQ(told, 1);
+    editor.stateChanged(QStringLiteral("Zland"));
+    editor.cityChanged(QStringLiteral("Mytown"));
+    editor.fpBin[0] = QStringLiteral("5000");
+    editor.AddUpdate();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(customer.values().lblBinData[0], QStringLiteral("500 ft"));
+    EXPECT_TRUE(customer.values().cityGone.startsWith(QStringLiteral("Mytown, Zland was deleted")));
+
+    // A city whose winter is warmer than the rooms is refused: the job still keeps its figures.
+    ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, \"Range\") "
+                                          "VALUES ('Zland', 'Hotplace', 100, 10, 80, 99, 'l')"));
+    customer.cmbbindata_Click(0, QStringLiteral("Hotplace"));
+    EXPECT_EQ(customer.values().city, QStringLiteral("Mytown"));
+    customer.SaveNode();
+    EXPECT_EQ(kept("working"), texts({"500", "33.4", "h", "44", "37", "30"}));
+    const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = 'working'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(ombrelta::store::CityOfJob(ctx, row).figures->elevation.toInt(), 500);
 }
