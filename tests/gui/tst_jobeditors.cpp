@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(ui().shown.front().text,
                  QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n  - job J100 (Smith)\n\n"
                                 "These jobs keep its figures (elevation, latitude, daily range, design temperatures and grains) "
-                                "until another city is chosen for them.\n\nAre you sure you want to remove this entry?"));
+                                "until a city is chosen for them in Customer Information.\n\nAre you sure you want to remove this entry?"));
         QCOMPARE(ui().lastText(), QStringLiteral("Record deleted."));
 
         ctx().RequiredEntryFlag = false;

@@ -304,6 +304,102 @@ private slots:
         QCOMPARE(row->value(1).toDouble(), 20.5);
     }
 
+    void aNumberACityCannotHaveIsRefusedAtEntry_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("named");  // the boxes the refusal names; none when taken
+        const QString latitude = QStringLiteral("Latitude (degrees north):");
+        const QString heating = QStringLiteral("Heating 99% Dry Bulb:");
+        const QString cooling = QStringLiteral("Cooling 1% Dry Bulb:");
+        const QString wetBulb = QStringLiteral("Coincident Wet Bulb:");
+        QTest::newRow("latitude 95") << 1 << QStringLiteral("95") << QStringList{latitude};
+        QTest::newRow("latitude -91") << 1 << QStringLiteral("-91") << QStringList{latitude};
+        QTest::newRow("latitude 90") << 1 << QStringLiteral("90") << QStringList();
+        QTest::newRow("winter warmer than summer") << 2 << QStringLiteral("92") << QStringList{heating, cooling};
+        QTest::newRow("summer cooler than winter") << 3 << QStringLiteral("25") << QStringList{heating, cooling};
+        QTest::newRow("summer cooler than its wet bulb") << 3 << QStringLiteral("73") << QStringList{wetBulb, cooling};
+        QTest::newRow("wet bulb above the dry bulb") << 4 << QStringLiteral("92") << QStringList{wetBulb, cooling};
+        QTest::newRow("wet bulb at the dry bulb") << 4 << QStringLiteral("91.4") << QStringList();
+    }
+    // Atlanta shows 33.6, 25.7, 91.4 and 73.9. A number no city can have is refused as it is
+    // entered, the message naming the boxes by their captions on the tab; the box shows again
+    // what it held, and a city saved then takes that.
+    void aNumberACityCannotHaveIsRefusedAtEntry()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, named);
+        showTab(1);
+        auto* state = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        auto* city = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1));
+        QTest::mouseClick(state->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(state, QStringLiteral("Georgia"));
+        city->lineEdit()->setFocus();
+        city->lineEdit()->selectAll();
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Atlanta"));
+        NumericBox* target = box("fpBin", index);
+        const QString held = target->text();
+        city->lineEdit()->selectAll();
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Newtown"));
+        ui().shown.clear();
+        typeInto(target, typed);
+        if (named.isEmpty()) {
+            QVERIFY(ui().shown.empty());
+            QCOMPARE(target->text(), typed);
+        } else {
+            QCOMPARE(ui().shown.size(), std::size_t(1));
+            const QString told = ui().shown.front().text;
+            for (const QString& caption : named) {
+                // The caption as the tab shows it, beside its box.
+                bool onTab = false;
+                for (const QLabel* label : setup()->findChildren<QLabel*>())
+                    onTab = onTab || (label->text() == caption && label->isVisible());
+                QVERIFY2(onTab, qPrintable(caption));
+                QVERIFY2(told.contains(caption.chopped(1)), qPrintable(told));
+            }
+            QCOMPARE(target->text(), held);
+        }
+        QTest::mouseClick(find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 1)), Qt::LeftButton);
+        QCOMPARE(ui().shown.back().text, QStringLiteral("Record added/updated."));
+        const char* columns[] = {"Elevation", "Latitude", "winter", "summer", "cwetbulb"};
+        QCOMPARE(ctx().DbWeatherCust.scalar(QStringLiteral("SELECT %1 FROM bindata_cust WHERE City = 'Newtown'")
+                                                .arg(QString::fromLatin1(columns[index])))
+                     .toDouble(),
+                 (named.isEmpty() ? typed : held).toDouble());
+    }
+
+    // Customer Information shows the figures of the job's city as the loads take them: a change
+    // on the City Data tab reaches it, and the report's heading, which prints its texts.
+    void aCityChangedReachesCustomerInformation()
+    {
+        ctx().DbWeatherCust.exec(QStringLiteral(
+            "INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, cwetbulb, grains55, grains50, "
+            "grains45, \"Range\") VALUES ('Zland', 'Mytown', 500, 33.4, 20, 95, 75, 30, 37, 44, 'h')"));
+        ctx().DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
+        ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinState, BinCity, winteroutdoor, summeroutdoor, "
+                                             "idesignwin, idesignsum, humidity) VALUES ('working', 'Zland', 'Mytown', '20', "
+                                             "'95', 70, 75, '50%')"));
+        m_window->NodeClick(QStringLiteral("custinfo"));
+        QWidget* customer = m_window->activeEditor();
+        QCOMPARE(customer->objectName(), QStringLiteral("frmCustInfo"));
+        auto* latitude = customer->findChild<QLabel*>(ArrayName(QStringLiteral("lblBinData"), 1));
+        QCOMPARE(latitude->text(), QStringLiteral("33.4\u00B0 N"));
+
+        m_window->NodeClick(QStringLiteral("setup"));
+        showTab(1);
+        auto* state = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 0));
+        QTest::mouseClick(state->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(state, QStringLiteral("Zland"));
+        QCOMPARE(find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 1))->currentText(), QStringLiteral("Mytown"));
+        typeInto(box("fpBin", 1), QStringLiteral("45"));
+        QTest::mouseClick(find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 1)), Qt::LeftButton);
+        QCOMPARE(ui().shown.back().text, QStringLiteral("Record added/updated."));
+        QCOMPARE(latitude->text(), QStringLiteral("45\u00B0 N"));
+        m_window->NodeClick(QStringLiteral("custinfo"));
+        QCOMPARE(latitude->text(), QStringLiteral("45\u00B0 N"));
+    }
+
     void namesAndCities()
     {
         showTab(3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/elements/ConstructionData.h"
 #include "editors/EditorFrame.h"
 #include "job/OptionRows.h"
 #include "store/Helpers.h"
@@ -31,6 +32,7 @@ struct ItemDefaults::Choice {
     std::array<LevelIs, 2> levels;
     bool byEdge = false;  // slabs: their loss goes by their exposed edge (F-value), never by a U
     bool byDepth = false;  // below grade: the rows of the element's depth below grade
+    bool byCurb = false;   // skylights: the rows of the skylight's own curb size
 };
 
 namespace {
@@ -44,7 +46,7 @@ const Choice kOperableChoice{"windows", 40, 1, "operable windows", {LevelIs{"Sas
 const Choice kDoorChoice{"doors", 20, 3, "doors", {}};                        // steel, polyurethane core
 const Choice kRoofChoice{"ceilings", 38, 4, "roofs", {}};                     // roof deck, no attic, R-19
 const Choice kCeilingChoice{"ceilings", 2, 4, "partition ceilings", {LevelIs{"Construction", "Wood Joists"}}};  // under an attic, R-11
-const Choice kSkylightChoice{"skylights", 55, 5, "skylights", {}};            // flat glass, 2 panes
+const Choice kSkylightChoice{"skylights", 55, 5, "skylights", {}, false, false, true};  // flat glass, 2 panes
 const Choice kSlabChoice{"floors", 91, 6, "slabs", {LevelIs{"Type", "Slab on Grade"}, kStandardFloor}, true};  // uninsulated
 const Choice kOpenFloorChoice{"floors", 1, 6, "floors over open space",
                               {LevelIs{"Space or Basement Type", "Open (Pier or Cantilever)"}, kStandardFloor}};
@@ -180,6 +182,8 @@ const std::vector<ItemDefaults::Row>& ItemDefaults::rowsOf(const Choice& choice)
     const char* depth = depthColumnOf(table);
     if (depth)
         sql += QStringLiteral(", ") + quoteId(QString::fromLatin1(depth));
+    if (choice.byCurb)
+        sql += QStringLiteral(", curb");
     std::vector<Row> rows;
     for (const QSqlRecord& record : m_ctx.DbCommTables.records(sql + QStringLiteral(" FROM ") + quoteId(table) + QStringLiteral(" ORDER BY rowid"))) {
         Row row;
@@ -191,7 +195,9 @@ const std::vector<ItemDefaults::Row>& ItemDefaults::rowsOf(const Choice& choice)
         if (floors)
             row.slab = NumberOf(record.value(column++)) != 0;
         if (depth)
-            row.depth = NumberOf(record.value(column));
+            row.depth = NumberOf(record.value(column++));
+        if (choice.byCurb)
+            row.curb = TextOf(record.value(column));
         rows.push_back(std::move(row));
     }
     return *m_rows.insert(table, std::move(rows));
@@ -214,10 +220,15 @@ std::optional<double> ItemDefaults::rowDepth(const Choice& choice, double depth)
     return best;
 }
 
-// Of the kind's rows, of the depth given where one is, the one `better` prefers to each other;
-// of rows it prefers none of, the first. `better` compares a row with the best so far, the kind's
-// default at hand. None when the table lacks the default.
-const ItemDefaults::Row* ItemDefaults::best(const Choice& choice, std::optional<double> depth, const Preference& better)
+bool ItemDefaults::RowsOf::holds(const Row& row) const
+{
+    return (!depth || row.depth == *depth) && (!curb || row.curb == *curb);
+}
+
+// Of the kind's rows, of the depth and curb given where they are, the one `better` prefers to
+// each other; of rows it prefers none of, the first. `better` compares a row with the best so
+// far, the kind's default at hand. None when the table lacks the default.
+const ItemDefaults::Row* ItemDefaults::best(const Choice& choice, const RowsOf& only, const Preference& better)
 {
     const std::vector<Row>& rows = rowsOf(choice);
     const Row* base = rowWithId(rows, choice.id);
@@ -226,7 +237,7 @@ const ItemDefaults::Row* ItemDefaults::best(const Choice& choice, std::optional<
     const QStringList names = levelsOf(choice);
     const Row* found = nullptr;
     for (const Row& row : rows) {
-        if (!fits(choice, names, row) || (depth && row.depth != *depth))
+        if (!fits(choice, names, row) || !only.holds(row))
             continue;
         if (!found || better(row, *found, *base))
             found = &row;
@@ -236,17 +247,17 @@ const ItemDefaults::Row* ItemDefaults::best(const Choice& choice, std::optional<
 
 // The kind's row whose value lies nearest `value`; of rows as near, the one that shares the most
 // first levels with the kind's default.
-const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value, std::optional<double> depth)
+const ItemDefaults::Row* ItemDefaults::nearest(const Choice& choice, double value, const RowsOf& only)
 {
-    return best(choice, depth, [value](const Row& row, const Row& found, const Row& base) {
+    return best(choice, only, [value](const Row& row, const Row& found, const Row& base) {
         const double distance = std::abs(row.value - value);
         const double foundDistance = std::abs(found.value - value);
         return distance < foundDistance || (distance == foundDistance && sharedLevels(row, base) > sharedLevels(found, base));
     });
 }
 
-// The kind's row of that depth most like its default: the most levels alike.
-const ItemDefaults::Row* ItemDefaults::likeDefault(const Choice& choice, double depth)
+// The kind's row of that depth or curb most like its default: the most levels alike.
+const ItemDefaults::Row* ItemDefaults::likeDefault(const Choice& choice, const RowsOf& only)
 {
     const auto alike = [](const Row& a, const Row& b) {
         int n = 0;
@@ -254,10 +265,10 @@ const ItemDefaults::Row* ItemDefaults::likeDefault(const Choice& choice, double 
             n += a.levels[i] == b.levels[i] ? 1 : 0;
         return n;
     };
-    return best(choice, depth, [&](const Row& row, const Row& found, const Row& base) { return alike(row, base) > alike(found, base); });
+    return best(choice, only, [&](const Row& row, const Row& found, const Row& base) { return alike(row, base) > alike(found, base); });
 }
 
-Construction ItemDefaults::chosen(const Choice& choice, const QString& ref, std::optional<double> depth)
+Construction ItemDefaults::chosen(const Choice& choice, const QString& ref, std::optional<double> depth, const QString& curb)
 {
     // A slab is matched only by a loss per foot of edge: a U per square foot does not give it.
     const QHash<QString, double>& given = choice.byEdge ? fileSlabF : fileUValues;
@@ -267,14 +278,24 @@ Construction ItemDefaults::chosen(const Choice& choice, const QString& ref, std:
     const bool uKept = choice.byEdge && !matched && fileU != fileUValues.constEnd();
     // Below grade, the rows of one depth.
     const std::optional<double> depthRows = choice.byDepth && depth ? rowDepth(choice, *depth) : std::nullopt;
+    // A skylight, the rows of its own curb: the construction lookup reads the row of the
+    // skylight's levels and curb size, so a row of another curb would give another U.
+    RowsOf only;
+    only.depth = depthRows;
+    if (choice.byCurb)
+        only.curb = curb;
     QString what = QString::fromLatin1(choice.what);
     if (depthRows)
         what += QStringLiteral(" (%1 ft below grade)").arg(*depthRows);
+    if (only.curb)
+        what += QStringLiteral(" (curb %1)").arg(curb.isEmpty() ? QStringLiteral("of no size") : curb);
     const QString cacheKey = what + QLatin1Char('|') + (matched || uKept ? ref : QString());
     if (const auto found = m_cache.constFind(cacheKey); found != m_cache.constEnd())
         return *found;
 
-    const Row* row = matched ? nearest(choice, *fileValue, depthRows) : depthRows ? likeDefault(choice, *depthRows) : rowWithId(rowsOf(choice), choice.id);
+    const Row* row = matched                       ? nearest(choice, *fileValue, only)
+                     : (depthRows || only.curb)    ? likeDefault(choice, only)
+                                                   : rowWithId(rowsOf(choice), choice.id);
     Construction c;
     if (row) {
         c.key = QString::number(row->id);
@@ -321,9 +342,9 @@ Construction ItemDefaults::doorConstruction(const QString& ref)
     return chosen(kDoorChoice, ref);
 }
 
-Construction ItemDefaults::skylightConstruction(const QString& ref)
+Construction ItemDefaults::skylightConstruction(const QString& curb, const QString& ref)
 {
-    return chosen(kSkylightChoice, ref);
+    return chosen(kSkylightChoice, ref, std::nullopt, curb);
 }
 
 QStringList ItemDefaults::assigned() const
@@ -443,8 +464,11 @@ ItemColumns ItemDefaults::doorColumns(const PlannedOpening& opening)
 
 ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
 {
-    const Construction construction = skylightConstruction(opening.source->constructionRef);
     const auto [w, h] = RoundedSizes(opening.width, opening.height);
+    // A new skylight's curb is 4 inches high, as the editor starts it.
+    constexpr int curbHeight = 4;
+    const Construction construction =
+        skylightConstruction(calc::elements::SkylightCurbSize(m_ctx, w, h, curbHeight), opening.source->constructionRef);
     return {{QStringLiteral("Type"), construction.key}, {QStringLiteral("DDIndex"), 0},
             {QStringLiteral("Construction"), construction.path},
             {QStringLiteral("Width"), w},              {QStringLiteral("Height"), h},
@@ -456,7 +480,7 @@ ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
             {QStringLiteral("skyknownsa"), 0},         {QStringLiteral("skyhaslight"), 0},
             {QStringLiteral("skycurbconst"), m_curbConstruction},
             {QStringLiteral("SkylightConst"), m_shaftConstruction},
-            {QStringLiteral("CurbHeight"), 4},
+            {QStringLiteral("CurbHeight"), curbHeight},
             // A skylight in a level roof faces no way: it keeps the editor's first direction.
             {QStringLiteral("Direction"), RoundTo(opening.slope, 1) > 0 ? opening.direction : 0},
             {QStringLiteral("HTGuValue"), 0},          {QStringLiteral("CLGHTM"), 0}};

@@ -64,7 +64,8 @@ public:
     // `operable`: an opening the file says opens (an operable window, a sliding door).
     Construction windowConstruction(const QString& ref = QString(), bool operable = false);
     Construction doorConstruction(const QString& ref = QString());
-    Construction skylightConstruction(const QString& ref = QString());
+    // A skylight takes a row of its own curb size (calc::elements::SkylightCurbSize).
+    Construction skylightConstruction(const QString& curb, const QString& ref = QString());
     QHash<QString, double> fileUValues;  // the file's construction id -> its U-value, Btuh/ft²·°F
     QHash<QString, double> fileSlabF;    // the file's construction id -> its slab edge loss, Btuh/ft·°F
     QStringList assigned() const;
@@ -84,16 +85,24 @@ public:
         QStringList levels;
         bool slab = false;  // a floor taken by its exposed perimeter
         double depth = 0;   // how far below grade a below-grade wall's or a basement floor's row is, ft
+        QString curb;       // a skylight's row: its curb size
     };
 
 private:
-    Construction chosen(const Choice& choice, const QString& ref, std::optional<double> depth = std::nullopt);
+    Construction chosen(const Choice& choice, const QString& ref, std::optional<double> depth = std::nullopt,
+                        const QString& curb = QString());
+    // The rows a choice is made among: of one depth, of one curb size, where given.
+    struct RowsOf {
+        std::optional<double> depth;
+        std::optional<QString> curb;
+        bool holds(const Row& row) const;
+    };
     const std::vector<Row>& rowsOf(const Choice& choice);
     std::optional<double> rowDepth(const Choice& choice, double depth);
     using Preference = std::function<bool(const Row& row, const Row& found, const Row& base)>;
-    const Row* best(const Choice& choice, std::optional<double> depth, const Preference& better);
-    const Row* nearest(const Choice& choice, double value, std::optional<double> depth);
-    const Row* likeDefault(const Choice& choice, double depth);
+    const Row* best(const Choice& choice, const RowsOf& only, const Preference& better);
+    const Row* nearest(const Choice& choice, double value, const RowsOf& only);
+    const Row* likeDefault(const Choice& choice, const RowsOf& only);
 
     store::AppContext& m_ctx;
     QVariant m_shadePath;

@@ -61,12 +61,21 @@ std::optional<CityFigures> KeptFigures(const QSqlRecord& custdataRow)
     return CityFigures{value(0), value(1), TextOf(value(2)), value(3), value(4), value(5)};
 }
 
+bool KeepsDeletedCity(const QSqlRecord& custdataRow)
+{
+    return custdataRow.contains(QStringLiteral("BinKept")) && BoolOf(custdataRow.value(QStringLiteral("BinKept")));
+}
+
 JobCity CityOfJob(const AppContext& ctx, const std::optional<QSqlRecord>& custdataRow)
 {
     JobCity out;
     if (custdataRow) {
         out.state = TextOf(custdataRow->value(QStringLiteral("BinState")));
         out.city = TextOf(custdataRow->value(QStringLiteral("BinCity")));
+        if (KeepsDeletedCity(*custdataRow)) {
+            out.figures = KeptFigures(*custdataRow);
+            return out;
+        }
     }
     if (const std::optional<QSqlRecord> row = WeatherCityRow(ctx, out.state, out.city)) {
         out.listed = true;

@@ -33,6 +33,10 @@ const QStringList& KeptCityColumns();
 // The columns with the figures to write, in the order of KeptCityColumns.
 QList<QPair<QString, QVariant>> KeptCityValues(const CityFigures& figures);
 
+// Whether a Custdata row works from the figures it keeps of a city deleted from the weather
+// table (BinKept), whatever city the table holds under that name now.
+bool KeepsDeletedCity(const QSqlRecord& custdataRow);
+
 // The first row the weather table (the delivered cities, then one's own) yields for a state
 // and city, letter case aside; none when it holds no such city.
 std::optional<QSqlRecord> WeatherCityRow(const AppContext& ctx, const QString& state, const QString& city);
@@ -41,11 +45,13 @@ CityFigures FiguresOfCity(const QSqlRecord& weatherRow);
 std::optional<CityFigures> KeptFigures(const QSqlRecord& custdataRow);
 
 // The weather city a Custdata row names, and the figures its loads take: the weather table's
-// while the table holds the city, else those the row keeps; none when neither has them.
+// while the table holds the city, else those the row keeps; none when neither has them. A row
+// whose city was deleted (KeepsDeletedCity) takes the figures it keeps, the table's city of that
+// name, added since, not being the one it kept.
 struct JobCity {
     QString state;
     QString city;
-    bool listed = false;  // the weather table holds the city
+    bool listed = false;  // the weather table holds the city, and it is the job's
     std::optional<CityFigures> figures;
     // A city is named, the table no longer holds it and the job keeps none of its figures:
     // no load can be worked out for it.

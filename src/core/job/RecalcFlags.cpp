@@ -55,12 +55,12 @@ void MarkParentRecalc(AppContext& ctx, const QString& keyOrNumber)
         setFlag(ctx, parent);
 }
 
-void MarkAllRecalc(AppContext& ctx)
+void MarkAllRecalc(AppContext& ctx, const QString& job)
 {
     // The job's links read once: a job of thousands of items is flagged in a few statements,
     // not two per item.
     const std::vector<QSqlRecord> rows = ctx.DbLoadData.records(
-        QStringLiteral("SELECT Node, Parent, Tag FROM Nodes WHERE job = ? ORDER BY rowid"), {workingJob()});
+        QStringLiteral("SELECT Node, Parent, Tag FROM Nodes WHERE job = ? ORDER BY rowid"), {job});
     QHash<int, QList<int>> children;
     QList<QVariant> systems;
     for (const QSqlRecord& row : rows) {
@@ -73,7 +73,7 @@ void MarkAllRecalc(AppContext& ctx)
     }
     QList<int> flagged;
     for (const QVariant& system : systems) {
-        setFlag(ctx, system);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 1 WHERE job = ? AND Node = ?"), {job, system});
         // seen keeps a loop of parents from sending the walk round for ever.
         const int top = NodeNumberText(system.toString()).toInt();
         QSet<int> seen{top};
@@ -92,7 +92,7 @@ void MarkAllRecalc(AppContext& ctx)
     constexpr qsizetype kChunk = 500;
     for (qsizetype from = 0; from < flagged.size(); from += kChunk) {
         const qsizetype n = std::min(kChunk, flagged.size() - from);
-        QVariantList values{workingJob()};
+        QVariantList values{job};
         for (qsizetype i = 0; i < n; ++i)
             values << flagged[from + i];
         QString marks = QStringLiteral("?");

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "store/AppContext.h"
+#include "store/Schema.h"
 
 namespace ombrelta::calc::rollup {
 
@@ -14,7 +15,8 @@ namespace ombrelta::calc::rollup {
 void MarkSubtreeRecalc(store::AppContext& ctx, const QString& keyOrNumber, const QString& tagFilter = QString());
 // Flags the item's parent; nothing when the item has no row or no parent.
 void MarkParentRecalc(store::AppContext& ctx, const QString& keyOrNumber);
-// Flags every system of the working job and everything below it.
-void MarkAllRecalc(store::AppContext& ctx);
+// Flags every system of the job (the working one unless another is named) and everything
+// below it.
+void MarkAllRecalc(store::AppContext& ctx, const QString& job = store::workingJob());
 
 }  // namespace ombrelta::calc::rollup

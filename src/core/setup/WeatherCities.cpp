@@ -1,7 +1,10 @@
 #include "setup/WeatherCities.h"
 
+#include <cmath>
+
 #include "job/JobWeather.h"
 #include "job/OptionRows.h"
+#include "job/RecalcFlags.h"
 #include "shell/Calculator.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
@@ -38,6 +41,14 @@ QVariant cityNumberValue(const QString& text)
     return store::RoundTo(store::Val(text), kCityDecimals);
 }
 
+// A box's caption as a message names it: without its colon.
+QString boxName(int index)
+{
+    QString caption = CityEditor::BoxCaptions()[static_cast<std::size_t>(index)];
+    caption.chop(1);
+    return caption;
+}
+
 QVariant custRowId(const store::AppContext& ctx, const QString& state, const QString& city)
 {
     return ctx.DbWeatherCust.scalar(
@@ -52,9 +63,22 @@ bool isMJ8(const QSqlRecord& row)
 // The jobs, the open one and those saved, whose weather city this is, keyed by job.
 std::vector<QSqlRecord> jobsOfCity(const store::AppContext& ctx, const QString& state, const QString& city)
 {
-    return ctx.DbLoadData.records(QStringLiteral("SELECT job, tempjob, Name FROM Custdata WHERE BinState = ? COLLATE NOCASE "
+    return ctx.DbLoadData.records(QStringLiteral("SELECT job, tempjob, Name, BinKept FROM Custdata WHERE BinState = ? COLLATE NOCASE "
                                                  "AND BinCity = ? COLLATE NOCASE ORDER BY job = ? DESC, job"),
                                   {state, city, store::workingJob()});
+}
+
+// The figures of a weather row that a job's design may take, as stored: every number of the
+// tab and the daily range.
+QVariantList figuresOf(const std::optional<QSqlRecord>& row)
+{
+    QVariantList figures;
+    if (!row)
+        return figures;
+    for (const char* column : kNumberColumns)
+        figures << row->value(QString::fromLatin1(column));
+    figures << store::TextOf(row->value(QStringLiteral("Range"))).toLower();
+    return figures;
 }
 
 // A job as the question names it: its number and customer, the open one said to be open.
@@ -96,6 +120,50 @@ std::optional<QSqlRecord> FindWeatherCity(const store::AppContext& ctx, const QS
 {
     return ctx.DbWeather.firstRecord(QStringLiteral("SELECT * FROM bindata WHERE State=? AND City=? LIMIT 1"),
                                      {state, city});
+}
+
+const std::array<QString, 8>& CityEditor::BoxCaptions()
+{
+    static const std::array<QString, 8> captions{
+        QStringLiteral("Elevation (feet):"),       QStringLiteral("Latitude (degrees north):"),
+        QStringLiteral("Heating 99% Dry Bulb:"),   QStringLiteral("Cooling 1% Dry Bulb:"),
+        QStringLiteral("Coincident Wet Bulb:"),    QStringLiteral("Design Grains (55% RH):"),
+        QStringLiteral("Design Grains (50% RH):"), QStringLiteral("Design Grains (45% RH):")};
+    return captions;
+}
+
+bool CityEditor::fpBin_Change(int index, const QString& text)
+{
+    if (index < 0 || index >= 8)
+        return false;
+    // The boxes as they would stand, judged by the values a save would store.
+    std::array<QString, 8> after = fpBin;
+    after[static_cast<std::size_t>(index)] = text;
+    const auto value = [&](int i) { return cityNumberValue(after[static_cast<std::size_t>(i)]); };
+    const auto shown = [&](int i) { return cityNumberText(value(i)); };
+    constexpr int kLatitude = 1, kWinter = 2, kSummer = 3, kWetBulb = 4;
+    QString refusal;
+    const QVariant latitude = value(kLatitude);
+    const QVariant winter = value(kWinter);
+    const QVariant summer = value(kSummer);
+    const QVariant wetBulb = value(kWetBulb);
+    if (index == kLatitude && !latitude.isNull() && std::abs(latitude.toDouble()) > 90) {
+        refusal = QStringLiteral("%1 must lie from -90 to 90 degrees: %2 is no latitude.").arg(boxName(kLatitude), shown(kLatitude));
+    } else if ((index == kWinter || index == kSummer) && !winter.isNull() && !summer.isNull()
+               && winter.toDouble() > summer.toDouble()) {
+        refusal = QStringLiteral("%1 (%2) cannot be warmer than %3 (%4): the heating design temperature is the colder one.")
+                      .arg(boxName(kWinter), shown(kWinter), boxName(kSummer), shown(kSummer));
+    } else if ((index == kWetBulb || index == kSummer) && !wetBulb.isNull() && !summer.isNull()
+               && wetBulb.toDouble() > summer.toDouble()) {
+        refusal = QStringLiteral("%1 (%2) cannot be above %3 (%4): the wet bulb is never warmer than the dry bulb.")
+                      .arg(boxName(kWetBulb), shown(kWetBulb), boxName(kSummer), shown(kSummer));
+    }
+    if (!refusal.isEmpty()) {
+        m_ctx.ui().message(refusal, MsgIcon::Exclamation);
+        return false;
+    }
+    fpBin[static_cast<std::size_t>(index)] = text;
+    return true;
 }
 
 void CityEditor::fillStates(const QString& select)
@@ -166,15 +234,20 @@ void CityEditor::Delete()
                                                            "AND City = ? COLLATE NOCASE"),
                                             {state, city})
                          .toInt();
-    if (!rowId.isNull() && rows == 1)
-        jobs = jobsOfCity(m_ctx, state, city);
+    if (!rowId.isNull() && rows == 1) {
+        // A job that keeps a city deleted before under this name does not use this one.
+        for (QSqlRecord& job : jobsOfCity(m_ctx, state, city))
+            if (!store::KeepsDeletedCity(job))
+                jobs.push_back(std::move(job));
+    }
     QString question = QStringLiteral("Are you sure you want to remove this entry?");
     if (!jobs.empty()) {
         QStringList lines;
         for (const QSqlRecord& job : jobs)
             lines << jobLine(job);
         question = QStringLiteral("%1 is the weather city of:\n%2\n\nThese jobs keep its figures (elevation, latitude, "
-                                  "daily range, design temperatures and grains) until another city is chosen for them.\n\n")
+                                  "daily range, design temperatures and grains) until a city is chosen for them in Customer "
+                                  "Information.\n\n")
                        .arg(store::CityCaption(state, city), lines.join(QLatin1Char('\n')))
             + question;
     }
@@ -185,18 +258,23 @@ void CityEditor::Delete()
         return;
     }
     if (!jobs.empty()) {
-        QStringList columns;
-        QVariantList values;
+        // Each keeps the deleted city's figures until a city is chosen for it: a city added
+        // later under the same name is another city.
+        QStringList columns{QStringLiteral("BinKept = ?")};
+        QVariantList values{true};
         for (const auto& [column, value] : store::KeptCityValues(store::FiguresOfCity(*row))) {
             columns << column + QStringLiteral(" = ?");
             values << value;
         }
         values << state << city;
         m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET ") + columns.join(QStringLiteral(", "))
-                                  + QStringLiteral(" WHERE BinState = ? COLLATE NOCASE AND BinCity = ? COLLATE NOCASE"),
+                                  + QStringLiteral(" WHERE BinState = ? COLLATE NOCASE AND BinCity = ? COLLATE NOCASE "
+                                                   "AND COALESCE(BinKept, 0) = 0"),
                               values);
     }
     m_ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust WHERE rowid=?"), {rowId});
+    if (citiesChanged)
+        citiesChanged();
     m_ctx.ui().message(QStringLiteral("Record deleted."), MsgIcon::Information);
     fillStates();
 }
@@ -214,6 +292,8 @@ void CityEditor::AddUpdate()
         return;
     const QString savedState = state;
     const QString savedCity = city;
+    // What the jobs of this city read of it before, to tell whether it changed for them.
+    const QVariantList before = figuresOf(store::WeatherCityRow(m_ctx, savedState, savedCity));
     QStringList columns{QStringLiteral("State"), QStringLiteral("City")};
     QVariantList values{savedState, savedCity};
     for (int i = 0; i < 8; ++i) {
@@ -227,6 +307,16 @@ void CityEditor::AddUpdate()
     }
     WriteRow(m_ctx.DbWeatherCust, QStringLiteral("bindata_cust"), custRowId(m_ctx, savedState, savedCity), columns,
              values);
+    // A city whose figures changed changes the loads of every job that takes them: each is
+    // flagged whole for its next recalculation (a job keeping a deleted city's figures takes
+    // none of these).
+    if (figuresOf(store::WeatherCityRow(m_ctx, savedState, savedCity)) != before) {
+        for (const QSqlRecord& job : jobsOfCity(m_ctx, savedState, savedCity))
+            if (!store::KeepsDeletedCity(job))
+                calc::rollup::MarkAllRecalc(m_ctx, store::TextOf(job.value(0)));
+    }
+    if (citiesChanged)
+        citiesChanged();
     fillStates(savedState);
     fillCities(savedCity);
     m_ctx.ui().message(QStringLiteral("Record added/updated."), MsgIcon::None);

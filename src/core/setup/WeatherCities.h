@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QSqlRecord>
@@ -35,6 +36,14 @@ public:
     int range = -1;
     bool mj8Shown = false;
 
+    // The captions of fpBin(0) to (7) as the tab shows them ("Latitude (degrees north):").
+    static const std::array<QString, 8>& BoxCaptions();
+    // fpBin_Change(index): a number committed in a box. A latitude outside -90 to 90, a heating
+    // dry bulb warmer than the cooling one, or a coincident wet bulb above the cooling dry bulb
+    // is refused with a message that names the boxes by their captions, and the box keeps what
+    // it held; true when the number is taken. An empty box is judged against nothing.
+    bool fpBin_Change(int index, const QString& text);
+
     // The state list afresh, with that state (or the first) selected and its first city shown.
     void fillStates(const QString& select = QString());
     // cmbbindata_Change(0) and (1): the text of a box changed, typed or picked. A city that is
@@ -47,6 +56,10 @@ public:
     // the city's figures in its customer row and works on with them.
     void Delete();
     void AddUpdate();
+
+    // Runs after a city was deleted, added or updated, for the windows that show a city's
+    // figures.
+    std::function<void()> citiesChanged;
 
 private:
     void fillCities(const QString& select);

@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "tools/Rotate.h"
+#include "shell/SaveFileDialog.h"
 #include "shell/ScreenFit.h"
 
 namespace ombrelta::gui {
@@ -139,8 +139,9 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     m_chooseText = [this](const QString& proposed) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString folder = QDir(documents).exists() ? documents : QDir::homePath();
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Summary as Text"), folder + QLatin1Char('/') + proposed,
-                                            QStringLiteral("Text files (*.txt)"));
+        SaveFileDialog dialog(this, QStringLiteral("Save Summary as Text"), folder + QLatin1Char('/') + proposed,
+                              QStringLiteral("Text files (*.txt)"));
+        return dialog.choose();
     };
     fill();
     resize(sizeHint().expandedTo(QSize(640, 520)));

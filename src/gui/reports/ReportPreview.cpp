@@ -1,7 +1,6 @@
 #include "reports/ReportPreview.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 #include "reports/Generator.h"
 #include "reports/ReportPainter.h"
 #include "shell/ProgressDialog.h"
+#include "shell/SaveFileDialog.h"
 #include "shell/ScreenFit.h"
 #include "shell/WindowKeys.h"
 #include "store/Helpers.h"
@@ -123,13 +123,10 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
 
     m_choosePdf = [this](const QString& proposed) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QFileDialog dialog(this, QStringLiteral("Export PDF"), folder, QStringLiteral("PDF files (*.pdf)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        SaveFileDialog dialog(this, QStringLiteral("Export PDF"), folder + QLatin1Char('/') + proposed, QStringLiteral("PDF files (*.pdf)"));
         // A name typed without ".pdf" gets it before the dialog asks about replacing a file.
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.selectFile(proposed);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
+        return dialog.choose();
     };
     updatePage();
 }

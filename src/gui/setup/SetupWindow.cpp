@@ -32,9 +32,6 @@ namespace {
 
 const char* const kCompanyCaptions[9] = {"Company Name:", "Address:", "City:",  "State:",           "Zip:",
                                          "Phone:",        "Fax:",     "Email:", "Sales Consultant:"};
-const char* const kBinCaptions[8] = {"Elevation (feet):",       "Latitude (degrees north):", "Heating 99% Dry Bulb:",
-                                     "Cooling 1% Dry Bulb:",    "Coincident Wet Bulb:",      "Design Grains (55% RH):",
-                                     "Design Grains (50% RH):", "Design Grains (45% RH):"};
 const char* const kDirections[8] = {"North", "Northeast", "East", "Southeast", "South", "Southwest", "West", "Northwest"};
 const char* const kBlowerCaptions[3] = {
     "Manufacturer performance data is adjusted for blower heat.",
@@ -344,9 +341,19 @@ QWidget* SetupWindow::buildCityTab()
     for (int i = 0; i < 8; ++i) {
         // One decimal, as the delivered cities carry (a latitude of 33.6).
         NumericBox* box = numberBox(ArrayName(QStringLiteral("fpBin"), i), 1, false, page);
+        box->setIndex(i);
         m_bin[static_cast<std::size_t>(i)] = box;
-        grid->addWidget(label(text(kBinCaptions[i]), page), i + 2, 0);
+        auto* caption = label(setup::CityEditor::BoxCaptions()[static_cast<std::size_t>(i)], page);
+        caption->setBuddy(box);
+        grid->addWidget(caption, i + 2, 0);
         grid->addWidget(box, i + 2, 1);
+        // A number refused keeps the box at the value the tab held.
+        connect(box, &NumericBox::Change, this, [this, i, box] {
+            bool taken = false;
+            run(QStringLiteral("fpBin_Change(%1)").arg(i), [&] { taken = m_core.cities.fpBin_Change(i, box->text()); });
+            if (!taken)
+                setBoxText(box, m_core.cities.fpBin[static_cast<std::size_t>(i)]);
+        });
     }
     auto* range = new QGroupBox(QStringLiteral("Daily Range (DR)"), page);
     auto* rangeLayout = new QHBoxLayout(range);

@@ -28,6 +28,7 @@
 #include "calc/elements/CompareWindow.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/job/CustomerEditor.h"
+#include "setup/SetupWindow.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
@@ -370,6 +371,13 @@ void MainWindow::loadEditorWindow(const QString& name)
                 if (QWidget* editor = m_windows.value(QString::fromLatin1(opening)))
                     QMetaObject::invokeMethod(editor, "Form_Load");
             }
+        };
+    }
+    if (auto* setup = qobject_cast<gui::SetupWindow*>(window)) {
+        // A city's figures changed: Customer Information shows them as the loads now take them.
+        setup->core().cities.citiesChanged = [this] {
+            if (auto* customer = qobject_cast<gui::CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data()))
+                customer->core().WeatherCitiesChanged();
         };
     }
     m_editorArea->addWidget(window);

@@ -5,6 +5,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "shell/SaveFileDialog.h"
+
 namespace ombrelta::gui {
 
 namespace {
@@ -63,8 +65,9 @@ std::optional<QString> QtFileDialogs::saveFile(const tools::FileDialogRequest& r
     QString start = request.initialFolder;
     if (!request.proposedName.isEmpty())
         start = start.isEmpty() ? request.proposedName : start + request.proposedName;
-    const QString chosen =
-        QFileDialog::getSaveFileName(m_parent, request.title, start, ToolkitFilter(request.filter), nullptr, dialogOptions());
+    SaveFileDialog dialog(m_parent, request.title, start, ToolkitFilter(request.filter));
+    dialog.setOptions(dialog.options() | dialogOptions());
+    const QString chosen = dialog.choose();
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -1,6 +1,7 @@
 #include "exchange/GbxmlFixture.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QSqlRecord>
@@ -138,6 +139,74 @@ TEST_F(GbxmlConstructions, EachElementTakesTheRowOfItsOwnKindNearestTheFilesU)
         EXPECT_TRUE(line.contains(item->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = "))) << line.toStdString();
         EXPECT_EQ(line.contains(QStringLiteral("more than 25 %: check it with Batch Change")), c.far) << line.toStdString();
     }
+}
+
+// A skylight's U comes from the catalogue row of its levels and its own curb size, which its
+// area and curb height give (a new skylight's curb is 4 in. high): it takes, of the rows of that
+// curb, the one whose U lies nearest the file's, so that the job computes with the U the summary
+// shows beside it; a row of another curb, however near its U, would give the job another U.
+TEST_F(GbxmlConstructions, ASkylightTakesTheRowNearestTheFilesUOnItsOwnCurb)
+{
+    const Box b;
+    struct Case {
+        const char* what;
+        double width;  // ft
+        double depth;
+        const char* construction;  // none: the file gives no U
+        int taken;
+        double u;  // the row's U, which the job computes with
+    };
+    const Case cases[] = {
+        // 16 ft², curb "Ratio 0.25": of 0.55, the clear wood-framed skylight on an insulated curb
+        // (0.56; the dome of 0.56 as near shares fewer first levels with the default), never the
+        // low-E one of 0.551, whose row is of curb "Ratio 1.50" (on this curb it is 0.389).
+        {"16 ft²", 4, 4, "0.55", 103, 0.56},
+        // 6 ft² is counted as 8 ft², curb "Ratio 0.50": the low-E aluminium one of 0.552.
+        {"6 ft²", 2, 3, "0.55", 122, 0.552},
+        // 4 ft², curb "Ratio 0.75", whose lowest U is 0.454 (17 % from 0.389).
+        {"4 ft² of the low-E row's U on another curb", 2, 2, "0.389", 159, 0.454},
+        // No U in the file: the default's levels on the skylight's own curb.
+        {"4 ft² without a U", 2, 2, nullptr, 57, 1.539},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pts at{{8, 13, 9}, {8 + c.width, 13, 9}, {8 + c.width, 13 + c.depth, 9}, {8, 13 + c.depth, 9}};
+        const QString sky = QStringLiteral("<Opening id=\"k\" openingType=\"FixedSkylight\" windowTypeIdRef=\"cx\">") + loop(at)
+            + QStringLiteral("</Opening>\n");
+        const QString construction = c.construction ? uOf("WindowType", QString::fromLatin1(c.construction).toDouble())
+                                                    : QStringLiteral("<WindowType id=\"cx\"><Name>Skylight</Name></WindowType>\n");
+        const ImportOutcome out = importText(fileOf(QStringLiteral("Roof"), {QStringLiteral("r")}, roofOf(b), sky, construction));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::optional<QSqlRecord> skylight = itemOf("skylight");
+        ASSERT_TRUE(skylight);
+        EXPECT_EQ(skylight->value(QStringLiteral("Type")).toInt(), c.taken);
+        EXPECT_DOUBLE_EQ(skylight->value(QStringLiteral("HTGuValue")).toDouble(), c.u);
+        if (c.construction) {
+            const QString line = lineOf(out, QStringLiteral("cx"));
+            EXPECT_TRUE(line.contains(skylight->value(QStringLiteral("Construction")).toString() + QStringLiteral(" (U = ")
+                                      + QString::number(c.u) + QLatin1Char(')')))
+                << line.toStdString();
+        }
+    }
+
+    // Two skylights of one construction on curbs of two sizes: each takes the row of its own,
+    // and the summary has a line for each.
+    QString both;
+    for (const auto& [x, width, depth] : {std::tuple{2.0, 4.0, 4.0}, std::tuple{12.0, 2.0, 3.0}}) {
+        const Pts at{{x, 13, 9}, {x + width, 13, 9}, {x + width, 13 + depth, 9}, {x, 13 + depth, 9}};
+        both += QStringLiteral("<Opening id=\"k%1\" openingType=\"FixedSkylight\" windowTypeIdRef=\"cx\">").arg(x) + loop(at)
+            + QStringLiteral("</Opening>\n");
+    }
+    const ImportOutcome out = importText(fileOf(QStringLiteral("Roof"), {QStringLiteral("r")}, roofOf(b), both, uOf("WindowType", 0.55)));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    std::vector<int> taken;
+    for (const QSqlRecord& r : itemRows("skylight"))
+        taken.push_back(r.value(QStringLiteral("Type")).toInt());
+    EXPECT_EQ(taken, (std::vector<int>{103, 122}));
+    int lines = 0;
+    for (const QString& line : out.summary.assigned)
+        lines += line.contains(QStringLiteral(" of cx (the file's U = 0.55)")) ? 1 : 0;
+    EXPECT_EQ(lines, 2) << out.summary.Text().toStdString();
 }
 
 // An underground wall is a below-grade wall in the job: it loses heat, and gains no sun, even

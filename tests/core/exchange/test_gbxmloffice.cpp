@@ -127,9 +127,9 @@ TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
     // Each element took the delivered row of its own kind nearest the file's U-value: the wall's
     // 0.064 a metal-frame wall of 0.064; the glazing's 2.27 W/m²K (0.3998) a fixed window of
     // 0.396 and, for the two that open, an operable one of 0.42; the door's 0.13 a steel door
-    // with a storm door (0.129); the roof's 0.032 a steel deck of 0.032; the skylight's 0.55 one
-    // of 0.551. The slabs' U per ft² does not give a loss per foot of edge: they keep the
-    // uninsulated slab.
+    // with a storm door (0.129); the roof's 0.032 a steel deck of 0.032; the skylight's 0.55,
+    // among the rows of its own curb (16 ft² on a 4 in. curb, "Ratio 0.25"), one of 0.56. The
+    // slabs' U per ft² does not give a loss per foot of edge: they keep the uninsulated slab.
     struct Kind {
         const char* tag;
         std::vector<int> taken;  // each item's row, in item order
@@ -138,7 +138,7 @@ TEST_F(GbxmlOffice, TheTwoRoomOfficeNeedsNothingSetByHand)
                           {"window", {55, 163, 55, 55, 163, 55}},
                           {"door", {22}},
                           {"ceiling", {57, 57}},
-                          {"skylight", {161}},
+                          {"skylight", {103}},
                           {"floor", {91, 91}}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.tag);

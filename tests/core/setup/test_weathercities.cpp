@@ -4,11 +4,14 @@
 
 #include "calc/elements/DesignConditions.h"
 #include "editors/job/CustomerEditor.h"
+#include "job/JobWeather.h"
 #include "store/Schema.h"
 
 #include <QSet>
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 using namespace ombrelta::setup;
 using ombrelta::store::MsgAnswer;
@@ -321,4 +324,267 @@ TEST_F(CityInUse, DeletingACityAJobUsesNamesTheJobsAndTheyKeepItsFigures)
     editor.Delete();
     EXPECT_EQ(shownTexts(), texts({"Are you sure you want to remove this entry?", "Record deleted."}));
     EXPECT_EQ(kept("working"), none);
+}
+
+// A city's numbers are judged as they are entered: a latitude beyond the poles, a heating dry
+// bulb warmer than the cooling one and a wet bulb above its dry bulb are refused, the message
+// naming the boxes as the tab captions them, and the box keeps the number it held, which a
+// save then writes; the bounds themselves are taken. Anniston shows 33.6, 20, 95 and 76.
+TEST_F(Cities, ANumberACityCannotHaveIsRefusedAtEntry)
+{
+    struct Case {
+        int box;
+        const char* typed;
+        const char* told;  // the refusal; none when the number is taken
+    };
+    const Case cases[] = {
+        {1, "95", "Latitude (degrees north) must lie from -90 to 90 degrees: 95 is no latitude."},
+        {1, "-90.1", "Latitude (degrees north) must lie from -90 to 90 degrees: -90.1 is no latitude."},
+        {1, "90", nullptr},
+        {1, "-90", nullptr},
+        {2, "96", "Heating 99% Dry Bulb (96) cannot be warmer than Cooling 1% Dry Bulb (95): the heating design temperature is "
+                  "the colder one."},
+        {2, "95", nullptr},
+        {3, "19.5", "Heating 99% Dry Bulb (20) cannot be warmer than Cooling 1% Dry Bulb (19.5): the heating design temperature "
+                    "is the colder one."},
+        {3, "75", "Coincident Wet Bulb (76) cannot be above Cooling 1% Dry Bulb (75): the wet bulb is never warmer than the dry "
+                  "bulb."},
+        {3, "76", nullptr},
+        {4, "95.1", "Coincident Wet Bulb (95.1) cannot be above Cooling 1% Dry Bulb (95): the wet bulb is never warmer than the "
+                    "dry bulb."},
+        {4, "95", nullptr},
+        // An elevation is not judged: below sea level is taken.
+        {0, "-100", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        CityEditor editor(ctx);
+        editor.fillStates();
+        ASSERT_EQ(editor.city, QStringLiteral("Anniston"));
+        const auto before = editor.fpBin;
+        ui.shown.clear();
+        const bool taken = editor.fpBin_Change(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(taken, c.told == nullptr);
+        if (c.told) {
+            EXPECT_EQ(shownTexts(), texts({c.told}));
+            EXPECT_EQ(ui.shown.front().icon, MsgIcon::Exclamation);
+            EXPECT_EQ(editor.fpBin, before);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+            EXPECT_EQ(editor.fpBin[static_cast<std::size_t>(c.box)], QString::fromLatin1(c.typed));
+        }
+        // Saved as a city of one's own: the number taken, or the one the box kept.
+        editor.city = QStringLiteral("Newtown");
+        editor.AddUpdate();
+        const char* columns[] = {"Elevation", "Latitude", "winter", "summer", "cwetbulb"};
+        EXPECT_EQ(ctx.DbWeatherCust
+                      .scalar(QStringLiteral("SELECT %1 FROM bindata_cust WHERE City = 'Newtown'").arg(QString::fromLatin1(columns[c.box])))
+                      .toDouble(),
+                  (c.told ? before[static_cast<std::size_t>(c.box)] : QString::fromLatin1(c.typed)).toDouble());
+        ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust"));
+    }
+
+    // With the cooling dry bulb empty, neither temperature is judged against it.
+    CityEditor editor(ctx);
+    editor.fillStates();
+    editor.fpBin[3].clear();
+    ui.shown.clear();
+    EXPECT_TRUE(editor.fpBin_Change(2, QStringLiteral("100")));
+    EXPECT_TRUE(editor.fpBin_Change(4, QStringLiteral("100")));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+namespace {
+
+// The jobs of CityInUse with a system, a room and a wall each, their loads as computed.
+struct CityLoads : CityInUse {
+    void items(const char* job)
+    {
+        for (const auto& [node, parent, tag] : {std::tuple{1, 0, "system"}, std::tuple{2, 1, "room"}, std::tuple{3, 2, "wall"}})
+            ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, reCalculate) VALUES (?, ?, ?, ?, 0)"),
+                                {QString::fromLatin1(job), node, parent, QString::fromLatin1(tag)});
+    }
+    // The job's items flagged for recalculation.
+    int flagged(const char* job) const
+    {
+        return ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = ? AND reCalculate = 1"), {QString::fromLatin1(job)})
+            .toInt();
+    }
+    void clearFlags() { ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0")); }
+};
+
+}  // namespace
+
+// A change to a city's figures changes the loads of every job that takes them: the open job's
+// and each saved one's items are all flagged for their next recalculation, whichever figure
+// changed; a job of another city is not, nor is any job when Add/Update writes the city as it
+// was.
+TEST_F(CityLoads, AChangeToACitysFiguresFlagsEveryLoadOfTheJobsOfIt)
+{
+    job("working", "J100", "Smith", "Zland", "Mytown");
+    job("J100", "J100", "Smith", "Zland", "Mytown");
+    job("J200", "J200", "Jones", "zland", "MYTOWN");
+    job("J7", "J7", "Lee", "Georgia", "Atlanta");
+    for (const char* j : {"working", "J100", "J200", "J7"})
+        items(j);
+    struct Case {
+        const char* what;
+        int box;  // -1: the daily range
+        const char* typed;
+    };
+    const Case cases[] = {{"nothing", 0, "500"},         {"elevation", 0, "5000"},     {"latitude", 1, "45"},
+                          {"heating dry bulb", 2, "10"}, {"cooling dry bulb", 3, "99"}, {"wet bulb", 4, "70"},
+                          {"grains at 55 %", 5, "20"},   {"grains at 50 %", 6, "27"},   {"grains at 45 %", 7, "34"},
+                          {"daily range", -1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CityEditor editor(ctx);
+        editor.fillStates(QStringLiteral("Zland"));
+        ASSERT_EQ(editor.city, QStringLiteral("Mytown"));
+        const bool changes = c.box >= 0 ? editor.fpBin[static_cast<std::size_t>(c.box)] != QString::fromLatin1(c.typed) : true;
+        if (c.box >= 0)
+            ASSERT_TRUE(editor.fpBin_Change(c.box, QString::fromLatin1(c.typed)));
+        else
+            editor.range = editor.range == 1 ? 2 : 1;
+        editor.AddUpdate();
+        for (const char* j : {"working", "J100", "J200"})
+            EXPECT_EQ(flagged(j), changes ? 3 : 0) << j;
+        EXPECT_EQ(flagged("J7"), 0);
+        clearFlags();
+    }
+}
+
+// A city of one's own that jobs use, deleted after its question and then added again under the
+// same name with other figures: each job goes on with the deleted city's figures, in its loads,
+// its report and Customer Information (which says why), and is not flagged by changes to the
+// new city, until a city is chosen for it in Customer Information; then it takes that city's
+// figures and its loads are worked out again. Deleting the new city names none of them.
+TEST_F(CityLoads, AJobKeepsADeletedCitysFiguresWhenACityOfTheSameNameIsAdded)
+{
+    job("working", "J100", "Smith", "Zland", "Mytown");
+    job("J200", "J200", "Jones", "Zland", "Mytown");
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET winteroutdoor = '20', summeroutdoor = '95', idesignwin = 70, "
+                                       "idesignsum = 75, humidity = '50%'"));
+    items("working");
+    items("J200");
+    const QStringList deleted = texts({"500", "33.4", "h", "44", "37", "30"});
+    const auto figuresOf = [&](const char* j) {
+        const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = ?"), {QString::fromLatin1(j)});
+        const auto figures = ombrelta::store::CityOfJob(ctx, row).figures;
+        return figures ? QStringList{figures->elevation.toString(), figures->latitude.toString(), figures->range}
+                       : QStringList();
+    };
+
+    CityEditor editor(ctx);
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    ASSERT_EQ(ui.lastText(), QStringLiteral("Record deleted."));
+    editor.stateChanged(QStringLiteral("Zland"));
+    editor.cityChanged(QStringLiteral("Mytown"));
+    // Its temperatures are the job's, so that only the figures differ.
+    editor.fpBin = {QStringLiteral("5000"), QStringLiteral("45"), QStringLiteral("20"), QStringLiteral("95"),
+                    QStringLiteral("65"),   QStringLiteral("10"), QStringLiteral("17"), QStringLiteral("24")};
+    editor.range = 2;
+    editor.AddUpdate();
+    ASSERT_EQ(ui.lastText(), QStringLiteral("Record added/updated."));
+    clearFlags();
+
+    for (const char* j : {"working", "J200"}) {
+        EXPECT_EQ(kept(j), deleted) << j;
+        EXPECT_EQ(figuresOf(j), texts({"500", "33.4", "h"})) << j;
+    }
+    EXPECT_EQ(ombrelta::calc::elements::GetElevation(ctx), 500);
+
+    // A change to the new city flags none of them.
+    editor.fpBin_Change(1, QStringLiteral("46"));
+    editor.AddUpdate();
+    EXPECT_EQ(flagged("working") + flagged("J200"), 0);
+
+    // Customer Information shows the kept figures and says why; a save keeps them.
+    ombrelta::editors::job::CustomerEditor customer(ctx);
+    customer.Form_Load();
+    customer.LoadNode(QString());
+    clearFlags();  // a new job's window flags the job it starts
+    EXPECT_EQ(customer.values().city, QStringLiteral("Mytown"));
+    EXPECT_EQ(customer.values().lblBinData[0], QStringLiteral("500 ft"));
+    EXPECT_EQ(customer.values().lblBinData[2], QStringLiteral("High"));
+    EXPECT_TRUE(customer.values().cityGone.startsWith(QStringLiteral("Mytown, Zland was deleted from the list of weather cities")))
+        << customer.values().cityGone.toStdString();
+    customer.txtcust_Change(0, QStringLiteral("Smith & Sons"));
+    customer.SaveNode();
+    EXPECT_EQ(kept("working"), deleted);
+    EXPECT_EQ(figuresOf("working"), texts({"500", "33.4", "h"}));
+    EXPECT_EQ(flagged("working"), 0);
+
+    // Deleting the new city asks the plain question: no job uses it.
+    ui.shown.clear();
+    ui.answer(MsgAnswer::No);
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    EXPECT_EQ(shownTexts(), texts({"Are you sure you want to remove this entry?"}));
+
+    // The city chosen again: the job takes its figures, and its loads are worked out again.
+    customer.cmbbindata_Click(0, QStringLiteral("Mytown"));
+    EXPECT_EQ(customer.values().lblBinData[0], QStringLiteral("5000 ft"));
+    EXPECT_TRUE(customer.values().cityGone.isEmpty());
+    EXPECT_EQ(flagged("working"), 0);
+    customer.SaveNode();
+    EXPECT_EQ(figuresOf("working"), texts({"5000", "46", "l"}));
+    EXPECT_EQ(kept("working"), texts({"5000", "46", "l", "24", "17", "10"}));
+    EXPECT_EQ(flagged("working"), 3);
+    EXPECT_EQ(figuresOf("J200"), texts({"500", "33.4", "h"}));
+
+    // The new city deleted in turn: the question names the job that took it, which keeps its
+    // figures, and none of the job that keeps those of the city deleted first.
+    ui.shown.clear();
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(ui.shown.front().text.contains(QStringLiteral("  - the job open now")));
+    EXPECT_FALSE(ui.shown.front().text.contains(QStringLiteral("J200")));
+    EXPECT_EQ(figuresOf("working"), texts({"5000", "46", "l"}));
+    EXPECT_EQ(figuresOf("J200"), texts({"500", "33.4", "h"}));
+    EXPECT_EQ(kept("J200"), deleted);
+}
+
+// Customer Information, open on a job whose city is deleted and added again meanwhile, shows
+// what the job keeps once told the cities changed; a city it refuses (a winter warmer than the
+// rooms) leaves the job keeping them.
+TEST_F(CityLoads, CustomerInformationFollowsADeletionMadeWhileItIsOpen)
+{
+    job("working", "J100", "Smith", "Zland", "Mytown");
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Custdata SET winteroutdoor = '20', summeroutdoor = '95', idesignwin = 70, "
+                                       "idesignsum = 75, humidity = '50%'"));
+    ombrelta::editors::job::CustomerEditor customer(ctx);
+    customer.Form_Load();
+    customer.LoadNode(QString());
+    ASSERT_EQ(customer.values().lblBinData[0], QStringLiteral("500 ft"));
+
+    CityEditor editor(ctx);
+    int told = 0;
+    editor.citiesChanged = [&] {
+        ++told;
+        customer.WeatherCitiesChanged();
+    };
+    editor.fillStates(QStringLiteral("Zland"));
+    editor.Delete();
+    EXPECT_EQ(told, 1);
+    editor.stateChanged(QStringLiteral("Zland"));
+    editor.cityChanged(QStringLiteral("Mytown"));
+    editor.fpBin[0] = QStringLiteral("5000");
+    editor.AddUpdate();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(customer.values().lblBinData[0], QStringLiteral("500 ft"));
+    EXPECT_TRUE(customer.values().cityGone.startsWith(QStringLiteral("Mytown, Zland was deleted")));
+
+    // A city whose winter is warmer than the rooms is refused: the job still keeps its figures.
+    ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation, Latitude, winter, summer, \"Range\") "
+                                          "VALUES ('Zland', 'Hotplace', 100, 10, 80, 99, 'l')"));
+    customer.cmbbindata_Click(0, QStringLiteral("Hotplace"));
+    EXPECT_EQ(customer.values().city, QStringLiteral("Mytown"));
+    customer.SaveNode();
+    EXPECT_EQ(kept("working"), texts({"500", "33.4", "h", "44", "37", "30"}));
+    const auto row = ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = 'working'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(ombrelta::store::CityOfJob(ctx, row).figures->elevation.toInt(), 500);
 }

@@ -44,6 +44,12 @@ QString FloorWtdRefusal(const FloorCharts& charts, double wtd);
 // and leave the row as it was.
 DBData GetDBData(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
+// The curb size of a skylight ("Ratio 0.25"), which picks its row of the skylight catalogue
+// along with its construction: the skylightcurbs row of its opening area (width x height, ft,
+// to the nearest 4 sq ft, halves up, within 4 to 56) and its curb height (inches); empty where
+// the table has none.
+QString SkylightCurbSize(store::AppContext& ctx, double width, double height, double curbHeight);
+
 // The type-selection path "Sash|Correction|Glass|Panes|Construction" of the catalogue window
 // that a number-selection path "Number|Number2|Construction|Correction" names. Raises
 // RuntimeError when the catalogue has no such window.

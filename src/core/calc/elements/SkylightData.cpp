@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "calc/elements/ConstructionBranches.h"
+#include "calc/elements/ConstructionData.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
@@ -62,13 +64,7 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
     const double width = NumberOf(row.value(QStringLiteral("Width")));
     const double height = NumberOf(row.value(QStringLiteral("Height")));
 
-    // The opening area to the nearest 4 sq ft (halves up), within the curb table's 4 to 56.
-    double area = RoundTo(width * height / 4, 0) * 4;
-    area = std::min(std::max(area, 4.0), 56.0);
-    const std::optional<QSqlRecord> curbRow =
-        firstRow(ctx, QStringLiteral("SELECT curbsize FROM skylightcurbs WHERE areaopening = ? AND curbheight = ?"),
-                 {area, NumberOf(row.value(QStringLiteral("CurbHeight")))});
-    const QString curbSize = curbRow ? TextOf(curbRow->value(0)) : QString();
+    const QString curbSize = SkylightCurbSize(ctx, width, height, NumberOf(row.value(QStringLiteral("CurbHeight"))));
 
     double shgc = 0;
     const QVariant isNFRC = row.value(QStringLiteral("isNFRC"));
@@ -169,3 +165,19 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
 }
 
 }  // namespace ombrelta::calc::elements::detail
+
+namespace ombrelta::calc::elements {
+
+QString SkylightCurbSize(store::AppContext& ctx, double width, double height, double curbHeight)
+{
+    // The opening area to the nearest 4 sq ft (halves up), within the curb table's 4 to 56.
+    double area = store::RoundTo(width * height / 4, 0) * 4;
+    area = std::min(std::max(area, 4.0), 56.0);
+    const std::optional<QSqlRecord> curbRow = store::CachedFirstRecord(
+        ctx, ctx.DbCommTables,
+        QStringLiteral("SELECT curbsize FROM skylightcurbs WHERE areaopening = ? AND curbheight = ? ORDER BY rowid LIMIT 1"),
+        {area, curbHeight});
+    return curbRow ? store::TextOf(curbRow->value(0)) : QString();
+}
+
+}  // namespace ombrelta::calc::elements

@@ -91,6 +91,7 @@ void CustomerEditor::Form_Load()
 {
     Filling filling(*this);
     m_kept.reset();
+    m_keepsDeleted = false;
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
     fillStates();
     if (!m_v.states.isEmpty())
@@ -135,20 +136,41 @@ void CustomerEditor::chooseState(const QString& state)
 void CustomerEditor::chooseCity(const QString& city)
 {
     m_v.city = city;
-    const std::optional<QSqlRecord> row = WeatherCityRow(m_ctx, m_v.state, city);
+    // A job keeping a deleted city's figures shows them whatever city now bears its name.
+    const std::optional<QSqlRecord> row = m_keepsDeleted ? std::nullopt : WeatherCityRow(m_ctx, m_v.state, city);
     if (!row) {
         showGoneCity();
         return;
     }
-    m_v.cityGone.clear();
     setTemperature(0, StoredText(row->value(QStringLiteral("winter"))));
     setTemperature(1, StoredText(row->value(QStringLiteral("summer"))));
-    const CityFigures figures = FiguresOfCity(*row);
+    showCityFigures(*row);
+}
+
+void CustomerEditor::showCityFigures(const QSqlRecord& row)
+{
+    m_v.cityGone.clear();
+    const CityFigures figures = FiguresOfCity(row);
     m_v.lblBinData[0] = StoredText(figures.elevation) + QStringLiteral(" ft");
     m_v.lblBinData[1] = StoredText(figures.latitude) + QStringLiteral("\u00B0 N");
     // A letter other than L, M and H leaves the text as it was.
     if (const QString range = DailyRangeText(figures.range); !range.isEmpty())
         m_v.lblBinData[2] = range;
+}
+
+void CustomerEditor::WeatherCitiesChanged()
+{
+    // What the saved row keeps now: a deletion of its city has just written it.
+    if (const std::optional<QSqlRecord> row =
+            m_ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()})) {
+        m_kept = KeptFigures(*row);
+        m_keepsDeleted = KeepsDeletedCity(*row);
+    }
+    if (const std::optional<QSqlRecord> city = m_keepsDeleted ? std::nullopt : WeatherCityRow(m_ctx, m_v.state, m_v.city))
+        showCityFigures(*city);
+    else
+        showGoneCity();
+    publish();
 }
 
 void CustomerEditor::showGoneCity()
@@ -163,7 +185,12 @@ void CustomerEditor::showGoneCity()
         m_v.lblBinData[0] = StoredText(m_kept->elevation) + QStringLiteral(" ft");
         m_v.lblBinData[1] = StoredText(m_kept->latitude) + QStringLiteral("\u00B0 N");
         m_v.lblBinData[2] = DailyRangeText(m_kept->range);
-        m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities: the job keeps its figures until "
+        if (m_keepsDeleted && WeatherCityRow(m_ctx, m_v.state, m_v.city))
+            m_v.cityGone = QStringLiteral("%1 was deleted from the list of weather cities: the job keeps the figures it had "
+                                          "until a city is chosen here. The city of that name added since is another city.")
+                               .arg(name);
+        else
+            m_v.cityGone = QStringLiteral("%1 is no longer in the list of weather cities: the job keeps its figures until "
                                       "another city is chosen.")
                            .arg(name);
     } else {
@@ -215,6 +242,7 @@ void CustomerEditor::LoadNode(const QString& key)
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
     m_kept = KeptFigures(*row);
+    m_keepsDeleted = KeepsDeletedCity(*row);
     // The lists as the weather table holds them now: a city deleted since the window was made
     // is offered no more.
     fillStates();
@@ -283,9 +311,15 @@ void CustomerEditor::SaveNode()
     }
     values.append({QStringLiteral("FtOrIn"), m_v.unit == MeasureUnit::Feet ? 0 : 1});
     // The job keeps the figures of its city as the weather table now has them, to work on
-    // with should the city leave the table; a city already gone keeps those it had.
-    if (const std::optional<QSqlRecord> city = WeatherCityRow(m_ctx, m_v.state, m_v.city))
+    // with should the city leave the table; a city already gone, or deleted and not chosen
+    // again, keeps those it had.
+    if (const std::optional<QSqlRecord> city = m_keepsDeleted ? std::nullopt : WeatherCityRow(m_ctx, m_v.state, m_v.city)) {
         values.append(KeptCityValues(FiguresOfCity(*city)));
+        // A city chosen for a job that kept a deleted one: its loads take the new figures.
+        if (stored && KeepsDeletedCity(*stored))
+            changed = true;
+        values.append({QStringLiteral("BinKept"), QVariant()});
+    }
 
     QStringList columns;
     QVariantList bound;
@@ -344,8 +378,11 @@ void CustomerEditor::cmbbindata_Click(int index, const QString& text)
     // to heat against: that choice is refused, and the state, the city and the temperatures
     // stay as they were.
     const Values before = m_v;
+    const bool keptBefore = m_keepsDeleted;
     {
         Filling filling(*this);
+        // A city chosen: the job takes the figures the table has for it.
+        m_keepsDeleted = false;
         if (index == 1)
             chooseState(text);
         else if (index == 0)
@@ -353,6 +390,7 @@ void CustomerEditor::cmbbindata_Click(int index, const QString& text)
     }
     if (const QString reversed = winterReversed(m_v.cD1); !reversed.isEmpty()) {
         m_v = before;
+        m_keepsDeleted = keptBefore;
         refuse(reversed);
         publish();
         return;

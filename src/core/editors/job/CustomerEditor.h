@@ -76,6 +76,11 @@ public:
     // 0 "Job Settings/Design Conditions", 1 "Notes".
     void vbtNotes_Click(int index);
 
+    // The weather cities changed (Setup > City Data): the texts of the city shown take its
+    // figures as the table now has them, or those the job keeps of it; the temperatures,
+    // the job's own, stay.
+    void WeatherCitiesChanged();
+
     // The set-up of the door, skylight and window editors, which a unit change runs again.
     std::function<void()> rerunOpeningSetup;
 
@@ -84,6 +89,8 @@ private:
     void fillStates();
     void chooseState(const QString& state);
     void chooseCity(const QString& city);
+    // The texts of a city the table holds: its elevation, latitude and daily range.
+    void showCityFigures(const QSqlRecord& row);
     // The chosen city is not in the weather table: its texts show what the job keeps of it.
     void showGoneCity();
     void setTemperature(int index, const QString& text);
@@ -106,6 +113,9 @@ private:
     Values m_v;
     // The figures the loaded job keeps of its weather city, for a city the table lost.
     std::optional<store::CityFigures> m_kept;
+    // The loaded job works from the figures of a city deleted since (store::KeepsDeletedCity),
+    // until a city is chosen in the lists.
+    bool m_keepsDeleted = false;
     bool m_filling = false;  // a load is filling the boxes
     bool m_filled = false;   // and changed a temperature on the way
 };
