@@ -20,6 +20,7 @@
 #include "store/RowFiles.h"
 #include "support/OpenedDataFolder.h"
 #include "support/PickerPath.h"
+#include "support/WindowInput.h"
 
 using namespace ombrelta::airflow::ducts;
 using ombrelta::gui::ArrayName;
@@ -348,8 +349,9 @@ private slots:
     }
 
     // A negative floor area or number of returns in the estimator is refused naming its box,
-    // which keeps what it held, as do the duct areas worked out from it and what Return gives
-    // the runs (a 40 x 50 ft room: 2000 sq ft, 540 and 100 sq ft of duct).
+    // which keeps what it held, as do the duct areas worked out from it; the Enter that ended
+    // the entry presses no button, so the runs are given nothing until Return is pressed, and
+    // then the areas kept (a 40 x 50 ft room: 2000 sq ft, 540 and 100 sq ft of duct).
     void theEstimatorRefusesANegativeEntry_data()
     {
         QTest::addColumn<int>("index");
@@ -367,13 +369,18 @@ private slots:
         frameDuct frame(*m_ctx);
         frame.LoadNode(QStringLiteral("n2"));
         frmDuctEst est(*m_ctx, frame.core(), &frame);
+        ombrelta::testing::showActive(&est);
         QCOMPARE(est.box(index)->text(), held);
+        est.box(index)->editor()->setFocus();
         type(est.box(index), QStringLiteral("-3"));
         QCOMPARE(m_ui->shown.size(), std::size_t(1));
         QCOMPARE(m_ui->lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
         QCOMPARE(est.box(index)->text(), held);
         QCOMPARE(est.box(1)->text(), QStringLiteral("540"));
         QCOMPARE(est.box(4)->text(), QStringLiteral("100"));
+        QVERIFY(est.isVisible());
+        QCOMPARE(est.result(), 0);
+        QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("0"));
         child<QPushButton>(est, QStringLiteral("vaBtn1"), 4)->click();
         QCOMPARE(est.result(), int(QDialog::Accepted));
         QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("540"));

@@ -17,6 +17,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/ErrorLog.h"
 #include "store/ShownNumbers.h"
 #include "shell/ScreenFit.h"
@@ -402,6 +403,10 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
     m_cD[3]->setMaxvalue(900000000);
     auto* ret = new QPushButton(QStringLiteral("Return"), this);
     ret->setObjectName(ArrayName(QStringLiteral("vaBtn1"), 4));
+    // Enter in a box ends its entry and presses no button: an entry refused there must not
+    // go on to give the runs the areas; Enter on the Return button presses it.
+    ret->setAutoDefault(false);
+    AnswerKeys(this);
     connect(ret, &QPushButton::clicked, this, [this] { vaBtn1_Click(); });
     const Placed placed[] = {
         {heading(QStringLiteral("Supply:"), 0), 120, 120, 1335, 375},
