@@ -273,6 +273,14 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("calcInput"), 5)), "-1", "Fireplaces cannot be negative", "2",
              [this] { return ivdValue("Fireplaces"); },
              pane},
+            {"infiltration fireplaces a fraction",
+             [this] {
+                 open(QStringLiteral("n2"));
+                 enter(ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("2"));
+             },
+             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "1.5", "Fireplaces must be a whole number", "2",
+             [this] { return ivdValue("Fireplaces"); },
+             pane},
             {"negative room width",
              [this] {
                  m_item = QStringLiteral("n5");

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "editors/airflow/FrameDuct.h"
 #include "shell/DrillDownPicker.h"
@@ -19,6 +20,7 @@
 #include "store/RowFiles.h"
 #include "support/OpenedDataFolder.h"
 #include "support/PickerPath.h"
+#include "support/WindowInput.h"
 
 using namespace ombrelta::airflow::ducts;
 using ombrelta::gui::ArrayName;
@@ -249,6 +251,56 @@ private slots:
         QCOMPARE(m_ctx->DbLoadData.scalar(QStringLiteral("SELECT ductpervalue4 FROM IVDSettings WHERE Node = 2")).toDouble(), 0.0);
     }
 
+    // A negative surface area, typed or worked out on the box's calculator (F4), is refused
+    // with a message naming the box as the window captions it; the box, the run and its duct
+    // factors keep what they held, and the save stores the area kept.
+    void aNegativeSurfaceAreaIsRefusedNamingItsBox_data()
+    {
+        QTest::addColumn<int>("run");
+        QTest::addColumn<bool>("calculator");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("SA1 typed") << 0 << false << "ductsupsa" << "Supply Sur. Area";
+        QTest::newRow("SA1 from the calculator") << 0 << true << "ductsupsa" << "Supply Sur. Area";
+        QTest::newRow("RA1 typed") << 4 << false << "ductretsa" << "Return Sur. Area";
+        QTest::newRow("RA1 from the calculator") << 4 << true << "ductretsa" << "Return Sur. Area";
+    }
+    void aNegativeSurfaceAreaIsRefusedNamingItsBox()
+    {
+        QFETCH(int, run);
+        QFETCH(bool, calculator);
+        QFETCH(QString, column);
+        QFETCH(QString, caption);
+        frameDuct frame(*m_ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        pickPath(child<DrillDownPicker>(frame, isReturnRun(run) ? QStringLiteral("DuctDDRa") : QStringLiteral("DuctDD"), 1), kAttic);
+        NumericBox* box = child<NumericBox>(frame, QStringLiteral("fpDuct"), kSurface[run]);
+        type(box, QStringLiteral("540"));
+        NumericBox* factor = child<NumericBox>(frame, QStringLiteral("fpdsinput"), kHeatFactor[run]);
+        const QString factorBefore = factor->text();
+        QVERIFY(factor->numericvalue() > 0);
+        QVERIFY(m_ui->shown.empty());
+        if (calculator) {
+            QTimer::singleShot(0, [] {
+                QWidget* popup = QApplication::activePopupWidget();
+                QVERIFY(popup);
+                for (Qt::Key key : {Qt::Key_Minus, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_Return})
+                    QTest::keyClick(popup, key);
+            });
+            box->dropdown();
+        } else {
+            type(box, QStringLiteral("-10"));
+        }
+        QCOMPARE(m_ui->shown.size(), std::size_t(1));
+        QCOMPARE(m_ui->lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
+        QCOMPARE(box->text(), QStringLiteral("540"));
+        QCOMPARE(frame.core().run(run).surfaceArea, QStringLiteral("540"));
+        QCOMPARE(factor->text(), factorBefore);
+        frame.SaveNode();
+        QCOMPARE(m_ctx->DbLoadData.scalar(QStringLiteral("SELECT %1 FROM IVDSettings WHERE Node = 2").arg(column)).toString(),
+                 QStringLiteral("540"));
+    }
+
     void previewFillsTheRunLoadsFromTheRolledUpSystem()
     {
         frameDuct frame(*m_ctx);
@@ -294,6 +346,45 @@ private slots:
         frame.refresh();
         QCOMPARE(child<NumericBox>(frame, QStringLiteral("fpDuct"), 0)->text(), QStringLiteral("648"));
         QCOMPARE(child<NumericBox>(frame, QStringLiteral("fpDuct"), 1)->text(), QStringLiteral("300"));
+    }
+
+    // A negative floor area or number of returns in the estimator is refused naming its box,
+    // which keeps what it held, as do the duct areas worked out from it; the Enter that ended
+    // the entry presses no button, so the runs are given nothing until Return is pressed, and
+    // then the areas kept (a 40 x 50 ft room: 2000 sq ft, 540 and 100 sq ft of duct).
+    void theEstimatorRefusesANegativeEntry_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("supply floor area") << 0 << "2000" << "SqFt";
+        QTest::newRow("return floor area") << 2 << "2000" << "Floor Area";
+        QTest::newRow("returns") << 3 << "1" << "# of Returns";
+    }
+    void theEstimatorRefusesANegativeEntry()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, held);
+        QFETCH(QString, caption);
+        frameDuct frame(*m_ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        frmDuctEst est(*m_ctx, frame.core(), &frame);
+        ombrelta::testing::showActive(&est);
+        QCOMPARE(est.box(index)->text(), held);
+        est.box(index)->editor()->setFocus();
+        type(est.box(index), QStringLiteral("-3"));
+        QCOMPARE(m_ui->shown.size(), std::size_t(1));
+        QCOMPARE(m_ui->lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
+        QCOMPARE(est.box(index)->text(), held);
+        QCOMPARE(est.box(1)->text(), QStringLiteral("540"));
+        QCOMPARE(est.box(4)->text(), QStringLiteral("100"));
+        QVERIFY(est.isVisible());
+        QCOMPARE(est.result(), 0);
+        QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("0"));
+        child<QPushButton>(est, QStringLiteral("vaBtn1"), 4)->click();
+        QCOMPARE(est.result(), int(QDialog::Accepted));
+        QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("540"));
+        QCOMPARE(frame.core().run(4).surfaceArea, QStringLiteral("100"));
     }
 
     // The estimator shows the system's floor area and the duct areas as worked out: 150 rooms

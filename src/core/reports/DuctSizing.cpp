@@ -149,7 +149,7 @@ DuctSize DuctSizer::sizeTarget(const Target& target, DuctKind kind, double syste
     const double q = kind == DuctKind::Main ? systemCfm : *cfmPerRun;
     const QString side = QString::fromLatin1(target.side);
     if (GetDuctShape(schedule) == QLatin1String("Rect.")) {
-        DuctSize size = rectSearch(target, kind, q);
+        DuctSize size = rectSearch(target, kind, q, systemCfm, cfmPerRun.value_or(0));
         if (size.text.isEmpty())
             size.unsized = QStringLiteral("no size in %1 schedule %2 carries this air.").arg(side, schedule);
         return size;
@@ -208,11 +208,27 @@ DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, d
     if (kind == DuctKind::Main) {
         size.text = GeneralText(d);
     } else {
-        const double runs = RoundUpTo(systemCfm / cfmPerRun, 0);
-        size.text = GeneralText(runs) + QLatin1Char('-') + GeneralText(d) + QLatin1Char('"') +
-                    (runs > 1 ? QStringLiteral(" Runs") : QStringLiteral(" Run"));
+        const double r = d / 2.0;
+        runouts(size, target, schedule, systemCfm, cfmPerRun, GeneralText(d) + QLatin1Char('"'), r * r * kPi);
     }
     return size;
+}
+
+void DuctSizer::runouts(DuctSize& size, const Target& target, const QString& schedule, double roomCfm, double cfmPerRun,
+                        const QString& each, double squareInches)
+{
+    // The room's air is shared among as many runouts as it takes at the air flow per run; what
+    // each carries, and so the velocity shown, is the room's share of it.
+    const double runs = RoundUpTo(roomCfm / cfmPerRun, 0);
+    size.text = GeneralText(runs) + QLatin1Char('-') + each + (runs > 1 ? QStringLiteral(" Runs") : QStringLiteral(" Run"));
+    size.velocity = DuctVelocity(roomCfm, runs * squareInches);
+    if (size.belowMinimum.isEmpty() && !target.checkMin(m_ctx, size.velocity)) {
+        const std::optional<double> minimum = optionValue(m_ctx, target.minOption);
+        size.belowMinimum = QStringLiteral("the runouts of %1 schedule %2 carry their room's air slower than the minimum "
+                                           "velocity%3.")
+                                .arg(QString::fromLatin1(target.side), schedule,
+                                     minimum ? QStringLiteral(" of %1 FPM").arg(GeneralText(*minimum)) : QString());
+    }
 }
 
 bool DuctSizer::fitWidth(const Target& target, const QString& schedule, double q, double a, int h, int& width,
@@ -259,7 +275,7 @@ QString DuctSizer::belowMinimumNote(const Target& target, const QString& schedul
              minimum ? QStringLiteral(" of %1 FPM").arg(GeneralText(*minimum)) : QString());
 }
 
-DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
+DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun)
 {
     const QString schedule = m_ctx.DuctSettings[static_cast<std::size_t>(target.schedule)];
     const double t = Val(m_ctx.DuctSettings[static_cast<std::size_t>(target.velocity)]);
@@ -307,6 +323,8 @@ DuctSize DuctSizer::rectSearch(const Target& target, DuctKind kind, double q)
     size.velocity = v;
     if (floored)
         size.belowMinimum = belowMinimumNote(target, schedule, QStringLiteral("narrowest width"));
+    if (kind == DuctKind::Runout)
+        runouts(size, target, schedule, systemCfm, cfmPerRun, size.text, static_cast<double>(foundW) * foundH);
     return size;
 }
 

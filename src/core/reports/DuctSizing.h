@@ -31,8 +31,8 @@ bool CheckMaxRaRoomVel(store::AppContext& ctx, int velocity);
 enum class DuctKind { Main, Runout };
 
 struct DuctSize {
-    QString text;      // "15", "26 x 8", "3-6\" Runs"; empty when nothing was sized or fits
-    int velocity = 0;  // FPM
+    QString text;      // "15", "26 x 8", "3-6\" Runs", "2-8 x 8 Runs"; empty when nothing was sized or fits
+    int velocity = 0;  // FPM: a main's air through it, a room's through all its runouts
     // Why a duct with air to carry has no size, for the page ("no size in supply schedule 5
     // carries this air"); empty when it has one.
     QString unsized;
@@ -73,7 +73,12 @@ private:
     struct Target;
     DuctSize sizeTarget(const Target& target, DuctKind kind, double systemCfm);
     DuctSize roundSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun);
-    DuctSize rectSearch(const Target& target, DuctKind kind, double q);
+    DuctSize rectSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun);
+    // A room's runouts, each of the size found (`each`, of `squareInches`): their count in the
+    // size text, and the velocity of the room's air through them all, marked below the minimum
+    // (with its note) when slower than the schedule's minimum velocity.
+    void runouts(DuctSize& size, const Target& target, const QString& schedule, double roomCfm, double cfmPerRun,
+                 const QString& each, double squareInches);
     // The width search of one height: the first width whose area exceeds a, then stepped to
     // the velocity limits, never narrower than startwi. False when no width from startwi to
     // maxwi fits. floored: the width stays at the schedule's narrowest, too slow for the air.

@@ -916,7 +916,7 @@ QString vavBaseMessage(ReportRun& run, int node)
                               "using Constant Volume.")
             .arg(name);
     return QStringLiteral("The zones of VAV system '%1' carry less than 1 Btuh of sensible cooling beyond their window "
-                          "gains: its cooling air cannot be shared by the zones' loads. Please check the loads of the "
+                          "and skylight gains: its cooling air cannot be shared by the zones' loads. Please check the loads of the "
                           "zones' rooms, or recalculate using Constant Volume.")
         .arg(name);
 }
@@ -964,18 +964,18 @@ void AddAllZones(ReportRun& run, const QString& node, double& base)
     double zones = 0;
     bool any = false;
     for (int child : rows.children(system)) {
-        if (rows.tag(child) == QLatin1String("zone")) {
-            any = true;
-            zones += rows.number(child, QStringLiteral("totalcoolsens"));
-        }
+        if (rows.tag(child) != QLatin1String("zone"))
+            continue;
+        any = true;
+        // Each zone as its own row counts it: without the glass of its windows and skylights.
+        BreakdownSums h{};
+        BreakdownSums s{};
+        BreakdownSums l{};
+        calc::rollup::SumLoadBreakdown(run.ctx, run.ownLoads(), QString::number(child), h, s, l, false);
+        zones += rows.number(child, QStringLiteral("totalcoolsens")) - s[2] - s[5];
     }
-    if (!any)
-        return;
-    BreakdownSums h{};
-    BreakdownSums s{};
-    BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(run.ctx, run.ownLoads(), QString::number(system), h, s, l, true);
-    base = zones - s[2];
+    if (any)
+        base = zones;
 }
 
 void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix)

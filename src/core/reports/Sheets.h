@@ -49,8 +49,9 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
 
 // The CFM and duct sizing sheet of a system.
 Sheet arCFMReport(ReportRun& run, const QString& rptNode);
-// The sum of the sensible totals of the system's zones less its windows' sensible gain
-// (Btuh); `base` unchanged when the system has no zones.
+// The sum of the sensible totals of the system's zones, each less its own windows' and
+// skylights' sensible gain (Btuh): the zones' rows' cooling loads, so that their shares make
+// the whole system; `base` unchanged when the system has no zones.
 void AddAllZones(ReportRun& run, const QString& node, double& base);
 
 // The cooling supply temperature difference (degrees F) from the sensible heat ratio of a

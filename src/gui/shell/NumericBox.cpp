@@ -303,6 +303,8 @@ bool NumericBox::dropdown()
     m_editedSinceCommit = false;
     if (result != m_entryStart) {
         m_entryStart = result;
+        // A refusal of the result names the box as a typed entry's does.
+        const editors::EntryCaption caption(InputCaption(this));
         emit Change(m_index);
         emit ValueSet(m_index, numericvalue());
     }

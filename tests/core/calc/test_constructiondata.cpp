@@ -36,7 +36,10 @@ TEST_F(ConstructionDataTest, WallMultipliers)
         {"dark, low range", "1", "dark", "l", "0", -999, -999, 95, 75, 28, 0.05},
         {"dark, high range", "1", "dark", "H", "0", -999, -999, 95, 75, 19, 0.05},
         {"white", "1", "white", "M", "0", -999, -999, 95, 75, 15.6, 0.05},
-        {"medium colour, warmer design", "1", "medium", "M", "0", -999, -999, 98, 78, 26, 0.05},
+        // 20 + (98 - 95) + (75 - indoor): a warmer room takes less through the wall
+        {"medium colour, room at 70", "1", "medium", "M", "0", -999, -999, 98, 70, 28, 0.05},
+        {"medium colour, room at 75", "1", "medium", "M", "0", -999, -999, 98, 75, 23, 0.05},
+        {"medium colour, room at 80", "1", "medium", "M", "0", -999, -999, 98, 80, 18, 0.05},
         {"shaded wall reads north", "1", "dark", "M", "1", -999, -999, 95, 75, 12, 0.05},
         {"basement below grade", "2", "dark", "M", "0", -999, -999, 95, 75, 0, 0.1},
         {"basement of depth 0", "3", "dark", "M", "0", -999, -999, 95, 75, 24, 0.1},

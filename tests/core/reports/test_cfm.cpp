@@ -151,35 +151,78 @@ TEST_F(CfmFixture, ADuctWithNoSizeSaysWhyOnThePageAndPrintsNoVelocity)
 
 // A small system's mains keep the delivered schedules' narrowest size, 8 x 8, however slow
 // their air: the velocity cell is marked "low" and a note under the table says so, once per
-// schedule and side. 40 CFM: the system 90 FPM, the zone's 8 CFM 18 FPM; the rooms' runouts are
-// sized for 110 CFM a run and stay as they are.
+// schedule and side. 40 CFM: the system 90 FPM, the zone's 8 CFM 18 FPM; each room's 4 CFM
+// goes through one 6 in. runout at 21 FPM, below the runouts' minimums, and is marked so too.
 TEST_F(CfmFixture, AnAirFlowTooSmallForTheScheduleKeepsItsSmallestSizeMarkedLow)
 {
     setValue(1, "systemcfm", 40);
     const std::vector<QStringList> rows = rowCaptions(sheet());
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 8u);
     const struct {
         std::size_t row;
         const char* flow;
         const char* velocity;
-    } mains[] = {{0, "40", "90 low"}, {1, "8", "18 low"}};
-    for (const auto& m : mains) {
-        SCOPED_TRACE(rows[m.row][0].toStdString());
-        EXPECT_EQ(rows[m.row][7], QString::fromLatin1(m.flow));
+        const char* size;
+    } ducts[] = {{0, "40", "90 low", "8 x 8"},
+                 {1, "8", "18 low", "8 x 8"},
+                 {2, "4", "21 low", "1-6\" Run"},
+                 {3, "4", "21 low", "1-6\" Run"}};
+    for (const auto& d : ducts) {
+        SCOPED_TRACE(rows[d.row][0].toStdString());
+        EXPECT_EQ(rows[d.row][7], QString::fromLatin1(d.flow));
         for (int velocityCell : {1, 3}) {
-            EXPECT_EQ(rows[m.row][velocityCell], QString::fromLatin1(m.velocity));
-            EXPECT_EQ(rows[m.row][velocityCell + 1], QStringLiteral("8 x 8"));
+            EXPECT_EQ(rows[d.row][velocityCell], QString::fromLatin1(d.velocity));
+            EXPECT_EQ(rows[d.row][velocityCell + 1], QString::fromLatin1(d.size));
         }
     }
-    for (std::size_t room : {2u, 3u}) {
-        SCOPED_TRACE(rows[room][0].toStdString());
-        EXPECT_FALSE(rows[room][1].endsWith(QStringLiteral("low")));
-        EXPECT_FALSE(rows[room][3].endsWith(QStringLiteral("low")));
+    const char* const notes[] = {
+        "\"low\": even the narrowest width of return schedule 3 is slower than the minimum velocity of 500 FPM.",
+        "\"low\": even the narrowest width of supply schedule 1 is slower than the minimum velocity of 650 FPM.",
+        "\"low\": the runouts of return schedule 4 carry their room's air slower than the minimum velocity of 500 FPM.",
+        "\"low\": the runouts of supply schedule 2 carry their room's air slower than the minimum velocity of 450 FPM.",
+    };
+    for (std::size_t i = 0; i < std::size(notes); ++i)
+        EXPECT_EQ(rows[4 + i], QStringList{QString::fromLatin1(notes[i])});
+}
+
+// A room's runouts are each sized for 110 CFM (6 in. round on the delivered schedules, 28.27
+// sq in); its velocity cells show the room's air through all of them, room CFM / (runouts x
+// 28.27 / 144), marked "low" below the runouts' minimum (supply 450 FPM, return 500 FPM) with
+// the note under the table. Office takes a tenth of the system's CFM.
+TEST_F(CfmFixture, RunoutVelocityIsTheRoomsAirThroughAllItsRunouts)
+{
+    const struct {
+        int systemCfm;
+        const char* roomCfm;
+        const char* size;
+        const char* supply;
+        const char* ret;
+        std::size_t notes;
+    } cases[] = {
+        {1000, "100", "1-6\" Run", "510", "510", 0},      // 100 / 0.196
+        {1200, "120", "2-6\" Runs", "306 low", "306 low", 2},  // 120 / 0.393
+        {2000, "200", "2-6\" Runs", "510", "510", 0},      // 200 / 0.393
+        {2300, "230", "3-6\" Runs", "391 low", "391 low", 2},  // 230 / 0.589
+        {4000, "400", "4-6\" Runs", "510", "510", 0},      // 400 / 0.785
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemCfm);
+        setValue(1, "systemcfm", c.systemCfm);
+        const std::vector<QStringList> rows = rowCaptions(sheet());
+        ASSERT_GE(rows.size(), 4u);
+        const QStringList& office = rows[3];
+        EXPECT_EQ(office[0], QStringLiteral("        Office"));
+        EXPECT_EQ(office[7], QString::fromLatin1(c.roomCfm));
+        EXPECT_EQ(office[4], QString::fromLatin1(c.size));
+        EXPECT_EQ(office[2], QString::fromLatin1(c.size));
+        EXPECT_EQ(office[3], QString::fromLatin1(c.supply));
+        EXPECT_EQ(office[1], QString::fromLatin1(c.ret));
+        // The mains' notes aside, one note a side for the runouts.
+        std::size_t notes = 0;
+        for (std::size_t i = 4; i < rows.size(); ++i)
+            notes += rows[i].front().contains(QStringLiteral("the runouts of")) ? 1 : 0;
+        EXPECT_EQ(notes, c.notes);
     }
-    EXPECT_EQ(rows[4], QStringList{QStringLiteral("\"low\": even the narrowest width of return schedule 3 is slower than "
-                                                  "the minimum velocity of 500 FPM.")});
-    EXPECT_EQ(rows[5], QStringList{QStringLiteral("\"low\": even the narrowest width of supply schedule 1 is slower than "
-                                                  "the minimum velocity of 650 FPM.")});
 }
 
 TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
@@ -199,31 +242,78 @@ TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
         EXPECT_EQ(row.mid(1), QStringList(7));
 }
 
-TEST_F(CfmFixture, VavSharesTakeTheZonesWithoutTheirGlass)
+// A VAV system of 1000 CFM shares its cooling air by its zones' loads, each zone's and room's
+// without its own windows' and skylights' gain: a zone with skylights, one with windows only and
+// one with no glass are shared alike, so the zones' system CFM make the system's and each zone's
+// rooms make the zone's.
+TEST_F(CfmFixture, VavZonesShareTheSystemAirWithoutTheirGlass)
 {
-    addNodes(R"(
-        Node; Parent; Tag;      Name; VAV; htgsupplytemp; systemcfm; totalheat; totalcoolsens; totalcoollat; CoolLoadSens
-        40;   0;      system;   Vav;  1;   120;           1000;      \N;        48000;         \N;           \N
-        41;   40;     zone;     A;    \N;  \N;            \N;        \N;        30000;         \N;           \N
-        42;   41;     room;     RA;   \N;  \N;            \N;        \N;        30000;         \N;           \N
-        43;   42;     wall;     WA;   \N;  \N;            \N;        \N;        \N;            \N;           \N
-        44;   43;     window;   GA;   \N;  \N;            \N;        \N;        \N;            \N;           5000
-        45;   42;     ceiling;  CA;   \N;  \N;            \N;        \N;        \N;            \N;           \N
-        46;   45;     skylight; SA;   \N;  \N;            \N;        \N;        \N;            \N;           1000
-        47;   40;     zone;     B;    \N;  \N;            \N;        \N;        18000;         \N;           \N
-        48;   47;     room;     RB;   \N;  \N;            \N;        \N;        18000;         \N;           \N
-        49;   48;     wall;     WB;   \N;  \N;            \N;        \N;        \N;            \N;           \N
-        50;   49;     window;   GB;   \N;  \N;            \N;        \N;        \N;            \N;           3000
-    )");
-    double base = 0;
-    AddAllZones(*newRun(), QStringLiteral("40"), base);
-    EXPECT_DOUBLE_EQ(base, 40000);
-    const std::vector<QStringList> rows = rowCaptions(sheet("40"));
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[1][0], QStringLiteral("    A"));
-    EXPECT_EQ(rows[1][7], QStringLiteral("600"));   // 24000 / 40000 of 1000
-    EXPECT_EQ(rows[3][0], QStringLiteral("    B"));
-    EXPECT_EQ(rows[3][7], QStringLiteral("375"));   // 15000 / 40000
+    struct Case {
+        const char* what;
+        const char* rows;
+        double base;
+        std::vector<std::pair<const char*, const char*>> systemCfm;  // name cell, system CFM of each row after the system's
+    };
+    const Case cases[] = {
+        // A 30000 - 5000 - 1000, B 18000 - 3000: 24000 / 39000 and 15000 / 39000 of 1000
+        {"windows and skylights, windows only", R"(
+            Node; Parent; Tag;      Name; totalcoolsens; CoolLoadSens
+            41;   40;     zone;     A;    30000;         \N
+            42;   41;     room;     RA;   30000;         \N
+            43;   42;     wall;     WA;   \N;            \N
+            44;   43;     window;   GA;   \N;            5000
+            45;   42;     ceiling;  CA;   \N;            \N
+            46;   45;     skylight; SA;   \N;            1000
+            47;   40;     zone;     B;    18000;         \N
+            48;   47;     room;     RB;   18000;         \N
+            49;   48;     wall;     WB;   \N;            \N
+            50;   49;     window;   GB;   \N;            3000
+         )", 39000, {{"    A", "615"}, {"        RA", "615"}, {"    B", "385"}, {"        RB", "385"}}},
+        // A 20000 - 2000, B 12000 - 2000 of a skylight only, C 12000 without glass: 18 / 40,
+        // 10 / 40, 12 / 40; zone C's rooms 7000 and 5000 of its 12000
+        {"windows, skylight only, no glass", R"(
+            Node; Parent; Tag;      Name; totalcoolsens; CoolLoadSens
+            41;   40;     zone;     A;    20000;         \N
+            42;   41;     room;     RA;   20000;         \N
+            43;   42;     wall;     WA;   \N;            \N
+            44;   43;     window;   GA;   \N;            2000
+            47;   40;     zone;     B;    12000;         \N
+            48;   47;     room;     RB;   12000;         \N
+            49;   48;     ceiling;  CB;   \N;            \N
+            50;   49;     skylight; SB;   \N;            2000
+            51;   40;     zone;     C;    12000;         \N
+            52;   51;     room;     RC1;  7000;          \N
+            53;   51;     room;     RC2;  5000;          \N
+         )", 40000, {{"    A", "450"}, {"        RA", "450"}, {"    B", "250"}, {"        RB", "250"},
+                     {"    C", "300"}, {"        RC1", "175"}, {"        RC2", "125"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working' AND Node >= 40 AND Node < 60"));
+        addNodes(R"(
+            Node; Parent; Tag;    Name; VAV; htgsupplytemp; systemcfm; totalheat; totalcoolsens
+            40;   0;      system; Vav;  1;   120;           1000;      \N;        48000
+        )");
+        addNodes(c.rows);
+        double base = 0;
+        AddAllZones(*newRun(), QStringLiteral("40"), base);
+        EXPECT_DOUBLE_EQ(base, c.base);
+        std::vector<QStringList> rows = rowCaptions(sheet("40"));
+        // The notes under the table are no rows of items.
+        std::erase_if(rows, [](const QStringList& row) { return row.size() == 1; });
+        ASSERT_EQ(rows.size(), c.systemCfm.size() + 1);
+        EXPECT_EQ(rows[0][7], QStringLiteral("1000"));
+        int zones = 0;
+        for (std::size_t r = 0; r < c.systemCfm.size(); ++r) {
+            EXPECT_EQ(rows[r + 1][0], QString::fromLatin1(c.systemCfm[r].first));
+            EXPECT_EQ(rows[r + 1][7], QString::fromLatin1(c.systemCfm[r].second)) << c.systemCfm[r].first;
+            if (!rows[r + 1][0].startsWith(QStringLiteral("        ")))
+                zones += rows[r + 1][7].toInt();
+        }
+        EXPECT_EQ(zones, 1000);
+        EXPECT_EQ(ui.shown.size(), 0u);
+        EXPECT_EQ(errorBoxes(), 0);
+    }
 }
 
 // A VAV system whose zones give no cooling to share by says what is the matter, and only where
@@ -236,9 +326,9 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
         "VAV system 'Vav' has zones, but none of them holds a cooled room: its cooling air cannot be shared by the "
         "zones' loads. Please place the cooled rooms in zones, or recalculate using Constant Volume.");
     const QString noZoneCooling = QStringLiteral(
-        "The zones of VAV system 'Vav' carry less than 1 Btuh of sensible cooling beyond their window gains: its "
-        "cooling air cannot be shared by the zones' loads. Please check the loads of the zones' rooms, or recalculate "
-        "using Constant Volume.");
+        "The zones of VAV system 'Vav' carry less than 1 Btuh of sensible cooling beyond their window and skylight gains: "
+        "its cooling air cannot be shared by the zones' loads. Please check the loads of the zones' rooms, or "
+        "recalculate using Constant Volume.");
     struct Case {
         const char* what;
         const char* rows;

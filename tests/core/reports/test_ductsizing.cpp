@@ -56,8 +56,16 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         {"1", "4", DuctKind::Main, 1000, "15", 815, ""},
         {"2", "4", DuctKind::Main, 1000, "16", 717, ""},
         {"3", "4", DuctKind::Main, 1000, "26 x 8", 693, ""},
-        {"1", "4", DuctKind::Runout, 250, "3-6\" Runs", 561, ""},
-        {"1", "4", DuctKind::Runout, 100, "1-6\" Run", 561, ""},
+        // A room's runouts are each sized for 110 CFM (6 in. round, 28.27 in2, 561 FPM at 110
+        // CFM); the velocity shown is the room's air through all of them, marked below the
+        // runouts' minimum of 450 FPM: 250 CFM through 3 at 425, 120 through 2 at 306, 220
+        // through 2 at 561, 100 through 1 at 510.
+        {"1", "4", DuctKind::Runout, 250, "3-6\" Runs", 425,
+         "the runouts of supply schedule 4 carry their room's air slower than the minimum velocity of 450 FPM."},
+        {"1", "4", DuctKind::Runout, 120, "2-6\" Runs", 306,
+         "the runouts of supply schedule 4 carry their room's air slower than the minimum velocity of 450 FPM."},
+        {"1", "4", DuctKind::Runout, 220, "2-6\" Runs", 561, ""},
+        {"1", "4", DuctKind::Runout, 100, "1-6\" Run", 510, ""},
         {"7", "4", DuctKind::Main, 1000, "17", 635, ""},   // no step to take below the minimum: ends
         // 300 CFM: 8 x 8 at 675 is the narrowest and fast enough
         {"3", "4", DuctKind::Main, 300, "8 x 8", 675, ""},
@@ -67,8 +75,9 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         // 20 CFM: 8 x 8 at 45, never 2 x 8
         {"3", "4", DuctKind::Main, 20, "8 x 8", 45,
          "even the narrowest width of supply schedule 3 is slower than the minimum velocity of 650 FPM."},
-        // runouts keep the starting height, and 8 wide is the narrowest: 110 CFM at 248
-        {"1", "5", DuctKind::Runout, 250, "8 x 8", 248,
+        // runouts keep the starting height, and 8 wide is the narrowest: 110 CFM at 248; the
+        // room's 250 CFM through three of them at 188
+        {"1", "5", DuctKind::Runout, 250, "3-8 x 8 Runs", 188,
          "even the narrowest width of supply schedule 5 is slower than the minimum velocity of 450 FPM."},
         // 20 CFM wants 3 in. round, the schedule starts at 4 in.: 230, never 2 in. at 917
         {"4", "4", DuctKind::Main, 20, "4", 230,

@@ -255,7 +255,7 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
         out.U = NumberOf(wall->value(QStringLiteral("UValue")));
         group = TextOf(wall->value(QStringLiteral("group")));
     }
-    // The wall table's corrections run the other way from the ceiling and floor tables'.
+    // The wall table's range term runs the other way from the ceiling and floor tables'.
     const QString letter = dv.rangeLetter.toUpper();
     const double rangeTerm = letter == QLatin1String("L") ? 4 : letter == QLatin1String("M") ? 0 : -5;
     const QString color = TextOf(row.value(QStringLiteral("Color")));
@@ -277,8 +277,10 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
             QStringLiteral("SELECT cltd FROM WallCLTD WHERE \"group\" = ? AND direction = ? AND time = ? ORDER BY rowid LIMIT 1"),
             {group, direction, hour});
         if (cltd) {
+            // The table is drawn for 95 F outdoors and 75 F indoors: a warmer room takes less
+            // through the wall, as a roof's row does.
             out.HTM = neverBelowZero(NumberOf(cltd->value(0)) * colorFactor + (ctx.Customer.outdoorSummer - 95)
-                                     + (ctx.Customer.indoorSummer - 75) + rangeTerm);
+                                     + (75 - ctx.Customer.indoorSummer) + rangeTerm);
         } else if (wall) {
             state.notices.missingRow(ctx,
                                      QStringLiteral("WallCLTD group \"%1\" direction \"%2\" time \"%3\"").arg(group, direction, hour),

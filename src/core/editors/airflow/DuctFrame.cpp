@@ -238,6 +238,11 @@ void DuctFrame::Preview(const std::function<void()>& saveEditor)
     });
     if (!saved)
         return;
+    // The items not computed since they changed are computed first, as the reports do, so the
+    // loads shown are those the reports print; where one cannot be, that is told and the boxes
+    // keep what they showed.
+    if (!m_ctx.loads().RecalcAllSystems(nullptr))
+        return;
     const std::optional<calc::rollup::LoadTriple> basis =
         calc::rollup::CalcNode(m_ctx, QString::number(m_system), true);
     if (!basis)

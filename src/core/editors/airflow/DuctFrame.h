@@ -91,8 +91,10 @@ public:
     // become the system's as it left them, as on opening, and the runs are calculated again.
     // Nothing before a load.
     void RolledUp();
-    // "Preview": saves, rolls the system up to its basis and recalculates with the system's
-    // heating (less its radiant floors) and sensible totals in every run. The save is the
+    // "Preview": saves, computes every item not computed since it changed (as the reports do;
+    // where one cannot be, it is told and nothing more is done), rolls the system up to its
+    // basis and recalculates with the system's heating (less its radiant floors) and sensible
+    // totals in every run. The save is the
     // editor's whole save when one is given (the infiltration editor's), else the frame's own.
     void Preview(const std::function<void()>& saveEditor = {});
 

@@ -1,5 +1,7 @@
 #include "editors/airflow/InfVentDuctEditor.h"
 
+#include <cmath>
+
 #include <QSqlRecord>
 
 #include "calc/elements/Humidification.h"
@@ -37,6 +39,12 @@ InfVentDuctEditor::InfVentDuctEditor(AppContext& ctx) : m_ctx(ctx) {}
 const QString& InfVentDuctEditor::serMessage()
 {
     static const QString text = QStringLiteral("SER values must be between 0 and 1. Example: 65% should be entered as 0.65.");
+    return text;
+}
+
+const QString& InfVentDuctEditor::fireplacesMessage()
+{
+    static const QString text = QStringLiteral("Fireplaces must be a whole number. Please enter 0, 1, 2 or more.");
     return text;
 }
 
@@ -274,7 +282,7 @@ double* InfVentDuctEditor::calcInputField(int index)
     case 0: return &inputs.bedrooms;
     case 1: return &inputs.occupants;
     case 2: return &inputs.HRVLSER;
-    case 5: return &inputs.Fireplaces;
+    case kFireplacesBox: return &inputs.Fireplaces;
     case 6: return &inputs.codeach;
     case 10: return &inputs.BurnerBTUH;
     case 11: return &inputs.CodeCFM;
@@ -299,6 +307,11 @@ bool InfVentDuctEditor::calcInput_Change(int index, double value)
     // Counts, air flows, air changes and burner sizes are never negative.
     if (!field || editors::RefuseNegative(m_ctx, value))
         return false;
+    // Fireplaces are counted whole, typed or worked out on the box's calculator alike.
+    if (index == kFireplacesBox && value != std::floor(value) && !m_ctx.LoadingFlag && !m_ctx.EditorBusyFlag) {
+        m_ctx.ui().message(fireplacesMessage(), MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
     // An SER is a share of the heat or moisture the exchanger recovers: one outside 0 to 1 is
     // told and neither kept nor used.
     if (IsSerBox(index) && (value < 0 || value > 1)) {

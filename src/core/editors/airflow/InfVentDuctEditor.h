@@ -70,6 +70,8 @@ public:
     bool calcInput_Change(int index, double value);
     // Boxes 2, 12 and 14 take an SER, from 0 to 1.
     static bool IsSerBox(int index);
+    // Box 5 counts the fireplaces: a whole number.
+    static constexpr int kFireplacesBox = 5;
     void Check3_Click(bool ticked);
     void chkHRV_Click(bool ticked);
     // Grid quantities: from the calculator, or typed into the cell (text as typed).
@@ -91,6 +93,7 @@ public:
     RecordResults results() const;
 
     static const QString& serMessage();
+    static const QString& fireplacesMessage();
 
 private:
     double* calcInputField(int index);

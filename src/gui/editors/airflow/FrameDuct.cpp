@@ -13,9 +13,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editors/EditorFrame.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/ErrorLog.h"
 #include "store/ShownNumbers.h"
 #include "shell/ScreenFit.h"
@@ -189,6 +191,8 @@ QWidget* frameDuct::buildRun(int run)
     surfaceRow->addWidget(c.estimate);
     grid->addWidget(surfaceLabel, 5, 0);
     grid->addLayout(surfaceRow, 5, 1);
+    // The box shares its cell with the estimate button: the label names it to its refusals.
+    surfaceLabel->setBuddy(c.surface);
 
     // A check box caption never wraps by itself; the break keeps it inside a narrow editor.
     c.check = new QCheckBox(QStringLiteral("Base duct surface areas off percentage of system,\nnot surface area measurements."), input);
@@ -370,9 +374,9 @@ void frameDuct::refresh()
     m_returnTotal->setText(QString::number(m_core.returnTotal(), 'g', 15));
 }
 
-frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent) : QDialog(parent), m_frame(frame)
+frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_frame(frame)
 {
-    (void)ctx;
     setObjectName(QStringLiteral("frmDuctEst"));
     setWindowTitle(QStringLiteral("Ombrelta - Duct Surface Area Estimator"));
     KeepOnScreen(this);
@@ -394,11 +398,15 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
         box->setObjectName(ArrayName(QStringLiteral("cD"), i));
         box->setIndex(i);
         m_cD[static_cast<std::size_t>(i)] = box;
-        connect(box, &NumericBox::Change, this, [this] { cD_Change(); });
+        connect(box, &NumericBox::Change, this, [this, i] { cD_Change(i); });
     }
     m_cD[3]->setMaxvalue(900000000);
     auto* ret = new QPushButton(QStringLiteral("Return"), this);
     ret->setObjectName(ArrayName(QStringLiteral("vaBtn1"), 4));
+    // Enter in a box ends its entry and presses no button: an entry refused there must not
+    // go on to give the runs the areas; Enter on the Return button presses it.
+    ret->setAutoDefault(false);
+    AnswerKeys(this);
     connect(ret, &QPushButton::clicked, this, [this] { vaBtn1_Click(); });
     const Placed placed[] = {
         {heading(QStringLiteral("Supply:"), 0), 120, 120, 1335, 375},
@@ -422,15 +430,33 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
         p.widget->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
     for (int index : {1, 4})
         findChild<QLabel*>(ArrayName(QStringLiteral("Label2"), index))->setAlignment(Qt::AlignCenter);
+    // The labels over and beside the boxes name them to their refusals.
+    for (const auto& [label, box] : {std::pair{0, 0}, {1, 2}, {4, 3}})
+        findChild<QLabel*>(ArrayName(QStringLiteral("Label2"), label))->setBuddy(m_cD[static_cast<std::size_t>(box)]);
 
     const DuctEstimate start = DuctEstimate::start(frame.heatedArea(), frame.cooledArea());
     m_cD[0]->setText(store::ShownNumber(start.supplyFloor));
     m_cD[2]->setText(store::ShownNumber(start.returnFloor));
     m_cD[3]->setText(QStringLiteral("1"));
-    cD_Change();
+    for (std::size_t i = 0; i < m_cD.size(); ++i)
+        m_held[i] = m_cD[i]->text();
+    showResults();
 }
 
-void frmDuctEst::cD_Change()
+void frmDuctEst::cD_Change(int index)
+{
+    NumericBox* box = m_cD[static_cast<std::size_t>(index)];
+    // Floor areas and the number of returns are never negative.
+    if (editors::RefuseNegative(m_ctx, box->numericvalue())) {
+        box->setText(m_held[static_cast<std::size_t>(index)]);
+        box->editor()->setFocus();
+        return;
+    }
+    m_held[static_cast<std::size_t>(index)] = box->text();
+    showResults();
+}
+
+void frmDuctEst::showResults()
 {
     DuctEstimate e;
     e.supplyFloor = m_cD[0]->numericvalue();

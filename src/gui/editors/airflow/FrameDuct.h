@@ -104,10 +104,15 @@ public:
     void vaBtn1_Click();
 
 private:
-    void cD_Change();
+    // A floor area or count typed into box `index`; a negative one is refused naming the box,
+    // which goes back to what it held.
+    void cD_Change(int index);
+    void showResults();
 
+    store::AppContext& m_ctx;
     airflow::ducts::DuctFrame& m_frame;
     std::array<NumericBox*, 5> m_cD{};
+    std::array<QString, 5> m_held{};
 };
 
 }  // namespace ombrelta::gui

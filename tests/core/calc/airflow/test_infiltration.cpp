@@ -718,6 +718,40 @@ TEST_F(EditorFixture, NegativeEntriesAreRefusedAndChangeNothing)
     }
 }
 
+// Fireplaces are counted whole: a fraction, typed or from the box's calculator, is refused with
+// its message and changes no input nor the infiltration worked out; a whole count is taken.
+TEST_F(EditorFixture, AFractionOfAFireplaceIsRefused)
+{
+    InfVentDuctEditor editor(ctx);
+    editor.Form_Load();
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    ASSERT_TRUE(editor.calcInput_Change(InfVentDuctEditor::kFireplacesBox, 2));
+    const struct {
+        double entered;
+        bool taken;
+    } cases[] = {{1.5, false}, {0.25, false}, {2.999, false}, {3, true}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered);
+        const InfiltrationInputs before = editor.inputs;
+        const double heatingCfm = editor.sqftBoxes.heatingCfm;
+        const double heat = editor.sqftBoxes.loads.heat;
+        ui.shown.clear();
+        EXPECT_EQ(editor.calcInput_Change(InfVentDuctEditor::kFireplacesBox, c.entered), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(ui.shown.size(), 0u);
+            EXPECT_EQ(editor.inputs.Fireplaces, c.entered);
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.lastText(), InfVentDuctEditor::fireplacesMessage());
+            EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::Exclamation);
+            EXPECT_EQ(editor.inputs, before);
+            EXPECT_EQ(editor.sqftBoxes.heatingCfm, heatingCfm);
+            EXPECT_EQ(editor.sqftBoxes.loads.heat, heat);
+        }
+        ASSERT_TRUE(editor.calcInput_Change(InfVentDuctEditor::kFireplacesBox, 2));
+    }
+}
+
 }  // namespace
 
 namespace {

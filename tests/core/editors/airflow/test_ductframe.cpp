@@ -1,5 +1,8 @@
 #include "calc/airflow/DuctFixture.h"
 
+#include <functional>
+#include <memory>
+
 #include <QSqlRecord>
 
 #include "editors/EditorFrame.h"
@@ -7,6 +10,7 @@
 #include "editors/airflow/InfVentDuctEditor.h"
 #include "calc/airflow/ducts/SystemDucts.h"
 #include "calc/rollup/Rollup.h"
+#include "calc/elements/ElementLoadServices.h"
 #include "job/ItemTree.h"
 
 using namespace ombrelta::airflow::ducts;
@@ -557,6 +561,66 @@ TEST_F(DuctJobFixture, PreviewAppliesTheFactorsToTheRolledUpBasis)
     // the inputs were saved first
     EXPECT_FALSE(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).isNull());
     EXPECT_EQ(errorBoxes(), 0);
+}
+
+// Preview computes the items not computed since they changed before it rolls the system up, as
+// the reports do: a wall of the room whose stored loads (5 Btuh) are stale shows its computed
+// loads in every run, the loads the reports' roll-up leaves; where the loads cannot be worked
+// out at all (winter design temperatures the wrong way round), that is told once and the runs
+// keep what they showed.
+TEST_F(DuctJobFixture, PreviewComputesTheItemsNotComputedYet)
+{
+    storeRecord();
+    ombrelta::calc::elements::ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    const std::unique_ptr<void, std::function<void(void*)>> uninstall(&services, [this](void*) { ctx.setLoadServices(nullptr); });
+    const QString wallType = ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM walls ORDER BY ID LIMIT 1")).toString();
+    ASSERT_FALSE(wallType.isEmpty());
+    const struct {
+        const char* what;
+        double indoorWinter;
+        bool computed;
+    } cases[] = {{"stale wall", 70, true}, {"design temperatures the wrong way round", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working' AND Node = 12"));
+        addNodes(R"(
+            Node; Parent; Tag;  Name; Length; Height; Direction; HeatLoad; CoolLoadSens; CoolLoadLat; reCalculate
+            12;   10;     wall; W;    40;     10;     4;         5;        5;            0;           1
+        )");
+        setValue(12, "Type", wallType);
+        ctx.Customer.indoorWinter = c.indoorWinter;
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        frame.setRunLoads(1234, 567);
+        ui.shown.clear();
+        frame.Preview();
+        if (!c.computed) {
+            EXPECT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(number(12, "HeatLoad"), 5);
+            for (int run = 0; run < kRunCount; ++run) {
+                EXPECT_DOUBLE_EQ(frame.heatingLoad(run), 1234);
+                EXPECT_DOUBLE_EQ(frame.coolingLoad(run), 567);
+            }
+            continue;
+        }
+        EXPECT_EQ(errorBoxes(), 0) << ui.lastText().toStdString();
+        EXPECT_EQ(number(12, "reCalculate"), 0);
+        EXPECT_GT(number(12, "HeatLoad"), 5);
+        EXPECT_GT(number(12, "CoolLoadSens"), 5);
+        // What the reports' roll-up leaves, and an editor opened after it shows.
+        ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+        DuctFrame after(ctx);
+        after.LoadNode(QStringLiteral("n2"));
+        for (int run = 0; run < kRunCount; ++run) {
+            SCOPED_TRACE(run);
+            EXPECT_DOUBLE_EQ(frame.heatingLoad(run), number(12, "HeatLoad"));
+            EXPECT_DOUBLE_EQ(frame.coolingLoad(run), number(12, "CoolLoadSens"));
+            EXPECT_DOUBLE_EQ(frame.heatingLoad(run), after.heatingLoad(run));
+            EXPECT_DOUBLE_EQ(frame.coolingLoad(run), after.coolingLoad(run));
+        }
+    }
 }
 
 // The editor's save writes the infiltration item's row whole, so a new system's item, flagged
