@@ -12,6 +12,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -100,11 +101,19 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
             combo->addItems(Core::ReliefFactors());
         if (i == 2)
             combo->addItems(Core::CycleChoices());
-        auto run = [this, i](const QString& text) {
+        auto run = [this, i, combo](const QString& text) {
             forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(i, text); });
+            combo->lineEdit()->setModified(false);
             refresh();
         };
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, run);
+        // The cycles are a count: judged whole, when the box is left, Enter is pressed or a
+        // count is picked from the list, never a keystroke at a time (typing 10 passes 1).
+        if (i == 2) {
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { commitCycles(); });
+            EscapeRestores(combo->lineEdit(), [this] { return core().inputs().inf.cycles; });
+        } else {
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, run);
+        }
         connect(combo, &QComboBox::textActivated, this, run);
         m_cmbDinf[static_cast<std::size_t>(i)] = combo;
     }
@@ -145,6 +154,23 @@ void DoorEditor::Form_Load()
     forward(QStringLiteral("Form_Load()"), [&] { core().Form_Load(); });
     refresh();
     update();
+}
+
+void DoorEditor::commitCycles()
+{
+    QLineEdit* typed = m_cmbDinf[2]->lineEdit();
+    if (!typed->isModified())
+        return;
+    typed->setModified(false);
+    forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(2, typed->text()); });
+    refresh();
+}
+
+void DoorEditor::SaveNode()
+{
+    // The save holds the cycles the box shows: typing not yet taken is judged first.
+    commitCycles();
+    FrameEditor::SaveNode();
 }
 
 void DoorEditor::refreshInputs()
