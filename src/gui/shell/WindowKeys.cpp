@@ -73,7 +73,7 @@ private:
     EscapeKey m_escape;
 };
 
-// Puts a text box's kept text back on Escape while it holds typing not judged yet.
+// Puts a text box's kept text back on Escape while it shows another.
 class EscapeRestore : public QObject {
 public:
     EscapeRestore(QLineEdit* box, std::function<QString()> kept) : QObject(box), m_box(box), m_kept(std::move(kept))
@@ -88,11 +88,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         (void)watched;
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
-            || !m_box->isModified())
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
             return false;
-        m_box->setText(m_kept());
-        m_box->setModified(false);
+        // A list's completion may have written the typing in: what differs from the kept text
+        // is what has not been taken.
+        const QString kept = m_kept();
+        if (m_box->text() == kept)
+            return false;
+        m_box->setText(kept);
         return true;
     }
 

@@ -28,9 +28,9 @@ enum class EscapeKey {
 // entry; Escape in an open list) stays the control's.
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers = {}, EscapeKey escape = EscapeKey::Closes);
 
-// Escape in a text box whose typing is judged when the box is left, while it holds typing not
-// judged yet, puts back what its item holds (`kept`) and goes no further, as a numeric box
-// does: what a box shows is what its item's loads use. The box may be an editable list's.
+// Escape in a text box whose typing is judged when the box is left, while it shows other than
+// what its item holds (`kept`), puts that back and goes no further, as a numeric box does: what
+// a box shows is what its item's loads use. The box may be an editable list's.
 void EscapeRestores(QLineEdit* box, std::function<QString()> kept);
 
 }  // namespace ombrelta::gui

@@ -101,9 +101,8 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
             combo->addItems(Core::ReliefFactors());
         if (i == 2)
             combo->addItems(Core::CycleChoices());
-        auto run = [this, i, combo](const QString& text) {
+        auto run = [this, i](const QString& text) {
             forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(i, text); });
-            combo->lineEdit()->setModified(false);
             refresh();
         };
         // The cycles are a count: judged whole, when the box is left, Enter is pressed or a
@@ -158,10 +157,11 @@ void DoorEditor::Form_Load()
 
 void DoorEditor::commitCycles()
 {
+    // The list's completion writes into the box as it is typed in: what differs from the
+    // cycles held is the typing not taken yet.
     QLineEdit* typed = m_cmbDinf[2]->lineEdit();
-    if (!typed->isModified())
+    if (typed->text() == core().inputs().inf.cycles)
         return;
-    typed->setModified(false);
     forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(2, typed->text()); });
     refresh();
 }
