@@ -215,6 +215,30 @@ class TstEntryChecks : public QObject {
              element},
             shade("window shade below 0", "-5"),
             shade("window shade above 100 %", "150"),
+            shade("window shade with a letter", "40a", "% Shaded (ex. 50): \u201c40a\u201d is not a number this box can read"),
+            shade("window shade as a word", "half", "% Shaded (ex. 50): \u201chalf\u201d is not a number this box can read"),
+            shade("window shade of 100 %, taken", "100", ""),
+            cycles("door operating cycles with decimals", "2.5",
+                   "Operating Cycles per Door/Hour must be a whole number from 0 to 10."),
+            cycles("door operating cycles above 10", "11", "Operating Cycles per Door/Hour must be a whole number from 0 to 10."),
+            cycles("door operating cycles emptied", "", "Operating Cycles per Door/Hour must be a whole number from 0 to 10."),
+            cycles("door operating cycles of 10, taken", "10", ""),
+            partition("partition wall STD below 0", ombrelta::store::AddWall, 2, "-5", "STD cannot be negative"),
+            partition("partition wall WTD below 0", ombrelta::store::AddWall, 3, "-0.5", "WTD cannot be negative"),
+            partition("partition ceiling STD below 0", ombrelta::store::AddCeiling, 2, "-5", "STD cannot be negative"),
+            partition("partition ceiling WTD below 0", ombrelta::store::AddCeiling, 3, "-20", "WTD cannot be negative"),
+            partition("partition floor STD below 0", ombrelta::store::AddFloor, 2, "-5", "STD cannot be negative"),
+            partition("partition wall WTD of 0, taken", ombrelta::store::AddWall, 3, "0", ""),
+            supply("system heating supply below the indoor winter temperature", 0, "65",
+                   "The Heating Supply Air Temperature (65 \u00B0F) must be above the indoor winter design temperature "
+                   "(70 \u00B0F)"),
+            supply("system heating supply at the indoor winter temperature", 0, "70",
+                   "The Heating Supply Air Temperature (70 \u00B0F) must be above the indoor winter design temperature "
+                   "(70 \u00B0F)"),
+            supply("system cooling supply above the indoor summer temperature", 2, "80",
+                   "The Cooling Supply Air Temperature (80 \u00B0F) must be below the indoor summer design temperature "
+                   "(75 \u00B0F)"),
+            supply("system cooling supply of 58, taken", 2, "58", ""),
             {"window NFRC U-Value below 0",
              [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value cannot be below 0", "0.5",
              stored("NFRCuvalue"), element},
@@ -484,7 +508,7 @@ class TstEntryChecks : public QObject {
                 [this] { return elementLoads(m_item); }};
     }
     // The share shaded of a 4 x 5 ft window with a shade chosen, given 50 first.
-    Case shade(const char* name, const char* typed)
+    Case shade(const char* name, const char* typed, const char* message = "% Shaded must be from 0 to 100")
     {
         return {name,
                 [this] {
@@ -494,10 +518,76 @@ class TstEntryChecks : public QObject {
                 },
                 [this] { return control<QLineEdit>(QStringLiteral("cdShade")); },
                 typed,
-                "% Shaded must be from 0 to 100",
-                "50",
+                message,
+                message[0] ? "50" : typed,
                 [this] { return rowValue(m_item, QStringLiteral("shade")); },
                 [this] { return elementLoads(m_item); }};
+    }
+    // The operating cycles of a 3 x 7 ft door, 4 given first; the flows it stores follow them.
+    Case cycles(const char* name, const char* typed, const char* message)
+    {
+        return {name,
+                [this] {
+                    m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                    enter(control<QComboBox>(ArrayName(QStringLiteral("cmbDinf"), 2))->lineEdit(), QStringLiteral("4"));
+                },
+                [this] { return control<QComboBox>(ArrayName(QStringLiteral("cmbDinf"), 2))->lineEdit(); },
+                typed,
+                message,
+                message[0] ? "4" : typed,
+                [this] { return rowValue(m_item, QStringLiteral("DoorCycles")); },
+                [this] {
+                    return rowValue(m_item, QStringLiteral("DoorInfCfmHtg")).toString() + QLatin1Char('/')
+                           + rowValue(m_item, QStringLiteral("DoorInfCfmClg")).toString();
+                }};
+    }
+    // The STD (box 2) or WTD (box 3) of a partition surface of room n5 of a construction chosen
+    // by number (a floor's without the MJ8 charts), given 10 first.
+    Case partition(const char* name, bool (*command)(ombrelta::store::AppContext&), int index, const char* typed,
+                   const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("fpDS3"), index);
+        return {name,
+                [this, command, box] {
+                    m_item = add(QStringLiteral("n5"), command);
+                    if (command == ombrelta::store::AddFloor)
+                        chooseKey(ctx().DbCommTables
+                                      .scalar(QStringLiteral(
+                                          "SELECT ID FROM floors WHERE useptdh = 0 AND usefvalue = 0 ORDER BY ID LIMIT 1"))
+                                      .toString());
+                    else
+                        chooseByNumber();
+                    click(QStringLiteral("chkPart"));
+                    enter(box, QStringLiteral("10"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                message[0] ? "10" : typed,
+                [this, index] { return rowValue(m_item, index == 2 ? QStringLiteral("partstd") : QStringLiteral("partwtd")); },
+                [this] { return elementLoads(m_item); }};
+    }
+    // A supply air temperature of system n1 (box 0 heating, 2 cooling), given 105 and 55 first,
+    // its cooling difference not taken from the SHR; the job's indoor temperatures are 70 and 75.
+    Case supply(const char* name, int index, const char* typed, const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("cD1"), index);
+        return {name,
+                [this, box, index] {
+                    m_item = QStringLiteral("n1");
+                    open(m_item);
+                    auto* shr = control<QCheckBox>(QStringLiteral("Check1"));
+                    QVERIFY(shr);
+                    if (shr->isChecked())
+                        ombrelta::testing::clickButton(shr);
+                    enter(box, QString::fromLatin1(index == 0 ? "105" : "55"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                message[0] ? (index == 0 ? "105" : "55") : typed,
+                [this, index] { return rowValue(m_item, index == 0 ? QStringLiteral("htgsupplytemp") : QStringLiteral("clgsupplytemp")); },
+                [this] { return paneLoads(); }};
     }
     QString rating(int index) const { return ArrayName(QStringLiteral("fpdsinput"), index); }
     // A shade chosen for the window in front, so that its share can be given.
@@ -723,9 +813,21 @@ private slots:
         m_data.reset();
     }
 
-    void anEntryIsJudgedWholeAndARefusalChangesNothing_data() { addRows(cases()); }
+    // Each entry committed by Enter, and by the shell's save with the keyboard still in the box
+    // (Ctrl+S, another item opened): the save judges what the box shows first.
+    void anEntryIsJudgedWholeAndARefusalChangesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("byEnter");
+        const std::vector<Case> all = cases();
+        for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+            for (const bool byEnter : {true, false})
+                QTest::addRow("%s, %s", all[static_cast<std::size_t>(i)].name, byEnter ? "Enter" : "saved") << i << byEnter;
+        }
+    }
     void anEntryIsJudgedWholeAndARefusalChangesNothing()
     {
+        QFETCH(bool, byEnter);
         const Case c = reached(cases());
         if (QTest::currentTestFailed())
             return;
@@ -748,7 +850,8 @@ private slots:
         }
         QCOMPARE(c.stored(), storedBefore);
         QCOMPARE(c.loads(), loadsBefore);
-        QTest::keyClick(box, Qt::Key_Return);
+        if (byEnter)
+            QTest::keyClick(box, Qt::Key_Return);
         m_window->SaveActiveEditor();
 
         const QString message = QString::fromUtf8(c.message);
@@ -768,6 +871,51 @@ private slots:
         // Whatever was decided, the item's loads are those its stored inputs give.
         if (!m_item.isEmpty() && m_item != QLatin1String("n1") && m_item != QLatin1String("n5"))
             QVERIFY2(!elementLoads(m_item).contains(QLatin1String("but")), qPrintable(elementLoads(m_item)));
+    }
+
+    // Escape in a box holding typing not committed takes the typing back: the box shows again
+    // what the item holds and its loads use, and leaving the box or saving commits nothing. A
+    // box of each kind: numeric boxes, the plain text box of the share shaded and the editable
+    // list of the door's cycles.
+    void escapeTakesBackAnEntryNotCommitted_data()
+    {
+        QTest::addColumn<QString>("row");
+        for (const char* row : {"window wider than its wall", "negative room width", "system motor rating below 0",
+                                "infiltration fireplaces below 0", "window shade above 100 %", "door operating cycles above 10"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void escapeTakesBackAnEntryNotCommitted()
+    {
+        QFETCH(QString, row);
+        const std::vector<Case> all = cases();
+        const auto found = std::find_if(all.begin(), all.end(), [&](const Case& c) { return QLatin1String(c.name) == row; });
+        QVERIFY(found != all.end());
+        found->reach();
+        if (QTest::currentTestFailed())
+            return;
+        QLineEdit* box = found->box();
+        QVERIFY(box && box->isVisible() && box->isEnabled());
+        m_window->SaveActiveEditor();
+        const QString before = box->text();
+        const QVariant storedBefore = found->stored();
+        const QString loadsBefore = found->loads();
+        const std::size_t told = ui().shown.size();
+
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QCOMPARE(box->text(), QStringLiteral("12"));
+        // The key goes where the keyboard is, as a person's does.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(box->text(), before);
+        QVERIFY(m_window->isVisible());
+        // Leaving the box and the shell's save commit nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        m_window->SaveActiveEditor();
+        QCOMPARE(ui().shown.size(), told);
+        QCOMPARE(box->text(), before);
+        QCOMPARE(found->stored(), storedBefore);
+        QCOMPARE(found->loads(), loadsBefore);
     }
 
     void aLengthBoxTakesFeetAndInches_data() { addRows(lengthCases()); }

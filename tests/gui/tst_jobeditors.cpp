@@ -486,6 +486,17 @@ private slots:
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
         QCOMPARE(ui().lastText(), QStringLiteral("Quantity cannot be negative. Please enter 0 or more."));
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
+
+        // Nor is a fraction of an occupant taken: the count stays whole.
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            for (const Qt::Key key : {Qt::Key_5, Qt::Key_Slash, Qt::Key_2, Qt::Key_Return})
+                QTest::keyClick(popup, key);
+        });
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity: Error! Entry must be a whole number (no decimals)."));
+        QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 
     // A double click on a Quantity cell, a digit and Return: the calculator its first press

@@ -481,6 +481,24 @@ private slots:
         QCOMPARE(row->value(2).toInt(), 18);
     }
 
+    // The share shaded new windows start with is refused beyond 0 to 100 % as a window's is:
+    // told, the box going back to the share it held, which Save Defaults stores.
+    void aShareShadedBeyondAHundredIsRefused()
+    {
+        showTab(4);
+        NumericBox* shade = find<NumericBox>(QStringLiteral("fpShade"));
+        QVERIFY(shade && shade->isVisible());
+        typeInto(shade, QStringLiteral("40"));
+        const std::size_t told = ui().shown.size();
+        typeInto(shade, QStringLiteral("150"));
+        QCOMPARE(ui().shown.size(), told + 1);
+        QCOMPARE(ui().lastText(), QStringLiteral("% Shaded must be from 0 to 100."));
+        QCOMPARE(shade->text(), QStringLiteral("40"));
+        QTest::mouseClick(find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 7)), Qt::LeftButton);
+        QCOMPARE(ui().lastText(), QStringLiteral("Defaults Saved."));
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT shadeamt FROM defaults")).toDouble(), 40.0);
+    }
+
     void menuKeysWorkWhileABoxHasTheFocus()
     {
         auto* name = find<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0));

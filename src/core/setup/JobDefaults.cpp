@@ -142,6 +142,17 @@ void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c)
     c.shadeAmount = TextOf(row.value(QStringLiteral("shadeamt")));
 }
 
+bool TakeShadeAmount(store::AppContext& ctx, DefaultsControls& c, const QString& text)
+{
+    const double share = Val(text);
+    if (share < 0 || share > 100) {
+        ctx.ui().message(QStringLiteral("% Shaded must be from 0 to 100."), store::MsgIcon::Exclamation);
+        return false;
+    }
+    c.shadeAmount = text;
+    return true;
+}
+
 std::vector<std::pair<QString, QVariant>> ControlsToDefaults(const DefaultsControls& c)
 {
     std::vector<std::pair<QString, QVariant>> out;

@@ -63,6 +63,11 @@ void ApplyBlowerOption(DefaultsControls& c, int index);
 // box showing 0, clear enables it showing 55.
 void ApplyShrCheck(DefaultsControls& c, bool checked);
 
+// A share shaded committed in "% Shaded (ex. 50)": taken into the controls when it lies from
+// 0 to 100 % (an empty box is 0), else told and false, the controls keeping the share they
+// held. New windows start with it, as the window editor takes a share.
+bool TakeShadeAmount(store::AppContext& ctx, DefaultsControls& c, const QString& text);
+
 // The defaults row into the controls, as the setup editor's load shows it.
 void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c);
 // What Save Defaults writes into the defaults row, column by column in writing order. A

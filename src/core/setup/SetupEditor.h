@@ -35,6 +35,8 @@ public:
     DefaultsControls defaults;
     void optBlower_Click(int index) { ApplyBlowerOption(defaults, index); }
     void Check1_Click(bool checked) { ApplyShrCheck(defaults, checked); }
+    // fpShade committed: false when refused (told).
+    bool fpShade_Change(const QString& text) { return TakeShadeAmount(m_ctx, defaults, text); }
     // vaBtn1(7) and vaBtn1(10).
     bool saveDefaults() { return SaveDefaults(m_ctx, defaults); }
 

@@ -640,6 +640,14 @@ QWidget* SetupWindow::buildOtherDefaultsTab()
     m_shadeAmount = numberBox(QStringLiteral("fpShade"), 2, false, shading);
     shadingLayout->addWidget(label(QStringLiteral("% Shaded (ex. 50)"), shading), 1, 0);
     shadingLayout->addWidget(m_shadeAmount, 1, 1);
+    // A share beyond 0 to 100 % is refused as the window editor refuses it: the box keeps the
+    // share it held.
+    connect(m_shadeAmount, &NumericBox::Change, this, [this] {
+        bool taken = true;
+        run(QStringLiteral("fpShade_Change()"), [&] { taken = m_core.fpShade_Change(m_shadeAmount->text()); });
+        if (!taken)
+            setBoxText(m_shadeAmount, m_core.defaults.shadeAmount);
+    });
     shadingLayout->setColumnStretch(0, 1);
     grid->addWidget(shading, 1, 0, 1, 2);
 

@@ -276,6 +276,14 @@ QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen)
 
 void NumericBox::keyPressEvent(QKeyEvent* event)
 {
+    // Escape takes back typing not committed: the box shows again what its item holds and
+    // its loads use. With nothing typed, Escape is the window's.
+    if (event->key() == Qt::Key_Escape && m_editedSinceCommit) {
+        m_edit->setText(m_entryStart);
+        m_editedSinceCommit = false;
+        event->accept();
+        return;
+    }
     // Only where the button shows: a box without it takes no calculator.
     const bool opens = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
     if (opens && !m_button->isHidden()) {

@@ -26,6 +26,7 @@ namespace ombrelta::gui {
 // the box alone, every key as typed, until it is committed (Enter, leaving the box, the
 // calculator's result, or commitEntry when the editor saves), and only then are Change and
 // ValueSet raised, once, when the committed text differs from the text the entry began with.
+// Escape before the commit puts back the text the entry began with, raising nothing.
 // A committed text the box cannot read as a number (shell::JudgeBoxEntry) is refused: the box
 // tells why and goes back to the text the entry began with, raising nothing. A box of lengths
 // also reads a size in feet and inches and takes it in its unit. Code that sets the text

@@ -1,9 +1,13 @@
 #include "shell/WindowKeys.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -69,7 +73,43 @@ private:
     EscapeKey m_escape;
 };
 
+// Puts a text box's kept text back on Escape while it shows another.
+class EscapeRestore : public QObject {
+public:
+    EscapeRestore(QLineEdit* box, std::function<QString()> kept) : QObject(box), m_box(box), m_kept(std::move(kept))
+    {
+        box->installEventFilter(this);
+        // An editable list takes Escape itself, before its text box sees it.
+        if (auto* list = qobject_cast<QComboBox*>(box->parentWidget()); list && list->lineEdit() == box)
+            list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        (void)watched;
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        // A list's completion may have written the typing in: what differs from the kept text
+        // is what has not been taken.
+        const QString kept = m_kept();
+        if (m_box->text() == kept)
+            return false;
+        m_box->setText(kept);
+        return true;
+    }
+
+private:
+    QLineEdit* m_box;
+    std::function<QString()> m_kept;
+};
+
 }  // namespace
+
+void EscapeRestores(QLineEdit* box, std::function<QString()> kept)
+{
+    new EscapeRestore(box, std::move(kept));
+}
 
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers, EscapeKey escape)
 {

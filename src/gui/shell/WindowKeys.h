@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
+#include <QString>
 
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace ombrelta::gui {
@@ -23,5 +27,10 @@ enum class EscapeKey {
 // window as its close box does. A key a control takes itself (Return in a box, which ends the
 // entry; Escape in an open list) stays the control's.
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers = {}, EscapeKey escape = EscapeKey::Closes);
+
+// Escape in a text box whose typing is judged when the box is left, while it shows other than
+// what its item holds (`kept`), puts that back and goes no further, as a numeric box does: what
+// a box shows is what its item's loads use. The box may be an editable list's.
+void EscapeRestores(QLineEdit* box, std::function<QString()> kept);
 
 }  // namespace ombrelta::gui

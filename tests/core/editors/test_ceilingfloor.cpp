@@ -1,6 +1,7 @@
 #include "editors/SurfaceFixture.h"
 
 #include <functional>
+#include <type_traits>
 
 #include <QSqlField>
 
@@ -109,6 +110,65 @@ void ExpectMissingRowFollowUp(Fixture& f, const QString& key, const std::functio
     EXPECT_EQ(f.value(key, QStringLiteral("Length")).toDouble(), 12);
     EXPECT_TRUE(f.looked(key));
     EXPECT_TRUE(f.calculated(key));
+}
+
+// A surface of each kind under the room, a partition of a construction its editor reads
+// without charts.
+template <typename E>
+struct PartitionDifferences : ombrelta::testing::SurfaceFixture<E> {
+    QString key;
+    void SetUp() override
+    {
+        ombrelta::testing::SurfaceFixture<E>::SetUp();
+        if constexpr (std::is_same_v<E, opaque::WallEditor>) {
+            key = this->add(store::AddWall);
+            this->editor->pickerChanged(PickerState{0, this->firstId(QStringLiteral("walls")), QString()});
+        } else if constexpr (std::is_same_v<E, CeilingEditor>) {
+            key = this->add(store::AddCeiling);
+            this->editor->pickerChanged(PickerState{0, this->firstId(QStringLiteral("ceilings")), QString()});
+        } else {
+            key = this->add(store::AddFloor);
+            this->editor->pickerChanged(
+                PickerState{0, this->firstId(QStringLiteral("floors"), QStringLiteral("useptdh = 0 AND usefvalue = 0")), QString()});
+        }
+        this->editor->chkPart_Click(true);
+    }
+};
+using SurfaceEditors = ::testing::Types<opaque::WallEditor, CeilingEditor, FloorEditor>;
+TYPED_TEST_SUITE(PartitionDifferences, SurfaceEditors);
+
+// A partition's STD and WTD are never below 0 (a negative one would take heat out of the
+// room's loads): refused naming the box, which keeps its value, as the row does; 0 is taken.
+TYPED_TEST(PartitionDifferences, BelowZeroIsRefusedNamingTheBox)
+{
+    const struct {
+        int box;
+        const char* caption;
+        const char* column;
+    } boxes[] = {{2, "STD", "partstd"}, {3, "WTD", "partwtd"}};
+    for (const auto& b : boxes) {
+        const QString caption = QString::fromLatin1(b.caption);
+        const auto shown = [&] { return b.box == 2 ? this->editor->inputs().part.std : this->editor->inputs().part.wtd; };
+        for (const char* typed : {"-1", "-0.5", "-", "0", "25"}) {
+            SCOPED_TRACE(std::string(b.caption) + " " + typed);
+            this->editor->fpDS3_Change(b.box, QStringLiteral("12"));
+            this->ui.shown.clear();
+            {
+                const ombrelta::editors::EntryCaption named(caption);
+                this->editor->fpDS3_Change(b.box, QString::fromLatin1(typed));
+            }
+            const bool refused = typed[0] == '-';
+            const QString kept = refused ? QStringLiteral("12") : QString::fromLatin1(typed);
+            if (refused) {
+                ASSERT_EQ(this->ui.shown.size(), 1U);
+                EXPECT_EQ(this->ui.lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
+            } else {
+                EXPECT_TRUE(this->ui.shown.empty()) << this->ui.lastText().toStdString();
+            }
+            EXPECT_EQ(shown(), kept);
+            EXPECT_EQ(this->value(this->key, QString::fromLatin1(b.column)).toDouble(), kept.toDouble());
+        }
+    }
 }
 
 struct CeilingFixture : ombrelta::testing::SurfaceFixture<CeilingEditor> {

@@ -223,12 +223,47 @@ TEST_F(RoomFixture, CalculatorValuesAndTheWattsRule)
     EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("1280"));
     editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 100);
     editor->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("500"));
-    editor->vsIL_CalcResult(0, row, RoomEditor::Quantity, 2.125);
-    EXPECT_EQ(cell(RoomEditor::Quantity), QStringLiteral("2.13"));
+    editor->vsIL_CalcResult(0, row, RoomEditor::Quantity, 2);
+    EXPECT_EQ(cell(RoomEditor::Quantity), QStringLiteral("2"));
     EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
     editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 0);
     EXPECT_TRUE(cell(RoomEditor::Watts).isEmpty());
     EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
+}
+
+// The calculator's result goes into the cell rounded half up to 2 decimals, except in
+// Quantity, which counts units: a result with decimals is refused there as a typed one is, the
+// cell and the totals keeping what they held.
+TEST_F(RoomFixture, CalculatorResultsRoundAndQuantitiesStayWhole)
+{
+    open();
+    editor->vbtadd_Click(0);
+    const int row = in().grids[0].rowCount() - 1;
+    editor->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("100"));
+    const struct {
+        int column;
+        double result;
+        const char* shown;
+        bool refused;
+    } cases[] = {
+        {RoomEditor::Quantity, 3, "3", false},         {RoomEditor::Quantity, 2.5, "3", true},
+        {RoomEditor::Quantity, 2.125, "3", true},      {RoomEditor::Quantity, 0.999, "3", true},
+        {RoomEditor::Quantity, 12, "12", false},       {RoomEditor::Watts, 12.125, "12.13", false},
+        {RoomEditor::Diversity, 0.125, "0.13", false}, {RoomEditor::Latent, 20.5, "20.5", false},
+        {RoomEditor::Quantity, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + std::to_string(c.result));
+        const std::pair<double, double> before = editor->UpdateTotals();
+        ui.shown.clear();
+        editor->vsIL_CalcResult(0, row, c.column, c.result);
+        EXPECT_EQ(in().grids[0].cell(row, c.column), QString::fromLatin1(c.shown));
+        EXPECT_EQ(ui.shown.size(), c.refused ? 1U : 0U);
+        if (c.refused) {
+            EXPECT_EQ(ui.lastText(), QStringLiteral("Error! Entry must be a whole number (no decimals)."));
+            EXPECT_EQ(editor->UpdateTotals(), before);
+        }
+    }
 }
 
 TEST_F(RoomFixture, OnlyLaterCustomRowsCanBeDeleted)

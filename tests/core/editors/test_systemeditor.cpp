@@ -20,6 +20,9 @@ struct SystemFixture : ombrelta::testing::EditorFixture {
     void SetUp() override
     {
         EditorFixture::SetUp();
+        // The supply air temperatures are judged against the job's indoor ones.
+        ctx.Customer.indoorWinter = 70;
+        ctx.Customer.indoorSummer = 75;
         editor = std::make_unique<SystemEditor>(ctx);
         wire(*editor);
     }
@@ -200,6 +203,56 @@ TEST_F(SystemFixture, DesignHourAndCoolingChoices)
     open();
     EXPECT_EQ(in().loadMonth, 1);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// Supply air on the wrong side of the room's temperature would give an infinite or a negative
+// air flow: a heating supply at or below the indoor winter temperature and a cooling supply at
+// or above the indoor summer one are refused naming both, and the box and the row keep what
+// they held. While the SHR gives the cooling difference the cooling box is not judged.
+TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
+{
+    open();
+    const QString heating = QStringLiteral("The Heating Supply Air Temperature (%1 \u00B0F) must be above the indoor winter "
+                                           "design temperature (70 \u00B0F): heating air is supplied warmer than the room.");
+    const QString cooling = QStringLiteral("The Cooling Supply Air Temperature (%1 \u00B0F) must be below the indoor summer "
+                                           "design temperature (75 \u00B0F): cooling air is supplied colder than the room.");
+    const struct {
+        int box;
+        const char* typed;
+        bool refused;
+    } cases[] = {{0, "65", true},  {0, "70", true},  {0, "", true},      {0, "70.5", false}, {0, "110", false},
+                 {2, "80", true},  {2, "75", true},  {2, "74.5", false}, {2, "55", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        const QString kept = c.box == 0 ? QStringLiteral("105") : QStringLiteral("57");
+        editor->cD1_Change(c.box, kept);
+        ui.shown.clear();
+        editor->cD1_Change(c.box, QString::fromLatin1(c.typed));
+        const QString shown = c.box == 0 ? in().htgSupply : in().clgSupply;
+        const QString column = c.box == 0 ? QStringLiteral("htgsupplytemp") : QStringLiteral("clgsupplytemp");
+        if (c.refused) {
+            ASSERT_EQ(ui.shown.size(), 1U);
+            const QString typed = QString::number(store::Val(QString::fromLatin1(c.typed)));
+            EXPECT_EQ(ui.lastText(), (c.box == 0 ? heating : cooling).arg(typed));
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+        }
+        EXPECT_EQ(shown, c.refused ? kept : QString::fromLatin1(c.typed));
+        EXPECT_EQ(value(QStringLiteral("n1"), column).toDouble(), shown.toDouble());
+    }
+    // With the SHR ticked the box shows 0, which no air flow is worked out from: taken whatever
+    // the indoor temperature (here none given yet). Where the indoor summer temperature refuses
+    // the 55 F that clearing it would give, it stays ticked.
+    ctx.Customer.indoorSummer = 0;
+    ui.shown.clear();
+    editor->Check1_Click(true);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("clgsupplytemp")).toDouble(), -999);
+    editor->Check1_Click(false);
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_TRUE(in().shr);
+    EXPECT_FALSE(editor->clgSupplyEnabled());
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("clgsupplytemp")).toDouble(), -999);
 }
 
 TEST_F(SystemFixture, UnreadableStoredChoicesOpenAsDefaultsAndAreToldOnce)

@@ -110,11 +110,6 @@ TEST_F(WallFixture, NegativeSizesAreRefused)
     editor->fpDS3_Change(0, QStringLiteral("10000"));
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 10000);
-    // A partition's temperature differences may be below 0.
-    ui.shown.clear();
-    editor->chkPart_Click(true);
-    editor->fpDS3_Change(2, QStringLiteral("-5"));
-    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(WallFixture, NewWallTakesOverTheWallBeforeAndWaitsForItsDirection)

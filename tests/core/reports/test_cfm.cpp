@@ -225,21 +225,34 @@ TEST_F(CfmFixture, RunoutVelocityIsTheRoomsAirThroughAllItsRunouts)
     }
 }
 
+// A job stored with a supply air temperature at or on the wrong side of the indoor one (typed
+// before the editor refused it, or the indoor temperature changed since) would divide by 0 or
+// print negative air flows: the report tells it once and leaves the air flows out.
 TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
 {
-    setValue(1, "htgsupplytemp", 70);  // indoor winter 70: TD 0
-    auto run = newRun();
-    const Sheet s = arCFMReport(*run, QStringLiteral("1"));
-    arCFMReport(*run, QStringLiteral("1"));
-    int told = 0;
-    for (const auto& shown : ui.shown)
-        told += shown.text.contains(QStringLiteral("'Main'")) ? 1 : 0;
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(errorBoxes(), 0);
-    const std::vector<QStringList> rows = rowCaptions(s);
-    ASSERT_EQ(rows.size(), 4u);
-    for (const QStringList& row : rows)
-        EXPECT_EQ(row.mid(1), QStringList(7));
+    const struct {
+        double heating;
+        double cooling;  // -999: from the ratio
+        const char* which;
+    } cases[] = {{70, -999, "heating"}, {60, -999, "heating"}, {120, 75, "cooling"}, {120, 85, "cooling"}};  // indoor 70 and 75
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.which) + " " + std::to_string(c.heating) + " " + std::to_string(c.cooling));
+        setValue(1, "htgsupplytemp", c.heating);
+        setValue(1, "clgsupplytemp", c.cooling);
+        ui.shown.clear();
+        auto run = newRun();
+        const Sheet s = arCFMReport(*run, QStringLiteral("1"));
+        arCFMReport(*run, QStringLiteral("1"));
+        int told = 0;
+        for (const auto& shown : ui.shown)
+            told += shown.text.contains(QStringLiteral("'Main'")) && shown.text.contains(QLatin1String(c.which)) ? 1 : 0;
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(errorBoxes(), 0);
+        const std::vector<QStringList> rows = rowCaptions(s);
+        ASSERT_EQ(rows.size(), 4u);
+        for (const QStringList& row : rows)
+            EXPECT_EQ(row.mid(1), QStringList(7));
+    }
 }
 
 // A VAV system of 1000 CFM shares its cooling air by its zones' loads, each zone's and room's

@@ -156,6 +156,34 @@ TEST_F(Defaults, LoadShowsTheRowAndSaveWritesItBack)
     EXPECT_EQ(ctx.DbSettings.scalar(QStringLiteral("SELECT count(*) FROM defaults")).toInt(), 1);
 }
 
+// The share shaded new windows start with lies from 0 to 100 %, as the window editor holds a
+// window's: one beyond is refused and told, and Save Defaults stores the share kept.
+TEST_F(Defaults, AShareShadedBeyondZeroToOneHundredIsRefused)
+{
+    SetupEditor editor(ctx);
+    editor.Form_Load();
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"40", false}, {"150", true}, {"100.01", true}, {"-5", true}, {"100", false}, {"0", false}, {"12.5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(editor.fpShade_Change(QStringLiteral("40")));
+        ui.shown.clear();
+        EXPECT_EQ(editor.fpShade_Change(QString::fromLatin1(c.typed)), !c.refused);
+        const QString kept = c.refused ? QStringLiteral("40") : QString::fromLatin1(c.typed);
+        EXPECT_EQ(editor.defaults.shadeAmount, kept);
+        if (c.refused) {
+            ASSERT_EQ(ui.shown.size(), 1U);
+            EXPECT_EQ(ui.shown.back().text, QStringLiteral("% Shaded must be from 0 to 100."));
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+        ASSERT_TRUE(editor.saveDefaults());
+        EXPECT_DOUBLE_EQ(ctx.DbSettings.scalar(QStringLiteral("SELECT shadeamt FROM defaults")).toDouble(), kept.toDouble());
+    }
+}
+
 // The first two blower modes load with the rating box empty in Watts, whatever the row holds
 // (their save stores 0 and no unit); the third shows the stored rating and unit.
 TEST_F(Defaults, MotorRatingLoadsByBlowerMode)

@@ -321,6 +321,12 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
         notify();
         return;
     }
+    // A quantity counts units: the calculator's result is held to whole ones, as a typed one is.
+    if (column == Quantity && value != std::trunc(value)) {
+        refuse(NamedEntryMessage(QStringLiteral("Error! Entry must be a whole number (no decimals).")));
+        notify();
+        return;
+    }
     setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
     followWatts(grid, row, column);
     UpdateTotals();

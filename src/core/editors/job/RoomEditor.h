@@ -51,7 +51,8 @@ public:
     void SSTab1_Click(int tab);
 
     // A grid cell given a value through its calculator (columns 1 to 5): rounded to 2
-    // decimals, 0 empties it; a Quantity or Watts change with Watts given sets Sensible.
+    // decimals, 0 empties it; a Quantity or Watts change with Watts given sets Sensible. A
+    // Quantity with decimals is refused (told, the cell unchanged).
     void vsIL_CalcResult(int grid, int row, int column, double value);
     // Typing into a cell has ended: the typed text is checked, then the totals follow.
     void vsIL_AfterEdit(int grid, int row, int column, const QString& text);

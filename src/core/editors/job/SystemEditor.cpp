@@ -356,11 +356,41 @@ void SystemEditor::SavePipeLoss()
     addPipeLoss();
 }
 
+QString SupplyTemperatureRefusal(int index, double supply, double indoorWinter, double indoorSummer)
+{
+    // The supply air carries the room's load away only from the right side of the room's
+    // temperature: at it, the air flow would be infinite, beyond it negative.
+    if (index == 0 && !(supply > indoorWinter))
+        return QStringLiteral("The Heating Supply Air Temperature (%1 \u00B0F) must be above the indoor winter design "
+                              "temperature (%2 \u00B0F): heating air is supplied warmer than the room.")
+            .arg(NumberText(supply), NumberText(indoorWinter));
+    if (index == 2 && !(supply < indoorSummer))
+        return QStringLiteral("The Cooling Supply Air Temperature (%1 \u00B0F) must be below the indoor summer design "
+                              "temperature (%2 \u00B0F): cooling air is supplied colder than the room.")
+            .arg(NumberText(supply), NumberText(indoorSummer));
+    return QString();
+}
+
+bool SystemEditor::refusedSupply(int index, const QString& text)
+{
+    const QString refusal =
+        SupplyTemperatureRefusal(index, Val(text), m_ctx.Customer.indoorWinter, m_ctx.Customer.indoorSummer);
+    if (refusal.isEmpty())
+        return false;
+    refuse(refusal);
+    return true;
+}
+
 void SystemEditor::cD1_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
     // The blower's air flow and rating are never negative.
     if ((index == 1 || index == 4) && refusedNegative(text)) {
+        notify();
+        return;
+    }
+    // A cooling supply counts only while the SHR does not give the difference.
+    if ((index == 0 || (index == 2 && !in.shr)) && refusedSupply(index, text)) {
         notify();
         return;
     }
@@ -444,9 +474,14 @@ void SystemEditor::Check1_Click(bool ticked)
     Inputs& in = m_in.shown;
     in.shr = ticked;
     const QString text = ticked ? QStringLiteral("0") : QStringLiteral("55");
-    // The cooling supply box's new text is a change of the box: it saves.
-    if (in.clgSupply != text)
+    // The cooling supply box's new text is a change of the box: it saves. Where the indoor
+    // summer temperature refuses 55 F, the SHR goes on giving the difference.
+    if (in.clgSupply != text) {
+        const int refused = refusals();
         cD1_Change(2, text);
+        if (refusals() != refused)
+            in.shr = true;
+    }
     notify();
 }
 

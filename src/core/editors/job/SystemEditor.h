@@ -24,6 +24,11 @@ QString DesignHourText(const QVariant& stored);
 // (water - room temperature, degrees F), an exact half going to the even neighbour.
 double PipeRunLoss(double length, double factor, double roomTemp, double waterTemp);
 
+// Why a supply air temperature typed in the system editor's box (index 0 heating, 2 cooling;
+// degrees F) is refused against the job's indoor design temperatures: heating air at or below
+// the indoor winter one, cooling air at or above the indoor summer one. Empty when it is taken.
+QString SupplyTemperatureRefusal(int index, double supply, double indoorWinter, double indoorSummer);
+
 // frmSystem: a system's calculation parameters, its blower heat and its hot-water piping runs,
 // which make its own loads (CoolLoadSens the blower heat, HeatLoad the piping loss plus the
 // stored humidification load). Every input change but the humidification box, the RH box and
@@ -110,6 +115,8 @@ protected:
     void saveItem() override;
 
 private:
+    // A supply air temperature the user gave on the wrong side of the indoor one: told, true.
+    bool refusedSupply(int index, const QString& text);
     double blowerHeatShown() const;
     // The system's humidification load as the last roll-up or change of its box or humidity
     // worked it out (humidloss, empty as 0); 0 while the box is clear.

@@ -224,6 +224,12 @@ void CeilingEditor::fpDS5_Change(int index)
 
 void CeilingEditor::fpDS3_Change(int index, const QString& text)
 {
+    // A partition's temperature differences are never below 0: a negative one would take heat
+    // out of the room's loads.
+    if ((index == 2 || index == 3) && refusedNegative(text)) {
+        notify();
+        return;
+    }
     if (index == 2)
         m_in.shown.part.std = text;
     else if (index == 3)

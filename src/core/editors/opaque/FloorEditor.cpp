@@ -170,16 +170,16 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     QString* boxes[] = {&in.length, &in.width, &in.part.std, &in.part.wtd};
     if (index < 0 || index > 3)
         return;
-    // A partition's WTD reads its construction's MJ8 charts, where it has them.
-    if (index == 3 && refusedWtd(in.dd.key, text)) {
+    // A partition's WTD reads its construction's MJ8 charts, where it has them (which tell the
+    // range they read). Sizes and a partition's temperature differences are never below 0: a
+    // negative STD or WTD would take heat out of the room's loads.
+    if ((index == 3 && refusedWtd(in.dd.key, text)) || refusedNegative(text)) {
         notify();
         return;
     }
     // A slab's first box is its exposed perimeter, which may run all round the largest room.
     const bool perimeter = index == 0 && in.slab;
-    if (index <= 1
-        && (refusedNegative(text)
-            || (perimeter ? refusedBeyondPerimeter(Val(text)) : refusedBeyondBuilding(Val(text))))) {
+    if (index <= 1 && (perimeter ? refusedBeyondPerimeter(Val(text)) : refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

@@ -238,7 +238,9 @@ void WallEditor::chkShade_Click(bool checked)
 void WallEditor::fpDS3_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
-    if (index <= 1 && (refusedNegative(text) || refusedBeyondBuilding(Val(text)))) {
+    // Sizes and a partition's temperature differences are never below 0: a negative STD or
+    // WTD would take heat out of the room's loads.
+    if ((index <= 3 && refusedNegative(text)) || (index <= 1 && refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

@@ -39,6 +39,27 @@ const QString& DoorEditor::MaximumMessage()
     return text;
 }
 
+const QString& DoorEditor::CyclesMessage()
+{
+    static const QString text = QStringLiteral("Operating Cycles per Door/Hour must be a whole number from 0 to 10.");
+    return text;
+}
+
+std::optional<int> DoorEditor::CyclesOf(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 2)
+        return std::nullopt;
+    for (const QChar c : trimmed) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const int cycles = trimmed.toInt();
+    if (cycles > 10)
+        return std::nullopt;
+    return cycles;
+}
+
 DoorEditor::DoorEditor(AppContext& ctx) : OpeningEditor(ctx, QStringLiteral("frmDoor")) {}
 
 bool DoorEditor::takeEntranceFocus()
@@ -217,8 +238,17 @@ void DoorEditor::cmbDinf_Change(int index, const QString& text)
         inf.useType = text;
     else if (index == 1)
         inf.relief = text;
-    else if (index == 2)
-        inf.cycles = text;
+    else if (index == 2) {
+        // The overhead table reads 0 to 10 cycles an hour, each a column of its own: any other
+        // text would give no flow while the box shows a count.
+        const std::optional<int> cycles = CyclesOf(text);
+        if (!cycles) {
+            refuse(CyclesMessage());
+            notify();
+            return;
+        }
+        inf.cycles = QString::number(*cycles);
+    }
     GetInfCFM();
 }
 

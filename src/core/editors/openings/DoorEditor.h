@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,11 @@ public:
     static const QStringList& CycleChoices();
     // The message of an entrance count above 200.
     static const QString& MaximumMessage();
+    // The message of an operating cycles text that is not a whole number from 0 to 10.
+    static const QString& CyclesMessage();
+    // The cycles a text gives: a whole number from 0 to 10, blanks around it allowed; none
+    // for any other text.
+    static std::optional<int> CyclesOf(const QString& text);
 
     explicit DoorEditor(store::AppContext& ctx);
 
@@ -54,7 +61,8 @@ public:
     void dd_Selected(const QString& key, const QString& selPath, int ddIndex);
     // A size (0, 1) or the entrances (2) changed.
     void fpDS3_Change(int index, const QString& text);
-    // Use type (0), relief factor (1) or cycles (2) changed: the flows only.
+    // Use type (0), relief factor (1) or cycles (2) changed: the flows only. Cycles that are
+    // not a whole number from 0 to 10 are refused (told, nothing changed).
     void cmbDinf_Change(int index, const QString& text);
     // A size preset button (0..8) while its grid is closed.
     void vaBtn1_Click(int index);

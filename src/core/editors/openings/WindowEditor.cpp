@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "job/DrillDown.h"
+#include "shell/BoxEntry.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::openings {
@@ -285,12 +286,19 @@ void WindowEditor::chkNFRC_Click(bool checked)
 
 void WindowEditor::cdShade_Change(const QString& text)
 {
-    // A share of the glass: none of it to all of it.
+    // A number as the numeric boxes take one (the box may be left empty), then a share of the
+    // glass: none of it to all of it.
+    const shell::BoxEntry entry = shell::JudgeBoxEntry(text, {2});
+    if (!text.trimmed().isEmpty() && !entry.taken) {
+        refuse(NamedEntryMessage(entry.refusal));
+        notify();
+        return;
+    }
     if (refusedRating(QStringLiteral("% Shaded"), text, FromZeroTo(100))) {
         notify();
         return;
     }
-    m_in.shown.shade = text;
+    m_in.shown.shade = entry.taken.value_or(QString());
     if (!m_ctx.EditorBusyFlag)
         selectionStep();
     notify();

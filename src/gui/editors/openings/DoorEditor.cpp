@@ -12,6 +12,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -104,7 +105,14 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
             forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(i, text); });
             refresh();
         };
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, run);
+        // The cycles are a count: judged whole, when the box is left, Enter is pressed or a
+        // count is picked from the list, never a keystroke at a time (typing 10 passes 1).
+        if (i == 2) {
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { commitCycles(); });
+            EscapeRestores(combo->lineEdit(), [this] { return core().inputs().inf.cycles; });
+        } else {
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, run);
+        }
         connect(combo, &QComboBox::textActivated, this, run);
         m_cmbDinf[static_cast<std::size_t>(i)] = combo;
     }
@@ -145,6 +153,24 @@ void DoorEditor::Form_Load()
     forward(QStringLiteral("Form_Load()"), [&] { core().Form_Load(); });
     refresh();
     update();
+}
+
+void DoorEditor::commitCycles()
+{
+    // The list's completion writes into the box as it is typed in: what differs from the
+    // cycles held is the typing not taken yet.
+    QLineEdit* typed = m_cmbDinf[2]->lineEdit();
+    if (typed->text() == core().inputs().inf.cycles)
+        return;
+    forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(2, typed->text()); });
+    refresh();
+}
+
+void DoorEditor::SaveNode()
+{
+    // The save holds the cycles the box shows: typing not yet taken is judged first.
+    commitCycles();
+    FrameEditor::SaveNode();
 }
 
 void DoorEditor::refreshInputs()

@@ -25,6 +25,7 @@ public:
     Core& core() { return static_cast<Core&>(m_core); }
     // The set-up again (the job's unit changed): preset captions and lists in the new unit.
     Q_INVOKABLE void Form_Load();
+    void SaveNode() override;
     DrillDownPicker* picker() const { return m_dd; }
     NumericBox* box(int index) const { return m_fpDS3[static_cast<std::size_t>(index)]; }
     QComboBox* choice(int index) const { return m_cmbDinf[static_cast<std::size_t>(index)]; }
@@ -35,6 +36,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Hands the cycles typed and not taken yet to the editor.
+    void commitCycles();
+
     DrillDownPicker* m_dd;
     QLabel* m_lblType;
     std::array<NumericBox*, 3> m_fpDS3{};

@@ -14,6 +14,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 #include "shell/ScreenFit.h"
 
@@ -234,14 +235,8 @@ WindowEditor::WindowEditor(store::AppContext& ctx, EditorHost& host, QWidget* pa
     m_cdShade->setObjectName(QStringLiteral("cdShade"));
     m_cdShade->setMaximumWidth(70);
     // The share is judged whole, when the box is left or Enter is pressed.
-    connect(m_cdShade, &QLineEdit::editingFinished, this, [this] {
-        if (!m_cdShade->isModified())
-            return;
-        m_cdShade->setModified(false);
-        const editors::EntryCaption caption(InputCaption(m_cdShade));
-        forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
-        refresh();
-    });
+    connect(m_cdShade, &QLineEdit::editingFinished, this, [this] { commitShade(); });
+    EscapeRestores(m_cdShade, [this] { return core().inputs().shade; });
     m_shadeLabel->setObjectName(ArrayName(QStringLiteral("Label8"), 1));
     sizeLayout->addWidget(m_shadeLabel, 2, 1);
     sizeLayout->addWidget(m_cdShade, 2, 2);
@@ -340,6 +335,23 @@ void WindowEditor::vaBtn3_Click()
     box->setText(picker.choice());
     forward(QStringLiteral("fpDS3_Change()"), [&] { core().fpDS3_Change(5, picker.choice()); });
     refresh();
+}
+
+void WindowEditor::commitShade()
+{
+    if (!m_cdShade->isModified())
+        return;
+    m_cdShade->setModified(false);
+    const editors::EntryCaption caption(InputCaption(m_cdShade));
+    forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
+    refresh();
+}
+
+void WindowEditor::SaveNode()
+{
+    // The save holds the share the box shows: typing not yet taken is judged first.
+    commitShade();
+    FrameEditor::SaveNode();
 }
 
 void WindowEditor::refreshInputs()

@@ -70,6 +70,7 @@ public:
     Core& core() { return static_cast<Core&>(m_core); }
     // The set-up again (the job's unit changed): preset captions and lists in the new unit.
     Q_INVOKABLE void Form_Load();
+    void SaveNode() override;
     DrillDownPicker* picker() const { return m_dd; }
     DrillDownPicker* shadePicker() const { return m_dd2; }
     NumericBox* box(int index) const { return m_fpDS3[static_cast<std::size_t>(index)]; }
@@ -86,6 +87,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Hands the share typed and not taken yet to the editor.
+    void commitShade();
     void configurePicker(bool nfrc);
     // The picker width rule of the NFRC state; a width that comes out at 0 or less is not applied.
     void fitPicker();

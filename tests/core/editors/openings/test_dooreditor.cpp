@@ -87,6 +87,41 @@ TEST_F(DoorFrame, ChoiceBoxesRecomputeTheFlowsWhichReachTheRowAtTheNextSave)
     EXPECT_EQ(value(key, QStringLiteral("DoorRF")).toString(), QStringLiteral("0.80"));
 }
 
+// The overhead table reads whole cycles from 0 to 10: any other text is refused naming the
+// box, and the cycles, their flows and what the next save stores keep what they held.
+TEST_F(DoorFrame, CyclesOtherThanAWholeNumberFromZeroToTenAreRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;  // the cycles kept or taken
+        bool refused;
+    } cases[] = {
+        {"4", "4", false},   {"2.5", "4", true}, {"11", "4", true}, {"10", "10", false}, {"-1", "10", true},
+        {"1e1", "10", true}, {"", "10", true},   {"x", "10", true}, {"4294967300", "10", true}, {" 7 ", "7", false},
+        {"0", "0", false},
+    };
+    door->cmbDinf_Change(1, QStringLiteral("1.0"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.shown.clear();
+        door->cmbDinf_Change(2, QString::fromUtf8(c.typed));
+        EXPECT_EQ(ui.shown.size(), c.refused ? 1U : 0U);
+        if (c.refused) {
+            EXPECT_EQ(ui.lastText(), DoorEditor::CyclesMessage());
+        }
+        EXPECT_EQ(door->inputs().inf.cycles, QString::fromUtf8(c.shown));
+        const openings::DoorFlows flows = openings::GetInfCFM(ctx.DbCommTables, door->inputs().inf);
+        EXPECT_NEAR(store::Val(door->inputs().htgCfm), flows.heating, 1e-9);
+        EXPECT_NEAR(store::Val(door->inputs().clgCfm), flows.cooling, 1e-9);
+        // A whole number of cycles above 0 always lets air in.
+        if (QString::fromUtf8(c.shown).toInt() > 0) {
+            EXPECT_GT(flows.heating, 0);
+        }
+        door->SaveNode();
+        EXPECT_EQ(value(key, QStringLiteral("DoorCycles")).toString(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(DoorFrame, ADoorAddedAfterAnotherTakesItsInputsAndKeepsItsName)
 {
     door->fpDS3_Change(0, QStringLiteral("3"));
