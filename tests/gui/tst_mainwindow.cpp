@@ -2147,7 +2147,7 @@ private slots:
     // over: a deleted wall's line goes (its double click would open nothing, or an item that
     // took its number), a wall added with nothing given is listed, and a moved wall's line
     // takes its new number and names its new room. The lines are then those a whole check
-    // gives.
+    // gives, and one whole check made them, however many steps the command took.
     void theOpenCheckerFollowsItemsAddedRemovedAndMoved_data()
     {
         QTest::addColumn<QString>("change");
@@ -2169,6 +2169,10 @@ private slots:
         QTableWidget* grid = check.window()->grid();
         const QString wallLine = grid->item(static_cast<int>(checkerKeys().indexOf(wall)), 1)->text();
 
+        int wholeChecks = 0;
+        ombrelta::gui::ProgressDialog::setAdvanceHook([&](QProgressDialog& progress, int done) {
+            wholeChecks += done == 0 && progress.labelText() == QLatin1String("Checking the items...") ? 1 : 0;
+        });
         QString gone;
         QString come;
         if (change == QLatin1String("add")) {
@@ -2193,6 +2197,8 @@ private slots:
         }
         QVERIFY(gone.isEmpty() || !items().contains(gone));
         QCoreApplication::processEvents();
+        ombrelta::gui::ProgressDialog::setAdvanceHook({});
+        QCOMPARE(wholeChecks, 1);
         const QStringList keys = checkerKeys();
         QVERIFY2(gone.isEmpty() || !keys.contains(gone), qPrintable(keys.join(QLatin1Char(' '))));
         QVERIFY2(come.isEmpty() || keys.contains(come), qPrintable(keys.join(QLatin1Char(' '))));
