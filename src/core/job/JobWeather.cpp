@@ -63,7 +63,7 @@ std::optional<CityFigures> KeptFigures(const QSqlRecord& custdataRow)
 
 bool KeepsDeletedCity(const QSqlRecord& custdataRow)
 {
-    return custdataRow.contains(QStringLiteral("BinKept")) && BoolOf(custdataRow.value(QStringLiteral("BinKept")));
+    return BoolOf(custdataRow.value(QStringLiteral("BinKept")));
 }
 
 JobCity CityOfJob(const AppContext& ctx, const std::optional<QSqlRecord>& custdataRow)
