@@ -157,7 +157,11 @@ class TstEntryChecks : public QObject {
         const char* shown;
         std::function<QVariant()> stored;
         std::function<QString()> loads;
+        // A text box or list the window itself judges when it is left, rather than a numeric box.
+        bool judgedByTheWindow = false;
     };
+    // How an entry typed is committed.
+    enum Commit { ByEnter, BySave, ByTab };
     QString m_item;
 
     std::vector<Case> cases()
@@ -521,7 +525,8 @@ class TstEntryChecks : public QObject {
                 message,
                 message[0] ? "50" : typed,
                 [this] { return rowValue(m_item, QStringLiteral("shade")); },
-                [this] { return elementLoads(m_item); }};
+                [this] { return elementLoads(m_item); },
+                true};
     }
     // The operating cycles of a 3 x 7 ft door, 4 given first; the flows it stores follow them.
     Case cycles(const char* name, const char* typed, const char* message)
@@ -539,7 +544,8 @@ class TstEntryChecks : public QObject {
                 [this] {
                     return rowValue(m_item, QStringLiteral("DoorInfCfmHtg")).toString() + QLatin1Char('/')
                            + rowValue(m_item, QStringLiteral("DoorInfCfmClg")).toString();
-                }};
+                },
+                true};
     }
     // The STD (box 2) or WTD (box 3) of a partition surface of room n5 of a construction chosen
     // by number (a floor's without the MJ8 charts), given 10 first.
@@ -814,20 +820,24 @@ private slots:
     }
 
     // Each entry committed by Enter, and by the shell's save with the keyboard still in the box
-    // (Ctrl+S, another item opened): the save judges what the box shows first.
+    // (Ctrl+S, another item opened): the save judges what the box shows first. A box the window
+    // judges itself is also left by Tab.
     void anEntryIsJudgedWholeAndARefusalChangesNothing_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<int>("commit");
         const std::vector<Case> all = cases();
         for (int i = 0; i < static_cast<int>(all.size()); ++i) {
-            for (const bool byEnter : {true, false})
-                QTest::addRow("%s, %s", all[static_cast<std::size_t>(i)].name, byEnter ? "Enter" : "saved") << i << byEnter;
+            const Case& c = all[static_cast<std::size_t>(i)];
+            QTest::addRow("%s, Enter", c.name) << i << int(ByEnter);
+            QTest::addRow("%s, saved", c.name) << i << int(BySave);
+            if (c.judgedByTheWindow)
+                QTest::addRow("%s, Tab", c.name) << i << int(ByTab);
         }
     }
     void anEntryIsJudgedWholeAndARefusalChangesNothing()
     {
-        QFETCH(bool, byEnter);
+        QFETCH(int, commit);
         const Case c = reached(cases());
         if (QTest::currentTestFailed())
             return;
@@ -850,8 +860,14 @@ private slots:
         }
         QCOMPARE(c.stored(), storedBefore);
         QCOMPARE(c.loads(), loadsBefore);
-        if (byEnter)
+        if (commit == ByEnter)
             QTest::keyClick(box, Qt::Key_Return);
+        if (commit == ByTab) {
+            // Judged as the box is left, before any save.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(ui().shown.size(), told + (c.message[0] ? 1 : 0));
+            QCOMPARE(box->text(), QString::fromLatin1(c.shown));
+        }
         m_window->SaveActiveEditor();
 
         const QString message = QString::fromUtf8(c.message);
