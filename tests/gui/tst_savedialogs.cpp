@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -62,7 +63,14 @@ private slots:
         QStringList keptInBox;
         QList<bool> stayedOpen;
         bool shown = false;
-        ombrelta::testing::WhenModalShows<SaveFileDialog> answer([&](SaveFileDialog& dialog) {
+        // Any file dialog is answered: one that is not the program's save dialog is cancelled.
+        ombrelta::testing::WhenModalShows<QFileDialog> answer([&](QFileDialog& any) {
+            auto* ours = qobject_cast<SaveFileDialog*>(&any);
+            if (!ours) {
+                any.reject();
+                return;
+            }
+            SaveFileDialog& dialog = *ours;
             shown = true;
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
