@@ -279,10 +279,11 @@ protected:
         design(10, 88.9, 70, 75);
         reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
         reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;e;9;20\nA;e;12;15\nA;e;15;10"));
-        reference(QStringLiteral("doors"), QStringLiteral("ID;UValue;ColorF;10L;10M;15M\n7;0.4;1;15;20;25"));
+        reference(QStringLiteral("doors"), QStringLiteral("ID;UValue;ColorF;10L;10M;15M;15H\n7;0.4;1;15;20;25;10"));
         reference(QStringLiteral("ceilings"), QStringLiteral("ID;UValue;GroupNu;ClF\n5;0.05;3;1"));
         reference(QStringLiteral("CeilingCLTD"), QStringLiteral("GroupNu;ctd;t9;t12;t15;t18;useadj\n"
-                                                                "3;10L;25;35;45;15;0\n3;10M;30;40;50;20;0\n3;15M;35;45;55;25;0"));
+                                                                "3;10L;25;35;45;15;0\n3;10M;30;40;50;20;0\n3;15M;35;45;55;25;0\n"
+                                                                "3;15H;0;10;20;30;1"));
         reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;10L;10M;15M\n"
                                                            "10;1;0;0;0;0.5;\\N;4;4;6"));
         reference(QStringLiteral("windows"), QStringLiteral("ID;Number;Number2;Sash;Correction;Glass;Panes;Construction;UValue;SHGC\n"
@@ -342,6 +343,9 @@ TEST_F(CoolHourTest, TheSunCountsAtAnyHourAndTheAirNeverBelowNothing)
         // A design day cooler than the room: CTD 0 at every hour. The wall's row 10 corrected
         // by -25 + 4 would lose heat: it gains nothing, never less; the sun on the rest stays.
         {"15:00, summer design 70 F", 70, "L", 15, "Conditioned Area", 0, 15, 45, 0, 6, 67.5},
+        // A high daily range at 9:00: the door's row 10 less the hour's 21.3, and the roof's
+        // row 0 corrected by -6.1 + 5, would lose heat; they gain nothing. The wall's 20 - 6.1 - 5.
+        {"9:00, high daily range", 88.9, "H", 9, "Conditioned Area", 8.9, 0, 0, 0, 24, 37.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

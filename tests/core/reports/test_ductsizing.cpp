@@ -10,7 +10,7 @@ namespace {
 // Schedules: 1 round by 2 "all", 2 round by 2 "even", 3 rectangular 8-20/2 x 8-40/2, 4 round
 // by 1, 5 rectangular too narrow for 1000 CFM, 6 rectangular of one odd width, 7 round by 0,
 // 8 rectangular by 0 and too narrow, 9 missing, 10 rectangular stored with its starts beyond
-// its maximums (10 x 10 to 4 x 4).
+// its maximums (10 x 10 to 4 x 4), 11 round from 5 by 3, 12 rectangular 8-20/2 x 7-40/4.
 struct SizingFixture : ReportFixture {
     void SetUp() override
     {
@@ -26,6 +26,8 @@ struct SizingFixture : ReportFixture {
             7;        Round;     4;        30;     0;      \N;      \N;    \N;    \N;      \N;    \N;    all
             8;        Rect.;     \N;       \N;     \N;     8;       20;    0;     8;       12;    2;     all
             10;       Rect.;     \N;       \N;     \N;     10;      4;     2;     10;      4;     2;     all
+            11;       Round;     5;        30;     3;      \N;      \N;    \N;    \N;      \N;    \N;    all
+            12;       Rect.;     \N;       \N;     \N;     8;       20;    2;     7;       40;    4;     all
         )");
     }
 
@@ -82,6 +84,11 @@ TEST_F(SizingFixture, SupplySizesBySchedule)
         // 20 CFM wants 3 in. round, the schedule starts at 4 in.: 230, never 2 in. at 917
         {"4", "4", DuctKind::Main, 20, "4", 230,
          "even the smallest diameter of supply schedule 4 is slower than the minimum velocity of 650 FPM."},
+        // A step that would pass the smallest size stops on it. 100 CFM wants 6 in. at 510; a
+        // step of 3 lands on the smallest, 5 in., at 734, never 3 in.
+        {"11", "4", DuctKind::Main, 100, "5", 734, ""},
+        // 280 CFM: 8 x 8 at 630; a step of 4 lands on the narrowest, 7 x 8, at 720, never 4 x 8.
+        {"12", "4", DuctKind::Main, 280, "7 x 8", 720, ""},
     };
     std::vector<QString> told;
     DuctSizer sizer(ctx, [&told](const QString& text) { told.push_back(text); });
