@@ -1830,6 +1830,24 @@ private slots:
         QCOMPARE(childTags(added), QStringList());
     }
 
+    // A bar narrower than its buttons hides the last of them behind its arrow for more; the
+    // keyboard reaches that arrow as it reaches the buttons, whatever the fonts make of the bar.
+    void theAddItemBarsArrowForMoreTakesTheKeyboard()
+    {
+        start();
+        auto* bar = m_window->findChild<QToolBar*>(QStringLiteral("mnuItems"));
+        QVERIFY(bar);
+        bar->setMaximumWidth(bar->sizeHint().width() / 2);
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QTRY_VERIFY(more->isVisible());
+        m_window->tree()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(m_window->tree()->hasFocus());
+        for (int step = 0; step < 200 && QApplication::focusWidget() != more; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), more);
+    }
+
     void toolCommandsOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("tool");

@@ -163,6 +163,10 @@ void MainWindow::buildMenus()
         if (auto* button = qobject_cast<QToolButton*>(items->widgetForAction(action)))
             button->setFocusPolicy(Qt::TabFocus);
     }
+    // Where the fonts make the bar wider than the window, its last buttons wait behind the
+    // bar's arrow for more, which the keyboard reaches as well.
+    if (auto* more = items->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setFocusPolicy(Qt::TabFocus);
 
     m_popTreeRight = new QMenu(this);
     m_popTreeRight->setObjectName(QStringLiteral("popTreeRight"));
