@@ -1807,7 +1807,12 @@ private slots:
         QVERIFY(bar);
         const auto button = [&](const char* tool) { return bar->widgetForAction(m_window->findChild<QAction*>(QString::fromLatin1(tool))); };
         QWidget* floor = button("ItemFloor");
-        QVERIFY(floor && floor->isVisible());
+        QVERIFY(floor);
+        // Fonts that draw the bar wider than the window keep its last buttons behind its arrow
+        // for more (held by the next test); a window as wide as the bar shows them all.
+        if (!floor->isVisible())
+            m_window->resize(m_window->width() + bar->sizeHint().width(), m_window->height());
+        QTRY_VERIFY(floor->isVisible());
         m_window->tree()->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(m_window->tree()->hasFocus());
         for (int step = 0; step < 200 && QApplication::focusWidget() != floor; ++step)

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -78,6 +79,10 @@ bool TakesClicks(QWidget* w)
         return !text->isReadOnly();
     // A tab bar's own scroll arrows move its tabs, which the arrow keys do too.
     if (qobject_cast<QToolButton*>(w) && qobject_cast<QTabBar*>(w->parentWidget()))
+        return false;
+    // A menu bar's arrow for more shows the menus its width hides, which their Alt letters open
+    // as well (the menu keys' table holds every menu of the bar).
+    if (qobject_cast<QToolButton*>(w) && qobject_cast<QMenuBar*>(w->parentWidget()))
         return false;
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
            || qobject_cast<QTabBar*>(w) || qobject_cast<QSlider*>(w);
