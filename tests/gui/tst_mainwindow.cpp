@@ -2174,7 +2174,8 @@ private slots:
     void theOpenCheckerFollowsItemsAddedRemovedAndMoved_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"add", "delete", "cut and paste", "drag"})
+        // A new job's items come with it, and its check is made once, not again for them.
+        for (const char* change : {"add", "delete", "cut and paste", "drag", "new job"})
             QTest::newRow(change) << QString::fromLatin1(change);
     }
     void theOpenCheckerFollowsItemsAddedRemovedAndMoved()
@@ -2203,6 +2204,9 @@ private slots:
         } else if (change == QLatin1String("delete")) {
             items().select(wall);
             trigger("ItemDelete");
+            gone = wall;
+        } else if (change == QLatin1String("new job")) {
+            trigger("mnuFileNew");
             gone = wall;
         } else {
             if (change == QLatin1String("drag")) {
