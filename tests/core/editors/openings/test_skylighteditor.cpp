@@ -125,6 +125,8 @@ TEST_F(SkylightFrame, NfrcNeedsBothRatingsAndANumericAngle)
 // A skylight's ratings lie in what they can be: no U-value below 0, no SHGC beyond 0 to 1, an
 // R-value above 0 (its U-value is 1 / R) and the tilt from flat to upright. One outside is
 // refused naming its box, and the box and the row keep what they held; the bounds are taken.
+// An emptied R-value box is no R-value of 0: it is taken, left for the job's check to report
+// as not specified.
 TEST_F(SkylightFrame, RatingsOutsideWhatTheyCanBeAreRefused)
 {
     skylight->LoadNode(key);
@@ -152,7 +154,8 @@ TEST_F(SkylightFrame, RatingsOutsideWhatTheyCanBeAreRefused)
     const std::vector<RatingEntry> entries = {
         {0, "-0.5", &negativeU}, {0, "0", nullptr},   {1, "1.2", &shgc},   {1, "-0.1", &shgc},  {1, "1", nullptr},
         {1, "0", nullptr},       {2, "150", &angle},  {2, "-10", &angle},  {2, "90", nullptr},  {2, "0", nullptr},
-        {3, "0", &curbR},        {3, "0.5", nullptr}, {4, "0", &shaftR},   {4, "0.5", nullptr}};
+        {3, "0", &curbR},        {3, "0.5", nullptr}, {3, "", nullptr},    {4, "0", &shaftR},   {4, "0.5", nullptr},
+        {4, "", nullptr}};
     checkRatings(key, boxes, entries, [] {});
 }
 
