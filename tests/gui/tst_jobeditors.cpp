@@ -387,6 +387,55 @@ private slots:
         QCOMPARE(printed, QStringLiteral("Hot Water Piping Loss"));
     }
 
+    // Two systems whose blower motors are rated in different units: going from one to the
+    // other, the unit list shows the unit of the system opened, which is the unit its row
+    // keeps and its blower heat is worked out in.
+    void eachSystemShowsItsOwnBlowerUnit()
+    {
+        start();
+        const auto heat = [this] {
+            return m_window->pane()->findChild<QLineEdit*>(ArrayName(QStringLiteral("fpLoad1"), 1))->text();
+        };
+        const auto units = [this] { return control<QComboBox>(QStringLiteral("Combo2")); };
+        const auto rateMotor = [&](const QString& rating, const QString& unit) {
+            control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
+            QLineEdit* box = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 4))->editor();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, rating);
+            QTest::keyClick(box, Qt::Key_Return);
+            QComboBox* list = units();
+            list->setFocus();
+            QTest::keyClicks(list, unit.left(1));
+            QCOMPARE(list->currentText(), unit);
+        };
+        open(QStringLiteral("n1"));
+        rateMotor(QStringLiteral("0.25"), QStringLiteral("Kilowatts"));
+        QCOMPARE(heat(), QStringLiteral("853"));
+
+        items().select(QStringLiteral("n0"));
+        QVERIFY(ombrelta::store::AddSystem(ctx()));
+        const QString second = items().selectedKey();
+        QVERIFY(second != QStringLiteral("n1"));
+        open(second);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmSystem"));
+        QCOMPARE(rowValue(second, QStringLiteral("blowerunits")).toString(), QStringLiteral("Watts"));
+        QCOMPARE(units()->currentText(), QStringLiteral("Watts"));
+        rateMotor(QStringLiteral("250"), QStringLiteral("Watts"));
+        QCOMPARE(heat(), QStringLiteral("853"));
+        QCOMPARE(rowValue(second, QStringLiteral("blowerunits")).toString(), QStringLiteral("Watts"));
+        QCOMPARE(rowValue(second, QStringLiteral("blowersize")).toDouble(), 250.0);
+
+        const QString first = QStringLiteral("n1");
+        for (const auto& [key, unit] : {std::pair{first, QStringLiteral("Kilowatts")}, std::pair{second, QStringLiteral("Watts")},
+                                        std::pair{first, QStringLiteral("Kilowatts")}}) {
+            open(key);
+            QCOMPARE(units()->currentText(), unit);
+            QCOMPARE(heat(), QStringLiteral("853"));
+            QCOMPARE(rowValue(key, QStringLiteral("blowerunits")).toString(), unit);
+        }
+    }
+
     // The name box completes a typed name from the kind's list: the item, its tree caption
     // and the room's own captions all take the name the box shows.
     void aCompletedNameIsTheNameEverywhere()
