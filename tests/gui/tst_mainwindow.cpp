@@ -824,6 +824,65 @@ private slots:
         sheet->close();
     }
 
+    // The tree's menu shows Del beside Delete, and the key acts while the menu is still open:
+    // the removal's question is asked then, with the real message boxes. It is shown (never
+    // answered for the designer), and the item goes or stays as the answer says.
+    void aQuestionAskedWhileTheTreeMenuIsOpenIsShownAndObeyed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void aQuestionAskedWhileTheTreeMenuIsOpenIsShownAndObeyed()
+    {
+        QFETCH(bool, yes);
+        start();
+        giveRoomsSizes();
+        const QString wall = add(QStringLiteral("n5"), "ItemWall");
+        ctx().RequiredEntryFlag = false;
+        const int before = items().count();
+        auto* menu = m_window->findChild<QMenu*>(QStringLiteral("popTreeRight"));
+        QVERIFY(menu);
+
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(m_window.get());
+        ctx().setUi(&boxes);
+        QStringList asked;
+        QMessageBox::StandardButtons offered = QMessageBox::NoButton;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            asked << box->text();
+            offered = box->standardButtons();
+            QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+            // A box that only tells, not asks, is closed as its OK closes it.
+            if (!answer) {
+                box->accept();
+                return;
+            }
+            QTest::mouseClick(answer, Qt::LeftButton);
+        });
+        answerer.start(10);
+
+        m_window->tree()->setFocus();
+        press(wall, Qt::RightButton);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Delete);
+        QTRY_COMPARE(asked.size(), 1);
+        QCoreApplication::processEvents();
+        answerer.stop();
+        ctx().setUi(&ui());
+
+        QVERIFY2(asked.front().startsWith(QStringLiteral("Are you sure you want to remove")), qPrintable(asked.front()));
+        QCOMPARE(offered, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(items().contains(wall), !yes);
+        QCOMPARE(items().count(), yes ? before - 1 : before);
+        QVERIFY(!menu->isVisible());
+    }
+
     void dragWithCtrlCopiesAndWithoutMoves()
     {
         start();
