@@ -40,6 +40,7 @@
 #include "tools/BackupDialog.h"
 #include "tools/Restore.h"
 #include "tools/RestoreDialog.h"
+#include "tools/RotateDialog.h"
 
 using ombrelta::store::MsgAnswer;
 namespace gui = ombrelta::gui;
@@ -488,7 +489,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("kind");
         for (const char* path : {"Ctrl+S", "File > Save", "save with the reserved number", "close, saving the job",
-                                 "open, saving the job", "import, saving the job", "reports"}) {
+                                 "open, saving the job", "import, saving the job", "reports", "rotate"}) {
             for (const char* kind : {"room", "wall"})
                 QTest::addRow("%s: %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind);
         }
@@ -552,6 +553,15 @@ private slots:
             trigger("mnuFileImportGbxml");
             ombrelta::testing::CloseImportSummaries();
             QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?|") + lock);
+        } else if (path == QLatin1String("rotate")) {
+            // Rotate House brings the customer editor forward to turn the job's walls.
+            trigger("mnuUtilitiesRotate");
+            auto* rotate = m_window->findChild<gui::RotateDialog*>();
+            QVERIFY(rotate);
+            ui().answer(MsgAnswer::Yes);
+            QTest::mouseClick(rotate->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
+            QCOMPARE(shownTexts(), lock);
+            rotate->close();
         } else if (path == QLatin1String("reports")) {
             // The checker lists what the job lacks beside the editor, which stays in front.
             ombrelta::testing::RunReports(*m_window);
