@@ -1455,7 +1455,11 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(QString, messages);
         start();
+        // The room sized, so that it can be left: a room short of a dimension refuses the
+        // save before the job number is looked at.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 WHERE job = 'working' AND Node = 5"));
         press(QStringLiteral("n5"));
+        QVERIFY(!ctx().RequiredEntryFlag);
         // Opening the room saved the customer editor, which wrote the job's customer row.
         ctx().DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
         if (customer)

@@ -40,6 +40,7 @@
 #include "tools/BackupDialog.h"
 #include "tools/Restore.h"
 #include "tools/RestoreDialog.h"
+#include "tools/RotateDialog.h"
 
 using ombrelta::store::MsgAnswer;
 namespace gui = ombrelta::gui;
@@ -475,6 +476,132 @@ private slots:
         QCOMPARE(boxText(gui::ArrayName(QStringLiteral("calcInput"), 15)), QStringLiteral("150"));
         QCOMPARE(control<QTreeWidget>(QStringLiteral("vsfvent"))->topLevelItem(0)->child(0)->text(2), QStringLiteral("3"));
         QCOMPARE(boxText(gui::ArrayName(QStringLiteral("fpdsinput"), 5)), ventilationTotal);
+    }
+
+    // A room given only its width, or a new wall without its direction, cannot be left. A
+    // command that would bring another editor forward over it finds it so: the refusal is the
+    // editor's own, the editor stays in front and the command changes nothing, so the designer
+    // completes the item, gives the job its number and saves, every entry made kept. Before,
+    // a refused save brought the customer editor over the item, and every way back to the item
+    // was then refused for the entry it lacked.
+    void anEditorThatCannotBeLeftIsNeverLockedOut_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        for (const char* path : {"Ctrl+S", "File > Save", "save with the reserved number", "close, saving the job",
+                                 "open, saving the job", "import, saving the job", "reports", "rotate"}) {
+            for (const char* kind : {"room", "wall"})
+                QTest::addRow("%s: %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind);
+        }
+    }
+    void anEditorThatCannotBeLeftIsNeverLockedOut()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        start();
+        // A job saved before, J0, for Open to choose; the job in progress has a customer row,
+        // which Save is offered for.
+        ombrelta::store::CopyJob(ctx(), ombrelta::store::workingJob(), QStringLiteral("J0"));
+        ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('J0', 'Earlier')"));
+        press(QStringLiteral("custinfo"));
+        type(gui::ArrayName(QStringLiteral("txtcust"), 0), QStringLiteral("Acme Ltd"));
+        const QString number = path == QLatin1String("save with the reserved number") ? QStringLiteral("working") : QString();
+        if (!number.isEmpty())
+            typeJobNumber(number);
+        chooseOffice();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Node = 5"));
+
+        // The item added through the add-item bar, its lock left set, and an entry made in it.
+        const bool room = kind == QLatin1String("room");
+        items().select(QStringLiteral("n5"));
+        trigger(room ? "ItemRoom" : "ItemWall");
+        const QString item = items().selectedKey();
+        QVERIFY(item != QLatin1String("n5"));
+        QCOMPARE(frontItem(), item);
+        const QString lock = room ? QStringLiteral("You must set the room dimensions.") : QStringLiteral("You must set the wall direction.");
+        // The entry made: the room's width; the wall's length.
+        const QString box = gui::ArrayName(room ? QStringLiteral("cD1") : QStringLiteral("fpDS3"), room ? 6 : 0);
+        const QString column = room ? QStringLiteral("Width") : QStringLiteral("Length");
+        type(box, QStringLiteral("24"));
+        QVERIFY(ctx().RequiredEntryFlag);
+        QCOMPARE(ctx().RequiredEntryMessage, lock);
+        const auto jobs = [this] {
+            return ctx().DbLoadData.scalar(QStringLiteral("SELECT group_concat(DISTINCT job) FROM Nodes WHERE job <> 'working'")).toString();
+        };
+        ui().shown.clear();
+
+        if (path == QLatin1String("Ctrl+S") || path == QLatin1String("save with the reserved number")) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && m_window->isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(shownTexts(), lock);
+        } else if (path == QLatin1String("File > Save")) {
+            trigger("mnuFileSave");
+            QCOMPARE(shownTexts(), lock);
+        } else if (path.startsWith(QLatin1String("close"))) {
+            ui().answer(MsgAnswer::Yes);
+            QVERIFY(!m_window->close());
+            QVERIFY(!m_session->ended);
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?|") + lock);
+        } else if (path.startsWith(QLatin1String("open"))) {
+            ui().answer(MsgAnswer::Yes);
+            ombrelta::testing::ChooseInOpenDialog(QStringLiteral("J0"), [this] { trigger("mnuFileOpen"); });
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?|") + lock);
+        } else if (path.startsWith(QLatin1String("import"))) {
+            ui().answer(MsgAnswer::Yes);
+            trigger("mnuFileImportGbxml");
+            ombrelta::testing::CloseImportSummaries();
+            QCOMPARE(shownTexts(), QStringLiteral("Would you like to save the current job?|") + lock);
+        } else if (path == QLatin1String("rotate")) {
+            // Rotate House brings the customer editor forward to turn the job's walls.
+            trigger("mnuUtilitiesRotate");
+            auto* rotate = m_window->findChild<gui::RotateDialog*>();
+            QVERIFY(rotate);
+            ui().answer(MsgAnswer::Yes);
+            QTest::mouseClick(rotate->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
+            QCOMPARE(shownTexts(), lock);
+            rotate->close();
+        } else if (path == QLatin1String("reports")) {
+            // The checker lists what the job lacks beside the editor, which stays in front.
+            ombrelta::testing::RunReports(*m_window);
+            if (m_window->checker().window())
+                m_window->checker().window()->close();
+        }
+        // A dialog closed on the way hands the keyboard back to the main window through the
+        // window manager, which the offscreen platform lacks.
+        ombrelta::testing::showActive(m_window);
+        // The refused command changed nothing: the job in progress, its number and the entry.
+        QCOMPARE(frontItem(), item);
+        QCOMPARE(ctx().Customer.jobNumber, number);
+        QCOMPARE(jobs(), QStringLiteral("J0"));
+        QCOMPARE(boxText(box), QStringLiteral("24"));
+        QVERIFY(ctx().RequiredEntryFlag);
+
+        // The designer goes to the item, completes it, gives the job its number and saves.
+        press(item);
+        QCOMPARE(frontItem(), item);
+        QCOMPARE(boxText(box), QStringLiteral("24"));
+        if (room) {
+            type(gui::ArrayName(QStringLiteral("cD1"), 5), QStringLiteral("30"));
+            type(gui::ArrayName(QStringLiteral("cD1"), 7), QStringLiteral("9"));
+        } else {
+            ombrelta::testing::clickButton(control<QAbstractButton>(gui::ArrayName(QStringLiteral("vaBtn1"), 2)));
+        }
+        QVERIFY(!ctx().RequiredEntryFlag);
+        typeJobNumber(QStringLiteral("J1"));
+        ui().shown.clear();
+        QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shownTexts(), QStringLiteral("Saved job J1 successfully!"));
+        const int node = ombrelta::store::NodeNumberText(item).toInt();
+        QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Nodes"), column, node).toDouble(), 24.0);
+        if (room) {
+            QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Nodes"), QStringLiteral("Length"), node).toDouble(), 30.0);
+            QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Nodes"), QStringLiteral("Height"), node).toDouble(), 9.0);
+        } else {
+            QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Nodes"), QStringLiteral("Direction"), node).toInt(), 2);
+        }
+        QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Custdata"), QStringLiteral("Name"), 0).toString(), QStringLiteral("Acme Ltd"));
     }
 
     // After a move or a copy of an item onto another wall, ceiling or room, by a drag (with or

@@ -685,6 +685,12 @@ bool SaveJob(AppContext& ctx, Progress* progress)
     bool saved = false;
     runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
         const QString job = ctx.Customer.jobNumber;
+        // A refused number brings the customer editor forward. An editor in front that cannot
+        // be left yet (a room short of a dimension, a new wall without its direction) refuses
+        // first and stays in front: the customer editor over it could never be left for it,
+        // as every way back refuses while its entry is outstanding.
+        if ((job.isEmpty() || isWorking(job) || JobNumberRefused(job)) && CheckRequiredEntry(ctx))
+            return;
         // An item editor in front keeps what it holds before a refused number brings the
         // customer editor forward over it; the customer editor stays in front and is saved
         // once its number passes.

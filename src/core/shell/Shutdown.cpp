@@ -21,12 +21,8 @@ bool MayReplaceWorkingJob(AppContext& ctx, Progress* progress)
     switch (ctx.ui().message(QStringLiteral("Would you like to save the current job?"), MsgIcon::Question,
                              MsgButtons::YesNoCancel, programTitle())) {
     case MsgAnswer::Yes:
-        if (ctx.Customer.jobNumber.isEmpty()) {
-            ctx.ui().message(QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation,
-                             MsgButtons::Ok, programTitle());
-            ctx.shell().ShowCustomerEditor(true);
-            return false;
-        }
+        // The save refuses a job without a number itself, and brings the customer editor
+        // forward for it unless the editor in front cannot be left yet.
         return SaveJob(ctx, progress);
     case MsgAnswer::No:
         return true;

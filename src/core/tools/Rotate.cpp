@@ -72,6 +72,10 @@ void RotateWindow::preview()
 void RotateWindow::Apply()
 {
     store::trap(m_ctx, QStringLiteral("frmRotate"), QStringLiteral("vaBtn1_Click()"), [&] {
+        // The rotation brings the customer editor forward and lets go of the editor in front;
+        // one that cannot be left yet refuses first, or its entries would be written nowhere.
+        if (store::CheckRequiredEntry(m_ctx))
+            return;
         if (m_ctx.ui().message(QStringLiteral("Are you sure you want to rotate all items?"), MsgIcon::Question,
                                MsgButtons::YesNo)
             != MsgAnswer::Yes)
