@@ -208,6 +208,11 @@ TEST_F(CustomerFixture, NoPairIsJudgedWhileItsIndoorTemperatureIsEmpty)
     EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
     EXPECT_EQ(fresh.values().cD1[0], QStringLiteral("40"));
     EXPECT_EQ(fresh.values().cD1[1], QStringLiteral("60"));
+    // Nor is a summer below freezing, which an empty indoor box read as 0 would turn the wrong
+    // way round.
+    fresh.cD1_Change(1, QStringLiteral("-5"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(fresh.values().cD1[1], QStringLiteral("-5"));
 }
 
 // A city is the climate: one whose summer is cooler than the rooms is taken, and its
