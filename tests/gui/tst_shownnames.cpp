@@ -57,6 +57,14 @@ private slots:
                                                             << QStringLiteral("lblLocation");
         QTest::newRow("database import: the folder found") << int(DatabaseFolderFound)
                                                            << QStringLiteral("<img width=2500 height=1500>") << QStringLiteral("pnlPath");
+        // Folders deep enough to be wider than the screen in any font, but for the spaces it wraps at.
+        QStringList deep;
+        for (int phase = 1; phase <= 4; ++phase)
+            deep << QStringLiteral("Northern Region Office Renovation Phase %1 Mechanical Load Calculations").arg(phase);
+        QTest::newRow("database import: a deep folder found") << int(DatabaseFolderFound) << deep.join(QLatin1Char('/'))
+                                                              << QStringLiteral("pnlPath");
+        QTest::newRow("database import: a deep folder browsed") << int(DatabaseFolderBrowsed) << deep.join(QLatin1Char('/'))
+                                                                << QStringLiteral("lblDir1");
         QTest::newRow("database import: the folder browsed") << int(DatabaseFolderBrowsed)
                                                              << QStringLiteral("<b>Old</b> <img width=2500 height=1500>")
                                                              << QStringLiteral("lblDir1");

@@ -78,6 +78,8 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     m_path = new QLabel(QStringLiteral("N/A"), importPanel);
     m_path->setObjectName(QStringLiteral("pnlPath"));
     m_path->setTextFormat(Qt::PlainText);
+    // A folder deep or long enough wraps in its panel, the window staying on its screen.
+    m_path->setWordWrap(true);
     m_path->setFrameShape(QFrame::Panel);
     m_path->setFrameShadow(QFrame::Sunken);
     pathRow->addWidget(m_path, 1);
@@ -126,6 +128,7 @@ DatabaseImportDialog::DatabaseImportDialog(store::UserInterface& ui, QSettings& 
     m_folderListCaption = new QLabel(m_browse);
     m_folderListCaption->setObjectName(QStringLiteral("lblDir1"));
     m_folderListCaption->setTextFormat(Qt::PlainText);
+    m_folderListCaption->setWordWrap(true);
     browseLayout->addWidget(m_folderListCaption);
     m_folderList = new QListWidget(m_browse);
     m_folderList->setObjectName(QStringLiteral("Dir1"));
