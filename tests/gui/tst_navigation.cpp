@@ -489,7 +489,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("kind");
         for (const char* path : {"Ctrl+S", "File > Save", "save with the reserved number", "close, saving the job",
-                                 "open, saving the job", "import, saving the job", "reports", "rotate"}) {
+                                 "open, saving the job", "import, saving the job", "reports", "rotate", "paste"}) {
             for (const char* kind : {"room", "wall"})
                 QTest::addRow("%s: %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind);
         }
@@ -512,8 +512,20 @@ private slots:
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
                                              "WHERE job = 'working' AND Node = 5"));
 
-        // The item added through the add-item bar, its lock left set, and an entry made in it.
         const bool room = kind == QLatin1String("room");
+        // Cut before the item is added, to be pasted into it: a wall of the first room for a
+        // room, a window of such a wall for a wall.
+        QString cut;
+        QString cutFrom;
+        if (path == QLatin1String("paste")) {
+            const QString wall = add(QStringLiteral("n5"), "ItemWall");
+            cut = room ? wall : add(wall, "ItemWindow");
+            cutFrom = items().parentKey(cut);
+            items().select(cut);
+            trigger("mnuTreeCut");
+        }
+
+        // The item added through the add-item bar, its lock left set, and an entry made in it.
         items().select(QStringLiteral("n5"));
         trigger(room ? "ItemRoom" : "ItemWall");
         const QString item = items().selectedKey();
@@ -562,6 +574,13 @@ private slots:
             QTest::mouseClick(rotate->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
             QCOMPARE(shownTexts(), lock);
             rotate->close();
+        } else if (path == QLatin1String("paste")) {
+            // A paste into the item adds to it, as the add-item bar does; the cut item stays.
+            trigger("mnuTreePaste");
+            QCOMPARE(shownTexts(), lock);
+            QVERIFY(items().contains(cut));
+            QCOMPARE(items().parentKey(cut), cutFrom);
+            QVERIFY(items().childKeys(item).isEmpty());
         } else if (path == QLatin1String("reports")) {
             // The checker lists what the job lacks beside the editor, which stays in front.
             ombrelta::testing::RunReports(*m_window);
