@@ -695,8 +695,11 @@ private slots:
         // main window. The offscreen platform has no window manager: the test hands it back.
         ombrelta::testing::showActive(m_window.get());
 
-        // Cut, copy, paste and Delete act on items while the tree has the keyboard.
+        // Cut, copy, paste and Delete act on items while the tree has the keyboard. The room is
+        // sized, so that it can be left: a room short of a dimension in front refuses a paste.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 WHERE job = 'working' AND Node = 5"));
         press(QStringLiteral("n5"));
+        QVERIFY(!ctx().RequiredEntryFlag);
         m_window->tree()->setFocus();
         const int before = items().count();
         QTest::keyClick(m_window->tree(), Qt::Key_C, Qt::ControlModifier);
@@ -704,8 +707,6 @@ private slots:
         QTest::keyClick(m_window->tree(), Qt::Key_V, Qt::ControlModifier);
         const int pasted = items().count();
         QCOMPARE(pasted, before + 1);
-        // the pasted room waits for its dimensions; that lock is not what is tested here
-        ctx().RequiredEntryFlag = false;
         ui().shown.clear();
         ui().answer(ombrelta::store::MsgAnswer::No);
         press(QStringLiteral("n1"));

@@ -489,7 +489,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("kind");
         for (const char* path : {"Ctrl+S", "File > Save", "save with the reserved number", "close, saving the job",
-                                 "open, saving the job", "import, saving the job", "reports", "rotate"}) {
+                                 "open, saving the job", "import, saving the job", "reports", "rotate", "paste",
+                                 "delete another item"}) {
             for (const char* kind : {"room", "wall"})
                 QTest::addRow("%s: %s", path, kind) << QString::fromLatin1(path) << QString::fromLatin1(kind);
         }
@@ -512,8 +513,22 @@ private slots:
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
                                              "WHERE job = 'working' AND Node = 5"));
 
-        // The item added through the add-item bar, its lock left set, and an entry made in it.
         const bool room = kind == QLatin1String("room");
+        // Cut before the item is added, to be pasted into it: a wall of the first room for a
+        // room, a window of such a wall for a wall.
+        QString cut;
+        QString cutFrom;
+        if (path == QLatin1String("paste")) {
+            const QString wall = add(QStringLiteral("n5"), "ItemWall");
+            cut = room ? wall : add(wall, "ItemWindow");
+            cutFrom = items().parentKey(cut);
+            items().select(cut);
+            trigger("mnuTreeCut");
+        }
+        // An item the removal may not take: a wall of the first room, holding neither item.
+        const QString other = path == QLatin1String("delete another item") ? add(QStringLiteral("n5"), "ItemWall") : QString();
+
+        // The item added through the add-item bar, its lock left set, and an entry made in it.
         items().select(QStringLiteral("n5"));
         trigger(room ? "ItemRoom" : "ItemWall");
         const QString item = items().selectedKey();
@@ -562,6 +577,21 @@ private slots:
             QTest::mouseClick(rotate->findChild<QPushButton*>(QStringLiteral("vaBtn1")), Qt::LeftButton);
             QCOMPARE(shownTexts(), lock);
             rotate->close();
+        } else if (path == QLatin1String("paste")) {
+            // A paste into the item adds to it, as the add-item bar does; the cut item stays.
+            trigger("mnuTreePaste");
+            QCOMPARE(shownTexts(), lock);
+            QVERIFY(items().contains(cut));
+            QCOMPARE(items().parentKey(cut), cutFrom);
+            QVERIFY(items().childKeys(item).isEmpty());
+        } else if (path == QLatin1String("delete another item")) {
+            // The tree's own keys (a letter, Left) choose another item without opening it; its
+            // removal would open its room over the item in front.
+            items().select(other);
+            ui().answer(MsgAnswer::Yes);
+            trigger("mnuTreeDelete");
+            QCOMPARE(shownTexts(), lock);
+            QVERIFY(items().contains(other));
         } else if (path == QLatin1String("reports")) {
             // The checker lists what the job lacks beside the editor, which stays in front.
             ombrelta::testing::RunReports(*m_window);
@@ -602,6 +632,43 @@ private slots:
             QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Nodes"), QStringLiteral("Direction"), node).toInt(), 2);
         }
         QCOMPARE(stored(QStringLiteral("J1"), QStringLiteral("Custdata"), QStringLiteral("Name"), 0).toString(), QStringLiteral("Acme Ltd"));
+    }
+
+    // The item that cannot be left yet may still go, by itself or with the item that holds it:
+    // the removal is asked as ever, and once answered the item and its lock are gone and the
+    // holder that is left opens.
+    void anEditorThatCannotBeLeftMayBeRemoved_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("holder");
+        QTest::newRow("the room") << QStringLiteral("room") << false;
+        QTest::newRow("the wall") << QStringLiteral("wall") << false;
+        QTest::newRow("the wall's room") << QStringLiteral("wall") << true;
+    }
+    void anEditorThatCannotBeLeftMayBeRemoved()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, holder);
+        start();
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Node = 5"));
+        const bool room = kind == QLatin1String("room");
+        items().select(QStringLiteral("n5"));
+        trigger(room ? "ItemRoom" : "ItemWall");
+        const QString item = items().selectedKey();
+        QVERIFY(item != QLatin1String("n5"));
+        QVERIFY(ctx().RequiredEntryFlag);
+        const QString removed = holder ? QStringLiteral("n5") : item;
+        const QString left = items().parentKey(removed);
+        items().select(removed);
+        ui().shown.clear();
+        ui().answer(MsgAnswer::Yes);
+        trigger("mnuTreeDelete");
+        QVERIFY(ui().shownTexts().startsWith(QStringLiteral("Are you sure you want to remove ")));
+        QVERIFY(!items().contains(item));
+        QVERIFY(!items().contains(removed));
+        QVERIFY(!ctx().RequiredEntryFlag);
+        QCOMPARE(frontItem(), left);
     }
 
     // After a move or a copy of an item onto another wall, ceiling or room, by a drag (with or

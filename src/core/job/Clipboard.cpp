@@ -4,6 +4,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "job/RemoveItems.h"
+#include "store/Helpers.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
 
@@ -93,6 +94,11 @@ bool CanPaste(AppContext& ctx, const QString& source, const QString& destination
 void PasteItem(AppContext& ctx)
 {
     runCommand(ctx, QStringLiteral("PasteItem()"), [&] {
+        // A paste adds items as the add commands do, and a cut one reopens the destination and
+        // lets go of the editor in front: an editor that cannot be left yet (a room short of a
+        // dimension, a new wall without its direction) refuses it first, the job unchanged.
+        if (CheckRequiredEntry(ctx))
+            return;
         ItemTree& tree = ctx.jobTree();
         const ItemClipboard clipboard = tree.clipboard();
         if (clipboard.ClipboardKey.isEmpty())

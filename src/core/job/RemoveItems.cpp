@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "store/ErrorLog.h"
+#include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "job/TreeCommand.h"
@@ -17,6 +18,19 @@ bool removable(const ItemTree& tree, const QString& key)
                                    QStringLiteral("vent"),  QStringLiteral("duct"),  QStringLiteral("inf"),
                                    QStringLiteral("setup"), QStringLiteral("load"), QStringLiteral("custinfo")};
     return !tree.parentKey(key).isEmpty() && !fixed.contains(tree.item(key).tag);
+}
+
+// Whether the item is the one the editor in front shows, or holds it.
+bool holdsItemInFront(AppContext& ctx, const ItemTree& tree, const QString& key)
+{
+    const ActiveFormInfo front = ctx.shell().ActiveForm();
+    if (front.kind != ActiveFormKind::ItemEditor)
+        return false;
+    for (QString at = front.txtID; !at.isEmpty() && tree.contains(at); at = tree.parentKey(at)) {
+        if (at == key)
+            return true;
+    }
+    return false;
 }
 
 // An opening about to go: with no size left, its wall or ceiling is computed without it.
@@ -96,6 +110,12 @@ void RemoveItem(AppContext& ctx)
                                  programTitle());
                 return;
             }
+            // While the item in front cannot be left yet (a room short of a dimension, a new wall
+            // without its direction), it may go, or an item that holds it; the removal of another
+            // item, chosen by the tree's own keys, would open that one's parent over it with its
+            // entry still outstanding.
+            if (!holdsItemInFront(ctx, tree, selected) && CheckRequiredEntry(ctx))
+                return;
             const QString caption = tree.item(selected).caption;
             const QString question = QStringLiteral("Are you sure you want to remove ") + caption + QStringLiteral("?\r\n")
                 + QStringLiteral("This will remove any items under ") + caption + QStringLiteral("!");

@@ -133,6 +133,8 @@ TEST_F(RemoveFixture, NewWallWithoutDirectionCanGo)
     ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));
     ASSERT_TRUE(ctx.RequiredEntryFlag);
     const QString wall = tree().selectedKey();
+    // The add opened the new wall's editor, which is in front.
+    shell.inFront = {ActiveFormKind::ItemEditor, wall};
     RemoveItem(ctx);
     EXPECT_FALSE(ctx.RequiredEntryFlag);
     EXPECT_FALSE(row(wall));
