@@ -436,10 +436,11 @@ TEST_F(SystemFixture, TheRunLossFollowsTheEntriesAndColdWaterIsRefused)
 TEST_F(SystemFixture, PipeButtonsAddUpdateAndRemoveRuns)
 {
     open();
-    // No pipe chosen yet: nothing is added, nothing said.
+    const QString choose = QStringLiteral("Please select the Pipe size, type and insulation.");
+    // No pipe chosen yet: nothing is added, and the user is told why.
     editor->vbtinternal_Click(0);
     EXPECT_TRUE(runs(QStringLiteral("n1")).isEmpty());
-    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ui.lastText(), choose);
 
     editor->dd2_Selected(QStringLiteral("9"));  // 3/4 in. copper, no insulation
     editor->fpDS3_Change(0, QStringLiteral("100"));
@@ -453,12 +454,31 @@ TEST_F(SystemFixture, PipeButtonsAddUpdateAndRemoveRuns)
     const double loss = editors::job::PipeRunLoss(100, 0.5146, 70, 180);
     EXPECT_EQ(editor->pipeEntry().runLoss, QString::number(loss));
     editor->vbtinternal_Click(0);
-    editor->dd2_Selected(QString());  // an incomplete choice: "Add Line" still adds the last pipe
-    // ... and the system keeps its own loads.
+    const QString first = QStringLiteral("3/4 in./100/") + QString::number(loss);
+    EXPECT_EQ(runs(QStringLiteral("n1")), QStringList{first});
+
+    // A size picked anew leaves the choice incomplete: the run loss box shows no figure, and
+    // neither "Add Line" nor "Update Line" puts in the pipe chosen before, which the picker no
+    // longer shows. The system keeps its runs and its own loads.
+    editor->dd2_Selected(QString());
+    EXPECT_TRUE(editor->pipeEntry().runLoss.isEmpty());
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), loss);
     editor->fpDS3_Change(0, QStringLiteral("50"));
+    EXPECT_TRUE(editor->pipeEntry().runLoss.isEmpty());
+    for (const int button : {0, 2}) {
+        SCOPED_TRACE(button);
+        ui.shown.clear();
+        editor->setSelectedRuns({1});
+        editor->vbtinternal_Click(button);
+        EXPECT_EQ(ui.lastText(), choose);
+        EXPECT_EQ(runs(QStringLiteral("n1")), QStringList{first});
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), loss);
+    }
+    editor->setSelectedRuns({});
+    // The same pipe chosen again: its loss is shown and the run goes in.
+    editor->dd2_Selected(QStringLiteral("9"));
+    EXPECT_EQ(editor->pipeEntry().runLoss, QString::number(editors::job::PipeRunLoss(50, 0.5146, 70, 180)));
     editor->vbtinternal_Click(0);
-    const QString first = QStringLiteral("3/4 in./100/") + QString::number(loss);
     const QString half = QStringLiteral("3/4 in./50/") + QString::number(editors::job::PipeRunLoss(50, 0.5146, 70, 180));
     EXPECT_EQ(runs(QStringLiteral("n1")), (QStringList{first, half}));
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("pipeloss")).toDouble(),

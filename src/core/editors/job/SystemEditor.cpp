@@ -548,18 +548,20 @@ void SystemEditor::dd2_Selected(const QString& key)
 {
     m_pipe.pickedKey = key;
     if (key.isEmpty()) {
-        // The last full choice stays for "Add Line"; the system's own loads are not touched.
+        // A choice made incomplete (a size picked anew, its type and insulation to come) is no
+        // pipe: the run loss box shows no figure, and "Add Line" and "Update Line" refuse until a
+        // pipe is chosen again, so that a run added is always the pipe the picker shows. The
+        // system's own loads are not touched.
+        m_pipe.runLoss.clear();
         if (!m_ctx.LoadingFlag && !m_ctx.EditorBusyFlag)
             SaveNode();
         notify();
         return;
     }
     m_pipe.CurrentPipeID = static_cast<int>(Val(key));
-    if (const std::optional<QSqlRecord> row = pipingRow(m_pipe.CurrentPipeID)) {
-        m_pipe.CurrentPipeFactor = NumberOf(row->value(QStringLiteral("PipeFactor")));
-        fpDS3_Change(-1, QString());
-    }
-    notify();
+    const std::optional<QSqlRecord> row = pipingRow(m_pipe.CurrentPipeID);
+    m_pipe.CurrentPipeFactor = row ? NumberOf(row->value(QStringLiteral("PipeFactor"))) : 0;
+    fpDS3_Change(-1, QString());
 }
 
 void SystemEditor::fpDS3_Change(int index, const QString& text)
@@ -587,10 +589,23 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
     m_pipe.CurrentRunLoss = WholeNumber(loss);
     // The loss the run being entered adds, as "Add Line" would add it; nothing while a pipe or
     // one of the run's inputs is missing.
-    const bool complete = m_pipe.CurrentPipeFactor > 0 && Val(m_pipe.fpDS3[0]) != 0 && Val(m_pipe.fpDS3[1]) != 0
-                          && Val(m_pipe.fpDS3[2]) != 0;
+    const bool complete = pipeChosen() && Val(m_pipe.fpDS3[0]) != 0 && Val(m_pipe.fpDS3[1]) != 0 && Val(m_pipe.fpDS3[2]) != 0;
     m_pipe.runLoss = complete ? NumberText(loss) : QString();
     notify();
+}
+
+bool SystemEditor::pipeChosen() const
+{
+    return !m_pipe.pickedKey.isEmpty() && m_pipe.CurrentPipeFactor > 0;
+}
+
+bool SystemEditor::pipeChoiceMissing()
+{
+    if (pipeChosen())
+        return false;
+    m_ctx.ui().message(QStringLiteral("Please select the Pipe size, type and insulation."), MsgIcon::None, MsgButtons::Ok,
+                       programTitle());
+    return true;
 }
 
 bool SystemEditor::pipeInputsMissing()
@@ -620,7 +635,7 @@ QStringList SystemEditor::pipeRow(const QSqlRecord& piping) const
             StoredText(piping.value(QStringLiteral("ID")))};
 }
 
-// The run being entered, with the last pipe fully chosen: Ready with its grid row; NoPipe
+// The run being entered, with the pipe the picker holds: Ready with its grid row; NoPipe
 // when that pipe is not in the table; Refused (told, focus asked) when an input is 0.
 SystemEditor::Entry SystemEditor::enteredRun(QStringList& run)
 {
@@ -642,19 +657,24 @@ void SystemEditor::vbtinternal_Click(int index)
     const bool hasRuns = grid.rowCount() > 1;
     QStringList run;
     if (index == 0) {
-        // Without a pipe of positive factor chosen since the window opened, nothing is added.
-        if (m_pipe.CurrentPipeFactor > 0) {
-            const Entry entry = enteredRun(run);
-            if (entry == Entry::Refused) {
-                notify();
-                return;
-            }
-            if (entry == Entry::Ready)
-                grid.rows.append(run);
+        if (pipeChoiceMissing()) {
+            notify();
+            return;
         }
+        const Entry entry = enteredRun(run);
+        if (entry == Entry::Refused) {
+            notify();
+            return;
+        }
+        if (entry == Entry::Ready)
+            grid.rows.append(run);
     } else if (index == 2) {
         if (hasRuns && m_selected.size() > 1) {
             m_ctx.ui().message(QStringLiteral("Please only select one record"), MsgIcon::None, MsgButtons::Ok, programTitle());
+            return;
+        }
+        if (pipeChoiceMissing()) {
+            notify();
             return;
         }
         if (hasRuns && m_selected.size() == 1 && *m_selected.begin() >= 1 && *m_selected.begin() < grid.rowCount()) {

@@ -127,6 +127,10 @@ private:
     // clear), so that the system's heating counts it as its totals will.
     void updateHumidification();
     std::optional<QSqlRecord> pipingRow(int id) const;
+    // A pipe fully chosen in the picker now, of a positive factor.
+    bool pipeChosen() const;
+    // No pipe fully chosen: the picker's own help text told, true.
+    bool pipeChoiceMissing();
     // The first box of room temperature, length, water temperature that is 0: its message.
     bool pipeInputsMissing();
     QStringList pipeRow(const QSqlRecord& piping) const;
