@@ -443,9 +443,11 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
                 for (int child : rows.children(system)) {
                     if (rows.tag(child) != QLatin1String("inf"))
                         continue;
-                    auto factor = [&](const char* column) {
-                        return GeneralText(RoundTo(rows.number(child, QString::fromLatin1(column)), 3));
-                    };
+                    // Each caption stands beside the loss and gain of all four runs of its
+                    // kind, each run's factor a multiplier of the same system basis: the
+                    // factor of the line is their sum (its loss over that basis), not the first
+                    // run's alone.
+                    auto factor = [&](const char* column) { return GeneralText(RoundTo(sumOf(rows, child, column), 3)); };
                     set(sheet, "Label139", QStringLiteral("Return Duct  EHLF=") + factor("ductheatra") +
                                                QStringLiteral(" ESGF=") + factor("ductcoolsensra"));
                     set(sheet, "Label15", QStringLiteral("Supply Duct  EHLF=") + factor("ductheat") +

@@ -80,6 +80,48 @@ TEST_F(SummaryFixture, AreasDesignValuesAndTotals)
     EXPECT_EQ(cell(s, "Label41"), QStringLiteral("300"));     // room internal gains
 }
 
+// A duct caption stands beside the loss and gain of every run of its kind, each run's factor a
+// multiplier of the same system basis: its factors are the sum of the runs' (the line's loss
+// over that basis), rounded as one run's would be, never the first run's alone.
+TEST_F(SummaryFixture, DuctCaptionsGiveTheFactorsOfEveryRunTheLineCounts)
+{
+    struct Case {
+        const char* what;
+        std::array<double, 4> supplyHeat, supplySens, returnHeat, returnSens;
+        const char* supply;
+        const char* ret;
+    };
+    const Case cases[] = {
+        {"one run each", {0.061, 0, 0, 0}, {0.059, 0, 0, 0}, {0.05, 0, 0, 0}, {0.0666, 0, 0, 0},
+         "Supply Duct  EHLF=0.061 ESGF=0.059", "Return Duct  EHLF=0.05 ESGF=0.067"},
+        // Two runs alike: 1,754 Btuh over a heating basis of 14,361 is 0.122.
+        {"two supply runs alike", {0.0611, 0.0611, 0, 0}, {0.0592, 0.0592, 0, 0}, {0.05, 0, 0, 0}, {0.0666, 0, 0, 0},
+         "Supply Duct  EHLF=0.122 ESGF=0.118", "Return Duct  EHLF=0.05 ESGF=0.067"},
+        // Runs of different factors.
+        {"two supply runs of different factors", {0.0614, 0.0486, 0, 0}, {0.0594, 0.0224, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+         "Supply Duct  EHLF=0.11 ESGF=0.082", "Return Duct  EHLF=0 ESGF=0"},
+        // The sum rounded once: 0.1228 shows 0.123, where the shown 0.061 + 0.061 would say 0.122.
+        {"two rounding up together", {0.0614, 0.0614, 0, 0}, {0.0004, 0.0004, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+         "Supply Duct  EHLF=0.123 ESGF=0.001", "Return Duct  EHLF=0 ESGF=0"},
+        {"four runs of each kind", {0.01, 0.02, 0.03, 0.04}, {0.001, 0.002, 0.003, 0.004}, {0.02, 0.02, 0.02, 0.0206},
+         {0.1, 0, 0, 0.05}, "Supply Duct  EHLF=0.1 ESGF=0.01", "Return Duct  EHLF=0.081 ESGF=0.15"},
+    };
+    const char* suffixes[] = {"", "2", "3", "4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t n = 0; n < 4; ++n) {
+            const auto column = [&](const char* base) { return QByteArray(base) + suffixes[n]; };
+            setValue(2, column("ductheat").constData(), c.supplyHeat[n]);
+            setValue(2, column("ductcoolsens").constData(), c.supplySens[n]);
+            setValue(2, column("ductheatra").constData(), c.returnHeat[n]);
+            setValue(2, column("ductcoolsensra").constData(), c.returnSens[n]);
+        }
+        const Sheet s = sheet("1");
+        EXPECT_EQ(cell(s, "Label15"), QString::fromLatin1(c.supply));
+        EXPECT_EQ(cell(s, "Label139"), QString::fromLatin1(c.ret));
+    }
+}
+
 TEST_F(SummaryFixture, ElectricHeatAndBaseboardRoundUpBeyondOneHundredth)
 {
     struct Case {
