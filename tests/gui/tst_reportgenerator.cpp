@@ -15,6 +15,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPaintEngine>
@@ -308,6 +309,28 @@ QList<QByteArray> pdfPageImages(const QString& pdf)
         images << image.readAll();
     }
     return images;
+}
+
+// The pixels of a PDF's pages, as a reader draws them in colour at a small size, that are not
+// a grey (their red, green and blue not all alike).
+int pdfColouredPixels(const QString& pdf)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+            {QStringLiteral("-r"), QStringLiteral("30"), pdf, dir.filePath(QStringLiteral("p"))});
+    p.waitForFinished(120000);
+    int coloured = 0;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files, QDir::Name)) {
+        const QImage image(dir.filePath(name));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                coloured += qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel) ? 1 : 0;
+            }
+        }
+    }
+    return coloured;
 }
 
 // A PDF's cross-reference table points at each of its objects, and each font subset is named
@@ -1086,6 +1109,54 @@ private slots:
         }
     }
 
+    // Print to File in the dialog's Grayscale writes every text and rule of every page in a
+    // grey, in a short report made by one writer and in a long one made in parts and joined;
+    // in Color the same pages keep their red, blue and green.
+    void aPrintToFileInGrayscaleHasNoColourOnAnyPage()
+    {
+        // The colours a page's content sets for what it draws next, strokes and fills, each as
+        // its three components.
+        const auto colours = [](const QByteArray& content) {
+            QList<QList<QByteArray>> found;
+            for (const QByteArray& line : content.split('\n')) {
+                const QList<QByteArray> words = line.simplified().split(' ');
+                if (words.size() >= 4 && (words.last() == "scn" || words.last() == "SCN" || words.last() == "rg"
+                                          || words.last() == "RG"))
+                    found << words.mid(words.size() - 4, 3);
+            }
+            return found;
+        };
+        QTemporaryDir dir;
+        for (const int count : {3, 260}) {
+            const ombrelta::reports::PageStore pages(numberedPages(count));
+            for (const QPrinter::ColorMode mode : {QPrinter::GrayScale, QPrinter::Color}) {
+                const QString what = QStringLiteral("%1 pages, %2").arg(count).arg(QLatin1String(mode == QPrinter::GrayScale ? "grayscale" : "color"));
+                const QString path = dir.filePath(QStringLiteral("printed-%1-%2.pdf").arg(count).arg(static_cast<int>(mode)));
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setColorMode(mode);
+                bool stopped = false;
+                QVERIFY2(ombrelta::gui::PrintReportPages(printer, pages, nullptr, stopped), qPrintable(what));
+                const QList<QByteArray> contents = pdfPageContents(path);
+                QCOMPARE(contents.size(), count);
+                int coloured = 0;
+                int set = 0;
+                for (const QByteArray& content : contents) {
+                    for (const QList<QByteArray>& rgb : colours(content)) {
+                        ++set;
+                        coloured += rgb[0] != rgb[1] || rgb[1] != rgb[2] ? 1 : 0;
+                    }
+                }
+                QVERIFY2(set >= count, qPrintable(what));
+                if (mode == QPrinter::GrayScale)
+                    QVERIFY2(coloured == 0, qPrintable(QStringLiteral("%1: %2 colours set").arg(what).arg(coloured)));
+                else
+                    QVERIFY2(coloured >= count, qPrintable(QStringLiteral("%1: %2 colours set").arg(what).arg(coloured)));
+            }
+        }
+    }
+
     // A report of many pages is written in parts side by side and joined: the file reads page
     // for page as one writer's pages read (its text, each page as a reader draws it), its
     // table finds every object and its fonts are named apart.
@@ -1672,6 +1743,43 @@ private slots:
         grid.addRow(QStringLiteral("Description"));
         ombrelta::gui::PrintGrid({QStringLiteral("Ombrelta Internal Loads Report"), grid, true}, sources->generator.get());
         QCOMPARE(rangeOffered, std::optional<bool>(false));
+    }
+
+    // The print dialog's Color Mode reaches the file its Print to File writes, from the
+    // generator and from the preview: Grayscale gives pages without a coloured mark, Color the
+    // report's blue and red.
+    void thePrintDialogsColorModeReachesTheFile()
+    {
+        if (!pdfPagesViewable())
+            QSKIP("pdftoppm or a font that draws the report's text is missing");
+        const std::unique_ptr<PrintSources> sources = printSources();
+        QTemporaryDir dir;
+        int file = 0;
+        for (const char* button : {"vaBtn1(1)", "cmdPrint"}) {
+            for (const char* mode : {"color", "grayscale"}) {
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(button), QLatin1String(mode));
+                const QString printed = dir.filePath(QStringLiteral("printed%1.pdf").arg(++file));
+                bool offered = false;
+                const ombrelta::testing::WhenModalShows<QPrintDialog> choose([&](QPrintDialog& dialog) {
+                    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                    printers->setCurrentIndex(printers->count() - 1);
+                    auto* choice = dialog.findChild<QAbstractButton*>(QString::fromLatin1(mode));
+                    offered = choice && choice->isEnabled();
+                    if (choice)
+                        choice->click();
+                    dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(printed);
+                    dialog.accept();
+                });
+                const bool fromPreview = QLatin1String(button) == QLatin1String("cmdPrint");
+                QWidget* window = fromPreview ? static_cast<QWidget*>(sources->preview.get()) : sources->generator.get();
+                window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                QVERIFY2(offered, qPrintable(what));
+                QVERIFY2(pdfPages(printed) == sources->pages(), qPrintable(what));
+                const int coloured = pdfColouredPixels(printed);
+                QVERIFY2(QLatin1String(mode) == QLatin1String("grayscale") ? coloured == 0 : coloured > 0,
+                         qPrintable(QStringLiteral("%1: %2 coloured pixels").arg(what).arg(coloured)));
+            }
+        }
     }
 
     // Every print of the program, through its print dialog with Print to File chosen and a name

@@ -53,11 +53,19 @@ using namespace ombrelta::reports;
 
 namespace {
 
-QColor colorOf(quint32 vbColor)
+// How a page's colours go onto paper: as designed, or each as the grey of its brightness (a
+// print asked for in grayscale, which a PDF writer would otherwise make in colour).
+enum class Ink { Colour, Grey };
+
+QColor colorOf(quint32 vbColor, Ink ink = Ink::Colour)
 {
     // &H00BBGGRR; the high byte is a flag the designers set, not a colour.
-    return QColor(static_cast<int>(vbColor & 0xFF), static_cast<int>((vbColor >> 8) & 0xFF),
-                  static_cast<int>((vbColor >> 16) & 0xFF));
+    const QColor colour(static_cast<int>(vbColor & 0xFF), static_cast<int>((vbColor >> 8) & 0xFF),
+                        static_cast<int>((vbColor >> 16) & 0xFF));
+    if (ink == Ink::Colour)
+        return colour;
+    const int grey = qGray(colour.rgb());
+    return QColor(grey, grey, grey);
 }
 
 Qt::PenStyle penStyle(LineStyle style)
@@ -419,7 +427,8 @@ private:
     QList<QPointF> m_positions;
 };
 
-void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts)
+void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, LabelLayouts& layouts,
+               Ink ink = Ink::Colour)
 {
     painter.save();
     const double scale = std::min(target.width() / kPageWidth, target.height() / kPageHeight);
@@ -431,7 +440,7 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     for (const ReportLine& line : page.lines) {
-        QPen pen(colorOf(line.color));
+        QPen pen(colorOf(line.color, ink));
         pen.setWidthF(kLineWidth * std::max(1, line.weight));
         pen.setStyle(penStyle(line.style));
         painter.setPen(pen);
@@ -447,12 +456,12 @@ void paintPage(QPainter& painter, const PlacedPage& page, const QRectF& target, 
             for (const LabelLayouts::Layout::Line& line : layout.lines) {
                 const QPointF at(rect.x() + line.x, rect.y() + layout.text.dy);
                 for (const QGlyphRun& run : line.glyphs)
-                    batch.add(painter, run, at, colorOf(label.foreColor));
+                    batch.add(painter, run, at, colorOf(label.foreColor, ink));
             }
             continue;
         }
         batch.flush(painter);
-        painter.setPen(colorOf(label.foreColor));
+        painter.setPen(colorOf(label.foreColor, ink));
         if (layout.clipped) {
             painter.save();
             painter.setClipRect(LabelLayouts::clipOf(label).translated(rect.topLeft()));
@@ -543,7 +552,7 @@ public:
 // painted then.
 bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPage(int)>& pageAt,
               store::Progress* progress = nullptr, bool* stopped = nullptr,
-              const QString& what = QStringLiteral("Writing the pages..."))
+              const QString& what = QStringLiteral("Writing the pages..."), Ink ink = Ink::Colour)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -560,7 +569,7 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(painter, pageAt(i), target, layouts);
+        paintPage(painter, pageAt(i), target, layouts, ink);
         if (!step.advance(i + 1)) {
             painter.end();
             if (stopped)
@@ -571,25 +580,33 @@ bool paintAll(QPagedPaintDevice& device, int count, const std::function<PlacedPa
     return painter.end();
 }
 
-bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, const std::vector<int>& order)
+bool paintAll(QPagedPaintDevice& device, const ReportDocument& document, const std::vector<int>& order, Ink ink)
 {
-    return paintAll(device, static_cast<int>(order.size()), [&document, &order](int i) {
-        return document.pages[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-    });
+    return paintAll(
+        device, static_cast<int>(order.size()),
+        [&document, &order](int i) { return document.pages[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]; },
+        nullptr, nullptr, QStringLiteral("Writing the pages..."), ink);
 }
 
 bool paintAll(QPagedPaintDevice& device, const PageStore& pages, const std::vector<int>& order,
-              store::Progress* progress, bool* stopped, const QString& what)
+              store::Progress* progress, bool* stopped, const QString& what, Ink ink)
 {
     return paintAll(device, static_cast<int>(order.size()),
                     [&pages, &order](int i) { return pages.page(order[static_cast<std::size_t>(i)]); }, progress,
-                    stopped, what);
+                    stopped, what, ink);
+}
+
+// The ink a printer was set to in its dialog: its Color Mode.
+Ink inkOf(const QPrinter& printer)
+{
+    return printer.colorMode() == QPrinter::GrayScale ? Ink::Grey : Ink::Colour;
 }
 
 struct PdfSetup {
     QString title;
     QPageLayout layout;
     int resolution = 1440;
+    Ink ink = Ink::Colour;
 
     void apply(QPdfWriter& writer) const
     {
@@ -663,7 +680,7 @@ bool writePart(QIODevice& out, const PageStore& pages, const std::vector<int>& o
         }
         if (i > from)
             writer.newPage();
-        paintPage(painter, pages.page(order[static_cast<std::size_t>(i)]), target, layouts);
+        paintPage(painter, pages.page(order[static_cast<std::size_t>(i)]), target, layouts, setup.ink);
         done.fetch_add(1);
     }
     return painter.end();
@@ -742,10 +759,10 @@ std::optional<bool> writeInParts(QIODevice& out, const PageStore& pages, const s
 // Writes the pages `order` names to `path` in a PDF of the given page layout, aside first and
 // put in place whole: a failed or stopped write leaves the file as it was.
 bool writePdf(const PageStore& pages, const std::vector<int>& order, const QString& path, const QPageLayout& layout,
-              int resolution, store::Progress* progress, bool& stopped, const QString& what)
+              int resolution, store::Progress* progress, bool& stopped, const QString& what, Ink ink = Ink::Colour)
 {
     stopped = false;
-    const PdfSetup setup{pages.title, layout, resolution};
+    const PdfSetup setup{pages.title, layout, resolution, ink};
     const int parts = partsFor(static_cast<int>(order.size()));
     if (parts > 1) {
         ReportFontFamily();  // looked up once, before the parts' threads ask for it
@@ -775,7 +792,7 @@ bool writePdf(const PageStore& pages, const std::vector<int>& order, const QStri
     {
         QPdfWriter writer(&file);
         setup.apply(writer);
-        painted = paintAll(writer, pages, order, progress, &stopped, what);
+        painted = paintAll(writer, pages, order, progress, &stopped, what, setup.ink);
     }
     if (!painted) {
         file.cancelWriting();
@@ -869,7 +886,7 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document)
 {
     printer.setDocName(document.title);
     printer.setFullPage(true);
-    return paintAll(printer, document, PrintedPages(printer, static_cast<int>(document.pages.size())));
+    return paintAll(printer, document, PrintedPages(printer, static_cast<int>(document.pages.size())), inkOf(printer));
 }
 
 bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress* progress, bool& stopped,
@@ -880,10 +897,12 @@ bool PrintReportPages(QPrinter& printer, const PageStore& pages, store::Progress
     printer.setFullPage(true);
     const std::vector<int> order = PrintedPages(printer, pages.size(), currentPage);
     const QString what = QStringLiteral("Printing the pages...");
+    // A file is written by a PDF writer of its own, which knows no Color Mode: the pages are
+    // painted in the dialog's mode, grey where it says Grayscale.
     if (!printer.outputFileName().isEmpty())
         return writePdf(pages, order, printer.outputFileName(), printer.pageLayout(), printer.resolution(), progress,
-                        stopped, what);
-    return paintAll(printer, pages, order, progress, &stopped, what);
+                        stopped, what, inkOf(printer));
+    return paintAll(printer, pages, order, progress, &stopped, what, inkOf(printer));
 }
 
 void SetOfferedPrinterChooser(std::function<bool(QWidget*, QPrinter&, const PrintOffer&)> chooser)
