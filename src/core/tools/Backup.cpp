@@ -310,10 +310,13 @@ void BackupWindow::saveDefault()
         passwordKept = false;
     {
         store::Transaction tx(m_ctx.DbSettings);
-        // A plain-text row of an earlier version goes in either case, and the saved choice
-        // settles a password that was to be asked for.
+        // A plain-text row of an earlier version goes in either case. Protection saved with no
+        // password kept stays the default all the same: the window opens with it on and each
+        // backup asks for the password, rather than the next backups going out unprotected.
         deletePasswordRow(m_ctx.DbSettings);
         DeleteOption(m_ctx.DbSettings, form(), askPasswordOption());
+        if (chkPW && (!passwordKept || txtPW[0].isEmpty()))
+            WriteOption(m_ctx.DbSettings, form(), askPasswordOption(), QStringLiteral("1"));
         WriteOption(m_ctx.DbSettings, form(), QStringLiteral("span"), chkSpan ? QStringLiteral("1") : QStringLiteral("0"));
         WriteOption(m_ctx.DbSettings, form(), QStringLiteral("verify"),
                     chkVerify ? QStringLiteral("1") : QStringLiteral("0"));
@@ -322,9 +325,10 @@ void BackupWindow::saveDefault()
         tx.commit();
     }
     if (!passwordKept) {
-        m_ctx.ui().message(QStringLiteral("Saved, except the password: this desktop offers no secret store (keyring) to "
-                                          "keep it in safely. Type it for each backup, or start a keyring service and "
-                                          "save the defaults again."),
+        m_ctx.ui().message(QStringLiteral("Saved, with password protection on, but not the password itself: this desktop "
+                                          "offers no secret store (keyring) to keep it in safely. Each backup will ask for "
+                                          "the password. To have it remembered, start a keyring service and save the "
+                                          "defaults again."),
                            MsgIcon::Exclamation);
         return;
     }
@@ -342,6 +346,15 @@ void BackupWindow::backUp()
     // is asked, compacted or written, whether the options are open or not.
     if (txtPW[0] != txtPW[1]) {
         m_ctx.ui().message(passwordsDifferText(), MsgIcon::Exclamation);
+        return;
+    }
+    // Protection on without a password (the saved default whose password no secret store
+    // kept) would write the backup unprotected: the password is asked for, the options shown.
+    if (chkPW && txtPW[0].isEmpty()) {
+        optionsDown = true;
+        m_ctx.ui().message(QStringLiteral("Password protection is on: type the password for this backup under "
+                                          "\"Password:\" and again under \"Confirm Password:\", then click Backup."),
+                           MsgIcon::Exclamation);
         return;
     }
     const QString proposed = ProposedArchiveName(m_ctx.CompanyName, m_ctx.now());

@@ -225,6 +225,9 @@ void BackupDialog::click(int index)
     pull();
     m_core->vbtexport_Click(index);
     push();
+    // A backup that asked for its password: what is typed next is the password.
+    if (index == 0 && m_core->optionsDown && m_core->passwordEnabled && m_txtPW[0]->text().isEmpty())
+        m_txtPW[0]->setFocus();
 }
 
 }  // namespace ombrelta::gui

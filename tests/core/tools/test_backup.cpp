@@ -278,17 +278,55 @@ TEST_F(BackupTest, SaveDefaultKeepsOneRowEachAndThePasswordOnlyInTheSecretStore)
     EXPECT_EQ(third->txtPW[1], QStringLiteral("disabled"));
 }
 
-TEST_F(BackupTest, WithoutASecretStoreSaveDefaultKeepsAllButThePasswordAndSaysSo)
+// Without a secret store the password is kept nowhere, but protection stays the saved
+// default: the window opens with it on and empty boxes, and each backup asks for the password
+// before it writes anything, never going out unprotected.
+TEST_F(BackupTest, WithoutASecretStoreProtectionStaysTheDefaultAndEachBackupAsksForThePassword)
 {
+    const QString password = QStringLiteral("Sekrit-4kq9");
     secrets.available = false;
     auto w = window();
     w->chkPW = true;
     w->chkPW_Click();
-    w->txtPW = {QStringLiteral("pw"), QStringLiteral("pw")};
+    w->txtPW = {password, password};
     w->vbtexport_Click(6);
-    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Saved, except the password")));
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Saved, with password protection on, but not the password itself")))
+        << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Each backup will ask for the password.")));
     EXPECT_EQ(optionRows(QStringLiteral("saveto")), 1);
     EXPECT_EQ(optionRows(QStringLiteral("password")), 0);
+    EXPECT_FALSE(ombrelta::testing::bytesOf(folder.file(QStringLiteral("settings.mdb"))).contains(password.toUtf8()));
+
+    for (int backup = 1; backup <= 2; ++backup) {
+        SCOPED_TRACE(backup);
+        auto next = window();
+        EXPECT_TRUE(next->chkPW);
+        EXPECT_TRUE(next->passwordEnabled);
+        EXPECT_EQ(next->txtPW[0], QString());
+        EXPECT_TRUE(next->txtPWMasked[0]);
+        next->chkBackup = {true, false, true, false};
+        dialogs.requests.clear();
+        dialogs.answers = {target(QStringLiteral("b%1.tvk").arg(backup))};
+        next->vbtexport_Click(0);
+        EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Password protection is on: type the password")))
+            << ui.lastText().toStdString();
+        EXPECT_TRUE(next->optionsDown);
+        EXPECT_TRUE(dialogs.requests.empty());
+        EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("b%1.tvk").arg(backup))));
+
+        next->txtPW = {password, password};
+        next->vbtexport_Click(0);
+        EXPECT_EQ(entries(target(QStringLiteral("b%1.tvk").arg(backup))),
+                  texts({"settings.mdb*", "names.mdb*", "loaddata.mdb*"}));
+        EXPECT_TRUE(TestArchive(target(QStringLiteral("b%1.tvk").arg(backup)), password).ok());
+    }
+
+    // Protection cleared and saved: the next window opens without it, and backs up plainly.
+    auto cleared = window();
+    cleared->chkPW = false;
+    cleared->chkPW_Click();
+    cleared->vbtexport_Click(6);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Saved."));
     EXPECT_FALSE(window()->chkPW);
 }
 
@@ -325,6 +363,12 @@ TEST_F(BackupTest, APlainTextPasswordOfAnEarlierVersionLeavesTheSettings)
             // Asked again at each opening, and told no more, until the defaults are saved.
             EXPECT_TRUE(window()->chkPW);
             EXPECT_EQ(ui.shown.size(), 1u);
+            // ... and asked for by the backup itself, which writes nothing without it.
+            dialogs.answers = {target(QStringLiteral("asked.tvk"))};
+            w->vbtexport_Click(0);
+            EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Password protection is on"))) << ui.lastText().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("asked.tvk"))));
+            dialogs.answers.clear();
             w->chkPW = false;
             w->chkPW_Click();
             w->vbtexport_Click(6);
