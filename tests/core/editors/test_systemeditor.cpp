@@ -475,6 +475,12 @@ TEST_F(SystemFixture, PipeButtonsAddUpdateAndRemoveRuns)
         EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), loss);
     }
     editor->setSelectedRuns({});
+    // A key the table does not hold is no pipe either.
+    editor->dd2_Selected(QStringLiteral("99999"));
+    EXPECT_TRUE(editor->pipeEntry().runLoss.isEmpty());
+    editor->vbtinternal_Click(0);
+    EXPECT_EQ(ui.lastText(), choose);
+    EXPECT_EQ(runs(QStringLiteral("n1")), QStringList{first});
     // The same pipe chosen again: its loss is shown and the run goes in.
     editor->dd2_Selected(QStringLiteral("9"));
     EXPECT_EQ(editor->pipeEntry().runLoss, QString::number(editors::job::PipeRunLoss(50, 0.5146, 70, 180)));
