@@ -200,6 +200,49 @@ private slots:
         }
     }
 
+    // Without a keyring, protection saved as the default stays the default: the next opening
+    // shows it ticked with empty boxes, and Backup asks for the password, showing the options
+    // with the first box ready for it, before anything is asked or written; typed, the backup
+    // is locked with it.
+    void withoutAKeyringEachBackupAsksForTheDefaultsPassword()
+    {
+        m_secrets.available = false;
+        {
+            auto dialog = open();
+            QTest::mouseClick(button(*dialog, 4), Qt::LeftButton);
+            tick(child<QCheckBox>(*dialog, QStringLiteral("chkPW")));  // Yes to the warning
+            QTest::keyClicks(child<QLineEdit>(*dialog, QStringLiteral("txtPW(0)")), QStringLiteral("Sekrit-4kq9"));
+            QTest::keyClicks(child<QLineEdit>(*dialog, QStringLiteral("txtPW(1)")), QStringLiteral("Sekrit-4kq9"));
+            QTest::mouseClick(button(*dialog, 6), Qt::LeftButton);  // Yes to the warning
+            QVERIFY2(m_data->ui.lastText().startsWith(QStringLiteral("Saved, with password protection on")),
+                     qPrintable(m_data->ui.lastText()));
+        }
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("office.tvk"));
+        m_dialogs.answers.push_back(path);
+        auto dialog = open();
+        auto* first = child<QLineEdit>(*dialog, QStringLiteral("txtPW(0)"));
+        QVERIFY(child<QCheckBox>(*dialog, QStringLiteral("chkPW"))->isChecked());
+        QVERIFY(first->isEnabled());
+        QCOMPARE(first->text(), QString());
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
+        QVERIFY(!child<QWidget>(*dialog, QStringLiteral("frameOptions"))->isVisible());
+
+        m_data->ui.shown.clear();
+        QTest::mouseClick(button(*dialog, 0), Qt::LeftButton);
+        QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
+        QVERIFY2(m_data->ui.lastText().startsWith(QStringLiteral("Password protection is on")), qPrintable(m_data->ui.lastText()));
+        QVERIFY(m_dialogs.requests.empty());
+        QVERIFY(child<QWidget>(*dialog, QStringLiteral("frameOptions"))->isVisible());
+        QCOMPARE(dialog->focusWidget(), first);
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Sekrit-4kq9"));
+        QTest::keyClicks(child<QLineEdit>(*dialog, QStringLiteral("txtPW(1)")), QStringLiteral("Sekrit-4kq9"));
+        QTest::mouseClick(button(*dialog, 0), Qt::LeftButton);
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        QVERIFY(ombrelta::tools::TestArchive(path, QStringLiteral("Sekrit-4kq9")).ok());
+        QVERIFY(!ombrelta::tools::TestArchive(path, QString()).ok());
+    }
+
     void everyTextShowsWholeAndNoControlLiesOverAnother_data()
     {
         QTest::addColumn<QString>("state");
