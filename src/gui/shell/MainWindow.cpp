@@ -168,6 +168,11 @@ public:
         m_window.setCurrentLoads(heat, sens, lat);
         m_inner.setCurrentLoads(heat, sens, lat);
     }
+    void clearCurrentLoads() override
+    {
+        m_window.clearCurrentLoads();
+        m_inner.clearCurrentLoads();
+    }
 
 private:
     MainWindow& m_window;

@@ -126,12 +126,28 @@ TEST_F(ElementServicesTest, IncompleteOpeningsAreQuietButUnknownChoicesAreTold)
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
 
-    set(4, {{"Type", QStringLiteral("99")}});
-    set(7, {{"skycurbconst", QStringLiteral("Bogus Curb")}, {"CurbHeight", 4}, {"Width", 2}, {"Height", 2}});
-    services.GetDBData(QStringLiteral("n4"));
-    EXPECT_EQ(messages(QStringLiteral("Data missing for a door, please run OmbrCheck to correct.")), 1);
-    services.GetDBData(QStringLiteral("n7"));
-    EXPECT_EQ(errorBoxes(), 1);
+    // Two choices naming rows the tables lack, pasted in one command: both items are left
+    // uncomputed and told in one message when the command ends, each logged.
+    set(4, {{"Type", QStringLiteral("99")}, {"Name", QStringLiteral("Door 1")}});
+    set(7, {{"skycurbconst", QStringLiteral("Bogus Curb")}, {"CurbHeight", 4}, {"Width", 2}, {"Height", 2},
+            {"Name", QStringLiteral("Skylight 1")}});
+    {
+        LoadsCommand paste(services);
+        for (const QString key : {QStringLiteral("n4"), QStringLiteral("n7")}) {
+            services.GetDBData(key);
+            services.CalcElementLoad(key);
+        }
+        EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    }
+    EXPECT_TRUE(uncomputed(4));
+    EXPECT_TRUE(uncomputed(7));
+    EXPECT_EQ(errorBoxes(), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The loads of these items could not be computed:"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Door 1: the reference tables hold no row for doors ID 99"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Skylight 1: "))) << told.toStdString();
+    EXPECT_EQ(errorLog().count(QStringLiteral("Procedure: CalcElementLoad")), 2) << errorLog().toStdString();
     ctx.setLoadServices(nullptr);
 }
 

@@ -189,6 +189,7 @@ TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)
 TEST_F(RecalcTest, BelowATurnedWallTheOpeningsThenTheWall)
 {
     reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;n;15;8"));
+    reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;0;0;0;0;0;0"));
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0"));
     set(4, {{"unsaved", 0}, {"Direction", 2}});
     set(3, {{"Direction", 0}, {"CLGHTM", 20}, {"HTGuValue", 0.05}});

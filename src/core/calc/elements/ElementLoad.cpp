@@ -115,9 +115,17 @@ double elementArea(const NodeRow& row, const QString& tag)
     return RoundTo(num(row, "Width") * num(row, "Height"), 2);
 }
 
-void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+bool isConstruction(const QString& tag)
 {
-    const int node = NodeNumber(keyOrNumber);
+    static const QStringList kinds{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
+                                   QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
+    return kinds.contains(tag);
+}
+
+bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp);
+
+void calcOne(AppContext& ctx, CalcState& state, int node, const ItemProblems& problems)
+{
     const bool multipliersFresh = state.multipliersFresh == node;
     state.multipliersFresh = -1;
     const QString key = QString::number(node);
@@ -136,7 +144,13 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 
     const double htd = GetHTD(ctx, state, key);
     ctx.CurrentDesignHour = GetDesignTime(ctx, key);
-    if ((tag == QLatin1String("window") || tag == QLatin1String("ceiling")) && !multipliersFresh) {
+    // A flagged item's stored multipliers may no longer hold (the design conditions changed, or
+    // they could not be looked up last time): they are looked up again before any load is taken
+    // from them, so that no path clears the flag with a figure from the old ones.
+    const QVariant flag = held->value(QStringLiteral("reCalculate"));
+    const bool flagged = !flag.isNull() && BoolOf(flag);
+    if (isConstruction(tag) && !multipliersFresh
+        && (tag == QLatin1String("window") || tag == QLatin1String("ceiling") || flagged)) {
         held.reset();
         GetDBData(ctx, state, key);
         held = requireNode(ctx, node);
@@ -174,7 +188,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
     } else if (tag == QLatin1String("skylight")) {
         area = elementArea(row, tag);
-        calcOne(ctx, state, row.value(QStringLiteral("Parent")).toString());
+        judgedOne(ctx, state, row.value(QStringLiteral("Parent")).toInt(), false);
         update.set(QStringLiteral("SesWindowArea"), area);
     } else if (tag == QLatin1String("floor")) {
         area = elementArea(row, tag);
@@ -189,6 +203,11 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
             state.CalcHumidification(ctx, QStringLiteral("n") + key);
     }
 
+    held.reset();
+    // What the lookup or the calculation could not find leaves the item uncomputed: no figure
+    // of the stored multipliers is written, and the flag stays (judgedOne).
+    if (!problems.empty())
+        return;
     const double heat = RoundHalfEven(area * hm);
     // With an overhang shadow the sunlit glass carries CLGHTM and the shaded glass the
     // shaded-glass HTM, each rounded to whole Btuh before they are added.
@@ -197,28 +216,65 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     update.set(QStringLiteral("CoolLoadSens"), sensible);
     update.set(QStringLiteral("CoolLoadLat"), 0.0);
     update.set(QStringLiteral("reCalculate"), false);
-    held.reset();
     update.write(ctx, node);
     if (!ctx.RecalcAllFlag)
         ctx.ui().setCurrentLoads(heat, sensible, 0);
 }
 
+// The one judge of an item's loads: computed, or, when anything it needs could not be found,
+// stored as uncomputed (StoreUncomputed) with the current item boxes empty. With passUp the
+// gatherer around (the recalculation of flagged items) tells the item; otherwise the command
+// tells it when it ends.
+bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp)
+{
+    std::optional<FailedItem> failed;
+    {
+        ItemProblems problems(state, passUp);
+        calcOne(ctx, state, node, problems);
+        if (problems.empty()) {
+            state.notices.itemComputed(node);
+            return true;
+        }
+        failed = FailedItem{node, problems.list(), kErrNoCurrentRecord};
+    }
+    StoreUncomputed(ctx, node);
+    if (!ctx.RecalcAllFlag)
+        ctx.ui().clearCurrentLoads();
+    if (!passUp)
+        state.notices.itemFailed(ctx, *failed);
+    return false;
+}
+
 }  // namespace
 
-void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+void StoreUncomputed(AppContext& ctx, int node)
+{
+    QueueWorkingRow(ctx, node,
+                    {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat"),
+                     QStringLiteral("reCalculate")},
+                    {0, 0, 0, 1});
+}
+
+bool ComputeElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber, bool passUp)
 {
     const QString key = keyOrNumber.trimmed();
     if (key == QLatin1String("Text1") || key == QLatin1String("txtID"))
-        return;
+        return true;
     CommandScope command(ctx, state);
     // Inside a calculation run the element's writes wait in the run's cache and the run is
     // the unit of work; on its own the element is one.
     std::optional<Transaction> transaction;
     if (!ctx.runCache)
         transaction.emplace(ctx.DbLoadData);
-    calcOne(ctx, state, key);
+    const bool computed = judgedOne(ctx, state, NodeNumber(key), passUp);
     if (transaction)
         transaction->commit();
+    return computed;
+}
+
+void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    ComputeElementLoad(ctx, state, keyOrNumber, false);
 }
 
 void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
