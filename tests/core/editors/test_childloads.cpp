@@ -283,6 +283,40 @@ TEST_F(ChildLoads, AnOpeningThatCannotBeComputedLeavesItsSiblingsToTheReport)
     EXPECT_TRUE(value(shaded, QStringLiteral("reCalculate")).toBool());
 }
 
+// The system's heating box, as the system opens, holds what the report counts for the job as
+// it stands: its pipe run and the humidification of the air its rooms take in now, not the
+// humidification the last report left for the rooms as they were. A room turned unconditioned
+// or cooled only takes no heating air, and the box follows at once.
+TEST_F(ChildLoads, TheSystemsHeatingBoxCountsTheHumidificationOfTheJobAsItStands)
+{
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node, tag, pipesize, heatloss, ID) VALUES "
+                                       "('working', 1, 'system', '2 in.', '5661', 9)"));
+    open(*room, QStringLiteral("n5"));
+    for (const auto& [box, size] : {std::pair{5, "40"}, {6, "30"}, {7, "9"}})
+        room->cD1_Change(box, QString::fromLatin1(size));
+    open(*system, QStringLiteral("n1"));
+    system->chkhum_Click(true);
+    system->fpdRH_ValueSet(QStringLiteral("40"));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    std::map<std::string, double> shown;
+    for (const char* type : {"Unconditioned Area", "Conditioned Area", "Cooled, not Heated Area", "Heated, not Cooled Area"}) {
+        SCOPED_TRACE(type);
+        open(*room, QStringLiteral("n5"));
+        room->Combo2_Click(QString::fromLatin1(type));
+        ui.currentLoads.clear();
+        open(*system, QStringLiteral("n1"));
+        ASSERT_FALSE(ui.currentLoads.empty());
+        shown[type] = ui.currentLoads.back().heat;
+        ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+        EXPECT_EQ(shown[type], 5661 + stored(QStringLiteral("n1"), "humidloss"));
+        EXPECT_EQ(shown[type], stored(QStringLiteral("n1"), "HeatLoad"));
+    }
+    EXPECT_EQ(shown["Unconditioned Area"], 5661);
+    EXPECT_EQ(shown["Cooled, not Heated Area"], 5661);
+    EXPECT_GT(shown["Conditioned Area"], 5661);
+    EXPECT_EQ(shown["Heated, not Cooled Area"], shown["Conditioned Area"]);
+}
+
 // A floor whose loads cannot be worked out, three ways: the 19AH floor (over an unconditioned
 // space, 600 sq ft: 2,202 Btuh at Chicago's HTD of 67.9) with the outdoor winter set to 54 (HTD
 // 16, below its charts' 17.5); the same floor stored as a partition with a WTD of 5 and the
