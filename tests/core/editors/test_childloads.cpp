@@ -350,6 +350,15 @@ struct UncomputedFloor : ChildLoads, ::testing::WithParamInterface<Unworkable> {
             return shown.text.contains(QStringLiteral("could not be computed"));
         }));
     }
+    QStringList childrenTagged(const QString& parent, const QString& tag)
+    {
+        QStringList keys;
+        for (const QString& key : tree().childKeys(parent)) {
+            if (tree().item(key).tag == tag)
+                keys << key;
+        }
+        return keys;
+    }
     bool uncomputed(const QString& key)
     {
         return value(key, QStringLiteral("reCalculate")).toInt() == 1 && stored(key, "HeatLoad") == 0
@@ -386,12 +395,21 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
         {"open", [&] { open(*floorEditor, floor); }, 0, true},
         {"open again", [&] { open(*floorEditor, floor); }, 0, true},
         {"save", [&] { floorEditor->fpDS3_Change(0, QStringLiteral("31")); }, 1, true},
-        {"paste", [&] {
-             on(floor, store::CopyItem);
-             on(QStringLiteral("n5"), store::PasteItem);
-             floors << tree().childKeys(QStringLiteral("n5")).back();
-         }, 1, false},
         {"drop", [&] { floors << ombrelta::shell::DropItem(ctx, floor, QStringLiteral("n5"), true); }, 1, false},
+        {"paste of the room", [&] {
+             on(QStringLiteral("n5"), store::CopyItem);
+             on(QStringLiteral("n1"), store::PasteItem);
+             for (const QString& room : tree().childKeys(QStringLiteral("n1"))) {
+                 if (room != QStringLiteral("n5") && tree().item(room).tag == QStringLiteral("room"))
+                     floors << childrenTagged(room, QStringLiteral("floor"));
+             }
+         }, 1, false},
+        {"room's space type", [&] {
+             open(*room, QStringLiteral("n5"));
+             for (const auto& [box, size] : {std::pair{5, "40"}, {6, "30"}, {7, "9"}})
+                 room->cD1_Change(box, QString::fromLatin1(size));
+             room->Combo2_Click(QStringLiteral("Heated, not Cooled Area"));
+         }, 1, false},
         {"batch change", [&] {
              ombrelta::tools::BatchChangeWindow batch(ctx);
              batch.Form_Load();
@@ -418,13 +436,19 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
         ui.setCurrentLoads(1, 2, 3);  // the item shown before
         p.take();
         EXPECT_EQ(toldUncomputed(), p.told) << ui.shownTexts().toStdString();
+        for (const auto& shown : ui.shown) {
+            // Each item once in its message: no more lines than floors.
+            EXPECT_LE(shown.text.count(QStringLiteral(" lies outside the MJ8 charts")) + shown.text.count(QStringLiteral("floors ID")),
+                      floors.size())
+                << shown.text.toStdString();
+        }
         for (const QString& key : std::as_const(floors))
             EXPECT_TRUE(uncomputed(key)) << key.toStdString();
         if (p.showsTheFloor) {
             EXPECT_FALSE(ui.boxes);
         }
     }
-    ASSERT_EQ(floors.size(), 3);
+    ASSERT_EQ(floors.size(), 4);
 
     // The correction, to the design temperature or to each floor in its editor, computes it.
     if (how == Unworkable::OffTheCharts)
@@ -445,6 +469,19 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
     ui.shown.clear();
     EXPECT_FALSE(reportsShut());
     EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
+
+    // Put off again the same way, the floor is told anew when it is next opened.
+    if (how == Unworkable::OffTheCharts) {
+        customer->cD1_Change(0, QStringLiteral("54"));
+    } else {
+        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
+            how == Unworkable::StoredPartitionWtd ? QVariant(5) : QVariant(QStringLiteral("9999")));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    }
+    ui.shown.clear();
+    open(*floorEditor, floor);
+    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(uncomputed(floor));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, UncomputedFloor,
