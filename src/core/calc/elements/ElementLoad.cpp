@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "calc/elements/ConstructionBranches.h"
 #include "calc/elements/ConstructionData.h"
@@ -124,7 +125,17 @@ bool isConstruction(const QString& tag)
 
 bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp);
 
-void calcOne(AppContext& ctx, CalcState& state, int node, const ItemProblems& problems)
+// An item's figures as its calculation found them, stored only when nothing it needed was
+// missing (judgedOne).
+struct ItemFigures {
+    RowUpdate update;
+    double heat = 0;
+    double sensible = 0;
+};
+
+// Works out an item's figures; nothing for an item whose row this does not write (an
+// information item, a room, a system).
+std::optional<ItemFigures> calcOne(AppContext& ctx, CalcState& state, int node)
 {
     const bool multipliersFresh = state.multipliersFresh == node;
     state.multipliersFresh = -1;
@@ -133,13 +144,13 @@ void calcOne(AppContext& ctx, CalcState& state, int node, const ItemProblems& pr
     std::optional<NodeRow> held = requireNode(ctx, node);
     const QString tag = held->value(QStringLiteral("Tag")).toString();
     if (tag == QLatin1String("ivd"))
-        return;
+        return std::nullopt;
     // A room's own loads come from its editor, a system's from its editor and the
     // humidification step: neither row is written here.
     if (tag == QLatin1String("room") || tag == QLatin1String("system")) {
         if (!ctx.RecalcAllFlag)
             ctx.ui().setCurrentLoads(0, 0, 0);
-        return;
+        return std::nullopt;
     }
 
     const double htd = GetHTD(ctx, state, key);
@@ -204,21 +215,15 @@ void calcOne(AppContext& ctx, CalcState& state, int node, const ItemProblems& pr
     }
 
     held.reset();
-    // What the lookup or the calculation could not find leaves the item uncomputed: no figure
-    // of the stored multipliers is written, and the flag stays (judgedOne).
-    if (!problems.empty())
-        return;
-    const double heat = RoundHalfEven(area * hm);
+    ItemFigures figures{std::move(update), RoundHalfEven(area * hm), 0};
     // With an overhang shadow the sunlit glass carries CLGHTM and the shaded glass the
     // shaded-glass HTM, each rounded to whole Btuh before they are added.
-    const double sensible = slm != 0 ? RoundTo(c * shade.sunlit, 0) + RoundTo(shade.shaded * cNorth, 0) : RoundTo(c * area, 0);
-    update.set(QStringLiteral("HeatLoad"), heat);
-    update.set(QStringLiteral("CoolLoadSens"), sensible);
-    update.set(QStringLiteral("CoolLoadLat"), 0.0);
-    update.set(QStringLiteral("reCalculate"), false);
-    update.write(ctx, node);
-    if (!ctx.RecalcAllFlag)
-        ctx.ui().setCurrentLoads(heat, sensible, 0);
+    figures.sensible = slm != 0 ? RoundTo(c * shade.sunlit, 0) + RoundTo(shade.shaded * cNorth, 0) : RoundTo(c * area, 0);
+    figures.update.set(QStringLiteral("HeatLoad"), figures.heat);
+    figures.update.set(QStringLiteral("CoolLoadSens"), figures.sensible);
+    figures.update.set(QStringLiteral("CoolLoadLat"), 0.0);
+    figures.update.set(QStringLiteral("reCalculate"), false);
+    return figures;
 }
 
 // The one judge of an item's loads: computed, or, when anything it needs could not be found,
@@ -230,8 +235,15 @@ bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp)
     std::optional<FailedItem> failed;
     {
         ItemProblems problems(state, passUp);
-        calcOne(ctx, state, node, problems);
+        const std::optional<ItemFigures> figures = calcOne(ctx, state, node);
+        // What the lookup or the calculation could not find leaves the item uncomputed: no
+        // figure of its stored multipliers is written, and its flag stays.
         if (problems.empty()) {
+            if (figures) {
+                figures->update.write(ctx, node);
+                if (!ctx.RecalcAllFlag)
+                    ctx.ui().setCurrentLoads(figures->heat, figures->sensible, 0);
+            }
             state.notices.itemComputed(node);
             return true;
         }
