@@ -180,6 +180,28 @@ private slots:
         QVERIFY(front()->objectName() != QStringLiteral("frmWall"));
     }
 
+    // The current item boxes are light red only while the item in front lacks a required
+    // input: a wall without its type colours them, and whatever opens after it (a complete
+    // room, the system, its infiltration, Customer Information) shows them in their usual
+    // colour; the wall opened again colours them again.
+    void theIncompleteColourStaysWithItsItem()
+    {
+        start();
+        // The room as a stored job holds it, its sizes complete.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0 WHERE job = 'working' AND Node = 5"));
+        const QString wall = add(ombrelta::store::AddWall);
+        click(ArrayName(QStringLiteral("vaBtn1"), 0));  // its direction: the wall lets go, its type still missing
+        QVERIFY(!ctx().RequiredEntryFlag);
+        QVERIFY(loadsLightRed());
+        for (const QString& next : {QStringLiteral("n5"), QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("custinfo")}) {
+            open(wall);
+            QVERIFY2(loadsLightRed(), qPrintable(next));
+            open(next);
+            QVERIFY2(front()->objectName() != QStringLiteral("frmWall"), qPrintable(next));
+            QVERIFY2(!loadsLightRed(), qPrintable(next));
+        }
+    }
+
     void blockLoadWallsAndThePresetGrid()
     {
         start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -35,7 +36,12 @@ public:
                                                                                                : store::MsgAnswer::Ok;
     }
     void openFile(const QString& path) override { opened.push_back(path); }
-    void setCurrentLoads(double heat, double sens, double lat) override { currentLoads.push_back({heat, sens, lat}); }
+    void setCurrentLoads(double heat, double sens, double lat) override
+    {
+        currentLoads.push_back({heat, sens, lat});
+        boxes = currentLoads.back();
+    }
+    void clearCurrentLoads() override { boxes.reset(); }
 
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
     // Every message shown so far, joined with "|".
@@ -55,6 +61,8 @@ public:
         double lat;
     };
     std::vector<Loads> currentLoads;
+    // What the current item boxes show now: nothing once emptied.
+    std::optional<Loads> boxes;
 
 private:
     std::deque<store::MsgAnswer> m_answers;

@@ -287,6 +287,11 @@ void EditorFrame::LoadNode(const QString& key)
 {
     if (refusesLoad())
         return;
+    // Opening an item that could not be computed says nothing already said about it: its
+    // empty current item boxes show it.
+    std::optional<calc::elements::OpeningItem> opening;
+    if (calc::elements::CalcState* state = calc::elements::InstalledCalcState(m_ctx))
+        opening.emplace(*state);
     const bool loaded =
         trap(m_ctx, m_windowName, QStringLiteral("LoadNode(") + key + QStringLiteral(")"), [&] { loadRow(key); });
     if (!loaded)

@@ -8,7 +8,7 @@
 namespace ombrelta::store {
 
 TreeCommand::TreeCommand(AppContext& ctx)
-    : m_ctx(ctx), m_tree(ctx.jobTree()), m_state(m_tree.saveState()), m_transaction(ctx.DbLoadData)
+    : m_ctx(ctx), m_loadsCommand(ctx.loads()), m_tree(ctx.jobTree()), m_state(m_tree.saveState()), m_transaction(ctx.DbLoadData)
 {
 }
 

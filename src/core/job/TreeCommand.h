@@ -42,6 +42,9 @@ public:
 
 private:
     AppContext& m_ctx;
+    // First, so that it ends last: what the calculations of the command met is told once the
+    // rows are stored or put back.
+    LoadsCommand m_loadsCommand;
     ItemTree& m_tree;
     ItemTree::State m_state;
     Transaction m_transaction;

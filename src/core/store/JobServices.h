@@ -46,6 +46,23 @@ public:
         (void)progress;
         return true;
     }
+    // One command of the user's (a paste, a drop, a batch change) begins and ends: what the
+    // element calculations met during it, such as the items whose loads could not be computed,
+    // is told once, in one message, when the outermost command ends.
+    virtual void beginCommand() {}
+    virtual void endCommand() {}
+};
+
+// One command of the element calculations for a scope (LoadServices::beginCommand).
+class LoadsCommand {
+public:
+    explicit LoadsCommand(LoadServices& loads) : m_loads(loads) { m_loads.beginCommand(); }
+    ~LoadsCommand() { m_loads.endCommand(); }
+    LoadsCommand(const LoadsCommand&) = delete;
+    LoadsCommand& operator=(const LoadsCommand&) = delete;
+
+private:
+    LoadServices& m_loads;
 };
 
 }  // namespace ombrelta::store

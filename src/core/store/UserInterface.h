@@ -33,6 +33,8 @@ public:
         (void)sens;
         (void)lat;
     }
+    // Empties those boxes: the item shown has no load to show (it could not be computed).
+    virtual void clearCurrentLoads() {}
 };
 
 // Answers every question with its default and shows nothing: for batch runs and tools.

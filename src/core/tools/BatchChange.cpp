@@ -191,6 +191,9 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
         m_ctx.jobTree().select(customer);
         m_ctx.shell().NodeClick(customer);
 
+        // The items that cannot be computed with the new construction are told in one
+        // message, once the pass is stored.
+        store::LoadsCommand command(m_ctx.loads());
         store::Transaction tx(m_ctx.DbLoadData);
         // The items are recalculated behind the customer editor: like a recalculation of all
         // systems, the pass leaves the current item boxes to the item in front.

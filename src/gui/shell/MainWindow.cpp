@@ -168,6 +168,11 @@ public:
         m_window.setCurrentLoads(heat, sens, lat);
         m_inner.setCurrentLoads(heat, sens, lat);
     }
+    void clearCurrentLoads() override
+    {
+        m_window.clearCurrentLoads();
+        m_inner.clearCurrentLoads();
+    }
 
 private:
     MainWindow& m_window;
@@ -400,8 +405,16 @@ void MainWindow::ShowForm(QWidget* window)
 {
     if (!window)
         return;
-    clearCurrentLoads();
+    clearCurrentItem();
     putInFront(window);
+}
+
+void MainWindow::clearCurrentItem()
+{
+    // Empty and in their usual colour: the item put in front next fills them, and colours them
+    // only when it lacks a required input itself.
+    clearCurrentLoads();
+    setCurrentLoadsValid(true);
 }
 
 void MainWindow::putInFront(QWidget* window)
@@ -426,7 +439,7 @@ void MainWindow::NodeClick(const QString& key)
         if (!store::TreeNodeExists(m_ctx, key))
             return;
         FlagGuard editorBusy(m_ctx.EditorBusyFlag);
-        clearCurrentLoads();
+        clearCurrentItem();
         openByTag(key, m_ctx.jobTree().item(key).tag);
         m_editorTouched = false;
     };

@@ -147,6 +147,8 @@ private:
     void openByTag(const QString& key, const QString& tag);
     // Puts the editor window in front, the current item boxes as its load left them.
     void putInFront(QWidget* window);
+    // The current item boxes as no item has them: empty, not marked incomplete.
+    void clearCurrentItem();
     void refreshPickers(QWidget* window, const QStringList& names);
     void loadEditorWindow(const QString& name);
     // A modeless tool window: the one already open comes to the front, else a new one opens.

@@ -88,6 +88,15 @@ void ElementFixture::julyAfternoon()
     design(10, 95, 70, 75);
 }
 
+bool ElementFixture::uncomputed(int number)
+{
+    for (const char* column : {"HeatLoad", "CoolLoadSens", "CoolLoadLat"}) {
+        if (value(number, QString::fromLatin1(column)).toDouble() != 0)
+            return false;
+    }
+    return value(number, QStringLiteral("reCalculate")).toInt() == 1;
+}
+
 int ElementFixture::errorBoxes() const
 {
     int count = 0;

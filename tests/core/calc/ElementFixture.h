@@ -48,6 +48,9 @@ protected:
     // The usual design: basicJob at 15:00 in July, range M at latitude 44, HTD 60 and CTD 20.
     void julyAfternoon();
 
+    // The item is stored as one whose loads could not be computed: loads 0, still flagged.
+    bool uncomputed(int number);
+
     int errorBoxes() const;
     int messages(const QString& text) const;
     QString errorLog() const;

@@ -65,26 +65,25 @@ TEST_F(ConstructionDataTest, WallMultipliers)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
-TEST_F(ConstructionDataTest, WallWithoutCoolingRowIsToldOncePerCommand)
+// A wall whose cooling row is missing has no multipliers to give: the lookup hands back why
+// and stores the wall uncomputed (loads 0, flagged), telling nothing itself; the wall's own
+// calculation tells it.
+TEST_F(ConstructionDataTest, AWallWithoutItsCoolingRowIsStoredUncomputed)
 {
     reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
-    node(3, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"CLGHTM", 7}});
-    node(4, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}});
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"CLGHTM", 7}, {"HeatLoad", 50}});
     // A partition needs no cooling row.
     node(5, 2, QStringLiteral("wall"), {{"Direction", 4}, {"Type", QStringLiteral("1")}, {"partstd", 12}, {"partwtd", 40}});
-    {
-        CommandScope command(ctx, state);
-        for (const char* key : {"n3", "n4", "n5"})
-            GetDBData(ctx, state, QString::fromLatin1(key));
-        EXPECT_EQ(errorBoxes(), 0);
-    }
-    EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 0);
+    const DBData wall = GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(wall.problems, QStringList{QStringLiteral("the reference tables hold no row for WallCLTD group \"A\" direction "
+                                                        "\"s\" time \"15\"")});
+    EXPECT_TRUE(uncomputed(3));
     EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 0.05);
+    EXPECT_TRUE(GetDBData(ctx, state, QStringLiteral("n5")).problems.isEmpty());
     EXPECT_NEAR(number(5, QStringLiteral("CLGHTM")), 0.6, 1e-9);
-    EXPECT_EQ(errorBoxes(), 1);
-    const QString log = errorLog();
-    EXPECT_EQ(log.count(QStringLiteral("WallCLTD group \"A\" direction \"s\" time \"15\"")), 1);
-    EXPECT_EQ(log.count(QLatin1Char('\n')), 1);
+    EXPECT_FALSE(uncomputed(5));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(errorLog(), QString());
 }
 
 TEST_F(ConstructionDataTest, DoorMultipliers)
@@ -119,26 +118,21 @@ TEST_F(ConstructionDataTest, DoorMultipliers)
     EXPECT_EQ(number(4, QStringLiteral("HTGuValue")), 0.3);
 }
 
-TEST_F(ConstructionDataTest, DoorOfAnUnknownTypeIsToldOncePerCommand)
+// A door whose type names no row of the table cannot be rated: the lookup says why and stores
+// the door uncomputed. A door with no type chosen yet is not complete, not a fault: nothing
+// said, nothing written.
+TEST_F(ConstructionDataTest, ADoorOfAnUnknownTypeIsStoredUncomputed)
 {
     node(3, 2, QStringLiteral("wall"), {{"Direction", 2}});
-    node(4, 3, QStringLiteral("door"), {{"Type", QStringLiteral("77")}});
-    node(5, 3, QStringLiteral("door"), {{"Type", QStringLiteral("78")}});
+    node(4, 3, QStringLiteral("door"), {{"Type", QStringLiteral("77")}, {"HeatLoad", 40}});
     node(6, 3, QStringLiteral("door"), {{"HTGuValue", 9}});
-    const QString text = QStringLiteral("Data missing for a door, please run OmbrCheck to correct.");
-    GetDBData(ctx, state, QStringLiteral("n4"));
-    EXPECT_EQ(messages(text), 1);
-    {
-        CommandScope command(ctx, state);
-        GetDBData(ctx, state, QStringLiteral("n4"));
-        GetDBData(ctx, state, QStringLiteral("n5"));
-    }
-    EXPECT_EQ(messages(text), 2);
-    // a door with no type chosen yet is not complete, not a fault: nothing said, nothing written
-    GetDBData(ctx, state, QStringLiteral("n6"));
-    EXPECT_EQ(messages(text), 2);
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for doors ID 77")});
+    EXPECT_TRUE(uncomputed(4));
+    EXPECT_TRUE(GetDBData(ctx, state, QStringLiteral("n6")).problems.isEmpty());
     EXPECT_EQ(number(6, QStringLiteral("HTGuValue")), 9);
-    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_FALSE(uncomputed(6));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
 }
 
 TEST_F(ConstructionDataTest, CeilingMultipliers)
@@ -154,12 +148,15 @@ TEST_F(ConstructionDataTest, CeilingMultipliers)
     GetDBData(ctx, state, QStringLiteral("n3"));
     EXPECT_NEAR(number(3, QStringLiteral("CLGHTM")), 0.6, 1e-9);
 
-    // A reference row the catalogue no longer has: only UValue is cleared.
+    // A reference row the catalogue no longer has: only UValue is cleared, and the ceiling is
+    // stored uncomputed, as no load may come from the multipliers left.
     set(3, {{"Type", QStringLiteral("99")}, {"HTGuValue", 9}, {"CLGHTM", 9}});
-    GetDBData(ctx, state, QStringLiteral("n3"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n3")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for ceilings ID 99")});
     EXPECT_EQ(number(3, QStringLiteral("UValue")), 0);
     EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 9);
     EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 9);
+    EXPECT_TRUE(uncomputed(3));
 
     // No cooling TD: the multiplier is 0 though the row exists; U is still refreshed.
     set(3, {{"Type", QStringLiteral("5")}, {"partstd", -999}, {"partwtd", -999}});
@@ -175,12 +172,15 @@ TEST_F(ConstructionDataTest, CeilingMultipliers)
     GetDBData(ctx, state, QStringLiteral("n3"));
     EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 9);
 
-    // A group without cooling rows cannot be rated: logged, nothing stored.
-    set(3, {{"Type", QStringLiteral("6")}, {"HTGuValue", 9}});
-    GetDBData(ctx, state, QStringLiteral("n3"));
+    // A group without cooling rows cannot be rated: nothing of the lookup stored, the ceiling
+    // uncomputed, and what stopped it handed back for its calculation to tell.
+    set(3, {{"Type", QStringLiteral("6")}, {"HTGuValue", 9}, {"reCalculate", 0}});
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n3")).problems,
+              QStringList{QStringLiteral("a value it needs is not a number (no CLTD for ceiling group 9)")});
     EXPECT_EQ(number(3, QStringLiteral("HTGuValue")), 9);
-    EXPECT_EQ(errorBoxes(), 1);
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("Procedure: GetDBData -")));
+    EXPECT_TRUE(uncomputed(3));
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
 }
 
 TEST_F(ConstructionDataTest, FloorMultipliers)
@@ -203,41 +203,35 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
         EXPECT_FALSE(out.FValueFlag);
         EXPECT_FALSE(out.HTDOffCharts);
     }
-    // A heating TD off the charts is told once per command, naming the floor and what to
-    // change, and nothing is stored: the difference of the design temperatures below them,
-    // a partition's WTD above them.
-    set(1, {{"Name", QStringLiteral("Main")}});
-    set(2, {{"Name", QStringLiteral("Office")}});
-    set(3, {{"Name", QStringLiteral("Floor 1")}});
+    // A heating TD off the charts leaves nothing to read: no multiplier is stored, the floor is
+    // stored uncomputed, and what to change is handed back for its calculation to tell: the
+    // difference of the design temperatures below them, a partition's WTD above them.
     design(10, 95, 27, 75);
     const DBData low = GetDBData(ctx, state, QStringLiteral("n3"));
     EXPECT_TRUE(low.HTDOffCharts);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.lastText(), QStringLiteral("Main > Office > Floor 1: the difference of 17 degrees F between the indoor and the "
-                                            "outdoor winter design temperature (Customer Information) lies outside the MJ8 charts "
-                                            "its construction is read from, which run from 20 to 140 degrees F.\n\nIts loads were "
-                                            "not worked out again."));
+    EXPECT_EQ(low.problems, QStringList{QStringLiteral("the difference of 17 degrees F between the indoor and the outdoor winter "
+                                                       "design temperature (Customer Information) lies outside the MJ8 charts "
+                                                       "its construction is read from, which run from 20 to 140 degrees F")});
     EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
+    EXPECT_TRUE(uncomputed(3));
     design(10, 95, 70, 75);
     set(3, {{"partstd", 12}, {"partwtd", 150}});
-    {
-        CommandScope command(ctx, state);
-        GetDBData(ctx, state, QStringLiteral("n3"));
-        GetDBData(ctx, state, QStringLiteral("n3"));
-    }
-    ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Main > Office > Floor 1: its WTD of 150 lies outside the MJ8 charts "
-                                                        "its construction is read from, which run from 20 to 140 degrees F "
-                                                        "(a WTD from 17.5 to 142.5)")))
-        << ui.lastText().toStdString();
+    const DBData high = GetDBData(ctx, state, QStringLiteral("n3"));
+    ASSERT_EQ(high.problems.size(), 1);
+    EXPECT_TRUE(high.problems.front().startsWith(QStringLiteral("its WTD of 150 lies outside the MJ8 charts its construction is "
+                                                                "read from, which run from 20 to 140 degrees F (a WTD from "
+                                                                "17.5 to 142.5)")))
+        << high.problems.front().toStdString();
     EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), 27.5);
     // The first and last TD the charts read, and a WTD of 0, which reads none and loses nothing.
     for (const auto& [wtd, htghtm] : {std::pair{17.5, 15.0}, {142.5, 45.0}, {0.0, 0.0}}) {
         set(3, {{"partwtd", wtd}});
-        EXPECT_FALSE(GetDBData(ctx, state, QStringLiteral("n3")).HTDOffCharts) << wtd;
+        const DBData read = GetDBData(ctx, state, QStringLiteral("n3"));
+        EXPECT_FALSE(read.HTDOffCharts) << wtd;
+        EXPECT_TRUE(read.problems.isEmpty()) << wtd;
         EXPECT_EQ(number(3, QStringLiteral("HTGHTM")), htghtm) << wtd;
     }
-    EXPECT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
     set(3, {{"partstd", -999}, {"partwtd", -999}});
 
     // Catalogue numbers 21 and 22 have no cooling without heating steps.
@@ -253,10 +247,12 @@ TEST_F(ConstructionDataTest, FloorMultipliers)
     EXPECT_TRUE(slab.FValueFlag);
     EXPECT_EQ(number(3, QStringLiteral("CLGHTM")), 3);
 
-    set(3, {{"Type", QStringLiteral("99")}});
-    GetDBData(ctx, state, QStringLiteral("n3"));
+    set(3, {{"Type", QStringLiteral("99")}, {"reCalculate", 0}});
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n3")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for floors ID 99")});
     for (const char* column : {"UValue", "HTGuValue", "CLGHTM", "HTGHTM"})
         EXPECT_EQ(number(3, QString::fromLatin1(column)), 0) << column;
+    EXPECT_TRUE(uncomputed(3));
 
     // No construction chosen yet: nothing to look up, nothing stored, nothing to report.
     set(3, {{"Type", QVariant()}, {"HTGHTM", 9}});

@@ -204,11 +204,16 @@ TEST_F(ElementLoadTest, FloorsSlabsAndRadiantFloors)
     EXPECT_EQ(sens(5), 1001);  // 1000.5 rounds up
     EXPECT_EQ(errorBoxes(), 0);
 
-    // A construction the catalogue no longer has is told and counts as not radiant.
+    // A construction the catalogue no longer has leaves the floor uncomputed, told once: no
+    // load from the multiplier it kept, and no figure in the current item boxes.
     set(5, {{"Type", QStringLiteral("99")}, {"slab", 0}, {"Length", 10}, {"HTGHTM", 3}});
     calc(QStringLiteral("n5"));
-    EXPECT_EQ(heat(5), 300);
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(uncomputed(5));
+    EXPECT_FALSE(ui.boxes);
+    EXPECT_EQ(errorBoxes(), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("the reference tables hold no row for floors ID 99")))
+        << ui.lastText().toStdString();
 }
 
 // The quantity and heating multiplier an element's load was taken with multiply out to that

@@ -45,6 +45,52 @@ TEST_F(ElementServicesTest, TreeOperationsReachTheCalculation)
     ctx.setLoadServices(nullptr);
 }
 
+// An item that is not flagged, its loads worked out before, whose lookup now fails (as a paste
+// or a batch change runs the lookup, then the calculation): the calculation takes no figure from
+// the multipliers the lookup could not refresh. A partition floor whose WTD lies off its charts,
+// a wall whose cooling row is gone, a door whose construction is gone: each left at 0, flagged,
+// and told once.
+TEST_F(ElementServicesTest, ALookupThatFailsLeavesNoFigureForTheCalculationAfterIt)
+{
+    julyAfternoon();
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;usefvalue;useptdh;usecltdadj;UValue;GroupNu;20M;20;25\n"
+                                                       "7;19;0;1;0;0.5;\\N;4;30;35"));
+    reference(QStringLiteral("walls"), QStringLiteral("ID;Wall Type;Depth #;UValue;group\n1;Frame;0;0.05;A"));
+    node(3, 2, QStringLiteral("wall"), {{"Direction", 2}, {"Length", 10}, {"Height", 10}});
+    const struct {
+        const char* name;
+        const char* tag;
+        ombrelta::testing::Columns columns;
+    } cases[] = {
+        {"partition floor", "floor", {{"Type", QStringLiteral("7")}, {"partstd", 10}, {"partwtd", 5}, {"Width", 20}, {"Length", 30},
+                                      {"HTGuValue", 0.5}, {"HTGHTM", 1.05}}},
+        {"wall", "wall", {{"Type", QStringLiteral("1")}, {"Direction", 4}, {"Length", 10}, {"Height", 8}, {"HTGuValue", 0.05},
+                          {"CLGHTM", 20}}},
+        {"door", "door", {{"Type", QStringLiteral("77")}, {"Width", 3}, {"Height", 7}, {"HTGuValue", 0.4}, {"CLGHTM", 10}}},
+    };
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    int item = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++item;
+        node(item, QString::fromLatin1(c.tag) == QLatin1String("door") ? 3 : 2, QString::fromLatin1(c.tag), c.columns);
+        set(item, {{"HeatLoad", 630}, {"CoolLoadSens", 40}});
+        ui.shown.clear();
+        {
+            LoadsCommand paste(services);
+            const QString key = QStringLiteral("n") + QString::number(item);
+            services.GetDBData(key);
+            services.CalcElementLoad(key);
+        }
+        EXPECT_TRUE(uncomputed(item));
+        EXPECT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
+        EXPECT_FALSE(ui.boxes);
+    }
+    ctx.setLoadServices(nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -126,12 +172,28 @@ TEST_F(ElementServicesTest, IncompleteOpeningsAreQuietButUnknownChoicesAreTold)
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
 
-    set(4, {{"Type", QStringLiteral("99")}});
-    set(7, {{"skycurbconst", QStringLiteral("Bogus Curb")}, {"CurbHeight", 4}, {"Width", 2}, {"Height", 2}});
-    services.GetDBData(QStringLiteral("n4"));
-    EXPECT_EQ(messages(QStringLiteral("Data missing for a door, please run OmbrCheck to correct.")), 1);
-    services.GetDBData(QStringLiteral("n7"));
-    EXPECT_EQ(errorBoxes(), 1);
+    // Two choices naming rows the tables lack, pasted in one command: both items are left
+    // uncomputed and told in one message when the command ends, each logged.
+    set(4, {{"Type", QStringLiteral("99")}, {"Name", QStringLiteral("Door 1")}});
+    set(7, {{"skycurbconst", QStringLiteral("Bogus Curb")}, {"CurbHeight", 4}, {"Width", 2}, {"Height", 2},
+            {"Name", QStringLiteral("Skylight 1")}});
+    {
+        LoadsCommand paste(services);
+        for (const QString& key : {QStringLiteral("n4"), QStringLiteral("n7")}) {
+            services.GetDBData(key);
+            services.CalcElementLoad(key);
+        }
+        EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    }
+    EXPECT_TRUE(uncomputed(4));
+    EXPECT_TRUE(uncomputed(7));
+    EXPECT_EQ(errorBoxes(), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The loads of these items could not be computed:"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Door 1: the reference tables hold no row for doors ID 99"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Skylight 1: "))) << told.toStdString();
+    EXPECT_EQ(errorLog().count(QStringLiteral("Procedure: CalcElementLoad")), 2) << errorLog().toStdString();
     ctx.setLoadServices(nullptr);
 }
 

@@ -128,6 +128,33 @@ TEST_F(RecalcTest, AFloorOffItsChartsIsToldWithTheItemsThatFailed)
     EXPECT_EQ(number(3, QStringLiteral("HeatLoad")), 270);
 }
 
+// A ceiling whose construction left the catalogue, met first as the ceiling of its flagged
+// skylight and then on its own: the recalculation's one message names it once, and the walk
+// by the walk alone, whichever calculation met it first. Through the plain walk of one system
+// the ceiling stays flagged too, told by its own calculation.
+TEST_F(RecalcTest, AnItemMetOnTheWayAndOnItsOwnIsToldOnceAndStaysFlagged)
+{
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Main' WHERE Node = 1"));
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Office' WHERE Node = 2"));
+    node(7, 2, QStringLiteral("ceiling"), {{"Name", QStringLiteral("Roof")}, {"Type", QStringLiteral("99")}, {"Width", 10},
+                                           {"Length", 10}, {"HTGuValue", 0.1}, {"reCalculate", 1}, {"HeatLoad", 600}});
+    node(8, 7, QStringLiteral("skylight"), {{"Width", 2}, {"Height", 2}, {"reCalculate", 1}});
+    EXPECT_FALSE(RecalcAllSystems(ctx, state));
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
+    EXPECT_EQ(ui.lastText().count(QStringLiteral("Main > Office > Roof: the reference tables hold no row for ceilings ID 99")), 1)
+        << ui.lastText().toStdString();
+    EXPECT_TRUE(uncomputed(7));
+
+    ui.shown.clear();
+    set(6, {{"unsaved", 0}});
+    RecalcFlagged(ctx, state, 1);
+    EXPECT_TRUE(uncomputed(7));
+    EXPECT_EQ(number(6, QStringLiteral("reCalculate")), 0);
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Roof: the reference tables hold no row for ceilings ID 99")))
+        << ui.lastText().toStdString();
+}
+
 // One item that fails is left flagged with no load of its own; every other flagged item is
 // still computed, and the run does not call itself complete.
 TEST_F(RecalcTest, AnItemThatFailsIsLeftFlaggedAndTheOthersAreComputed)
@@ -189,6 +216,7 @@ TEST_F(RecalcTest, SubtreeRecalculatesEverythingBelow)
 TEST_F(RecalcTest, BelowATurnedWallTheOpeningsThenTheWall)
 {
     reference(QStringLiteral("WallCLTD"), QStringLiteral("group;direction;time;cltd\nA;n;15;8"));
+    reference(QStringLiteral("SLMHrlyJuly"), QStringLiteral("latitude;time;n;ne;e;se;s;sw;w;nw\n44;15;0;0;0;0;0;0;0;0"));
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET reCalculate = 0"));
     set(4, {{"unsaved", 0}, {"Direction", 2}});
     set(3, {{"Direction", 0}, {"CLGHTM", 20}, {"HTGuValue", 0.05}});

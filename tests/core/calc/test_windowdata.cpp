@@ -141,11 +141,14 @@ TEST_F(WindowDataTest, ChosenByCatalogueNumber)
     GetDBData(ctx, state, QStringLiteral("n4"));
     EXPECT_DOUBLE_EQ(col("CLGHTM"), 20.55);
 
-    // A number the catalogue lacks cannot be rated: logged, the row left as it was.
+    // A number the catalogue lacks cannot be rated: the multipliers left as they were, the
+    // window stored uncomputed, and why handed back for its calculation to tell.
     set(4, {{"Construction", QStringLiteral("999|A|Std|C1")}, {"CLGHTM", 9}});
-    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for windows for catalogue number 999|A|Std|C1")});
     EXPECT_EQ(col("CLGHTM"), 9);
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(uncomputed(4));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
 }
 
 // A corrected catalogue window stores as its U-value the corrected one, which its heating
@@ -160,22 +163,27 @@ TEST_F(WindowDataTest, ACorrectedCatalogueWindowKeepsItsCorrectedUValue)
     EXPECT_EQ(out.U, 0.3);
 }
 
-TEST_F(WindowDataTest, MissingReferenceRowsAreToldOnce)
+// A reference row missing on the way leaves the window uncomputed, whatever the lookup could
+// still store: each is handed back, and nothing is told or logged until the window's own
+// calculation says it.
+TEST_F(WindowDataTest, MissingReferenceRowsLeaveTheWindowUncomputed)
 {
     catalogueWindow({{"Construction", QStringLiteral("Vinyl|C5|Clear|2 Panes|Std")}});
-    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for WindowCorrection type \"C5\"")});
     for (const char* column : {"HTGuValue", "HTGHTM", "UValue", "CProjAss", "CLGHTM", "CLGHTMNorth"})
         EXPECT_EQ(col(column), 0) << column;
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(uncomputed(4));
 
     set(4, {{"Construction", QStringLiteral("Vinyl|C1|Clear|2 Panes|Std")},
             {"shadedd", QStringLiteral("Screen 80|Grass|Drapes|Drapes|Light")}});
-    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for WindowScreens screen \"Screen 80\"")});
     EXPECT_EQ(col("CLGHTM"), 0);
     EXPECT_EQ(col("HTGuValue"), 0.5);
-    EXPECT_EQ(errorBoxes(), 2);
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("WindowCorrection type \"C5\"")));
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("WindowScreens screen \"Screen 80\"")));
+    EXPECT_TRUE(uncomputed(4));
+    EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(errorLog(), QString());
 }
 
 TEST_F(WindowDataTest, IncompleteChoicesStoreNothing)
@@ -189,11 +197,15 @@ TEST_F(WindowDataTest, IncompleteChoicesStoreNothing)
     set(4, {{"shadedd", QStringLiteral("No Screen|Grass|Drapes|Drapes|Light")}, {"Type", QVariant()}});
     GetDBData(ctx, state, QStringLiteral("n4"));
     EXPECT_EQ(col("CLGHTM"), 9);
-    // A construction the catalogue no longer has: only the U-value is cleared.
+    EXPECT_FALSE(uncomputed(4));
+    // A construction the catalogue no longer has: only the U-value is cleared, and no load may
+    // come from what is left.
     set(4, {{"Type", QStringLiteral("77")}, {"UValue", 9}});
-    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for windows ID 77")});
     EXPECT_EQ(col("UValue"), 0);
     EXPECT_EQ(col("CLGHTM"), 9);
+    EXPECT_TRUE(uncomputed(4));
     EXPECT_EQ(ui.shown.size(), 0u);
 }
 
@@ -228,13 +240,14 @@ TEST_F(WindowDataTest, NfrcWindowUsesItsOwnRatings)
     EXPECT_EQ(col("HTGHTM"), 30);
     EXPECT_EQ(errorBoxes(), 0);
 
-    // No correction row: K is 0, the rating's U-value stays and the gap is told.
+    // No correction row: K is 0, the rating's U-value stays and the window is uncomputed.
     set(4, {{"Construction", QStringLiteral("Clear|2 Panes|N5")}});
-    GetDBData(ctx, state, QStringLiteral("n4"));
+    EXPECT_EQ(GetDBData(ctx, state, QStringLiteral("n4")).problems,
+              QStringList{QStringLiteral("the reference tables hold no row for WindowNFRCCorrection type \"N5\"")});
     EXPECT_EQ(col("HTGuValue"), 0);
     EXPECT_EQ(col("UValue"), 0.5);
     EXPECT_EQ(col("CLGHTM"), 0);
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(uncomputed(4));
 }
 
 TEST_F(WindowDataTest, OctoberReadsOctoberSolarFactors)
@@ -280,15 +293,16 @@ protected:
         set(6, more);
     }
     double col(const char* column) { return number(6, QString::fromLatin1(column)); }
-    // With these inputs the skylight cannot be rated: its row is kept and one more box told.
+    // With these inputs the skylight cannot be rated: its multipliers are kept, it is stored
+    // uncomputed, and why is handed back for its calculation to tell.
     void expectKeptAndTold(Columns inputs)
     {
-        const int before = errorBoxes();
         set(6, inputs);
-        set(6, {{"HTGuValue", 9}});
-        GetDBData(ctx, state, QStringLiteral("n6"));
+        set(6, {{"HTGuValue", 9}, {"reCalculate", 0}, {"HeatLoad", 5}});
+        EXPECT_FALSE(GetDBData(ctx, state, QStringLiteral("n6")).problems.isEmpty());
         EXPECT_EQ(col("HTGuValue"), 9);
-        EXPECT_EQ(errorBoxes(), before + 1);
+        EXPECT_TRUE(uncomputed(6));
+        EXPECT_EQ(errorBoxes(), 0);
     }
 };
 

@@ -4,20 +4,29 @@
 #include <map>
 
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/rollup/Rollup.h"
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"
+#include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
 #include "editors/openings/DoorEditor.h"
 #include "editors/openings/WindowEditor.h"
 #include "job/AddItems.h"
+#include "job/Clipboard.h"
+#include "job/RecalcFlags.h"
+#include "reports/Generator.h"
+#include "shell/TreeEvents.h"
 #include "store/Databases.h"
+#include "tools/BatchChange.h"
+#include "tools/Rotate.h"
 
 namespace store = ombrelta::store;
 using ombrelta::calc::elements::ElementLoadServices;
 using ombrelta::editors::job::CustomerEditor;
 using ombrelta::editors::job::RoomEditor;
 using ombrelta::editors::job::SystemEditor;
+using ombrelta::editors::opaque::FloorEditor;
 using ombrelta::editors::opaque::PickerState;
 using ombrelta::editors::opaque::WallEditor;
 using ombrelta::editors::openings::DoorEditor;
@@ -273,5 +282,210 @@ TEST_F(ChildLoads, AnOpeningThatCannotBeComputedLeavesItsSiblingsToTheReport)
     EXPECT_EQ(stored(window, "CoolLoadSens"), 1861);
     EXPECT_TRUE(value(shaded, QStringLiteral("reCalculate")).toBool());
 }
+
+// The system's heating box, as the system opens, holds what the report counts for the job as
+// it stands: its pipe run and the humidification of the air its rooms take in now, not the
+// humidification the last report left for the rooms as they were. A room turned unconditioned
+// or cooled only takes no heating air, and the box follows at once.
+TEST_F(ChildLoads, TheSystemsHeatingBoxCountsTheHumidificationOfTheJobAsItStands)
+{
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node, tag, pipesize, heatloss, ID) VALUES "
+                                       "('working', 1, 'system', '2 in.', '5661', 9)"));
+    open(*room, QStringLiteral("n5"));
+    for (const auto& [box, size] : {std::pair{5, "40"}, {6, "30"}, {7, "9"}})
+        room->cD1_Change(box, QString::fromLatin1(size));
+    open(*system, QStringLiteral("n1"));
+    system->chkhum_Click(true);
+    system->fpdRH_ValueSet(QStringLiteral("40"));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    std::map<std::string, double> shown;
+    for (const char* type : {"Unconditioned Area", "Conditioned Area", "Cooled, not Heated Area", "Heated, not Cooled Area"}) {
+        SCOPED_TRACE(type);
+        open(*room, QStringLiteral("n5"));
+        room->Combo2_Click(QString::fromLatin1(type));
+        ui.currentLoads.clear();
+        open(*system, QStringLiteral("n1"));
+        ASSERT_FALSE(ui.currentLoads.empty());
+        shown[type] = ui.currentLoads.back().heat;
+        ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+        EXPECT_EQ(shown[type], 5661 + stored(QStringLiteral("n1"), "humidloss"));
+        EXPECT_EQ(shown[type], stored(QStringLiteral("n1"), "HeatLoad"));
+    }
+    EXPECT_EQ(shown["Unconditioned Area"], 5661);
+    EXPECT_EQ(shown["Cooled, not Heated Area"], 5661);
+    EXPECT_GT(shown["Conditioned Area"], 5661);
+    EXPECT_EQ(shown["Heated, not Cooled Area"], shown["Conditioned Area"]);
+}
+
+// A floor whose loads cannot be worked out, three ways: the 19AH floor (over an unconditioned
+// space, 600 sq ft: 2,202 Btuh at Chicago's HTD of 67.9) with the outdoor winter set to 54 (HTD
+// 16, below its charts' 17.5); the same floor stored as a partition with a WTD of 5 and the
+// loads of an older figure; and one whose construction has left the catalogue.
+enum class Unworkable { OffTheCharts, StoredPartitionWtd, ConstructionGone };
+
+struct UncomputedFloor : ChildLoads, ::testing::WithParamInterface<Unworkable> {
+    std::unique_ptr<FloorEditor> floorEditor;
+    QStringList floors;  // the floor and the copies the paths make of it
+
+    const QString construction = QStringLiteral("Floor over Unconditioned Space|Unheated Basement|Standard|"
+                                                "Batts between Joists|R-11|Carpet|NA|NA");
+    void SetUp() override
+    {
+        ChildLoads::SetUp();
+        floorEditor = std::make_unique<FloorEditor>(ctx);
+        floorEditor->rebuildChecker = [](const QString&) {};
+        open(*floorEditor, floor);
+        floorEditor->pickerChanged(PickerState{0, QStringLiteral("34"), construction});
+        floorEditor->fpDS3_Change(0, QStringLiteral("30"));
+        floorEditor->fpDS3_Change(1, QStringLiteral("20"));
+        ASSERT_EQ(stored(floor, "HeatLoad"), 2202);
+        ASSERT_TRUE(services->RecalcAllSystems(nullptr));
+        floors = {floor};
+        ui.shown.clear();
+    }
+    // The messages that say an item's loads could not be computed.
+    int toldUncomputed() const
+    {
+        return static_cast<int>(std::count_if(ui.shown.begin(), ui.shown.end(), [](const auto& shown) {
+            return shown.text.contains(QStringLiteral("could not be computed"));
+        }));
+    }
+    QStringList childrenTagged(const QString& parent, const QString& tag)
+    {
+        QStringList keys;
+        for (const QString& key : tree().childKeys(parent)) {
+            if (tree().item(key).tag == tag)
+                keys << key;
+        }
+        return keys;
+    }
+    bool uncomputed(const QString& key)
+    {
+        return value(key, QStringLiteral("reCalculate")).toInt() == 1 && stored(key, "HeatLoad") == 0
+            && stored(key, "CoolLoadSens") == 0 && stored(key, "CoolLoadLat") == 0;
+    }
+};
+
+// While the floor's loads cannot be worked out, no path clears that state but a correction:
+// whatever is opened, saved, pasted, dropped, batch-changed, turned or rolled up, every copy
+// of the floor keeps loads of 0 and its flag, the reports stay shut, the current item boxes
+// show no load, and each command tells it at most once (an opening after the report, never).
+TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
+{
+    const Unworkable how = GetParam();
+    if (how == Unworkable::OffTheCharts) {
+        customer->cD1_Change(0, QStringLiteral("54"));
+    } else if (how == Unworkable::StoredPartitionWtd) {
+        for (const auto& [column, v] : {std::pair<const char*, QVariant>{"partstd", 10}, {"partwtd", 5}, {"HeatLoad", 630}})
+            set(floor, QString::fromLatin1(column), v);
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    } else {
+        set(floor, QStringLiteral("Type"), QStringLiteral("9999"));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    }
+    QStringList october;
+    const auto reportsShut = [&] { return !ombrelta::reports::OpenReportGenerator(ctx, &october); };
+    const struct {
+        const char* path;
+        std::function<void()> take;
+        int told;           // messages saying so
+        bool showsTheFloor;  // the current item boxes are the floor's
+    } paths[] = {
+        {"report start", [&] { EXPECT_TRUE(reportsShut()); }, 1, false},
+        {"open", [&] { open(*floorEditor, floor); }, 0, true},
+        {"open again", [&] { open(*floorEditor, floor); }, 0, true},
+        {"save", [&] { floorEditor->fpDS3_Change(0, QStringLiteral("31")); }, 1, true},
+        {"drop", [&] { floors << ombrelta::shell::DropItem(ctx, floor, QStringLiteral("n5"), true); }, 1, false},
+        {"paste of the room", [&] {
+             on(QStringLiteral("n5"), store::CopyItem);
+             on(QStringLiteral("n1"), store::PasteItem);
+             for (const QString& room : tree().childKeys(QStringLiteral("n1"))) {
+                 if (room != QStringLiteral("n5") && tree().item(room).tag == QStringLiteral("room"))
+                     floors << childrenTagged(room, QStringLiteral("floor"));
+             }
+         }, 1, false},
+        {"room's space type", [&] {
+             open(*room, QStringLiteral("n5"));
+             for (const auto& [box, size] : {std::pair{5, "40"}, {6, "30"}, {7, "9"}})
+                 room->cD1_Change(box, QString::fromLatin1(size));
+             room->Combo2_Click(QStringLiteral("Heated, not Cooled Area"));
+         }, 1, false},
+        {"batch change", [&] {
+             ombrelta::tools::BatchChangeWindow batch(ctx);
+             batch.Form_Load();
+             batch.selectedTab = 7;
+             batch.TabStrip1_Click();
+             batch.Apply({value(floor, QStringLiteral("Type")).toString(), construction, QString(), {}});
+         }, 1, false},
+        {"rotation", [&] {
+             ombrelta::tools::RotateWindow rotate(ctx);
+             rotate.Form_Load();
+             rotate.optAmount = 1;
+             rotate.optAmount_Click();
+             rotate.Apply();
+         }, 0, false},
+        {"roll-up", [&] { EXPECT_FALSE(ombrelta::calc::rollup::RollUpAllSystems(ctx)); }, 1, false},
+        {"system report", [&] {
+             EXPECT_FALSE(ombrelta::reports::OpenSystemReport(ctx, {}, floor, [] { return true; }));
+         }, 1, false},
+        {"report start again", [&] { EXPECT_TRUE(reportsShut()); }, 1, false},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        ui.shown.clear();
+        ui.setCurrentLoads(1, 2, 3);  // the item shown before
+        p.take();
+        EXPECT_EQ(toldUncomputed(), p.told) << ui.shownTexts().toStdString();
+        for (const auto& shown : ui.shown) {
+            // Each item once in its message: no more lines than floors.
+            EXPECT_LE(shown.text.count(QStringLiteral(" lies outside the MJ8 charts")) + shown.text.count(QStringLiteral("floors ID")),
+                      floors.size())
+                << shown.text.toStdString();
+        }
+        for (const QString& key : std::as_const(floors))
+            EXPECT_TRUE(uncomputed(key)) << key.toStdString();
+        if (p.showsTheFloor) {
+            EXPECT_FALSE(ui.boxes);
+        }
+    }
+    ASSERT_EQ(floors.size(), 4);
+
+    // The correction, to the design temperature or to each floor in its editor, computes it.
+    if (how == Unworkable::OffTheCharts)
+        customer->cD1_Change(0, QStringLiteral("2.1"));
+    for (const QString& key : std::as_const(floors)) {
+        open(*floorEditor, key);
+        if (how == Unworkable::StoredPartitionWtd)
+            floorEditor->fpDS3_Change(3, QStringLiteral("40"));
+        else if (how == Unworkable::ConstructionGone)
+            floorEditor->pickerChanged(PickerState{0, QStringLiteral("34"), construction});
+        else
+            floorEditor->fpDS3_Change(0, QStringLiteral("30"));
+        EXPECT_FALSE(uncomputed(key)) << key.toStdString();
+        EXPECT_GT(stored(key, "HeatLoad"), 0) << key.toStdString();
+        ASSERT_TRUE(ui.boxes);
+        EXPECT_EQ(ui.boxes->heat, stored(key, "HeatLoad"));
+    }
+    ui.shown.clear();
+    EXPECT_FALSE(reportsShut());
+    EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
+
+    // Put off again the same way, the floor is told anew when it is next opened.
+    if (how == Unworkable::OffTheCharts) {
+        customer->cD1_Change(0, QStringLiteral("54"));
+    } else {
+        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
+            how == Unworkable::StoredPartitionWtd ? QVariant(5) : QVariant(QStringLiteral("9999")));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    }
+    ui.shown.clear();
+    open(*floorEditor, floor);
+    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(uncomputed(floor));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, UncomputedFloor,
+                         ::testing::Values(Unworkable::OffTheCharts, Unworkable::StoredPartitionWtd,
+                                           Unworkable::ConstructionGone));
 
 }  // namespace

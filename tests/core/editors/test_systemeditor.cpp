@@ -20,6 +20,9 @@ struct SystemFixture : ombrelta::testing::EditorFixture {
     void SetUp() override
     {
         EditorFixture::SetUp();
+        // The humidification of the system's air, brought up to date as it opens, reads the
+        // weather city.
+        store::RebuildBindata(ctx);
         // The supply air temperatures are judged against the job's indoor ones.
         ctx.Customer.indoorWinter = 70;
         ctx.Customer.indoorSummer = 75;
@@ -143,18 +146,20 @@ TEST_F(SystemFixture, ASavedSystemShowsItsStoredMotorInEveryMode)
 }
 
 // The system's own heating, stored and shown in the Current Item box alike, is its piping
-// loss and its humidification load, as its totals count them; a system that humidifies
-// nothing has no humidification load, whatever an earlier roll-up left in its row.
+// loss and its humidification load, as its totals count them: the humidification of the air
+// the job takes in as it stands (none here), whatever an earlier roll-up left in its row; a
+// system that humidifies nothing has none.
 TEST_F(SystemFixture, PipingTotalAndHumidificationMakeTheHeatingLoad)
 {
     addRun(QStringLiteral("n1"), "200");
     addRun(QStringLiteral("n1"), "34.5");
     open();  // saved: it opens from now on as stored
-    for (const auto& [dohum, heating] : {std::pair{1, 535.0}, std::pair{0, 235.0}}) {
+    for (const auto& [dohum, heating] : {std::pair{1, 235.0}, std::pair{0, 235.0}}) {
         SCOPED_TRACE(dohum);
         set(QStringLiteral("n1"), QStringLiteral("dohum"), dohum);
         set(QStringLiteral("n1"), QStringLiteral("humidloss"), 300);
         open();
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("humidloss")).toDouble(), 0);
         EXPECT_EQ(in().pipeTotal, QStringLiteral("234.5"));
         EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("pipeloss")).toDouble(), 235);
         EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("HeatLoad")).toDouble(), heating);
@@ -165,6 +170,20 @@ TEST_F(SystemFixture, PipingTotalAndHumidificationMakeTheHeatingLoad)
     editor->SaveNode();
     editor->SaveNode();
     EXPECT_EQ(runs(QStringLiteral("n1")), (QStringList{QStringLiteral("3/4 in.//200"), QStringLiteral("3/4 in.//34.5")}));
+}
+
+// A humidification that cannot be brought up to date as the system opens (its weather table
+// unreadable) is logged and told as an error, and the system still opens and saves.
+TEST_F(SystemFixture, AHumidificationThatCannotBeWorkedOutLeavesTheSystemOpen)
+{
+    ctx.DbWeather.exec(QStringLiteral("DROP VIEW IF EXISTS temp.bindata"));
+    ctx.SettingWinterHumidLoad = true;
+    open();
+    EXPECT_TRUE(in().hum);
+    EXPECT_FALSE(editor->saveBlocked());
+    EXPECT_FALSE(value(QStringLiteral("n1"), QStringLiteral("unsaved")).toBool());
+    EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("timeofday")).toString(), QStringLiteral("15"));
+    EXPECT_EQ(errorLog().count(QStringLiteral("no such table: bindata")), 1) << errorLog().toStdString();
 }
 
 TEST_F(SystemFixture, DesignHourAndCoolingChoices)

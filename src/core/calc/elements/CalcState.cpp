@@ -1,5 +1,9 @@
 #include "calc/elements/CalcState.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "calc/elements/Recalc.h"
 #include "store/ErrorLog.h"
 
 namespace ombrelta::calc::elements {
@@ -37,6 +41,50 @@ void CommandNotices::missingRow(AppContext& ctx, const QString& what, const QStr
         flush(ctx);
 }
 
+void CommandNotices::itemFailed(AppContext& ctx, const FailedItem& item)
+{
+    const auto same = [&](const FailedItem& other) { return other.node == item.node; };
+    if (const auto it = std::find_if(m_failed.begin(), m_failed.end(), same); it != m_failed.end()) {
+        // The same item met again in the command (its lookup, then its calculation): one line.
+        for (const QString& problem : item.problems) {
+            if (!it->problems.contains(problem))
+                it->problems.append(problem);
+        }
+    } else {
+        m_failed.push_back(item);
+    }
+    if (m_depth == 0)
+        flush(ctx);
+}
+
+void CommandNotices::tellFailed(AppContext& ctx, const std::vector<FailedItem>& items, const QString& procedure)
+{
+    QStringList lines;
+    for (const FailedItem& item : items) {
+        if (m_depth > 0)
+            m_toldInCommand.insert(item.node);
+        const QString line = ItemPathTitle(ctx, item.node) + QStringLiteral(": ") + item.problems.join(QStringLiteral("; "));
+        // Merely opening an item told of before says nothing new: the empty current item boxes show it.
+        const bool toldBefore = m_told.value(item.node) == line;
+        m_told.insert(item.node, line);
+        if (toldBefore && m_opening > 0)
+            continue;
+        WriteErrorLogLine(ctx, QString::number(item.error), line, QStringLiteral("Ombrelta"), QStringLiteral("modMain"),
+                          procedure);
+        lines << line;
+    }
+    if (lines.isEmpty())
+        return;
+    const bool one = lines.size() == 1;
+    ctx.ui().message((one ? QStringLiteral("The loads of this item could not be computed:\n\n")
+                          : QStringLiteral("The loads of these items could not be computed:\n\n"))
+                         + lines.join(QLatin1Char('\n'))
+                         + (one ? QStringLiteral("\n\nIts loads are left at 0 until it is corrected")
+                                : QStringLiteral("\n\nTheir loads are left at 0 until they are corrected"))
+                         + QStringLiteral(", and no totals are printed meanwhile."),
+                     MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+}
+
 void CommandNotices::leave(AppContext& ctx)
 {
     if (m_depth > 0)
@@ -49,6 +97,18 @@ void CommandNotices::leave(AppContext& ctx)
 
 void CommandNotices::flush(AppContext& ctx)
 {
+    if (!m_failed.empty()) {
+        std::vector<FailedItem> failed;
+        for (FailedItem& item : std::exchange(m_failed, {})) {
+            // An item the recalculation of flagged items told in this command is not told again.
+            if (!m_toldInCommand.contains(item.node))
+                failed.push_back(std::move(item));
+        }
+        if (!failed.empty())
+            tellFailed(ctx, failed, QStringLiteral("CalcElementLoad"));
+    }
+    if (m_depth == 0)
+        m_toldInCommand.clear();
     if (m_missing.isEmpty())
         return;
     const QString description = QStringLiteral("Reference data missing, counted as 0: ") + m_missing.join(QStringLiteral("; "));
@@ -57,6 +117,33 @@ void CommandNotices::flush(AppContext& ctx)
     m_procedure.clear();
     LogError(ctx, QString::number(kErrNoCurrentRecord), description, QStringLiteral("Ombrelta"), QStringLiteral("modMain"),
              procedure);
+}
+
+ItemProblems::ItemProblems(CalcState& state, bool passUp)
+    : m_notices(state.notices), m_outer(state.notices.m_itemProblems), m_passUp(passUp)
+{
+    m_notices.m_itemProblems = &m_problems;
+}
+
+ItemProblems::~ItemProblems()
+{
+    m_notices.m_itemProblems = m_outer;
+    if (!m_passUp || !m_outer)
+        return;
+    for (const QString& problem : std::as_const(m_problems)) {
+        if (!m_outer->contains(problem))
+            m_outer->append(problem);
+    }
+}
+
+OpeningItem::OpeningItem(CalcState& state) : m_state(state)
+{
+    m_state.notices.enterOpening();
+}
+
+OpeningItem::~OpeningItem()
+{
+    m_state.notices.leaveOpening();
 }
 
 void ShowOnce(AppContext& ctx, CalcState& state, const QString& text, MsgIcon icon)

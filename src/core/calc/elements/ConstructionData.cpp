@@ -6,8 +6,8 @@
 #include "calc/elements/ConstructionBranches.h"
 #include "calc/elements/CoolingLookups.h"
 #include "calc/elements/DesignConditions.h"
+#include "calc/elements/ElementLoad.h"
 #include "calc/elements/ItemQueries.h"
-#include "calc/elements/Recalc.h"
 #include "store/Helpers.h"
 #include "store/ShownNumbers.h"
 #include "job/NodeIds.h"
@@ -129,7 +129,7 @@ double cltdNumber(const QString& text, const QString& what)
     return Val(text);
 }
 
-void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
+void ceilingBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const DesignValues& dv, DBData& out, RowUpdate& update)
 {
     const QString type = TextOf(row.value(QStringLiteral("Type")));
     // No construction chosen yet: nothing to look up.
@@ -152,6 +152,8 @@ void ceilingBranch(AppContext& ctx, const NodeRow& row, const DesignValues& dv, 
             }
             update.set(QStringLiteral("CLGHTM"), out.HTM);
         }
+    } else {
+        state.notices.missingRow(ctx, QStringLiteral("ceilings ID %1").arg(type), QStringLiteral("GetDBData"));
     }
     if (!dv.cooled) {
         update.set(QStringLiteral("CLGHTM"), 0.0);
@@ -176,7 +178,7 @@ void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
             out.HTM = neverBelowZero(cellNumber(*door, coolingColumn(dv)) * NumberOf(door->value(QStringLiteral("ColorF")))
                                      + GetHourlyTempCorrection(ctx, state, key));
     } else {
-        ShowOnce(ctx, state, QStringLiteral("Data missing for a door, please run OmbrCheck to correct."), MsgIcon::None);
+        state.notices.missingRow(ctx, QStringLiteral("doors ID %1").arg(type), QStringLiteral("GetDBData"));
     }
     if (!dv.cooled)
         out.HTM = 0;
@@ -210,15 +212,8 @@ void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const De
             if (dv.HTD != 0) {
                 const FloorCharts charts = chartsOf(*floor);
                 if (charts.off(dv.HTD)) {
-                    // Nothing to read for this floor: it is told by name, once per command, or
-                    // gathered with the other items a recalculation could not compute.
-                    const QString problem = offChartsProblem(ctx, row, charts);
-                    if (!state.notices.itemProblem(problem)) {
-                        const int node = row.value(QStringLiteral("Node")).toInt();
-                        ShowOnce(ctx, state,
-                                 QStringLiteral("%1: %2.\n\nIts loads were not worked out again.")
-                                     .arg(ItemPathTitle(ctx, node), problem));
-                    }
+                    // Nothing to read for this floor: the item's calculation tells it by name.
+                    state.notices.itemProblem(offChartsProblem(ctx, row, charts));
                     out.HTDOffCharts = true;
                     return;
                 }
@@ -234,6 +229,8 @@ void floorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const De
             else
                 out.HTM = RoundTo(coolingValue() * out.U, 2);
         }
+    } else {
+        state.notices.missingRow(ctx, QStringLiteral("floors ID %1").arg(type), QStringLiteral("GetDBData"));
     }
     update.set(QStringLiteral("UValue"), out.U);
     update.set(QStringLiteral("HTGuValue"), out.U);
@@ -247,8 +244,12 @@ void wallBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
     const QString exposure = GetExposureReopen(ctx, QString::number(node));
     bool basement = false;
     QString group;
-    const std::optional<QSqlRecord> wall =
-        referenceRow(ctx, QStringLiteral("walls"), Val(TextOf(row.value(QStringLiteral("Type")))));
+    const QString type = TextOf(row.value(QStringLiteral("Type")));
+    const std::optional<QSqlRecord> wall = referenceRow(ctx, QStringLiteral("walls"), Val(type));
+    // A wall whose type is not chosen yet is not complete (the job checker lists it); a type
+    // naming no row of the table leaves the wall without its U-value.
+    if (!wall && !type.trimmed().isEmpty())
+        state.notices.missingRow(ctx, QStringLiteral("walls ID %1").arg(type), QStringLiteral("GetDBData"));
     if (wall) {
         basement = TextOf(wall->value(QStringLiteral("Wall Type"))) == QLatin1String("Basement Wall")
             && NumberOf(wall->value(QStringLiteral("Depth #"))) > 0;
@@ -298,6 +299,7 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     CommandScope command(ctx, state);
     DBData out;
+    ItemProblems problems(state, true);
     TrapOnce(ctx, state, QStringLiteral("GetDBData"), [&] {
         DesignValues dv;
         dv.rangeLetter = GetDailyRange(ctx);
@@ -315,7 +317,7 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
                 return;
             const QString tag = row->value(QStringLiteral("Tag")).toString();
             if (tag == QLatin1String("ceiling"))
-                ceilingBranch(ctx, *row, dv, out, update);
+                ceilingBranch(ctx, state, *row, dv, out, update);
             else if (tag == QLatin1String("door"))
                 doorBranch(ctx, state, *row, dv, out, update);
             else if (tag == QLatin1String("floor"))
@@ -329,6 +331,9 @@ DBData GetDBData(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         }
         update.write(ctx, node);
     });
+    out.problems = problems.list();
+    if (!out.problems.isEmpty())
+        StoreUncomputed(ctx, NodeNumber(keyOrNumber));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "calc/elements/CalcState.h"
 #include "store/AppContext.h"
@@ -13,8 +14,10 @@ struct DBData {
     double HTM = 0;           // cooling multiplier as stored in CLGHTM (windows: NFRC path only)
     bool FValueFlag = false;  // the floor's construction is a slab rated per foot of edge
     // The floor's heating TD lies outside its construction's MJ8 charts; nothing was stored,
-    // the floor was told by name, and the floor editor may put the focus on its WTD box.
+    // and the floor editor may put the focus on its WTD box.
     bool HTDOffCharts = false;
+    // What kept the multipliers from being looked up, in plain words; empty when they were.
+    QStringList problems;
 };
 
 // The MJ8 charts a floor construction's heat loss is read from (`useptdh` of its floors row):
@@ -40,8 +43,11 @@ QString FloorWtdRefusal(const FloorCharts& charts, double wtd);
 // skylight (key "n12" or "12") in the reference tables for its own design conditions at its
 // system's design hour, and stores them on the item's row: HTGuValue, UValue, CLGHTM and, by
 // kind, HTGHTM, CLGHTMNorth and the window factors. Sets ctx.CurrentDesignHour. Other kinds
-// and a missing row change nothing. Run-time errors are trapped (logged once per command)
-// and leave the row as it was.
+// and a missing item row change nothing. What keeps the lookup from its values (a reference
+// row missing, the construction's own row included; a floor off its charts; a run-time error,
+// which leaves the multipliers as they were) is handed back in problems, and the item is
+// stored uncomputed (StoreUncomputed): no load may be taken from its old multipliers. It is
+// told by the item's calculation (CalcElementLoad), which every path runs after the lookup.
 DBData GetDBData(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
 // The curb size of a skylight ("Ratio 0.25"), which picks its row of the skylight catalogue

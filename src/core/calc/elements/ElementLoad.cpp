@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "calc/elements/ConstructionBranches.h"
 #include "calc/elements/ConstructionData.h"
@@ -115,9 +116,27 @@ double elementArea(const NodeRow& row, const QString& tag)
     return RoundTo(num(row, "Width") * num(row, "Height"), 2);
 }
 
-void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+bool isConstruction(const QString& tag)
 {
-    const int node = NodeNumber(keyOrNumber);
+    static const QStringList kinds{QStringLiteral("wall"),    QStringLiteral("window"),   QStringLiteral("door"),
+                                   QStringLiteral("ceiling"), QStringLiteral("skylight"), QStringLiteral("floor")};
+    return kinds.contains(tag);
+}
+
+bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp);
+
+// An item's figures as its calculation found them, stored only when nothing it needed was
+// missing (judgedOne).
+struct ItemFigures {
+    RowUpdate update;
+    double heat = 0;
+    double sensible = 0;
+};
+
+// Works out an item's figures; nothing for an item whose row this does not write (an
+// information item, a room, a system).
+std::optional<ItemFigures> calcOne(AppContext& ctx, CalcState& state, int node)
+{
     const bool multipliersFresh = state.multipliersFresh == node;
     state.multipliersFresh = -1;
     const QString key = QString::number(node);
@@ -125,18 +144,24 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     std::optional<NodeRow> held = requireNode(ctx, node);
     const QString tag = held->value(QStringLiteral("Tag")).toString();
     if (tag == QLatin1String("ivd"))
-        return;
+        return std::nullopt;
     // A room's own loads come from its editor, a system's from its editor and the
     // humidification step: neither row is written here.
     if (tag == QLatin1String("room") || tag == QLatin1String("system")) {
         if (!ctx.RecalcAllFlag)
             ctx.ui().setCurrentLoads(0, 0, 0);
-        return;
+        return std::nullopt;
     }
 
     const double htd = GetHTD(ctx, state, key);
     ctx.CurrentDesignHour = GetDesignTime(ctx, key);
-    if ((tag == QLatin1String("window") || tag == QLatin1String("ceiling")) && !multipliersFresh) {
+    // A flagged item's stored multipliers may no longer hold (the design conditions changed, or
+    // they could not be looked up last time): they are looked up again before any load is taken
+    // from them, so that no path clears the flag with a figure from the old ones.
+    const QVariant flag = held->value(QStringLiteral("reCalculate"));
+    const bool flagged = !flag.isNull() && BoolOf(flag);
+    if (isConstruction(tag) && !multipliersFresh
+        && (tag == QLatin1String("window") || tag == QLatin1String("ceiling") || flagged)) {
         held.reset();
         GetDBData(ctx, state, key);
         held = requireNode(ctx, node);
@@ -174,7 +199,7 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
         CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
     } else if (tag == QLatin1String("skylight")) {
         area = elementArea(row, tag);
-        calcOne(ctx, state, row.value(QStringLiteral("Parent")).toString());
+        judgedOne(ctx, state, row.value(QStringLiteral("Parent")).toInt(), false);
         update.set(QStringLiteral("SesWindowArea"), area);
     } else if (tag == QLatin1String("floor")) {
         area = elementArea(row, tag);
@@ -189,36 +214,79 @@ void calcOne(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
             state.CalcHumidification(ctx, QStringLiteral("n") + key);
     }
 
-    const double heat = RoundHalfEven(area * hm);
+    held.reset();
+    ItemFigures figures{std::move(update), RoundHalfEven(area * hm), 0};
     // With an overhang shadow the sunlit glass carries CLGHTM and the shaded glass the
     // shaded-glass HTM, each rounded to whole Btuh before they are added.
-    const double sensible = slm != 0 ? RoundTo(c * shade.sunlit, 0) + RoundTo(shade.shaded * cNorth, 0) : RoundTo(c * area, 0);
-    update.set(QStringLiteral("HeatLoad"), heat);
-    update.set(QStringLiteral("CoolLoadSens"), sensible);
-    update.set(QStringLiteral("CoolLoadLat"), 0.0);
-    update.set(QStringLiteral("reCalculate"), false);
-    held.reset();
-    update.write(ctx, node);
+    figures.sensible = slm != 0 ? RoundTo(c * shade.sunlit, 0) + RoundTo(shade.shaded * cNorth, 0) : RoundTo(c * area, 0);
+    figures.update.set(QStringLiteral("HeatLoad"), figures.heat);
+    figures.update.set(QStringLiteral("CoolLoadSens"), figures.sensible);
+    figures.update.set(QStringLiteral("CoolLoadLat"), 0.0);
+    figures.update.set(QStringLiteral("reCalculate"), false);
+    return figures;
+}
+
+// The one judge of an item's loads: computed, or, when anything it needs could not be found,
+// stored as uncomputed (StoreUncomputed) with the current item boxes empty. With passUp the
+// gatherer around (the recalculation of flagged items) tells the item; otherwise the command
+// tells it when it ends.
+bool judgedOne(AppContext& ctx, CalcState& state, int node, bool passUp)
+{
+    std::optional<FailedItem> failed;
+    {
+        ItemProblems problems(state, passUp);
+        const std::optional<ItemFigures> figures = calcOne(ctx, state, node);
+        // What the lookup or the calculation could not find leaves the item uncomputed: no
+        // figure of its stored multipliers is written, and its flag stays.
+        if (problems.empty()) {
+            if (figures) {
+                figures->update.write(ctx, node);
+                if (!ctx.RecalcAllFlag)
+                    ctx.ui().setCurrentLoads(figures->heat, figures->sensible, 0);
+            }
+            state.notices.itemComputed(node);
+            return true;
+        }
+        failed = FailedItem{node, problems.list(), kErrNoCurrentRecord};
+    }
+    StoreUncomputed(ctx, node);
     if (!ctx.RecalcAllFlag)
-        ctx.ui().setCurrentLoads(heat, sensible, 0);
+        ctx.ui().clearCurrentLoads();
+    if (!passUp)
+        state.notices.itemFailed(ctx, *failed);
+    return false;
 }
 
 }  // namespace
 
-void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+void StoreUncomputed(AppContext& ctx, int node)
+{
+    QueueWorkingRow(ctx, node,
+                    {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat"),
+                     QStringLiteral("reCalculate")},
+                    {0, 0, 0, 1});
+}
+
+bool ComputeElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber, bool passUp)
 {
     const QString key = keyOrNumber.trimmed();
     if (key == QLatin1String("Text1") || key == QLatin1String("txtID"))
-        return;
+        return true;
     CommandScope command(ctx, state);
     // Inside a calculation run the element's writes wait in the run's cache and the run is
     // the unit of work; on its own the element is one.
     std::optional<Transaction> transaction;
     if (!ctx.runCache)
         transaction.emplace(ctx.DbLoadData);
-    calcOne(ctx, state, key);
+    const bool computed = judgedOne(ctx, state, NodeNumber(key), passUp);
     if (transaction)
         transaction->commit();
+    return computed;
+}
+
+void CalcElementLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    ComputeElementLoad(ctx, state, keyOrNumber, false);
 }
 
 void CalcWallLoad(AppContext& ctx, CalcState& state, const QString& keyOrNumber)

@@ -12,12 +12,26 @@ namespace ombrelta::calc::elements {
 // Computes the own loads of one item of the working job (key "n12" or "12") from its stored
 // sizes and multipliers and stores them: HeatLoad (whole Btuh, halves to even), CoolLoadSens
 // (whole Btuh, halves up), CoolLoadLat 0, reCalculate cleared. Windows and ceilings look their
-// multipliers up first; a window or door recalculates its wall and a skylight its ceiling; an
-// infiltration item has its system's humidification load brought up to date. Rooms and
-// systems keep their rows. Unless all systems are being recalculated the loads are shown in
-// the current item boxes. The keys "Text1" and "txtID" (an editor with no item) do nothing.
+// multipliers up first, and so does any element still flagged for recalculation; a window or
+// door recalculates its wall and a skylight its ceiling; an infiltration item has its system's
+// humidification load brought up to date. Rooms and systems keep their rows. Unless all
+// systems are being recalculated the loads are shown in the current item boxes. The keys
+// "Text1" and "txtID" (an editor with no item) do nothing.
+// This is the one judge of an item's loads, whatever path asks (an editor opening or saving
+// it, a paste, a drop, a batch change, the recalculations): an item whose construction cannot
+// be looked up, or whose calculation meets a reference row missing or an error it traps, gets
+// no figure from its stored multipliers. It is stored uncomputed (StoreUncomputed), the boxes
+// are emptied, and the command tells it once when it ends, naming the item and why.
 // Raises RuntimeError (nothing of the call stored) when the item has no row or a query fails.
 void CalcElementLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// The same, true when the item's loads were computed. With passUp, what kept them from it
+// also goes to the gatherer around (the recalculation of flagged items, which tells it).
+bool ComputeElementLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber, bool passUp);
+
+// An item whose loads cannot be computed keeps that state in its row until a calculation
+// finds all it needs: its own loads 0, as the message says, and its recalculation flag set, so
+// that the reports stay shut whatever is opened or saved meanwhile.
+void StoreUncomputed(store::AppContext& ctx, int node);
 
 // Recomputes a wall's loads (Btuh) and net area (sq ft, never below 0) from its gross area less
 // its windows and doors, exactly as the wall's own calculation does. A wall without a row or

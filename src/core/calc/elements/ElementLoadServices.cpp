@@ -44,6 +44,20 @@ bool ElementLoadServices::RecalcAllSystems(store::Progress* progress)
     return elements::RecalcAllSystems(m_ctx, m_state, progress);
 }
 
+void ElementLoadServices::beginCommand()
+{
+    m_state.notices.enter();
+}
+
+void ElementLoadServices::endCommand()
+{
+    // The end of a scope: what it tells may fail, but never past it.
+    try {
+        m_state.notices.leave(m_ctx);
+    } catch (const std::exception&) {
+    }
+}
+
 CalcState* InstalledCalcState(store::AppContext& ctx)
 {
     auto* services = dynamic_cast<ElementLoadServices*>(&ctx.loads());

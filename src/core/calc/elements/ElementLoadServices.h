@@ -31,6 +31,8 @@ public:
     // Recomputes every flagged item below the systems in one transaction; a failure is
     // logged and leaves the rows as they were.
     bool RecalcAllSystems(store::Progress* progress) override;
+    void beginCommand() override;
+    void endCommand() override;
 
 private:
     store::AppContext& m_ctx;

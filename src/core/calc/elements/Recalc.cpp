@@ -40,18 +40,23 @@ bool isFalse(const QVariant& flag)
     return !flag.isNull() && !BoolOf(flag);
 }
 
-void recalcOne(AppContext& ctx, CalcState& state, int node)
+// GetDBData, then the item's calculation, which judges whether its loads could be computed
+// (false: left at 0 and flagged). With passUp, what kept them from it goes to the gatherer
+// of the recalculation of flagged items, which tells it; otherwise the command tells it.
+bool recalcOne(AppContext& ctx, CalcState& state, int node, bool passUp)
 {
     const QString key = QStringLiteral("n") + QString::number(node);
-    GetDBData(ctx, state, key);
-    // A window's or a ceiling's load looks its multipliers up first; in the same command with
-    // nothing written since, that lookup would find and write what this one just did.
+    const DBData looked = GetDBData(ctx, state, key);
+    // A window's or a ceiling's load looks its multipliers up first, as does a flagged item's;
+    // in the same command with nothing written since, that lookup would find and write what
+    // this one just did. Multipliers that could not be looked up are not fresh: the
+    // calculation meets what kept them from it itself.
     struct Fresh {
         CalcState& state;
         ~Fresh() { state.multipliersFresh = -1; }
     } fresh{state};
-    state.multipliersFresh = node;
-    CalcElementLoad(ctx, state, key);
+    state.multipliersFresh = looked.problems.isEmpty() ? node : -1;
+    return ComputeElementLoad(ctx, state, key, passUp);
 }
 
 // No job nests items deeper than this; a walk that gets there is going round a loop of
@@ -148,21 +153,7 @@ bool RecalcAllSystems(AppContext& ctx, CalcState& state, Progress* progress)
     });
     if (!ran || failed.empty())
         return ran;
-    QStringList lines;
-    for (const FailedItem& item : failed) {
-        const QString line = ItemPathTitle(ctx, item.node) + QStringLiteral(": ") + item.problems.join(QStringLiteral("; "));
-        WriteErrorLogLine(ctx, QString::number(item.error), line, QStringLiteral("Ombrelta"), QStringLiteral("modMain"),
-                          QStringLiteral("RecalcAllSystems()"));
-        lines << line;
-    }
-    const bool one = failed.size() == 1;
-    ctx.ui().message((one ? QStringLiteral("The loads of this item could not be computed:\n\n")
-                          : QStringLiteral("The loads of these items could not be computed:\n\n"))
-                         + lines.join(QLatin1Char('\n'))
-                         + (one ? QStringLiteral("\n\nIts loads are left at 0 until it is corrected")
-                                : QStringLiteral("\n\nTheir loads are left at 0 until they are corrected"))
-                         + QStringLiteral(", and no totals are printed meanwhile."),
-                     MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    state.notices.tellFailed(ctx, failed, QStringLiteral("RecalcAllSystems()"));
     return false;
 }
 
@@ -193,35 +184,38 @@ void recalcFlagged(AppContext& ctx, CalcState& state, int node, std::vector<Fail
             || tag == QLatin1String("room"))
             return;
     }
-    if (!failed || ctx.DebugMode) {
-        recalcOne(ctx, state, node);
-        QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
+    // Only a calculation that found all it needed clears the flag (an item that calculation
+    // writes nothing for, as an "ivd" row, has it cleared here).
+    if (!failed) {
+        // Each item that cannot be computed is told by the command around.
+        if (recalcOne(ctx, state, node, false))
+            QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
         return;
     }
     // Each item on its own: one that cannot be computed keeps no load of its own and stays
     // flagged, and the walk goes on with the others.
-    QStringList problems;
     long error = kErrNoCurrentRecord;  // what the lookups that go on past a missing row met
-    state.notices.gatherItemProblems(&problems);
-    try {
-        recalcOne(ctx, state, node);
-    } catch (const RuntimeError& e) {
-        problems.append(PlainProblem(e));
-        error = e.number();
-    } catch (const std::exception& e) {
-        problems.append(QString::fromLocal8Bit(e.what()));
-        error = kErrInvalidUse;
+    ItemProblems problems(state, false);
+    if (ctx.DebugMode) {
+        // Errors reach the caller; what the lookups go on past is still the item's.
+        recalcOne(ctx, state, node, true);
+    } else {
+        try {
+            recalcOne(ctx, state, node, true);
+        } catch (const RuntimeError& e) {
+            state.notices.itemProblem(PlainProblem(e));
+            error = e.number();
+        } catch (const std::exception& e) {
+            state.notices.itemProblem(QString::fromLocal8Bit(e.what()));
+            error = kErrInvalidUse;
+        }
     }
-    state.notices.gatherItemProblems(nullptr);
-    if (problems.isEmpty()) {
+    if (problems.empty()) {
         QueueWorkingRow(ctx, node, {QStringLiteral("reCalculate")}, {0});
         return;
     }
-    QueueWorkingRow(ctx, node,
-                    {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat"),
-                     QStringLiteral("reCalculate")},
-                    {0, 0, 0, 1});
-    failed->push_back({node, problems, error});
+    StoreUncomputed(ctx, node);
+    failed->push_back({node, problems.list(), error});
 }
 
 }  // namespace
@@ -236,7 +230,7 @@ void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber
             if (seen.contains(childNode))
                 continue;  // a loop of parents in a malformed job
             seen.insert(childNode);
-            recalcOne(ctx, state, childNode);
+            recalcOne(ctx, state, childNode, false);
             self(self, childNode);
         }
     };
@@ -262,7 +256,7 @@ void RecalcBelow(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
     RecalcSubtree(ctx, state, QString::number(top));
     // Last the item itself: a wall's loads take in its openings' area, and the current item
     // boxes end on it rather than on its last opening.
-    recalcOne(ctx, state, top);
+    recalcOne(ctx, state, top, false);
     run.commit();
 }
 

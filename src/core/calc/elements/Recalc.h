@@ -26,13 +26,6 @@ namespace ombrelta::calc::elements {
 // winter design temperatures are the wrong way round: told once, false.
 bool RecalcAllSystems(store::AppContext& ctx, CalcState& state, store::Progress* progress = nullptr);
 
-// A flagged item that could not be computed, with what kept it from it in plain words.
-struct FailedItem {
-    int node = 0;
-    QStringList problems;
-    long error = 0;  // the run-time error number the error log records
-};
-
 // The walk RecalcAllSystems runs for one system (or any item). Without failed (and with
 // DebugMode on) errors reach the caller; with it, each item that cannot be computed is kept
 // there as RecalcAllSystems says and the walk goes on.

@@ -92,6 +92,7 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
         catalogue = firstRow(ctx, QStringLiteral("SELECT * FROM windows WHERE ID = ?"), {type});
         if (!catalogue) {
             update.set(QStringLiteral("UValue"), out.U);
+            state.notices.missingRow(ctx, QStringLiteral("windows ID %1").arg(type), QStringLiteral("GetDBData"));
             return;
         }
         const std::optional<QString> part = constructionPart(ctx, state, p, 1, QStringLiteral("window construction"));

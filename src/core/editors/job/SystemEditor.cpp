@@ -235,8 +235,12 @@ void SystemEditor::afterLoad(const QSqlRecord& row, bool saved)
                                .arg(name, m_replaced.join(QLatin1Char('\n'))),
                            MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
     }
-    // The humidification box's state is stored as shown, so the roll-up follows what it shows.
+    // The humidification box's state is stored as shown, so the roll-up follows what it shows;
+    // and its load is brought up to date from the building as it stands (a room turned
+    // unconditioned since, or cooled only), so that the boxes show what the report would count.
     storeHumidification();
+    // Should that fail, the system still opens; the error is logged and told as any other.
+    trap(m_ctx, m_windowName, QStringLiteral("LoadNode(") + txtID() + QLatin1Char(')'), [&] { updateHumidification(); });
     m_ctx.EditorBusyFlag = false;
     UpdateSysTotals();
 }
