@@ -105,9 +105,7 @@ QString NamedEntryMessage(const QString& message)
 
 QString NegativeEntryMessage(const QString& caption)
 {
-    if (caption.isEmpty())
-        return QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
-    return caption + QStringLiteral(" cannot be negative. Please enter 0 or more.");
+    return NegativeMessage(caption);
 }
 
 const QString& BeyondBuildingMessage()

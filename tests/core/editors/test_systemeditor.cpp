@@ -221,7 +221,7 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
         const char* typed;
         bool refused;
     } cases[] = {{0, "65", true},  {0, "70", true},  {0, "", true},      {0, "70.5", false}, {0, "110", false},
-                 {2, "80", true},  {2, "75", true},  {2, "74.5", false}, {2, "55", false}};
+                 {2, "80", true},  {2, "75", true},  {2, "74.5", false}, {2, "55", false}, {2, "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
         const QString kept = c.box == 0 ? QStringLiteral("105") : QStringLiteral("57");
@@ -232,8 +232,12 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
         const QString column = c.box == 0 ? QStringLiteral("htgsupplytemp") : QStringLiteral("clgsupplytemp");
         if (c.refused) {
             ASSERT_EQ(ui.shown.size(), 1U);
-            const QString typed = QString::number(store::Val(QString::fromLatin1(c.typed)));
-            EXPECT_EQ(ui.lastText(), (c.box == 0 ? heating : cooling).arg(typed));
+            // An emptied box is no temperature, never one of 0 F.
+            const QString typed = QString::fromLatin1(c.typed);
+            const QString empty = QStringLiteral("The %1 Supply Air Temperature cannot be empty: the system's air flow is "
+                                                 "worked out from it.")
+                                      .arg(c.box == 0 ? QStringLiteral("Heating") : QStringLiteral("Cooling"));
+            EXPECT_EQ(ui.lastText(), typed.isEmpty() ? empty : (c.box == 0 ? heating : cooling).arg(typed));
         } else {
             EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
         }
