@@ -489,6 +489,10 @@ class TstEntryChecks : public QObject {
                    "70", "idesignwin"),
             design("indoor winter at the system's heating supply", 2, "120", "must be below the Heating Supply Air Temperature",
                    "70", "idesignwin"),
+            design("indoor winter half a degree below the system's heating supply", 2, "119.5",
+                   "The indoor winter design temperature (119.5 \u00B0F) is too close to the Heating Supply Air "
+                   "Temperature of system \u201CSystem\u201D (120 \u00B0F)",
+                   "70", "idesignwin"),
             design("indoor summer below the system's cooling supply", 3, "54",
                    "The indoor summer design temperature (54 \u00B0F) must be above the Cooling Supply Air Temperature of "
                    "system \u201CSystem\u201D (55 \u00B0F)",
@@ -849,6 +853,16 @@ class TstEntryChecks : public QObject {
     {
         ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 60, ClgSupplyTemp = 80"));
     }
+    // The job open heated to 110 F (its system supplying 130 F air), and new systems given
+    // 105 and 80 F by an older settings file: right for the defaults' 70 F rooms in winter
+    // only.
+    void warmRooms()
+    {
+        ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 105, ClgSupplyTemp = 80"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htgsupplytemp = 130 WHERE job = 'working' AND Node = 1"));
+        open(QStringLiteral("custinfo"));
+        enter(ArrayName(QStringLiteral("cD1"), 2), QStringLiteral("110"));
+    }
     QString supplies(const QString& key)
     {
         return rowValue(key, QStringLiteral("htgsupplytemp")).toString() + QLatin1Char('|')
@@ -904,38 +918,32 @@ class TstEntryChecks : public QObject {
              "Partition floor \u201CFloor\u201D: Design temperature difference too low for MJ8 charts",
              [this] { return rowValue(m_item, QStringLiteral("Type")).toString(); }, nullptr},
             {"indoor winter, the customer editor's Save as Default above the default heating supply",
-             [this] {
-                 ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htgsupplytemp = 130 WHERE job = 'working' AND Node = 1"));
-                 open(QStringLiteral("custinfo"));
-                 enter(ArrayName(QStringLiteral("cD1"), 2), QStringLiteral("125"));
-             },
-             [this] { click(ArrayName(QStringLiteral("vbtnav"), 0)); },
-             "The indoor winter design temperature (125 \u00B0F) must be below the Heating Supply Air Temperature of new "
-             "systems",
+             [this] { warmRooms(); }, [this] { click(ArrayName(QStringLiteral("vbtnav"), 0)); },
+             "The indoor winter design temperature (110 \u00B0F) must be below the Heating Supply Air Temperature of new "
+             "systems (Setup, Defaults - System) (105 \u00B0F)",
              [this] { return defaultsValue("idesignwin"); }, nullptr},
             {"heating and cooling supply, Add System with defaults held on the wrong side",
              [this] { wrongSideDefaults(); }, addSystem, "", [this] { return supplies(m_added); }, "120|-999"},
             {"heating and cooling supply, Add System with sound defaults",
              [] {}, addSystem, "", [this] { return supplies(m_added); }, "120|55"},
             {"heating supply, Add System with a default the job's own rooms are too warm for",
+             [this] { warmRooms(); }, addSystem, "", [this] { return supplies(m_added); }, "120|-999"},
+            // The job being opened or made is judged by its own rooms, not by those of the job
+            // the customer editor showed until then.
+            {"heating and cooling supply, the repair of a job's lost system, its rooms at 110 F, defaults 105 and 80 F",
              [this] {
-                 ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 105"));
-                 ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htgsupplytemp = 130 WHERE job = 'working' AND Node = 1"));
-                 open(QStringLiteral("custinfo"));
-                 enter(ArrayName(QStringLiteral("cD1"), 2), QStringLiteral("110"));
-             },
-             addSystem, "", [this] { return supplies(m_added); }, "120|55"},
-            {"heating and cooling supply, the repair of a job's lost system with defaults held on the wrong side",
-             [this] {
-                 wrongSideDefaults();
+                 ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 105, ClgSupplyTemp = 80"));
                  ombrelta::store::LoadRows(ctx().DbLoadData, QStringLiteral("Nodes"),
                                            QStringLiteral("job\tNode\tParent\tTag\tName\n"
                                                           "J2\t0\t\\N\tload\t2. Ombrelta\n"
                                                           "J2\t8\t40\troom\tLost\n"));
-                 ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, idesignwin, idesignsum) VALUES ('J2', 70, 75)"));
+                 ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, idesignwin, idesignsum) VALUES ('J2', 110, 75)"));
              },
              [this] { QVERIFY(ombrelta::store::LoadJob(ctx(), QStringLiteral("J2"))); }, "",
              [this] { return supplies(QStringLiteral("n40")); }, "120|-999"},
+            {"heating supply, a new job's first system, its rooms at the defaults' 70 F, default 105 F",
+             [this] { warmRooms(); }, [this] { QVERIFY(ombrelta::store::StartNewJob(ctx())); }, "",
+             [this] { return supplies(QStringLiteral("n1")); }, "105|-999"},
         };
     }
 

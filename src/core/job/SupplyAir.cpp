@@ -13,15 +13,41 @@ QString degrees(double value)
     return QString::number(value, 'g', 15);
 }
 
-const char* supplyName(SupplyAir air)
-{
-    return air == SupplyAir::Heating ? "Heating Supply Air Temperature" : "Cooling Supply Air Temperature";
-}
-
 // Heating air warmer than the room, cooling air colder.
-bool holds(SupplyAir air, double supply, double indoor)
+bool rightSide(SupplyAir air, double supply, double indoor)
 {
     return air == SupplyAir::Heating ? supply > indoor : supply < indoor;
+}
+
+// The air flows are worked out from the difference in whole degrees, as the CFM report forms
+// it: the supply temperature to whole degrees, then its difference from the room's (halves to
+// even both times). A supply on the right side by half a degree or so still gives 0.
+bool holds(SupplyAir air, double supply, double indoor)
+{
+    const double whole = RoundHalfEven(supply);
+    return RoundHalfEven(air == SupplyAir::Heating ? whole - indoor : indoor - whole) > 0;
+}
+
+// Why a pair on the right side does not hold: its difference in whole degrees.
+QString tooClose(const QString& first, double firstDegrees, const QString& second, double secondDegrees)
+{
+    return QStringLiteral("%1 (%2 \u00B0F) is too close to %3 (%4 \u00B0F): the air flows are worked out from their "
+                          "difference in whole degrees, and it would be 0.")
+        .arg(first, degrees(firstDegrees), second, degrees(secondDegrees));
+}
+
+QString supplyName(SupplyAir air, bool capital)
+{
+    const QString name = air == SupplyAir::Heating ? QStringLiteral("the Heating Supply Air Temperature")
+                                                   : QStringLiteral("the Cooling Supply Air Temperature");
+    return capital ? QStringLiteral("T") + name.mid(1) : name;
+}
+
+QString indoorName(SupplyAir air, bool capital)
+{
+    const QString name = air == SupplyAir::Heating ? QStringLiteral("the indoor winter design temperature")
+                                                   : QStringLiteral("the indoor summer design temperature");
+    return capital ? QStringLiteral("T") + name.mid(1) : name;
 }
 
 // A temperature of a row: none for no value or an empty text.
@@ -65,6 +91,8 @@ QString SupplyTemperatureRefusal(SupplyAir air, double supply, const IndoorDesig
     const std::optional<double>& room = air == SupplyAir::Heating ? indoor.winter : indoor.summer;
     if (!room || holds(air, supply, *room))
         return QString();
+    if (rightSide(air, supply, *room))
+        return tooClose(supplyName(air, true), supply, indoorName(air, false), *room);
     if (air == SupplyAir::Heating)
         return QStringLiteral("The Heating Supply Air Temperature (%1 \u00B0F) must be above the indoor winter design "
                               "temperature (%2 \u00B0F): heating air is supplied warmer than the room.")
@@ -77,8 +105,7 @@ QString SupplyTemperatureRefusal(SupplyAir air, double supply, const IndoorDesig
 QString SupplyEntryRefusal(SupplyAir air, const QString& text, const IndoorDesign& indoor)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("The %1 cannot be empty: the system's air flow is worked out from it.")
-            .arg(QString::fromLatin1(supplyName(air)));
+        return QStringLiteral("%1 cannot be empty: the system's air flow is worked out from it.").arg(supplyName(air, true));
     return SupplyTemperatureRefusal(air, Val(text), indoor);
 }
 
@@ -88,6 +115,8 @@ namespace {
 // words, as "system “System 1”") at `supply` degrees F on the wrong side.
 QString indoorRefusal(SupplyAir air, double indoor, const QString& system, double supply)
 {
+    if (rightSide(air, supply, indoor))
+        return tooClose(indoorName(air, true), indoor, supplyName(air, false) + QStringLiteral(" of ") + system, supply);
     if (air == SupplyAir::Heating)
         return QStringLiteral("The indoor winter design temperature (%1 \u00B0F) must be below the Heating Supply Air "
                               "Temperature of %2 (%3 \u00B0F): heating air is supplied warmer than the room.")

@@ -33,9 +33,11 @@ IndoorDesign DefaultIndoorDesign(AppContext& ctx);
 
 // Supply air carries a room's load away only from the right side of the room's temperature:
 // heating air warmer than the indoor winter design temperature, cooling air colder than the
-// indoor summer one; at it the air flow would be infinite, beyond it negative. The refusal of
-// a supply temperature (degrees F) that is not, in the system editor's words; empty when it
-// holds or the indoor side is not known.
+// indoor summer one; at it the air flow would be infinite, beyond it negative. The air flows
+// are worked out from the difference in whole degrees (the supply temperature to whole
+// degrees, then the difference, halves to even), which must be 1 or more. The refusal of a
+// supply temperature (degrees F) that does not give one, in the system editor's words; empty
+// when it does or the indoor side is not known.
 QString SupplyTemperatureRefusal(SupplyAir air, double supply, const IndoorDesign& indoor);
 // The same for a supply temperature as typed (or held by Setup's box): an empty text is no
 // temperature at all and is refused as such, never read as 0 degrees F.

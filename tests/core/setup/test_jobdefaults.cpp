@@ -348,7 +348,7 @@ TEST_F(Defaults, SupplyTemperaturesAndMotorRatingANewSystemCouldNotTakeAreRefuse
         {kHeatingSupplyBox, "70", heatingWrongSide.arg(70)},
         {kHeatingSupplyBox, "", QStringLiteral("The Heating Supply Air Temperature cannot be empty: the system's air flow is "
                                                "worked out from it.")},
-        {kHeatingSupplyBox, "70.5", QString()},
+        {kHeatingSupplyBox, "70.6", QString()},
         {kCoolingSupplyBox, "80", coolingWrongSide.arg(80)},
         {kCoolingSupplyBox, "75", coolingWrongSide.arg(75)},
         {kCoolingSupplyBox, "74", QString()},
