@@ -827,6 +827,14 @@ class TstEntryChecks : public QObject {
             QTest::keyClick(box->editor(), Qt::Key_Return);
         }
     }
+    // The reference row of that key chosen in the batch change's picker, as a user would.
+    static void chooseInBatch(ombrelta::gui::BatchChangeDialog& dialog, const QString& key)
+    {
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        dd->setSelectedkey(key);
+        QComboBox* last = dd->levelBox(dd->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+    }
     // A floor construction read from the MJ8 charts, or one read from none.
     QString floorConstruction(bool charts)
     {
@@ -908,15 +916,22 @@ class TstEntryChecks : public QObject {
             {"partition floor WTD, a construction read from charts given by Batch Change's Floors",
              [this] { partitionFloor(); },
              [this] {
-                 batchChange(7, [this](auto& dialog) {
-                     auto* dd = dialog.template findChild<DrillDownPicker*>(QStringLiteral("dd"));
-                     dd->setSelectedkey(floorConstruction(true));
-                     QComboBox* last = dd->levelBox(dd->levelCount() - 1);
-                     emit last->activated(last->currentIndex());
-                 });
+                 batchChange(7, [this](auto& dialog) { chooseInBatch(dialog, floorConstruction(true)); });
              },
              "Partition floor \u201CFloor\u201D: Design temperature difference too low for MJ8 charts",
              [this] { return rowValue(m_item, QStringLiteral("Type")).toString(); }, nullptr},
+            {"floor construction, one read from charts given by Batch Change's Floors to a floor that is no partition",
+             [this] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseKey(floorConstruction(false));
+                 m_window->SaveActiveEditor();
+             },
+             [this] { batchChange(7, [this](auto& dialog) { chooseInBatch(dialog, floorConstruction(true)); }); }, "",
+             [this] {
+                 const QString type = rowValue(m_item, QStringLiteral("Type")).toString();
+                 return type == floorConstruction(true) ? QStringLiteral("the one chosen") : type;
+             },
+             "the one chosen"},
             {"indoor winter, the customer editor's Save as Default above the default heating supply",
              [this] { warmRooms(); }, [this] { click(ArrayName(QStringLiteral("vbtnav"), 0)); },
              "The indoor winter design temperature (110 \u00B0F) must be below the Heating Supply Air Temperature of new "

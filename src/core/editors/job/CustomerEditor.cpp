@@ -464,7 +464,8 @@ void CustomerEditor::vbtnav_Click(int index)
         // New jobs take these with the supply air Setup gives their systems: the pair is
         // judged before either is saved.
         for (const auto& [air, box] : {std::pair{store::SupplyAir::Heating, 2}, std::pair{store::SupplyAir::Cooling, 3}}) {
-            const QString wrongSide = store::DefaultIndoorTemperatureRefusal(m_ctx, air, Val(m_v.cD1[static_cast<std::size_t>(box)]));
+            const QString wrongSide =
+                store::DefaultIndoorTemperatureRefusal(m_ctx, air, Val(m_v.cD1[static_cast<std::size_t>(box)]));
             if (!wrongSide.isEmpty()) {
                 refuse(wrongSide);
                 return;
