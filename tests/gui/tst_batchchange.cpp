@@ -170,14 +170,17 @@ class TstBatchChange : public QObject {
 
 
     // Skylights tab, NFRC box ticked by a click, and the two ratings typed into their boxes.
-    static void rateSkylights(BatchChangeDialog* dialog, const QString& u, const QString& shgc)
+    // Ticks the NFRC box on the Skylights tab (5), or on Window Types (1), and types the U-value
+    // and the SHGC.
+    static void rateSkylights(BatchChangeDialog* dialog, const QString& u, const QString& shgc, int tab = 5)
     {
-        dialog->findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(5);
+        dialog->findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(tab);
         auto* nfrc = dialog->findChild<QCheckBox*>(QStringLiteral("chkNFRC"));
         QVERIFY(nfrc->isVisible() && !nfrc->isChecked());
         ombrelta::testing::clickButton(nfrc);
         QVERIFY(nfrc->isChecked());
-        QVERIFY(!dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"))->pickerenabled());
+        // Rated skylights take no construction; rated windows choose their glass.
+        QCOMPARE(dialog->findChild<DrillDownPicker*>(QStringLiteral("dd"))->pickerenabled(), tab != 5);
         const QString typed[] = {u, shgc};
         for (int i = 0; i < 2; ++i) {
             auto* box = dialog->findChild<ombrelta::gui::NumericBox*>(QStringLiteral("fpdsinput(%1)").arg(i));
@@ -398,26 +401,33 @@ private slots:
         }
     }
 
-    // Skylights rated by their NFRC numbers, the picker disabled: Apply asks for what is
-    // missing of the U-value and the SHGC (a rating of 0 is none, as the skylight editor
-    // counts it), in one message, refuses a rating below 0 as the editor does, and writes
-    // nothing.
-    void ratedSkylightsWithoutTheirRatingsAreRefused_data()
+    // Windows or skylights rated by their NFRC numbers, on either tab: Apply asks for what is
+    // missing of the U-value and the SHGC (a rating of 0 is none, as the editors and the job
+    // check count it; the boxes start at 0), in one message, refuses a rating outside what it
+    // can be as the editors do, without offering the 0, and writes nothing.
+    void ratedItemsWithoutTheirRatingsAreRefused_data()
     {
         const QString missing = QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking Apply.");
+        QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("u");
         QTest::addColumn<QString>("shgc");
         QTest::addColumn<QString>("message");
-        QTest::newRow("neither") << "0" << "0" << missing.arg(QStringLiteral("the NFRC U-Value and the NFRC SHGC"));
-        QTest::newRow("no SHGC") << "0.6" << "0" << missing.arg(QStringLiteral("the NFRC SHGC"));
-        QTest::newRow("no U-value") << "" << "0.5" << missing.arg(QStringLiteral("the NFRC U-Value"));
-        QTest::newRow("a negative U-value") << "-0.6" << "0.5"
-                                            << QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
-        QTest::newRow("a negative SHGC") << "0.6" << "-0.5" << QStringLiteral("The NFRC SHGC must be from 0 to 1.");
+        for (const auto& [tab, name] : {std::pair{1, "window types"}, std::pair{5, "skylights"}}) {
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what)))) << tab;
+            };
+            row("neither") << "0" << "0" << missing.arg(QStringLiteral("the NFRC U-Value and the NFRC SHGC"));
+            row("only the SHGC typed") << "" << "0.6" << missing.arg(QStringLiteral("the NFRC U-Value"));
+            row("no SHGC") << "0.6" << "0" << missing.arg(QStringLiteral("the NFRC SHGC"));
+            row("no U-value") << "" << "0.5" << missing.arg(QStringLiteral("the NFRC U-Value"));
+            row("a negative U-value") << "-0.6" << "0.5" << QStringLiteral("The NFRC U-Value must be greater than 0.");
+            row("a negative SHGC") << "0.6" << "-0.5" << QStringLiteral("The NFRC SHGC must be greater than 0 and at most 1.");
+        }
     }
 
-    void ratedSkylightsWithoutTheirRatingsAreRefused()
+    void ratedItemsWithoutTheirRatingsAreRefused()
     {
+        QFETCH(int, tab);
         QFETCH(QString, u);
         QFETCH(QString, shgc);
         QFETCH(QString, message);
@@ -426,7 +436,7 @@ private slots:
         BatchChangeDialog dialog(m_data->ctx);
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         ombrelta::testing::showActive(&dialog);
-        rateSkylights(&dialog, u, shgc);
+        rateSkylights(&dialog, u, shgc, tab);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("vaBtn1(2)")), Qt::LeftButton);
         QCOMPARE(m_data->ui.shown.size(), std::size_t(1));
         QCOMPARE(m_data->ui.shown[0].icon, ombrelta::store::MsgIcon::Exclamation);
@@ -715,7 +725,9 @@ private slots:
                     faults << step + QStringLiteral(": ") + fault;
                 answerer.answered.clear();
                 QTest::mouseClick(apply, Qt::LeftButton);
-                if (answerer.answered != QStringList{QStringLiteral("The selectio@frmBatchChange")})
+                // Refused, for its choice or (NFRC ticked) its ratings not given.
+                if (answerer.answered != QStringList{QStringLiteral("The selectio@frmBatchChange")}
+                    && answerer.answered != QStringList{QStringLiteral("The NFRC rat@frmBatchChange")})
                     faults << step + QStringLiteral(", Apply answered by ") + answerer.answered.join(QLatin1Char(';'));
                 for (const QString& fault : layoutFaults(&dialog, size, applyAt))
                     faults << step + QStringLiteral(", after the message: ") + fault;

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -20,10 +21,14 @@
 #include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "setup/SetupWindow.h"
+#include "tools/BatchChangeDialog.h"
 #include "job/AddItems.h"
 #include "store/Databases.h"
+#include "store/RowFiles.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "calc/rollup/Rollup.h"
 #include "support/EditorInput.h"
@@ -159,6 +164,9 @@ class TstEntryChecks : public QObject {
         std::function<QString()> loads;
         // A text box or list the window itself judges when it is left, rather than a numeric box.
         bool judgedByTheWindow = false;
+        // A box of Setup, which keeps its entries until Save Defaults: the shell saves no
+        // editor there, and the entry is committed by Enter or by leaving the box.
+        bool setupBox = false;
     };
     // How an entry typed is committed.
     enum Commit { ByEnter, BySave, ByTab };
@@ -243,20 +251,51 @@ class TstEntryChecks : public QObject {
                    "The Cooling Supply Air Temperature (80 \u00B0F) must be below the indoor summer design temperature "
                    "(75 \u00B0F)"),
             supply("system cooling supply of 58, taken", 2, "58", ""),
+            supply("system heating supply emptied", 0, "",
+                   "The Heating Supply Air Temperature cannot be empty: the system's air flow is worked out from it."),
+            supply("system cooling supply emptied", 2, "",
+                   "The Cooling Supply Air Temperature cannot be empty: the system's air flow is worked out from it."),
+            systemDefault("Setup's default heating supply below the default indoor winter temperature", 0, "60",
+                          "The Heating Supply Air Temperature (60 \u00B0F) must be above the indoor winter design "
+                          "temperature (70 \u00B0F)"),
+            systemDefault("Setup's default cooling supply above the default indoor summer temperature", 2, "80",
+                          "The Cooling Supply Air Temperature (80 \u00B0F) must be below the indoor summer design "
+                          "temperature (75 \u00B0F)"),
+            systemDefault("Setup's default heating supply emptied", 0, "",
+                          "The Heating Supply Air Temperature cannot be empty"),
+            systemDefault("Setup's default heating supply of 71, taken", 0, "71", ""),
+            systemDefault("Setup's default motor rating below 0", 4, "-5",
+                          "Motor Rating cannot be negative. Please enter 0 or more."),
+            {"blower door C below 0",
+             [this] { reachBlowerDoor(); }, numeric(ArrayName(QStringLiteral("fpBlowDoor"), 0)), "-2",
+             "The flow coefficient C cannot be negative. Please enter 0 or more.", "1.5", [this] { return ivdValue("bdc"); },
+             pane},
+            {"blower door N below 0",
+             [this] { reachBlowerDoor(); }, numeric(ArrayName(QStringLiteral("fpBlowDoor"), 1)), "-0.5",
+             "The pressure exponent N cannot be negative. Please enter 0 or more.", "0.65", [this] { return ivdValue("bdn"); },
+             pane},
             {"window NFRC U-Value below 0",
-             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value cannot be below 0", "0.5",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value must be greater than 0.", "0.5",
              stored("NFRCuvalue"), element},
             {"window NFRC SHGC above 1",
-             [this] { m_item = nfrcWindow(); }, numeric(rating(4)), "1.5", "The NFRC SHGC must be from 0 to 1", "0.6",
-             stored("SHGC"), element},
+             [this] { m_item = nfrcWindow(); }, numeric(rating(4)), "1.5", "The NFRC SHGC must be greater than 0 and at most 1.",
+             "0.6", stored("SHGC"), element},
+            {"window NFRC SHGC of 0",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(4)), "0", "The NFRC SHGC must be greater than 0 and at most 1.",
+             "0.6", stored("SHGC"), element},
             {"window NFRC Q15 below 0",
              [this] {
                  m_item = nfrcWindow();
                  enter(rating(6), QStringLiteral("0.3"));
              },
              numeric(rating(6)), "-1", "The NFRC Q15 cannot be below 0", "0.3", stored("Q15"), element},
-            {"window NFRC U-Value of 0, taken",
-             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "0", "", "0", stored("NFRCuvalue"), element},
+            // A U-value of 0 is no rating: the window would lose no heat, and the job check
+            // lists it as lacking one.
+            {"window NFRC U-Value of 0",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "0", "The NFRC U-Value must be greater than 0.", "0.5",
+             stored("NFRCuvalue"), element},
+            {"window NFRC U-Value of 0.01, taken",
+             [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "0.01", "", "0.01", stored("NFRCuvalue"), element},
             {"window sun screen above 1",
              [this] {
                  m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
@@ -266,10 +305,13 @@ class TstEntryChecks : public QObject {
              stored("Angle"), element},
             {"skylight NFRC U-Value below 0",
              [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 3)), "-0.5",
-             "The NFRC U-Value cannot be below 0", "0.5", stored("NFRCuvalue"), element},
+             "The NFRC U-Value must be greater than 0.", "0.5", stored("NFRCuvalue"), element},
+            {"skylight NFRC U-Value of 0",
+             [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 3)), "0",
+             "The NFRC U-Value must be greater than 0.", "0.5", stored("NFRCuvalue"), element},
             {"skylight NFRC SHGC above 1",
              [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("cdNFRC"), 4)), "1.2",
-             "The NFRC SHGC must be from 0 to 1", "0.6", stored("SHGC"), element},
+             "The NFRC SHGC must be greater than 0 and at most 1.", "0.6", stored("SHGC"), element},
             {"skylight angle above 90 degrees",
              [this] { m_item = nfrcSkylight(); }, numeric(ArrayName(QStringLiteral("fpdsinput"), 2)), "150",
              "The Skylight Angle must be from 0 to 90 degrees", "0", stored("Angle"), element},
@@ -439,6 +481,23 @@ class TstEntryChecks : public QObject {
                    "The indoor winter design temperature (70) is below the outdoor winter design temperature (80)", "25.7",
                    "winteroutdoor"),
             design("indoor winter equal to outdoor winter, taken", 2, "25.7", "", "25.7", "idesignwin"),
+            // The system's supply air (120 and 55 F, the delivered defaults) judged from the
+            // rooms' side.
+            design("indoor winter above the system's heating supply", 2, "121",
+                   "The indoor winter design temperature (121 \u00B0F) must be below the Heating Supply Air Temperature of "
+                   "system \u201CSystem\u201D (120 \u00B0F)",
+                   "70", "idesignwin"),
+            design("indoor winter at the system's heating supply", 2, "120", "must be below the Heating Supply Air Temperature",
+                   "70", "idesignwin"),
+            design("indoor winter half a degree below the system's heating supply", 2, "119.5",
+                   "The indoor winter design temperature (119.5 \u00B0F) is too close to the Heating Supply Air "
+                   "Temperature of system \u201CSystem\u201D (120 \u00B0F)",
+                   "70", "idesignwin"),
+            design("indoor summer below the system's cooling supply", 3, "54",
+                   "The indoor summer design temperature (54 \u00B0F) must be above the Cooling Supply Air Temperature of "
+                   "system \u201CSystem\u201D (55 \u00B0F)",
+                   "75", "idesignsum"),
+            design("indoor summer just above the system's cooling supply, taken", 3, "56", "", "56", "idesignsum"),
             design("indoor summer above outdoor summer", 3, "95",
                    "The indoor summer design temperature (95) is above the outdoor summer design temperature (91.4)", "75",
                    "idesignsum"),
@@ -595,6 +654,45 @@ class TstEntryChecks : public QObject {
                 [this, index] { return rowValue(m_item, index == 0 ? QStringLiteral("htgsupplytemp") : QStringLiteral("clgsupplytemp")); },
                 [this] { return paneLoads(); }};
     }
+    // A box of Setup's system defaults (cD1 index), as delivered: heating supply 120 F, cooling
+    // 55 F, the motor rating 500 W once the third blower option is chosen; against the
+    // delivered indoor design temperatures new jobs take, 70 and 75 F.
+    Case systemDefault(const char* name, int index, const char* typed, const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("cD1"), index);
+        const char* held = index == 0 ? "120" : index == 2 ? "55" : "500";
+        return {name,
+                [this, index] {
+                    open(QStringLiteral("setup"));
+                    control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(5);
+                    if (index == 4)
+                        click(ArrayName(QStringLiteral("optBlower"), 2));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                message[0] ? held : typed,
+                // What Save Defaults would write: Setup keeps its entries until then.
+                [this, index] {
+                    auto* setup = qobject_cast<ombrelta::gui::SetupWindow*>(front());
+                    if (!setup)
+                        return QVariant();
+                    const ombrelta::setup::DefaultsControls& c = setup->core().defaults;
+                    return QVariant(index == 0 ? c.heatingSupply : index == 2 ? c.coolingSupply : c.motorRating);
+                },
+                [] { return QString(); },
+                false,
+                true};
+    }
+    // A multipoint blower door test of the system's infiltration, C 1.5 and N 0.65 given first.
+    void reachBlowerDoor()
+    {
+        open(QStringLiteral("n2"));
+        control<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        click(ArrayName(QStringLiteral("Option2"), 1));
+        enter(ArrayName(QStringLiteral("fpBlowDoor"), 0), QStringLiteral("1.5"));
+        enter(ArrayName(QStringLiteral("fpBlowDoor"), 1), QStringLiteral("0.65"));
+    }
     QString rating(int index) const { return ArrayName(QStringLiteral("fpdsinput"), index); }
     // A shade chosen for the window in front, so that its share can be given.
     void shadeWindow()
@@ -685,6 +783,183 @@ class TstEntryChecks : public QObject {
         if (!humidify->isChecked())
             ombrelta::testing::clickButton(humidify);
         enter(QStringLiteral("fpdRH"), QStringLiteral("45"));
+    }
+
+    // The paths to a judged value other than its own box: Batch Change, the customer editor's
+    // Save as Default, Add System and the repair of a job's lost system, which copy Setup's
+    // defaults. Each takes the value through the judge of its box
+    // (the rows of cases() hold the boxes): the scene set, the step along the path, the
+    // refusal it gives (empty: none), and what is stored of the value afterwards: as it was
+    // where refused, else what the path stores.
+    struct PathCase {
+        const char* name;
+        std::function<void()> given;
+        std::function<void()> step;
+        const char* message;
+        std::function<QString()> stored;
+        const char* storedAfter;
+    };
+    // The batch change window over the main window, on a tab (1 to 7), Apply pressed by
+    // `apply` once the tab is set up.
+    void batchChange(int tab, const std::function<void(ombrelta::gui::BatchChangeDialog&)>& apply)
+    {
+        ombrelta::gui::BatchChangeDialog dialog(ctx(), m_window.get());
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        ombrelta::testing::showActive(&dialog);
+        dialog.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(tab - 1);
+        apply(dialog);
+        auto* button = dialog.findChild<QPushButton*>(ArrayName(QStringLiteral("vaBtn1"), 2));
+        QVERIFY(button);
+        ombrelta::testing::clickButton(button);
+    }
+    // Ticks the batch change's NFRC box and types the ratings given (U-value, SHGC).
+    static void rateInBatch(ombrelta::gui::BatchChangeDialog& dialog, const char* u, const char* shgc)
+    {
+        ombrelta::testing::clickButton(dialog.findChild<QCheckBox*>(QStringLiteral("chkNFRC")));
+        const char* typed[] = {u, shgc};
+        for (int i = 0; i < 2; ++i) {
+            if (!typed[i])
+                continue;
+            auto* box = dialog.findChild<NumericBox*>(ArrayName(QStringLiteral("fpdsinput"), i));
+            box->editor()->setFocus();
+            box->editor()->selectAll();
+            QTest::keyClicks(box->editor(), QString::fromLatin1(typed[i]));
+            QTest::keyClick(box->editor(), Qt::Key_Return);
+        }
+    }
+    // The reference row of that key chosen in the batch change's picker, as a user would.
+    static void chooseInBatch(ombrelta::gui::BatchChangeDialog& dialog, const QString& key)
+    {
+        auto* dd = dialog.findChild<DrillDownPicker*>(QStringLiteral("dd"));
+        dd->setSelectedkey(key);
+        QComboBox* last = dd->levelBox(dd->levelCount() - 1);
+        emit last->activated(last->currentIndex());
+    }
+    // A floor construction read from the MJ8 charts, or one read from none.
+    QString floorConstruction(bool charts)
+    {
+        return ctx()
+            .DbCommTables
+            .scalar(charts ? QStringLiteral("SELECT ID FROM floors WHERE useptdh <> 0 ORDER BY ID LIMIT 1")
+                           : QStringLiteral("SELECT ID FROM floors WHERE useptdh = 0 AND usefvalue = 0 ORDER BY ID LIMIT 1"))
+            .toString();
+    }
+    // A partition floor of room n5 of a construction without charts, STD 10 and WTD 5 (below
+    // what the charts read).
+    void partitionFloor()
+    {
+        m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+        chooseKey(floorConstruction(false));
+        click(QStringLiteral("chkPart"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("10"));
+        enter(ArrayName(QStringLiteral("fpDS3"), 3), QStringLiteral("5"));
+        m_window->SaveActiveEditor();
+    }
+    // Setup's defaults for new systems as an older settings file may hold them: supply air on
+    // the wrong side of the rooms' 70 and 75 F.
+    void wrongSideDefaults()
+    {
+        ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 60, ClgSupplyTemp = 80"));
+    }
+    // The job open heated to 110 F (its system supplying 130 F air), and new systems given
+    // 105 and 80 F by an older settings file: right for the defaults' 70 F rooms in winter
+    // only.
+    void warmRooms()
+    {
+        ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 105, ClgSupplyTemp = 80"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET htgsupplytemp = 130 WHERE job = 'working' AND Node = 1"));
+        open(QStringLiteral("custinfo"));
+        enter(ArrayName(QStringLiteral("cD1"), 2), QStringLiteral("110"));
+    }
+    QString supplies(const QString& key)
+    {
+        return rowValue(key, QStringLiteral("htgsupplytemp")).toString() + QLatin1Char('|')
+               + rowValue(key, QStringLiteral("ClgSupplyTemp")).toString();
+    }
+    QString defaultsValue(const char* column)
+    {
+        return ctx().DbSettings.scalar(QStringLiteral("SELECT %1 FROM defaults ORDER BY rowid LIMIT 1").arg(QLatin1String(column)))
+            .toString();
+    }
+    QString m_added;
+    std::vector<PathCase> pathCases()
+    {
+        const auto window = [this] {
+            m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5");
+            m_window->SaveActiveEditor();
+        };
+        const auto rated = [this] {
+            return QStringLiteral("%1 U %2 loss %3")
+                .arg(rowValue(m_item, QStringLiteral("isNFRC")).toString(), rowValue(m_item, QStringLiteral("NFRCuvalue")).toString(),
+                     rowValue(m_item, QStringLiteral("HeatLoad")).toString());
+        };
+        const auto addSystem = [this] {
+            items().select(QStringLiteral("n0"));
+            QVERIFY(ombrelta::store::AddSystem(ctx()));
+            m_added = items().selectedKey();
+            m_window->SaveActiveEditor();
+        };
+        return {
+            {"NFRC ratings, Batch Change's Window Types with only the SHGC typed",
+             window, [this] { batchChange(2, [](auto& dialog) { rateInBatch(dialog, nullptr, "0.6"); }); },
+             "The NFRC ratings are not complete: please enter the NFRC U-Value before clicking Apply.", rated, nullptr},
+            {"NFRC ratings, Batch Change's Window Types with a negative U-value",
+             window, [this] { batchChange(2, [](auto& dialog) { rateInBatch(dialog, "-0.3", "0.6"); }); },
+             "The NFRC U-Value must be greater than 0.", rated, nullptr},
+            {"NFRC ratings, Batch Change's Skylights with only the SHGC typed",
+             window, [this] { batchChange(6, [](auto& dialog) { rateInBatch(dialog, nullptr, "0.6"); }); },
+             "The NFRC ratings are not complete: please enter the NFRC U-Value before clicking Apply.", rated, nullptr},
+            {"partition floor WTD, a construction read from charts chosen in the floor editor",
+             [this] { partitionFloor(); }, [this] { chooseKey(floorConstruction(true)); },
+             "Design temperature difference too low for MJ8 charts", [this] { return rowValue(m_item, QStringLiteral("Type")).toString(); },
+             nullptr},
+            {"partition floor WTD, a construction read from charts given by Batch Change's Floors",
+             [this] { partitionFloor(); },
+             [this] {
+                 batchChange(7, [this](auto& dialog) { chooseInBatch(dialog, floorConstruction(true)); });
+             },
+             "Partition floor \u201CFloor\u201D: Design temperature difference too low for MJ8 charts",
+             [this] { return rowValue(m_item, QStringLiteral("Type")).toString(); }, nullptr},
+            {"floor construction, one read from charts given by Batch Change's Floors to a floor that is no partition",
+             [this] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseKey(floorConstruction(false));
+                 m_window->SaveActiveEditor();
+             },
+             [this] { batchChange(7, [this](auto& dialog) { chooseInBatch(dialog, floorConstruction(true)); }); }, "",
+             [this] {
+                 const QString type = rowValue(m_item, QStringLiteral("Type")).toString();
+                 return type == floorConstruction(true) ? QStringLiteral("the one chosen") : type;
+             },
+             "the one chosen"},
+            {"indoor winter, the customer editor's Save as Default above the default heating supply",
+             [this] { warmRooms(); }, [this] { click(ArrayName(QStringLiteral("vbtnav"), 0)); },
+             "The indoor winter design temperature (110 \u00B0F) must be below the Heating Supply Air Temperature of new "
+             "systems (Setup, Defaults - System) (105 \u00B0F)",
+             [this] { return defaultsValue("idesignwin"); }, nullptr},
+            {"heating and cooling supply, Add System with defaults held on the wrong side",
+             [this] { wrongSideDefaults(); }, addSystem, "", [this] { return supplies(m_added); }, "120|-999"},
+            {"heating and cooling supply, Add System with sound defaults",
+             [] {}, addSystem, "", [this] { return supplies(m_added); }, "120|55"},
+            {"heating supply, Add System with a default the job's own rooms are too warm for",
+             [this] { warmRooms(); }, addSystem, "", [this] { return supplies(m_added); }, "120|-999"},
+            // The job being opened or made is judged by its own rooms, not by those of the job
+            // the customer editor showed until then.
+            {"heating and cooling supply, the repair of a job's lost system, its rooms at 110 F, defaults 105 and 80 F",
+             [this] {
+                 ctx().DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = 105, ClgSupplyTemp = 80"));
+                 ombrelta::store::LoadRows(ctx().DbLoadData, QStringLiteral("Nodes"),
+                                           QStringLiteral("job\tNode\tParent\tTag\tName\n"
+                                                          "J2\t0\t\\N\tload\t2. Ombrelta\n"
+                                                          "J2\t8\t40\troom\tLost\n"));
+                 ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, idesignwin, idesignsum) VALUES ('J2', 110, 75)"));
+             },
+             [this] { QVERIFY(ombrelta::store::LoadJob(ctx(), QStringLiteral("J2"))); }, "",
+             [this] { return supplies(QStringLiteral("n40")); }, "120|-999"},
+            {"heating supply, a new job's first system, its rooms at the defaults' 70 F, default 105 F",
+             [this] { warmRooms(); }, [this] { QVERIFY(ombrelta::store::StartNewJob(ctx())); }, "",
+             [this] { return supplies(QStringLiteral("n1")); }, "105|-999"},
+        };
     }
 
     // An entry typed into a box of an editor and not committed yet when a menu opens: a
@@ -830,8 +1105,9 @@ private slots:
         for (int i = 0; i < static_cast<int>(all.size()); ++i) {
             const Case& c = all[static_cast<std::size_t>(i)];
             QTest::addRow("%s, Enter", c.name) << i << int(ByEnter);
-            QTest::addRow("%s, saved", c.name) << i << int(BySave);
-            if (c.judgedByTheWindow)
+            if (!c.setupBox)
+                QTest::addRow("%s, saved", c.name) << i << int(BySave);
+            if (c.judgedByTheWindow || c.setupBox)
                 QTest::addRow("%s, Tab", c.name) << i << int(ByTab);
         }
     }
@@ -932,6 +1208,33 @@ private slots:
         QCOMPARE(box->text(), before);
         QCOMPARE(found->stored(), storedBefore);
         QCOMPARE(found->loads(), loadsBefore);
+    }
+
+    // Every path to a judged value passes its box's judge: what one path refuses, another
+    // neither writes nor copies (see pathCases).
+    void aJudgedValueIsJudgedAlikeOnEveryPath_data() { addRows(pathCases()); }
+    void aJudgedValueIsJudgedAlikeOnEveryPath()
+    {
+        QFETCH(int, row);
+        const PathCase c = pathCases()[static_cast<std::size_t>(row)];
+        c.given();
+        if (QTest::currentTestFailed())
+            return;
+        const QString before = c.stored();
+        const std::size_t told = ui().shown.size();
+        c.step();
+        if (QTest::currentTestFailed())
+            return;
+        const QString message = QString::fromUtf8(c.message);
+        if (message.isEmpty()) {
+            QCOMPARE(c.stored(), QString::fromLatin1(c.storedAfter));
+        } else {
+            QVERIFY(ui().shown.size() > told);
+            QVERIFY2(ui().shown[told].text.contains(message), qPrintable(ui().shown[told].text));
+            // Refused before anything is asked or written.
+            QCOMPARE(ui().shown.size(), told + 1);
+            QCOMPARE(c.stored(), before);
+        }
     }
 
     void aLengthBoxTakesFeetAndInches_data() { addRows(lengthCases()); }
@@ -1177,7 +1480,8 @@ private slots:
     }
 
     // A Watts typed into a room's gain row sets its Sensible to Watts x 3.412, as the
-    // calculator's Watts does; a cell entry refused keeps the cell as it was.
+    // calculator's Watts does; a cell entry refused (as a numeric box refuses it) keeps the
+    // cell as it was.
     void aTypedWattsSetsTheRowsSensible()
     {
         open(QStringLiteral("n5"));
@@ -1211,11 +1515,15 @@ private slots:
         typeCell(2, QStringLiteral("300"));
         QCOMPARE(grid->item(row, 2)->text(), QStringLiteral("300"));
         QCOMPARE(grid->item(row, 3)->text(), QStringLiteral("1024"));
-        const std::size_t told = ui().shown.size();
-        typeCell(2, QStringLiteral("12.5"));
-        QCOMPARE(ui().shown.size(), told + 1);
-        QCOMPARE(grid->item(row, 2)->text(), QStringLiteral("300"));
-        QCOMPARE(grid->item(row, 3)->text(), QStringLiteral("1024"));
+        // A cell reads a number as every numeric box does: "1e2" is no 100.
+        for (const char* refused : {"12.5", "1e2"}) {
+            const std::size_t told = ui().shown.size();
+            typeCell(2, QString::fromLatin1(refused));
+            QCOMPARE(ui().shown.size(), told + 1);
+            QVERIFY2(ui().lastText().startsWith(QStringLiteral("Watts: \u201C") + QLatin1String(refused)), qPrintable(ui().lastText()));
+            QCOMPARE(grid->item(row, 2)->text(), QStringLiteral("300"));
+            QCOMPARE(grid->item(row, 3)->text(), QStringLiteral("1024"));
+        }
     }
 };
 

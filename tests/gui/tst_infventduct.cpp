@@ -179,7 +179,8 @@ private slots:
     }
 
     // A quantity typed into the ventilation grid gives the row's total and the grid total;
-    // letters empty the cell.
+    // letters are refused as a numeric box refuses them, and the cell and the totals keep what
+    // they held.
     void typedQuantityInTheVentilationGrid()
     {
         m_window->LoadNode(QStringLiteral("n2"));
@@ -189,9 +190,12 @@ private slots:
         first->setText(2, QStringLiteral("3"));
         QTRY_COMPARE(child<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 5))->text().toDouble(), 3 * cfm);
         QCOMPARE(tree->topLevelItem(0)->child(0)->text(4).toDouble(), 3 * cfm);
+        const std::size_t told = m_data->ui.shown.size();
         tree->topLevelItem(0)->child(0)->setText(2, QStringLiteral("abc"));
-        QTRY_COMPARE(child<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 5))->text(), QStringLiteral("0"));
-        QCOMPARE(tree->topLevelItem(0)->child(0)->text(2), QString());
+        QTRY_COMPARE(m_data->ui.shown.size(), told + 1);
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Qty: \u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."));
+        QTRY_COMPARE(tree->topLevelItem(0)->child(0)->text(2), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 5))->text().toDouble(), 3 * cfm);
     }
 
     // A multipoint blower door test works its ELA4 out of C and n: the box shows it as every

@@ -788,7 +788,7 @@ private slots:
         QCOMPARE(box(1), QStringLiteral("1000"));
         QCOMPARE(box(2), QStringLiteral("800"));
         occupants->item(row, 1)->setText(QStringLiteral("2.5"));
-        QCOMPARE(ui().lastText(), QStringLiteral("Error! Entry must be a whole number (no decimals)."));
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity: \u201C2.5\u201D is not a whole number: this box takes whole numbers only."));
         // Refused: the cell and the gains keep the 4 it held.
         QCOMPARE(occupants->item(row, 1)->text(), QStringLiteral("4"));
         QCOMPARE(box(1), QStringLiteral("1000"));

@@ -122,30 +122,40 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("label");
         const int none = static_cast<int>(ombrelta::shell::LengthUnit::None);
         const int feet = static_cast<int>(ombrelta::shell::LengthUnit::Feet);
         const int inches = static_cast<int>(ombrelta::shell::LengthUnit::Inches);
-        QTest::newRow("decimals") << none << "2.55" << "7" << "Size: \u201c2.55\u201d has more decimals than this box takes";
-        QTest::newRow("largest") << none << "5000" << "7" << "Size: \u201c5000\u201d is larger than this box takes";
-        QTest::newRow("exponent") << feet << "1e3" << "7" << "Size: \u201c1e3\u201d is not a number this box can read";
-        QTest::newRow("letter") << none << "12a" << "7" << "Size: \u201c12a\u201d is not a number this box can read";
+        QTest::newRow("decimals") << none << "2.55" << "7" << "Size: \u201c2.55\u201d has more decimals than this box takes"
+                                  << "Size:";
+        QTest::newRow("largest") << none << "5000" << "7" << "Size: \u201c5000\u201d is larger than this box takes" << "Size:";
+        QTest::newRow("exponent") << feet << "1e3" << "7" << "Size: \u201c1e3\u201d is not a number this box can read"
+                                  << "Size:";
+        QTest::newRow("letter") << none << "12a" << "7" << "Size: \u201c12a\u201d is not a number this box can read"
+                                << "Size:";
         QTest::newRow("feet in a box of no length") << none << "12'6\"" << "7"
-                                                    << "Size: \u201c12'6\"\u201d is not a number this box can read";
-        QTest::newRow("negative") << none << "-40" << "-40" << "";
-        QTest::newRow("feet and inches") << feet << "12'6\"" << "12.5" << "";
-        QTest::newRow("feet and inches, in inches") << inches << "4' 6\"" << "54" << "";
+                                                    << "Size: \u201c12'6\"\u201d is not a number this box can read" << "Size:";
+        QTest::newRow("negative") << none << "-40" << "-40" << "" << "Size:";
+        QTest::newRow("feet and inches") << feet << "12'6\"" << "12.5" << "" << "Size:";
+        QTest::newRow("feet and inches, in inches") << inches << "4' 6\"" << "54" << "" << "Size:";
+        // A caption that leads to its box with "=" names it without the sign, as one with ":".
+        QTest::newRow("exponent, the caption ending in =") << none << "1e3" << "7"
+                                                          << "Size: \u201c1e3\u201d is not a number this box can read"
+                                                          << "Size =";
     }
+
     void anEntryIsTakenWholeOrRefusedWithoutDroppingAKey()
     {
         QFETCH(int, unit);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, told);
+        QFETCH(QString, label);
         Messages messages;
         QWidget window;
         auto* layout = new QFormLayout(&window);
         auto* box = new NumericBox;
-        layout->addRow(QStringLiteral("Size:"), box);
+        layout->addRow(label, box);
         box->setDecimalplaces(1);
         box->setMaxvalue(500);
         box->setLengthunit(static_cast<ombrelta::shell::LengthUnit>(unit));

@@ -105,9 +105,7 @@ QString NamedEntryMessage(const QString& message)
 
 QString NegativeEntryMessage(const QString& caption)
 {
-    if (caption.isEmpty())
-        return QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
-    return caption + QStringLiteral(" cannot be negative. Please enter 0 or more.");
+    return NegativeMessage(caption);
 }
 
 const QString& BeyondBuildingMessage()
@@ -197,11 +195,38 @@ QString RatingRefusal(const QString& subject, double value, const RatingRange& r
     if (!belowLeast && !aboveMost)
         return QString();
     const QString least = NumberText(range.least);
+    // A least that is not taken itself is never offered as an entry.
+    if (range.most && !range.leastIncluded)
+        return QStringLiteral("%1 must be greater than %2 and at most %3%4.").arg(subject, least, NumberText(*range.most), range.unit);
     if (range.most)
         return QStringLiteral("%1 must be from %2 to %3%4.").arg(subject, least, NumberText(*range.most), range.unit);
     if (!range.leastIncluded)
         return QStringLiteral("%1 must be greater than %2%3.").arg(subject, least, range.unit);
     return QStringLiteral("%1 cannot be below %2%3. Please enter %2 or more.").arg(subject, least, range.unit);
+}
+
+QString NfrcSubject(NfrcRating rating)
+{
+    switch (rating) {
+    case NfrcRating::UValue: return QStringLiteral("The NFRC U-Value");
+    case NfrcRating::Shgc: return QStringLiteral("The NFRC SHGC");
+    case NfrcRating::Q15: return QStringLiteral("The NFRC Q15");
+    }
+    return QString();
+}
+
+RatingRange NfrcRange(NfrcRating rating)
+{
+    switch (rating) {
+    case NfrcRating::UValue: return AboveZero();
+    case NfrcRating::Shgc: {
+        RatingRange range = AboveZero();
+        range.most = 1;
+        return range;
+    }
+    case NfrcRating::Q15: return FromZero();
+    }
+    return FromZero();
 }
 
 bool RefuseRating(AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range)

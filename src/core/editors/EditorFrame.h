@@ -60,6 +60,14 @@ RatingRange AboveZero();
 // The message that refuses `value` for the input called `subject` in the message ("The NFRC
 // U-Value"); empty when the value lies in the range.
 QString RatingRefusal(const QString& subject, double value, const RatingRange& range);
+// The ratings of an NFRC label that a rated window or skylight carries.
+enum class NfrcRating { UValue, Shgc, Q15 };
+// The rating as the messages name it ("The NFRC U-Value").
+QString NfrcSubject(NfrcRating rating);
+// What the rating may be. A U-value or an SHGC of 0 is no rating at all (the job check lists the
+// item as lacking it, and it would lose or gain nothing): each lies above 0, the SHGC at most 1.
+// The Q15, an air leakage, may be 0.
+RatingRange NfrcRange(NfrcRating rating);
 // Tells RatingRefusal (exclamation icon) for a rating the user gave; true when it is refused.
 // An empty box passes, and so does what code fills in while LoadingFlag or EditorBusyFlag is set.
 bool RefuseRating(store::AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range);

@@ -146,7 +146,7 @@ std::optional<double> blowerHeat(double coolLoadSens, const QSqlRecord& defaults
 
 }  // namespace
 
-void WriteNewSystemDefaults(AppContext& ctx, const QString& system)
+void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor)
 {
     const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
         QStringLiteral("SELECT CoolLoadSens FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)});
@@ -159,11 +159,16 @@ void WriteNewSystemDefaults(AppContext& ctx, const QString& system)
     const std::optional<QSqlRecord> defaults =
         ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     if (defaults) {
-        for (const char* column : {"blowertype", "blowersize", "blowerunits", "internalgain", "ClgSupplyTemp", "htgsupplytemp"}) {
+        for (const char* column : {"blowertype", "blowersize", "blowerunits", "internalgain"}) {
             columns << QString::fromLatin1(column);
             values << defaults->value(columns.last());
         }
         values[4] = TextOf(values[4]);  // blowerunits
+        // Supply air on the wrong side of the rooms' temperature would be refused by the
+        // system editor, and the CFM report would leave the system out.
+        const SupplyTemperatures supply = NewSystemSupply(defaults, indoor);
+        columns << QStringLiteral("ClgSupplyTemp") << QStringLiteral("htgsupplytemp");
+        values << supply.cooling << supply.heating;
         if (const std::optional<double> heat = blowerHeat(NumberOf(row->value(0)), *defaults)) {
             columns << QStringLiteral("CoolLoadSens");
             values << *heat;
@@ -226,7 +231,9 @@ bool AddSystem(AppContext& ctx)
             system = addChild(ctx, rootKey(), QStringLiteral("system"), QStringLiteral("System "),
                               firstListedName(ctx, QStringLiteral("system")));
             expandItem(ctx, rootKey());
-            WriteNewSystemDefaults(ctx, system);
+            // A job being made (under LoadingFlag) has not been shown by the customer editor
+            // yet: the temperatures it will show are the ones stored, else the defaults.
+            WriteNewSystemDefaults(ctx, system, ctx.LoadingFlag ? StoredIndoorDesign(ctx) : LiveIndoorDesign(ctx));
             // Consecutive numbers after the system's, in this order.
             addChild(ctx, system, QStringLiteral("inf"), QString(), QStringLiteral("Infiltration"));
             addChild(ctx, system, QStringLiteral("vent"), QString(), QStringLiteral("Ventilation"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/SupplyAir.h"
 #include "store/AppContext.h"
 
 namespace ombrelta::store {
@@ -31,9 +32,10 @@ bool AddRoom(AppContext& ctx);
 bool AddSystem(AppContext& ctx);
 
 // Writes into a system's row what a new system starts with: no latent load and no piping loss
-// of its own (0 Btuh), the blower, internal gain and supply temperatures of the job defaults,
-// and the blower heat onto its sensible cooling load.
-void WriteNewSystemDefaults(AppContext& ctx, const QString& system);
+// of its own (0 Btuh), the blower and internal gain of the job defaults with their supply
+// temperatures as judged against the job's indoor design temperatures (NewSystemSupply), and
+// the blower heat onto its sensible cooling load.
+void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor);
 
 // A zone under the selected item's system; rooms lying directly under the system move into
 // it (after a question), under new item numbers.

@@ -175,7 +175,7 @@ private:
         m_made.insert(node, kind);
         m_found.made << name;
         if (kind == kSystem)
-            WriteNewSystemDefaults(m_ctx, keyOfNode(node));
+            WriteNewSystemDefaults(m_ctx, keyOfNode(node), StoredIndoorDesign(m_ctx));
     }
 
     void insertRow(int node, std::optional<int> parent, const QString& tag, const QString& name)

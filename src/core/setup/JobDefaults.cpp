@@ -2,6 +2,7 @@
 
 #include "job/BlowerHeat.h"
 #include "job/OptionRows.h"
+#include "job/SupplyAir.h"
 #include "setup/Settings.h"
 #include "store/Database.h"
 #include "store/ErrorLog.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kHours[] = {9, 12, 15, 18};
 constexpr int kAfternoon = 2;  // "3:00 PM"
-constexpr double kNoSupplyTemp = -999;
+constexpr double kNoSupplyTemp = store::kShrCoolingSupply;
 
 // An empty choice of the picker keeps the row's Null, which readers take as "no default".
 QVariant textOrNull(const QString& text)
@@ -188,8 +189,51 @@ std::vector<std::pair<QString, QVariant>> ControlsToDefaults(const DefaultsContr
     return out;
 }
 
+QString SystemDefaultRefusal(store::AppContext& ctx, int index, const QString& text)
+{
+    // New systems take these as the system editor would have them typed, against the indoor
+    // design temperatures new jobs start with.
+    if (index == kHeatingSupplyBox || index == kCoolingSupplyBox)
+        return store::SupplyEntryRefusal(index == kHeatingSupplyBox ? store::SupplyAir::Heating : store::SupplyAir::Cooling, text,
+                                         store::DefaultIndoorDesign(ctx));
+    if (index == kMotorRatingBox && Val(text) < 0)
+        return store::NegativeMessage(QStringLiteral("Motor Rating"));
+    return QString();
+}
+
+bool TakeSystemDefault(store::AppContext& ctx, DefaultsControls& c, int index, const QString& text)
+{
+    QString* box = index == kHeatingSupplyBox ? &c.heatingSupply
+        : index == kCoolingSupplyBox         ? &c.coolingSupply
+        : index == kMotorRatingBox           ? &c.motorRating
+                                             : nullptr;
+    if (!box)
+        return false;
+    if (const QString refusal = SystemDefaultRefusal(ctx, index, text); !refusal.isEmpty()) {
+        ctx.ui().message(refusal, store::MsgIcon::Exclamation);
+        return false;
+    }
+    *box = text;
+    return true;
+}
+
+QString DefaultsRefusal(store::AppContext& ctx, const DefaultsControls& c)
+{
+    QString refusal = SystemDefaultRefusal(ctx, kHeatingSupplyBox, c.heatingSupply);
+    if (refusal.isEmpty() && !c.shrCooling)
+        refusal = SystemDefaultRefusal(ctx, kCoolingSupplyBox, c.coolingSupply);
+    if (refusal.isEmpty() && c.blower == 2)
+        refusal = SystemDefaultRefusal(ctx, kMotorRatingBox, c.motorRating);
+    return refusal;
+}
+
 bool SaveDefaults(store::AppContext& ctx, const DefaultsControls& c)
 {
+    // Defaults a new system could not take are refused before anything is written.
+    if (const QString refusal = DefaultsRefusal(ctx, c); !refusal.isEmpty()) {
+        ctx.ui().message(refusal, store::MsgIcon::Exclamation);
+        return false;
+    }
     std::optional<qint16> baseBoard;
     const bool saved = store::trap(ctx, QStringLiteral("frmSetup"), QStringLiteral("SaveDefaults()"), [&] {
         const store::Database& db = ctx.DbSettings;

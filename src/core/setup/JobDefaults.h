@@ -68,6 +68,22 @@ void ApplyShrCheck(DefaultsControls& c, bool checked);
 // held. New windows start with it, as the window editor takes a share.
 bool TakeShadeAmount(store::AppContext& ctx, DefaultsControls& c, const QString& text);
 
+// The boxes of the system defaults that are judged as the system editor judges its own.
+inline constexpr int kHeatingSupplyBox = 0;  // cD1(0), degrees F
+inline constexpr int kCoolingSupplyBox = 2;  // cD1(2), degrees F
+inline constexpr int kMotorRatingBox = 4;    // cD1(4)
+// Why a text of one of those boxes cannot be a new system's: a supply temperature empty or on
+// the wrong side of the indoor design temperatures new jobs take, a negative motor rating.
+// Empty when it can.
+QString SystemDefaultRefusal(store::AppContext& ctx, int index, const QString& text);
+// One of those boxes committed: taken into the controls when it can be a new system's, else
+// told and false, the controls keeping what they held.
+bool TakeSystemDefault(store::AppContext& ctx, DefaultsControls& c, int index, const QString& text);
+// The first refusal of the controls' supply temperatures (the cooling one unless the SHR gives
+// the difference) and motor rating (in the third blower mode, where it counts); empty when
+// every one can be a new system's.
+QString DefaultsRefusal(store::AppContext& ctx, const DefaultsControls& c);
+
 // The defaults row into the controls, as the setup editor's load shows it.
 void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c);
 // What Save Defaults writes into the defaults row, column by column in writing order. A
@@ -76,7 +92,7 @@ std::vector<std::pair<QString, QVariant>> ControlsToDefaults(const DefaultsContr
 
 // Save Defaults: wall prefixes, unit, the defaults row (added when the table is empty) and
 // the baseboard row, in one transaction, then NumericSettings entry 0 and "Defaults Saved.".
-// A failure writes nothing, is told, and answers false.
+// Controls DefaultsRefusal refuses, and a failure, write nothing, are told, and answer false.
 bool SaveDefaults(store::AppContext& ctx, const DefaultsControls& c);
 
 }  // namespace ombrelta::setup

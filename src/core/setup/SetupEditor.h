@@ -37,6 +37,8 @@ public:
     void Check1_Click(bool checked) { ApplyShrCheck(defaults, checked); }
     // fpShade committed: false when refused (told).
     bool fpShade_Change(const QString& text) { return TakeShadeAmount(m_ctx, defaults, text); }
+    // cD1(0), cD1(2) or cD1(4) of the system defaults committed: false when refused (told).
+    bool cD1_Change(int index, const QString& text) { return TakeSystemDefault(m_ctx, defaults, index, text); }
     // vaBtn1(7) and vaBtn1(10).
     bool saveDefaults() { return SaveDefaults(m_ctx, defaults); }
 

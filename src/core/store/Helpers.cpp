@@ -397,6 +397,13 @@ QString TextOf(const QVariant& value)
     return value.toString();
 }
 
+QString NegativeMessage(const QString& caption)
+{
+    if (caption.isEmpty())
+        return QStringLiteral("Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more.");
+    return caption + QStringLiteral(" cannot be negative. Please enter 0 or more.");
+}
+
 bool BoolOf(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())

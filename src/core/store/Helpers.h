@@ -85,6 +85,10 @@ double Val(const QString& text);
 double NumberOf(const QVariant& value);
 // A stored value as text: Null reads as "".
 QString TextOf(const QVariant& value);
+// The refusal of a negative entry of the input called `caption` ("Motor Rating cannot be
+// negative. Please enter 0 or more."); without a caption, the one that names every size,
+// length, height, perimeter, area and count.
+QString NegativeMessage(const QString& caption);
 // A stored Yes/No: non-zero is true, Null false.
 bool BoolOf(const QVariant& value);
 

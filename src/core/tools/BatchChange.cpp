@@ -2,6 +2,8 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/ConstructionData.h"
+#include "calc/elements/ItemQueries.h"
 #include "editors/EditorFrame.h"
 #include "job/RecalcFlags.h"
 #include "store/Database.h"
@@ -50,6 +52,60 @@ QString IncompleteChoiceMessage(const QStringList& missing)
 QString IncompleteRatingsMessage(const QStringList& missing)
 {
     return QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking Apply.").arg(listed(missing));
+}
+
+QString NfrcRatingsRefusal(const std::array<double, 3>& ratings, bool withQ15)
+{
+    using editors::NfrcRating;
+    // A rating of 0 is none, as the boxes start: an item rated without a U-value or an SHGC
+    // has no loads to give, and the job check lists it.
+    QStringList missing;
+    if (ratings[0] == 0)
+        missing << QStringLiteral("NFRC U-Value");
+    if (ratings[1] == 0)
+        missing << QStringLiteral("NFRC SHGC");
+    if (!missing.isEmpty())
+        return IncompleteRatingsMessage(missing);
+    // Then each as the editors judge it.
+    const std::pair<NfrcRating, double> judged[] = {
+        {NfrcRating::UValue, ratings[0]}, {NfrcRating::Shgc, ratings[1]}, {NfrcRating::Q15, ratings[2]}};
+    for (const auto& [rating, value] : judged) {
+        if (rating == NfrcRating::Q15 && !withQ15)
+            continue;
+        const QString refusal = editors::RatingRefusal(editors::NfrcSubject(rating), value, editors::NfrcRange(rating));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
+QString PartitionFloorsRefusal(store::AppContext& ctx, const QString& construction)
+{
+    const calc::elements::FloorCharts charts = calc::elements::FloorChartsOf(ctx, construction);
+    if (!charts.used)
+        return QString();
+    QStringList names;
+    QString first;
+    for (const QSqlRecord& floor : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Name, partstd, partwtd FROM Nodes WHERE job=? AND Tag='floor' ORDER BY rowid"),
+             {store::workingJob()})) {
+        if (!calc::elements::IsPartition(floor))
+            continue;
+        const QString refusal = calc::elements::FloorWtdRefusal(charts, NumberOf(floor.value(2)));
+        if (refusal.isEmpty())
+            continue;
+        if (first.isEmpty())
+            first = refusal;
+        names << QStringLiteral("\u201C%1\u201D").arg(store::TextOf(floor.value(0)));
+    }
+    if (names.isEmpty())
+        return QString();
+    QString message = QStringLiteral("Partition floor %1: %2").arg(names.takeFirst(), first);
+    if (!names.isEmpty())
+        message += QStringLiteral("\n\nThe WTD of %1 more partition floor%2 lies off these charts too: %3.")
+                       .arg(names.size())
+                       .arg(names.size() == 1 ? QString() : QStringLiteral("s"), names.join(QStringLiteral(", ")));
+    return message;
 }
 
 // Each tab's columns go as far as the item editors' pickers do, so that a complete choice names
@@ -142,35 +198,29 @@ void BatchChangeWindow::Apply(const shell::DrillDownChoice& choice)
     // choice is written when complete, and otherwise every skylight keeps its own.
     const bool rated = ratedSkylights();
     store::trap(m_ctx, QStringLiteral("frmBatchChange"), QStringLiteral("vaBtn1_Click(2)"), [&] {
-        // Ratings every item would take are judged as their editors judge them.
+        // Ratings every window or skylight would take, judged before the question.
         if (tab.nfrc && chkNFRC) {
-            QString refusal = editors::RatingRefusal(QStringLiteral("The NFRC U-Value"), fpdsinput[0], editors::FromZero());
-            if (refusal.isEmpty())
-                refusal = editors::RatingRefusal(QStringLiteral("The NFRC SHGC"), fpdsinput[1], editors::FromZeroTo(1));
-            if (refusal.isEmpty() && q15Visible)
-                refusal = editors::RatingRefusal(QStringLiteral("The NFRC Q15"), fpdsinput[2], editors::FromZero());
+            const QString refusal = NfrcRatingsRefusal(fpdsinput, q15Visible);
             if (!refusal.isEmpty()) {
                 m_ctx.ui().message(refusal, MsgIcon::Exclamation);
                 return;
             }
         }
-        if (rated) {
-            // A skylight rated without a U-value or an SHGC has no loads to give, as its
-            // editor counts it.
-            QStringList missing;
-            if (!(fpdsinput[0] > 0))
-                missing << QStringLiteral("NFRC U-Value");
-            if (!(fpdsinput[1] > 0))
-                missing << QStringLiteral("NFRC SHGC");
-            if (!missing.isEmpty()) {
-                m_ctx.ui().message(IncompleteRatingsMessage(missing), MsgIcon::Exclamation);
-                return;
-            }
-        } else if (!choice.complete()) {
+        if (!rated && !choice.complete()) {
             // An incomplete choice names no row: every item would get a key and a path that no
             // lookup can read.
             m_ctx.ui().message(IncompleteChoiceMessage(choice.missing), MsgIcon::Exclamation);
             return;
+        }
+        // A partition floor's WTD is judged against the new construction's MJ8 charts, as the
+        // floor editor judges a construction chosen for it: off them, its load could not be
+        // looked up.
+        if (tab.tag == QLatin1String("floor")) {
+            const QString refusal = PartitionFloorsRefusal(m_ctx, choice.key);
+            if (!refusal.isEmpty()) {
+                m_ctx.ui().message(refusal, MsgIcon::Exclamation);
+                return;
+            }
         }
         const bool keepConstruction = rated && !choice.complete();
         if (m_ctx.ui().message(QStringLiteral("This process will update all ") + tab.kindWord

@@ -27,8 +27,17 @@ const std::array<BatchTab, 7>& batchTabs();
 
 // The message that refuses an incomplete choice, naming the levels still to choose.
 QString IncompleteChoiceMessage(const QStringList& missing);
-// The message that refuses rated skylights without their ratings, naming the boxes to fill.
+// The message that refuses rated windows or skylights without their ratings, naming the boxes
+// to fill.
 QString IncompleteRatingsMessage(const QStringList& missing);
+// What refuses the NFRC ratings (U-value, SHGC, Q15) every rated window or skylight would
+// take: a U-value or SHGC not given first, then a rating outside what the editors take; the
+// Q15 only where it is offered. Empty when they hold.
+QString NfrcRatingsRefusal(const std::array<double, 3>& ratings, bool withQ15);
+// What refuses the floor construction of that key for every floor of the working job: a
+// partition floor whose WTD lies off the construction's MJ8 charts, refused as the floor editor
+// refuses it, with the names of all such floors. Empty when none does.
+QString PartitionFloorsRefusal(store::AppContext& ctx, const QString& construction);
 
 // The window's design sizes (twips) that the set-up derives the picker's width from.
 inline constexpr int kBatchStripWidth = 9495;
@@ -60,10 +69,11 @@ public:
     // frmNFRC: shown beside the narrowed picker while the box is checked on a tab that offers it.
     bool nfrcFrameVisible() const { return chkNFRC && chkNFRCVisible; }
     // Apply with the picker's choice at that moment. An incomplete choice is refused with one
-    // message naming the levels still to choose, and so is a pass while an item waits for a
-    // required entry; either way nothing is written. Rated skylights need no choice, the
-    // picker being disabled, but their U-value and SHGC: each skylight keeps its own
-    // construction unless the choice is complete, and its own curb and light shaft.
+    // message naming the levels still to choose, and so are NFRC ratings not given or outside
+    // what they can be (on Window Types and Skylights alike) and a pass while an item waits for
+    // a required entry; either way nothing is written. Rated skylights need no choice, the
+    // picker being disabled: each skylight keeps its own construction unless the choice is
+    // complete, and its own curb and light shaft.
     void Apply(const shell::DrillDownChoice& choice);
 
 private:

@@ -757,6 +757,21 @@ QWidget* SetupWindow::buildSystemDefaultsTab()
     blowerLayout->addWidget(m_motorUnits, 3, 3);
     blowerLayout->setColumnStretch(1, 1);
     column->addWidget(blower);
+    // The supply temperatures and the motor rating are judged as the system editor judges a
+    // system's: a refused one leaves the box at what the tab held.
+    for (const auto& [index, box] : {std::pair{setup::kHeatingSupplyBox, m_heating}, std::pair{setup::kCoolingSupplyBox, m_cooling},
+                                     std::pair{setup::kMotorRatingBox, m_motor}}) {
+        connect(box, &NumericBox::Change, this, [this, index = index, box = box] {
+            bool taken = true;
+            run(QStringLiteral("cD1_Change(%1)").arg(index), [&] { taken = m_core.cD1_Change(index, box->text()); });
+            if (!taken) {
+                const setup::DefaultsControls& c = m_core.defaults;
+                setBoxText(box, index == setup::kHeatingSupplyBox   ? c.heatingSupply
+                                : index == setup::kCoolingSupplyBox ? c.coolingSupply
+                                                                    : c.motorRating);
+            }
+        });
+    }
 
     // The internal-gain scenario of new systems: kept as loaded, its frame never shown.
     auto* gains = new QGroupBox(QStringLiteral("System Internal Loads"), page);

@@ -170,7 +170,8 @@ QString CaptionText(const QLabel* label)
     QString text = label->text();
     text.remove(QLatin1Char('&'));
     text = text.trimmed();
-    if (text.endsWith(QLatin1Char(':')))
+    // The mark that leads the eye to the box ("Width:", "C =") is no part of its name.
+    if (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('=')))
         text.chop(1);
     return text.trimmed();
 }

@@ -188,15 +188,20 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         const char* kept;
         const char* message;
     } cases[] = {
-        // A refused entry keeps the cell as it was (a new row's Quantity reads 0).
-        {RoomEditor::Quantity, "2.5", "0", "Error! Entry must be a whole number (no decimals)."},
+        // A refused entry keeps the cell as it was (a new row's Quantity reads 0). A cell reads
+        // a number as the numeric boxes do: no exponent, no decimal comma, no letters.
+        {RoomEditor::Quantity, "2.5", "0", "\u201C2.5\u201D is not a whole number: this box takes whole numbers only."},
+        {RoomEditor::Quantity, "1e2", "0", "\u201C1e2\u201D is not a number this box can read. Type a number such as 12.5."},
+        {RoomEditor::Quantity, " 3 ", "3", nullptr},
         {RoomEditor::Quantity, "0", "", nullptr},
         {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
-        {RoomEditor::Watts, "abc", "0", "Error! Entry must be a number."},
-        {RoomEditor::Diversity, "0,75", "0.75", nullptr},
+        {RoomEditor::Watts, "abc", "0", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."},
+        {RoomEditor::Latent, "12a", "0", "\u201C12a\u201D is not a number this box can read. Type a number such as 12.5."},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},
-        {RoomEditor::Diversity, "abc", "0.75", "Error! Entry must be a number."},
+        {RoomEditor::Diversity, "0,5", "0.75", "\u201C0,5\u201D is not a number this box can read. Type a number such as 12.5."},
+        {RoomEditor::Diversity, "0.125", "0.75", "\u201C0.125\u201D has more decimals than this box takes (at most 2)."},
+        {RoomEditor::Diversity, "abc", "0.75", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."},
         {RoomEditor::Description, "Two\tlines\r\nhere", "Two lines  here", nullptr},
     };
     for (const Case& c : cases) {
@@ -206,7 +211,7 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         EXPECT_EQ(in().grids[0].cell(row, c.column), QString::fromLatin1(c.kept));
         EXPECT_EQ(ui.shown.size(), c.message ? 1U : 0U);
         if (c.message) {
-            EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message));
+            EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.message));
         }
     }
 }

@@ -226,8 +226,9 @@ TEST_F(SystemFixture, DesignHourAndCoolingChoices)
 
 // Supply air on the wrong side of the room's temperature would give an infinite or a negative
 // air flow: a heating supply at or below the indoor winter temperature and a cooling supply at
-// or above the indoor summer one are refused naming both, and the box and the row keep what
-// they held. While the SHR gives the cooling difference the cooling box is not judged.
+// or above the indoor summer one are refused naming both, and so is one within half a degree
+// of it, whose difference the CFM report would count as 0; the box and the row keep what they
+// held. While the SHR gives the cooling difference the cooling box is not judged.
 TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
 {
     open();
@@ -239,8 +240,9 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
         int box;
         const char* typed;
         bool refused;
-    } cases[] = {{0, "65", true},  {0, "70", true},  {0, "", true},      {0, "70.5", false}, {0, "110", false},
-                 {2, "80", true},  {2, "75", true},  {2, "74.5", false}, {2, "55", false}};
+    } cases[] = {{0, "65", true},  {0, "70", true},    {0, "", true},     {0, "70.5", true}, {0, "70.6", false},
+                 {0, "110", false}, {2, "80", true},   {2, "75", true},   {2, "74.6", true}, {2, "74.5", false},
+                 {2, "55", false},  {2, "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
         const QString kept = c.box == 0 ? QStringLiteral("105") : QStringLiteral("57");
@@ -251,8 +253,22 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
         const QString column = c.box == 0 ? QStringLiteral("htgsupplytemp") : QStringLiteral("clgsupplytemp");
         if (c.refused) {
             ASSERT_EQ(ui.shown.size(), 1U);
-            const QString typed = QString::number(store::Val(QString::fromLatin1(c.typed)));
-            EXPECT_EQ(ui.lastText(), (c.box == 0 ? heating : cooling).arg(typed));
+            // An emptied box is no temperature, never one of 0 F.
+            const QString typed = QString::fromLatin1(c.typed);
+            const QString empty = QStringLiteral("The %1 Supply Air Temperature cannot be empty: the system's air flow is "
+                                                 "worked out from it.")
+                                      .arg(c.box == 0 ? QStringLiteral("Heating") : QStringLiteral("Cooling"));
+            // Half a degree from the room's temperature is a difference of 0 in the whole
+            // degrees the air flows are worked out from.
+            const QString near = QStringLiteral("The %1 Supply Air Temperature (%2 \u00B0F) is too close to the indoor %3 "
+                                                "design temperature (%4 \u00B0F): the air flows are worked out from their "
+                                                "difference in whole degrees, and it would be 0.")
+                                     .arg(c.box == 0 ? QStringLiteral("Heating") : QStringLiteral("Cooling"), typed,
+                                          c.box == 0 ? QStringLiteral("winter") : QStringLiteral("summer"),
+                                          c.box == 0 ? QStringLiteral("70") : QStringLiteral("75"));
+            // 70.5 F is 70 in whole degrees (halves to even), 74.6 F 75.
+            const bool close = typed == QLatin1String("70.5") || typed == QLatin1String("74.6");
+            EXPECT_EQ(ui.lastText(), typed.isEmpty() ? empty : close ? near : (c.box == 0 ? heating : cooling).arg(typed));
         } else {
             EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
         }

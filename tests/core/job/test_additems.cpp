@@ -175,6 +175,9 @@ TEST_F(TreeFixture, OpeningsAndRoomsTakeTheirPlaceByCaption)
 
 TEST_F(TreeFixture, SystemAddedAfterItsQuestion)
 {
+    // The job's rooms at 70 and 75 F, which the defaults' supply air (105 and 55 F) suits.
+    ctx.Customer.indoorWinter = 70;
+    ctx.Customer.indoorSummer = 75;
     ui.answer(MsgAnswer::No);
     tree().select(QStringLiteral("n5"));
     EXPECT_FALSE(AddSystem(ctx));

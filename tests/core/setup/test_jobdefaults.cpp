@@ -322,3 +322,73 @@ TEST_F(Defaults, CompanyApplyAndCancelFollowTheAnswers)
     EXPECT_EQ(ctx.Company.email, QStringLiteral("a@b.c"));
     EXPECT_EQ(ctx.CompanyName, QStringLiteral("Typed, not applied"));
 }
+
+// The supply temperatures and the motor rating new systems take are judged as the system
+// editor judges a system's own, against the indoor design temperatures new jobs take: a box
+// committed with one it would refuse is told and keeps what it held, and Save Defaults of
+// controls holding one (a settings file written before the rule) writes nothing at all.
+TEST_F(Defaults, SupplyTemperaturesAndMotorRatingANewSystemCouldNotTakeAreRefused)
+{
+    ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET idesignwin=70, idesignsum=75, htgsupplytemp=120, ClgSupplyTemp=55, "
+                                       "blowertype=2, blowersize=500, blowerunits='Watts'"));
+    SetupEditor editor(ctx);
+    editor.Form_Load();
+    const QString heatingWrongSide = QStringLiteral("The Heating Supply Air Temperature (%1 \u00B0F) must be above the indoor "
+                                                    "winter design temperature (70 \u00B0F): heating air is supplied warmer than "
+                                                    "the room.");
+    const QString coolingWrongSide = QStringLiteral("The Cooling Supply Air Temperature (%1 \u00B0F) must be below the indoor "
+                                                    "summer design temperature (75 \u00B0F): cooling air is supplied colder than "
+                                                    "the room.");
+    const struct {
+        int box;
+        const char* typed;
+        QString message;  // empty: taken
+    } cases[] = {
+        {kHeatingSupplyBox, "60", heatingWrongSide.arg(60)},
+        {kHeatingSupplyBox, "70", heatingWrongSide.arg(70)},
+        {kHeatingSupplyBox, "", QStringLiteral("The Heating Supply Air Temperature cannot be empty: the system's air flow is "
+                                               "worked out from it.")},
+        {kHeatingSupplyBox, "70.6", QString()},
+        {kCoolingSupplyBox, "80", coolingWrongSide.arg(80)},
+        {kCoolingSupplyBox, "75", coolingWrongSide.arg(75)},
+        {kCoolingSupplyBox, "74", QString()},
+        {kMotorRatingBox, "-5", QStringLiteral("Motor Rating cannot be negative. Please enter 0 or more.")},
+        {kMotorRatingBox, "0", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        QString& held = c.box == kHeatingSupplyBox ? editor.defaults.heatingSupply
+            : c.box == kCoolingSupplyBox          ? editor.defaults.coolingSupply
+                                                  : editor.defaults.motorRating;
+        const QString before = held;
+        ui.shown.clear();
+        EXPECT_EQ(editor.cD1_Change(c.box, QString::fromLatin1(c.typed)), c.message.isEmpty());
+        EXPECT_EQ(held, c.message.isEmpty() ? QString::fromLatin1(c.typed) : before);
+        EXPECT_EQ(ui.shown.empty() ? QString() : ui.lastText(), c.message);
+        held = before;
+    }
+
+    // Controls holding supply air on the wrong side: nothing is saved, the wall prefixes
+    // neither. The SHR's cooling and a motor rating outside the third mode are not judged.
+    const auto north = [&] {
+        return ctx.DbSettings.scalar(QStringLiteral("SELECT value1 FROM settings WHERE Option='Wallnames' AND \"Index\"='0'"))
+            .toString();
+    };
+    editor.defaults.wallPrefixes[0] = QStringLiteral("Nord");
+    for (const auto& [heating, shr, cooling, blower, rating, refused] :
+         {std::tuple{"60", false, "55", 2, "500", true}, std::tuple{"120", false, "80", 2, "500", true},
+          std::tuple{"120", false, "55", 2, "-1", true}, std::tuple{"110", true, "80", 1, "-1", false}}) {
+        SCOPED_TRACE(std::string(heating) + " " + cooling + " " + rating);
+        editor.defaults.heatingSupply = QString::fromLatin1(heating);
+        editor.defaults.shrCooling = shr;
+        editor.defaults.coolingSupply = QString::fromLatin1(cooling);
+        editor.defaults.blower = blower;
+        editor.defaults.motorRating = QString::fromLatin1(rating);
+        ui.shown.clear();
+        EXPECT_EQ(editor.saveDefaults(), !refused);
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText() == QStringLiteral("Defaults Saved."), !refused) << ui.lastText().toStdString();
+        EXPECT_EQ(ctx.DbSettings.scalar(QStringLiteral("SELECT htgsupplytemp FROM defaults")).toDouble(), refused ? 120 : 110);
+        EXPECT_EQ(north() == QStringLiteral("Nord"), !refused);
+    }
+}

@@ -203,6 +203,8 @@ TEST_F(BatchChangeTest, EachItemGetsThePathOfItsOwnSelectionMode)
         w.TabStrip1_Click();
         w.chkNFRC = c.nfrc;
         w.chkNFRC_Click();
+        if (c.nfrc)
+            w.fpdsinput = {0.3, 0.6, 0};
         w.Apply(choice);
         EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Construction")).toString(), QLatin1String(c.n7));
         EXPECT_EQ(value(QStringLiteral("n10"), QStringLiteral("Construction")).toString(), QLatin1String(c.n10));
@@ -234,22 +236,34 @@ TEST_F(BatchChangeTest, AnIncompleteChoiceOrAPendingEntryIsRefusedAndNothingChan
     EXPECT_EQ(flagged(), 0);
 }
 
-// The NFRC ratings every window or skylight would take are judged as their editors judge them:
-// one outside what it can be is refused naming its box, and nothing is written.
+// The NFRC ratings every window or skylight would take are judged as their editors judge them,
+// on both tabs alike: a U-value or SHGC not given (0, as the boxes start) is asked for, one
+// outside what it can be is refused naming its box, and nothing is written.
 TEST_F(BatchChangeTest, RatingsOutsideWhatTheyCanBeAreRefusedAndNothingChanges)
 {
+    const QString missing = QStringLiteral("The NFRC ratings are not complete: please enter %1 before clicking Apply.");
     const struct {
         int tab;
         std::array<double, 3> ratings;
-        const char* message;
+        QString message;
     } cases[] = {
-        {2, {-0.3, 0.6, 0.1}, "The NFRC U-Value cannot be below 0. Please enter 0 or more."},
-        {2, {0.3, 1.5, 0.1}, "The NFRC SHGC must be from 0 to 1."},
-        {2, {0.3, 0.6, -1}, "The NFRC Q15 cannot be below 0. Please enter 0 or more."},
-        {6, {0.5, -0.6, 0}, "The NFRC SHGC must be from 0 to 1."},
+        {2, {-0.3, 0.6, 0.1}, QStringLiteral("The NFRC U-Value must be greater than 0.")},
+        {2, {0.3, 1.5, 0.1}, QStringLiteral("The NFRC SHGC must be greater than 0 and at most 1.")},
+        {2, {0.3, 0.6, -1}, QStringLiteral("The NFRC Q15 cannot be below 0. Please enter 0 or more.")},
+        {2, {0, 0.6, 0}, missing.arg(QStringLiteral("the NFRC U-Value"))},
+        {2, {0.3, 0, 0.1}, missing.arg(QStringLiteral("the NFRC SHGC"))},
+        {2, {0, 0, 0}, missing.arg(QStringLiteral("the NFRC U-Value and the NFRC SHGC"))},
+        {6, {0.5, -0.6, 0}, QStringLiteral("The NFRC SHGC must be greater than 0 and at most 1.")},
+        {6, {0, 0.6, 0}, missing.arg(QStringLiteral("the NFRC U-Value"))},
+        // A Q15 the skylights do not offer is not judged.
+        {6, {0.5, 0.6, -1}, QString()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.message.toStdString());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(NfrcRatingsRefusal(c.ratings, false), QString());
+            continue;
+        }
         ui.shown.clear();
         BatchChangeWindow w(ctx);
         w.Form_Load();
@@ -262,7 +276,7 @@ TEST_F(BatchChangeTest, RatingsOutsideWhatTheyCanBeAreRefusedAndNothingChanges)
         const QVariant skylightRating = value(QStringLiteral("n9"), QStringLiteral("SHGC"));
         w.Apply({QStringLiteral("17"), QStringLiteral("Clear|Double|None")});
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.lastText(), QString::fromLatin1(c.message));
+        EXPECT_EQ(ui.lastText(), c.message);
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("NFRCuvalue")), windowRating);
         EXPECT_EQ(value(QStringLiteral("n9"), QStringLiteral("SHGC")), skylightRating);

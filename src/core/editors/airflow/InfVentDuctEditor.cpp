@@ -9,6 +9,7 @@
 #include "editors/EditorFrame.h"
 #include "store/ErrorLog.h"
 #include "job/ItemTree.h"
+#include "shell/BoxEntry.h"
 #include "store/Helpers.h"
 #include "job/NodeIds.h"
 #include "job/RunCache.h"
@@ -367,11 +368,28 @@ void InfVentDuctEditor::compLeakEntered(int row, int column, double value)
     CalcCurInf();
 }
 
+std::optional<QString> InfVentDuctEditor::typedQuantity(const QString& text)
+{
+    // A quantity typed into a grid is read as the numeric boxes read one, to the 2 decimals the
+    // calculator gives it: "1e2" or "12a" is refused quoting it, never read as 100 or 12. An
+    // emptied cell is no quantity.
+    if (text.trimmed().isEmpty())
+        return QString();
+    if (editors::RefuseNegative(m_ctx, text))
+        return std::nullopt;
+    const shell::BoxEntry entry = shell::JudgeBoxEntry(text, {2});
+    if (!entry.taken)
+        m_ctx.ui().message(editors::NamedEntryMessage(entry.refusal), store::MsgIcon::Exclamation, store::MsgButtons::Ok,
+                           store::programTitle());
+    return entry.taken;
+}
+
 void InfVentDuctEditor::compLeakTyped(int row, int column, const QString& text)
 {
-    if (!compLeak.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, text))
+    const std::optional<QString> taken = typedQuantity(text);
+    if (!compLeak.IsQuantityCell(row, column) || !taken)
         return;
-    compLeak.setCell(row, column, text);
+    compLeak.setCell(row, column, *taken);
     compLeak.QuantityTyped(row, column);
     CalcCurInf();
 }
@@ -386,9 +404,10 @@ void InfVentDuctEditor::ventRateEntered(int row, int column, double value)
 
 void InfVentDuctEditor::ventRateTyped(int row, int column, const QString& text)
 {
-    if (!ventRates.IsQuantityCell(row, column) || editors::RefuseNegative(m_ctx, text))
+    const std::optional<QString> taken = typedQuantity(text);
+    if (!ventRates.IsQuantityCell(row, column) || !taken)
         return;
-    ventRates.setCell(row, column, text);
+    ventRates.setCell(row, column, *taken);
     ventRates.QuantityTyped(row, column);
     totalVentCFM = ventRates.TotalVentCFM();
 }

@@ -74,7 +74,8 @@ public:
     static constexpr int kFireplacesBox = 5;
     void Check3_Click(bool ticked);
     void chkHRV_Click(bool ticked);
-    // Grid quantities: from the calculator, or typed into the cell (text as typed).
+    // Grid quantities: from the calculator, or typed into the cell (judged as a numeric box
+    // judges a typed number; a refused one is told and leaves the cell as it was).
     void compLeakEntered(int row, int column, double value);
     void compLeakTyped(int row, int column, const QString& text);
     void ventRateEntered(int row, int column, double value);
@@ -96,6 +97,8 @@ public:
     static const QString& fireplacesMessage();
 
 private:
+    // A typed quantity as the cell keeps it; none when refused (told).
+    std::optional<QString> typedQuantity(const QString& text);
     double* calcInputField(int index);
     void showCurrentLoads(const char* tag, const LoadTriple& loads);
     InfiltrationOutcome computeInfiltration();

@@ -10,6 +10,7 @@
 #include "editors/job/IniFile.h"
 #include "job/OptionRows.h"
 #include "job/NodeIds.h"
+#include "job/SupplyAir.h"
 #include "store/Schema.h"
 
 namespace ombrelta::editors::job {
@@ -424,6 +425,17 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
         publish();
         return;
     }
+    // An indoor temperature is judged with every system's supply air too, as the system editor
+    // judges the pair from its side.
+    if (index == 2 || index == 3) {
+        const QString wrongSide = store::IndoorTemperatureRefusal(
+            m_ctx, index == 2 ? store::SupplyAir::Heating : store::SupplyAir::Cooling, Val(text));
+        if (!wrongSide.isEmpty()) {
+            refuse(wrongSide);
+            publish();
+            return;
+        }
+    }
     m_v.cD1[static_cast<std::size_t>(index)] = text;
     calc::rollup::MarkAllRecalc(m_ctx);
     publish();
@@ -449,6 +461,16 @@ void CustomerEditor::optMeasure_Click(int index)
 void CustomerEditor::vbtnav_Click(int index)
 {
     if (index == 0) {
+        // New jobs take these with the supply air Setup gives their systems: the pair is
+        // judged before either is saved.
+        for (const auto& [air, box] : {std::pair{store::SupplyAir::Heating, 2}, std::pair{store::SupplyAir::Cooling, 3}}) {
+            const QString wrongSide =
+                store::DefaultIndoorTemperatureRefusal(m_ctx, air, Val(m_v.cD1[static_cast<std::size_t>(box)]));
+            if (!wrongSide.isEmpty()) {
+                refuse(wrongSide);
+                return;
+            }
+        }
         const RowValues values{{QStringLiteral("BinState"), m_v.state},     {QStringLiteral("BinCity"), m_v.city},
                                {QStringLiteral("BinWinter"), m_v.cD1[0]},   {QStringLiteral("BinSummer"), m_v.cD1[1]},
                                {QStringLiteral("idesignwin"), Val(m_v.cD1[2])}, {QStringLiteral("idesignsum"), Val(m_v.cD1[3])},

@@ -10,6 +10,7 @@
 #include "store/ErrorLog.h"
 #include "job/NodeIds.h"
 #include "job/TreeQueries.h"
+#include "shell/BoxEntry.h"
 
 namespace ombrelta::editors::job {
 
@@ -69,17 +70,6 @@ bool readingOrder(const QString& a, const QString& b)
 }
 
 }  // namespace
-
-std::optional<double> CellNumber(const QString& text)
-{
-    QString s = text.trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = s.toDouble(&ok);
-    if (!ok || s.isEmpty())
-        return std::nullopt;
-    return value;
-}
 
 const QStringList& RoomEditor::SpaceTypes()
 {
@@ -351,29 +341,24 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         kept.replace(QLatin1Char('\t'), QLatin1Char(' '));
         kept.replace(QLatin1Char('\r'), QLatin1Char(' '));
         kept.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    } else if (column >= Quantity && column <= Diversity) {
-        const std::optional<double> number = CellNumber(text);
-        // A refused entry leaves the cell as it was before it.
-        auto tell = [&](const char* message) {
-            refuse(QString::fromLatin1(message));
-            notify();
-        };
-        if (text.trimmed().isEmpty()) {
-            kept.clear();
-        } else if (CountColumn(column) && number && refusedNegative(*number)) {
+    } else if (column >= Quantity && column <= Diversity && !text.trimmed().isEmpty()) {
+        // A cell takes a number as the numeric boxes take one: units, watts and Btuh whole, a
+        // diversity to the calculator's 2 decimals; anything else ("1e2", "0,75", "12a") is
+        // refused quoting it. A refused entry leaves the cell as it was before it.
+        const shell::BoxEntry entry = shell::JudgeBoxEntry(text, {column == Diversity ? 2 : 0});
+        if (!entry.taken) {
+            refuse(NamedEntryMessage(entry.refusal));
             notify();
             return;
-        } else if (!number) {
-            tell("Error! Entry must be a number.");
-            return;
-        } else if (column != Diversity && *number != std::trunc(*number)) {
-            tell("Error! Entry must be a whole number (no decimals).");
-            return;
-        } else if (*number == 0) {
-            kept.clear();
-        } else {
-            kept = NumberText(*number);  // stored with a point, as the gains read it
         }
+        const double number = Val(*entry.taken);
+        if (CountColumn(column) && refusedNegative(number)) {
+            notify();
+            return;
+        }
+        kept = number == 0 ? QString() : NumberText(number);  // stored with a point, as the gains read it
+    } else if (column >= Quantity && column <= Diversity) {
+        kept.clear();
     }
     setCell(grid, row, column, kept);
     followWatts(grid, row, column);

@@ -80,8 +80,4 @@ private:
     Staged<Inputs> m_in;
 };
 
-// A typed cell value read as a number, with a point or a comma as the decimal separator; none
-// when the text is not a number. The cell then stores it with a point.
-std::optional<double> CellNumber(const QString& text);
-
 }  // namespace ombrelta::editors::job

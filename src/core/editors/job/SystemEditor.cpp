@@ -7,6 +7,7 @@
 #include "calc/rollup/Rollup.h"
 #include "job/RecalcFlags.h"
 #include "job/BlowerHeat.h"
+#include "job/SupplyAir.h"
 #include "store/ErrorLog.h"
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
@@ -198,8 +199,12 @@ void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
             in.designHour = DesignHourText(defaults->value(QStringLiteral("DesignTime")));
             in.scenario = choice(*defaults, "internalgain", 1, 4, 1) - 1;
             in.loadMonth = choice(*defaults, "LoadMonth", 0, 1, 0);
-            cooling();
-            heating(*defaults);
+            // The defaults' supply temperatures as every new system takes them: judged against
+            // the rooms' temperatures as this editor judges a typed one.
+            const store::SupplyTemperatures supply = store::NewSystemSupply(defaults, store::LiveIndoorDesign(m_ctx));
+            in.shr = NumberOf(supply.cooling) == store::kShrCoolingSupply;
+            in.clgSupply = in.shr ? QStringLiteral("0") : StoredText(supply.cooling);
+            in.htgSupply = supply.heating.isNull() ? QStringLiteral("120") : StoredText(supply.heating);
         }
     }
 
@@ -360,25 +365,10 @@ void SystemEditor::SavePipeLoss()
     addPipeLoss();
 }
 
-QString SupplyTemperatureRefusal(int index, double supply, double indoorWinter, double indoorSummer)
-{
-    // The supply air carries the room's load away only from the right side of the room's
-    // temperature: at it, the air flow would be infinite, beyond it negative.
-    if (index == 0 && !(supply > indoorWinter))
-        return QStringLiteral("The Heating Supply Air Temperature (%1 \u00B0F) must be above the indoor winter design "
-                              "temperature (%2 \u00B0F): heating air is supplied warmer than the room.")
-            .arg(NumberText(supply), NumberText(indoorWinter));
-    if (index == 2 && !(supply < indoorSummer))
-        return QStringLiteral("The Cooling Supply Air Temperature (%1 \u00B0F) must be below the indoor summer design "
-                              "temperature (%2 \u00B0F): cooling air is supplied colder than the room.")
-            .arg(NumberText(supply), NumberText(indoorSummer));
-    return QString();
-}
-
 bool SystemEditor::refusedSupply(int index, const QString& text)
 {
-    const QString refusal =
-        SupplyTemperatureRefusal(index, Val(text), m_ctx.Customer.indoorWinter, m_ctx.Customer.indoorSummer);
+    const QString refusal = store::SupplyEntryRefusal(index == 0 ? store::SupplyAir::Heating : store::SupplyAir::Cooling, text,
+                                                      store::LiveIndoorDesign(m_ctx));
     if (refusal.isEmpty())
         return false;
     refuse(refusal);

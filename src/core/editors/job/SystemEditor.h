@@ -24,11 +24,6 @@ QString DesignHourText(const QVariant& stored);
 // (water - room temperature, degrees F), an exact half going to the even neighbour.
 double PipeRunLoss(double length, double factor, double roomTemp, double waterTemp);
 
-// Why a supply air temperature typed in the system editor's box (index 0 heating, 2 cooling;
-// degrees F) is refused against the job's indoor design temperatures: heating air at or below
-// the indoor winter one, cooling air at or above the indoor summer one. Empty when it is taken.
-QString SupplyTemperatureRefusal(int index, double supply, double indoorWinter, double indoorSummer);
-
 // frmSystem: a system's calculation parameters, its blower heat and its hot-water piping runs,
 // which make its own loads (CoolLoadSens the blower heat, HeatLoad the piping loss plus the
 // stored humidification load). Every input change but the humidification box, the RH box and

@@ -273,10 +273,10 @@ void SkylightEditor::Combo1_Change(int index, const QString& text)
 
 void SkylightEditor::cdNFRC_Change(int index, const QString& text)
 {
-    // The label's ratings: no U-value is below 0, and the glass lets in no more than all of
-    // the sun's heat. A refused rating leaves the box and the skylight as they were.
-    if (index == 3 ? refusedRating(QStringLiteral("The NFRC U-Value"), text, FromZero())
-                   : refusedRating(QStringLiteral("The NFRC SHGC"), text, FromZeroTo(1))) {
+    // The label's ratings: a U-value or SHGC of 0 is none, and the glass lets in no more than
+    // all of the sun's heat. A refused rating leaves the box and the skylight as they were.
+    const NfrcRating rating = index == 3 ? NfrcRating::UValue : NfrcRating::Shgc;
+    if (refusedRating(NfrcSubject(rating), text, NfrcRange(rating))) {
         notify();
         return;
     }

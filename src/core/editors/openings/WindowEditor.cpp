@@ -362,12 +362,12 @@ void WindowEditor::fpDS3_Change(int index, const QString& text)
 void WindowEditor::fpdsinput_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
-    // The label's ratings: no U-value or air leakage is below 0, and the glass lets in no
-    // more than all of the sun's heat. A refused rating leaves the box and the window as
-    // they were.
-    if ((index == 3 && refusedRating(QStringLiteral("The NFRC U-Value"), text, FromZero()))
-        || (index == 4 && refusedRating(QStringLiteral("The NFRC SHGC"), text, FromZeroTo(1)))
-        || (index == 6 && refusedRating(QStringLiteral("The NFRC Q15"), text, FromZero()))) {
+    // The label's ratings: a U-value or SHGC of 0 is none, no air leakage is below 0, and the
+    // glass lets in no more than all of the sun's heat. A refused rating leaves the box and the
+    // window as they were.
+    const auto refused = [&](NfrcRating rating) { return refusedRating(NfrcSubject(rating), text, NfrcRange(rating)); };
+    if ((index == 3 && refused(NfrcRating::UValue)) || (index == 4 && refused(NfrcRating::Shgc))
+        || (index == 6 && refused(NfrcRating::Q15))) {
         notify();
         return;
     }

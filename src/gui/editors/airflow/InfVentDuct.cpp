@@ -270,8 +270,12 @@ QGroupBox* InfVentDuct::buildInfiltration()
         });
     }
     const char* bdCaptions[] = {"C =", "N =", "ELA4:"};
+    // What the test's two figures are, for the messages that name them (the captions show
+    // the letters of the formula alone).
+    const char* bdNames[] = {"The flow coefficient C", "The pressure exponent N", ""};
     for (int i = 0; i < 3; ++i) {
         m_blowDoor[static_cast<std::size_t>(i)] = numeric(QStringLiteral("fpBlowDoor"), i);
+        m_blowDoor[static_cast<std::size_t>(i)]->setAccessibleName(QString::fromLatin1(bdNames[i]));
         bd->addWidget(caption(QString::fromLatin1(bdCaptions[i]), m_frameBlowDoor), 2 + i, 0, Qt::AlignRight);
         bd->addWidget(m_blowDoor[static_cast<std::size_t>(i)], 2 + i, 1);
         connect(m_blowDoor[static_cast<std::size_t>(i)], &NumericBox::Change, this, [this, i](int) {

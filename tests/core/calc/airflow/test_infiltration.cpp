@@ -660,6 +660,22 @@ TEST_F(EditorFixture, VentilationInputHandlers)
     EXPECT_EQ(ReadInputs(ctx, 2)->method, QStringLiteral("bd"));
 }
 
+namespace {
+
+// The first cell of the grid that takes a quantity; (0, 0) where none does.
+std::pair<int, int> firstQuantityCell(const LeakageGrid& grid)
+{
+    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            if (grid.IsQuantityCell(row, column))
+                return {row, column};
+        }
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
 // Counts, air flows, air changes, burner sizes, wind speeds, the blower door's values and the
 // grids' quantities are never negative: each entry is refused with the message and changes
 // neither an input nor a grid.
@@ -668,17 +684,8 @@ TEST_F(EditorFixture, NegativeEntriesAreRefusedAndChangeNothing)
     InfVentDuctEditor editor(ctx);
     editor.Form_Load();
     ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
-    const auto quantityCell = [](const LeakageGrid& grid) {
-        for (int row = 1; row <= grid.dataRowCount(); ++row) {
-            for (int column = 0; column < grid.columnCount(); ++column) {
-                if (grid.IsQuantityCell(row, column))
-                    return std::pair{row, column};
-            }
-        }
-        return std::pair{0, 0};
-    };
-    const auto [leakRow, leakColumn] = quantityCell(editor.compLeak);
-    const auto [ventRow, ventColumn] = quantityCell(editor.ventRates);
+    const auto [leakRow, leakColumn] = firstQuantityCell(editor.compLeak);
+    const auto [ventRow, ventColumn] = firstQuantityCell(editor.ventRates);
     ASSERT_GT(leakRow, 0);
     ASSERT_GT(ventRow, 0);
     const struct {
@@ -720,6 +727,43 @@ TEST_F(EditorFixture, NegativeEntriesAreRefusedAndChangeNothing)
 
 // Fireplaces are counted whole: a fraction, typed or from the box's calculator, is refused with
 // its message and changes no input nor the infiltration worked out; a whole count is taken.
+// A quantity typed into either grid is read as the numeric boxes read one, to the two decimals
+// the calculator gives it: an exponent, letters or a decimal comma are refused quoting the
+// entry, and the grid keeps what it held; a plain number is kept as typed.
+TEST_F(EditorFixture, AQuantityTypedIntoAGridIsReadAsTheBoxesReadOne)
+{
+    InfVentDuctEditor editor(ctx);
+    editor.Form_Load();
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    const struct {
+        const char* typed;
+        const char* kept;  // none: refused, the cell as it was
+    } cases[] = {{"3", "3"}, {"1e2", nullptr}, {"12a", nullptr}, {"2,5", nullptr}, {"2.125", nullptr}, {" 2.5 ", "2.5"}};
+    for (const bool leakage : {true, false}) {
+        LeakageGrid& grid = leakage ? editor.compLeak : editor.ventRates;
+        const auto [row, column] = firstQuantityCell(grid);
+        ASSERT_GT(row, 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(leakage ? "leakage " : "ventilation ") + c.typed);
+            const QString before = grid.Text();
+            ui.shown.clear();
+            if (leakage)
+                editor.compLeakTyped(row, column, QString::fromLatin1(c.typed));
+            else
+                editor.ventRateTyped(row, column, QString::fromLatin1(c.typed));
+            if (c.kept) {
+                EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+                EXPECT_EQ(grid.cell(row, column), QString::fromLatin1(c.kept));
+            } else {
+                ASSERT_EQ(ui.shown.size(), 1u);
+                EXPECT_TRUE(ui.lastText().contains(QStringLiteral("\u201C%1\u201D").arg(QString::fromLatin1(c.typed))))
+                    << ui.lastText().toStdString();
+                EXPECT_EQ(grid.Text(), before);
+            }
+        }
+    }
+}
+
 TEST_F(EditorFixture, AFractionOfAFireplaceIsRefused)
 {
     InfVentDuctEditor editor(ctx);

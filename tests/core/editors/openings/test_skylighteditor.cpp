@@ -146,14 +146,14 @@ TEST_F(SkylightFrame, RatingsOutsideWhatTheyCanBeAreRefused)
         {"shaft R-Value", [&](const QString& t) { skylight->fpDS3_Change(5, t); }, [&] { return skylight->inputs().fpDS3[5]; },
          "skylightrvalue", "6"},
     };
-    const QString negativeU = QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
-    const QString shgc = QStringLiteral("The NFRC SHGC must be from 0 to 1.");
+    const QString negativeU = QStringLiteral("The NFRC U-Value must be greater than 0.");
+    const QString shgc = QStringLiteral("The NFRC SHGC must be greater than 0 and at most 1.");
     const QString angle = QStringLiteral("The Skylight Angle must be from 0 to 90 degrees.");
     const QString curbR = QStringLiteral("The R-Value of the curb must be greater than 0.");
     const QString shaftR = QStringLiteral("The R-Value of the light shaft must be greater than 0.");
     const std::vector<RatingEntry> entries = {
-        {0, "-0.5", &negativeU}, {0, "0", nullptr},   {1, "1.2", &shgc},   {1, "-0.1", &shgc},  {1, "1", nullptr},
-        {1, "0", nullptr},       {2, "150", &angle},  {2, "-10", &angle},  {2, "90", nullptr},  {2, "0", nullptr},
+        {0, "-0.5", &negativeU}, {0, "0", &negativeU}, {1, "1.2", &shgc},  {1, "-0.1", &shgc},  {1, "1", nullptr},
+        {1, "0", &shgc},         {2, "150", &angle},  {2, "-10", &angle},  {2, "90", nullptr},  {2, "0", nullptr},
         {3, "0", &curbR},        {3, "0.5", nullptr}, {3, "", nullptr},    {4, "0", &shaftR},   {4, "0.5", nullptr},
         {4, "", nullptr}};
     checkRatings(key, boxes, entries, [] {});

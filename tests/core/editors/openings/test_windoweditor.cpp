@@ -164,8 +164,9 @@ TEST_F(WindowFrame, RatingsAndSharesOutsideWhatTheyCanBeAreRefused)
         {"Sun Screen", [&](const QString& t) { window->fpDS3_Change(5, t); }, [&] { return window->inputs().sunScreen; }, "Angle",
          "0.5"},
     };
-    const QString negativeU = QStringLiteral("The NFRC U-Value cannot be below 0. Please enter 0 or more.");
-    const QString shgc = QStringLiteral("The NFRC SHGC must be from 0 to 1.");
+    // A U-value or SHGC of 0 is no rating: never offered, and refused as one below it.
+    const QString negativeU = QStringLiteral("The NFRC U-Value must be greater than 0.");
+    const QString shgc = QStringLiteral("The NFRC SHGC must be greater than 0 and at most 1.");
     const QString q15 = QStringLiteral("The NFRC Q15 cannot be below 0. Please enter 0 or more.");
     const QString shaded = QStringLiteral("% Shaded must be from 0 to 100.");
     // The share is typed into a plain text box: text that is no number is refused as the
@@ -175,8 +176,8 @@ TEST_F(WindowFrame, RatingsAndSharesOutsideWhatTheyCanBeAreRefused)
     const QString exponent = QStringLiteral("\u201C1e2\u201D is not a number this box can read. Type a number such as 12.5.");
     const QString decimals = QStringLiteral("\u201C12.125\u201D has more decimals than this box takes (at most 2).");
     const std::vector<RatingEntry> entries = {
-        {0, "-0.3", &negativeU}, {0, "0", nullptr},      {1, "-0.2", &shgc},     {1, "1.5", &shgc},      {1, "1", nullptr},
-        {1, "0", nullptr},       {2, "-1", &q15},        {2, "0", nullptr},      {3, "150", &shaded},    {3, "-5", &shaded},
+        {0, "-0.3", &negativeU}, {0, "0", &negativeU},   {1, "-0.2", &shgc},     {1, "1.5", &shgc},      {1, "1", nullptr},
+        {1, "0", &shgc},         {2, "-1", &q15},        {2, "0", nullptr},      {3, "150", &shaded},    {3, "-5", &shaded},
         {3, "100", nullptr},     {3, "0", nullptr},      {3, "40a", &letters},   {3, "half", &word},     {3, "1e2", &exponent},
         {3, "12.125", &decimals}, {3, "12.5", nullptr},  {4, "2", &WindowEditor::SunScreenAboveOneMessage()},
         {4, "1", nullptr}};
