@@ -402,6 +402,37 @@ private:
         return surface.rect ? shapeOfRect(*surface.rect, wall) : Shape{};
     }
 
+    // A roof or ceiling faces up, away from its room: its slope from level is 0 to 90 degrees,
+    // and a skylight in it takes that slope and the way it faces. The file draws a surface
+    // facing away from its first space; one that faces down from its room that way (its points
+    // run the other way round, a common fault of exports) is taken turned over, and the summary
+    // says so. A tilt given by a rectangle alone is read as from the room.
+    void faceUp(const GbSurface& surface, int room, Shape& shape)
+    {
+        double tilt = std::fmod(shape.tilt, 360.0);
+        if (tilt < 0)
+            tilt += 360;
+        if (tilt > 180)
+            tilt = 360 - tilt;
+        const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
+        const bool roomFirst = surface.polygon.size() < 3 || (first >= 0 && m_roomOfSpace.value(first, -1) == room);
+        // Its tilt seen from the room: 0 a level roof over it, 180 a surface facing down into it.
+        const double fromRoom = roomFirst ? tilt : 180 - tilt;
+        if (fromRoom > 90 && shape.area > 0)
+            m_plan.summary.warnings << QStringLiteral("The %1 \"%2\" (line %3) faces down into its room (its points run the other way "
+                                                      "round); it is taken turned over, facing up at a slope of %4 degrees.")
+                                           .arg(surface.type == QLatin1String("Roof") ? QStringLiteral("roof") : QStringLiteral("ceiling"))
+                                           .arg(surface.id)
+                                           .arg(surface.line)
+                                           .arg(number(180 - fromRoom));
+        if (tilt > 90) {
+            shape.tilt = 180 - tilt;
+            shape.azimuth = std::fmod(shape.azimuth + 180, 360.0);
+        } else {
+            shape.tilt = tilt;
+        }
+    }
+
     void warnIfNotPlanar(const GbSurface& surface, const Shape& shape)
     {
         if (surface.polygon.size() >= 3 && shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
@@ -441,13 +472,15 @@ private:
             return;
         }
         const bool wallType = type.contains(QLatin1String("Wall"));
-        const Shape shape = shapeOf(surface, wallType);
+        Shape shape = shapeOf(surface, wallType);
         const KindOrReason made = kindOf(surface, sides, shape);
         if (!made.kind) {
             leaveOut(surface, count, made.reason);
             return;
         }
         const ItemKind kind = *made.kind;
+        if (IsCeilingKind(kind))
+            faceUp(surface, sides.room, shape);
         warnIfNotPlanar(surface, shape);
         if (!(shape.area > 0)) {
             leaveOut(surface, count, QStringLiteral("zero area"));

@@ -1,6 +1,8 @@
 #include "exchange/GbxmlFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -1367,7 +1369,11 @@ TEST_F(GbxmlImport, ATurnedRoomTakesItsLengthAndWidthAlongItsOwnWalls)
     }
 }
 
-// A skylight keeps the slope of its roof and the way the roof faces.
+// A skylight keeps the slope of its roof and the way the roof faces. A roof whose points run the
+// other way round, facing down into its room (a common fault of exports), is taken turned over,
+// with a warning: its skylight takes the slope from level, never past upright, and gains the
+// sun the roof drawn the right way gives it. A ceiling under a space that is no room, facing
+// down away from that space listed first as the file draws it, is no fault.
 TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
 {
     const double deg = 3.14159265358979323846 / 180;
@@ -1376,24 +1382,66 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         double slope;     // degrees
         bool eastward;    // the roof falls to the east (else to the south)
         int direction;
+        bool reversed = false;  // its points run the other way round
+        bool underAttic = false;  // a ceiling below an unconditioned attic, listed after it
     };
-    const Case cases[] = {{"level", 0, false, 0}, {"30 degrees facing south", 30, false, 4}, {"20 degrees facing east", 20, true, 2}};
+    const Case cases[] = {{"level", 0, false, 0},
+                          {"30 degrees facing south", 30, false, 4},
+                          {"20 degrees facing east", 20, true, 2},
+                          {"level, drawn facing down", 0, false, 0, true},
+                          {"30 degrees facing south, drawn facing down", 30, false, 4, true},
+                          {"20 degrees facing east, drawn facing down", 20, true, 2, true},
+                          {"a level ceiling under an attic listed first", 0, false, 0, true, true}};
+    std::map<double, double> sunBySlope;  // the skylight's sensible cooling by its roof's slope, Btuh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double rise = std::tan(c.slope * deg);
         // The roof's height over a point of the 20 x 30 ft plan.
         auto z = [&](double x, double y) { return 9 + rise * (c.eastward ? 20 - x : y); };
         auto on = [&](double x, double y) { return std::array<double, 3>{x, y, z(x, y)}; };
-        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), {on(8, 13), on(12, 13), on(12, 17), on(8, 17)});
-        const QString roof = surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("r")}, loop({on(0, 0), on(20, 0), on(20, 30), on(0, 30)}), sky);
+        Pts roofPoints{on(0, 0), on(20, 0), on(20, 30), on(0, 30)};
+        Pts skyPoints{on(8, 13), on(12, 13), on(12, 17), on(8, 17)};
+        if (c.reversed) {
+            std::reverse(roofPoints.begin(), roofPoints.end());
+            std::reverse(skyPoints.begin(), skyPoints.end());
+        }
+        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), skyPoints);
+        const QStringList sides = c.underAttic ? QStringList{QStringLiteral("attic"), QStringLiteral("r")} : QStringList{QStringLiteral("r")};
+        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, loop(roofPoints), sky);
         const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
-        const ImportOutcome out = import(gbxml(QString(), QString(),
-                                               space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), anchor + roof));
+        QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+        if (c.underAttic)
+            spaces += space(QStringLiteral("attic"), QStringLiteral("Attic"), QStringLiteral("<Area>600</Area><Volume>3000</Volume>"),
+                            QStringLiteral(" conditionType=\"Unconditioned\""));
+        const ImportOutcome out = import(gbxml(QString(), QString(), spaces, anchor + roof));
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const auto skylights = rows(QStringLiteral("skylight"));
         ASSERT_EQ(skylights.size(), 1u);
         EXPECT_NEAR(num(skylights[0], "Angle"), c.slope, 1e-9);
         EXPECT_EQ(skylights[0].value(QStringLiteral("Direction")).toInt(), c.direction);
+        const QString turned = QStringLiteral("faces down into its room (its points run the other way round); it is taken turned over, "
+                                              "facing up at a slope of %1 degrees.")
+                                   .arg(c.slope, 0, 'f', 1);
+        QStringList told;
+        for (const QString& warning : out.summary.warnings)
+            if (warning.contains(QStringLiteral("faces down")))
+                told << warning;
+        EXPECT_EQ(told.size(), c.reversed && !c.underAttic ? 1 : 0) << out.summary.Text().toStdString();
+        if (!told.isEmpty()) {
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("The roof \"roof\" (line "))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].endsWith(turned)) << told[0].toStdString();
+        }
+        const double sun = num(skylights[0], "CoolLoadSens");
+        EXPECT_GT(sun, 0);
+        if (!c.underAttic) {
+            // The roof drawn the right way came first: the same sun.
+            const double roof = c.slope + (c.eastward ? 100 : 0);
+            if (c.reversed) {
+                EXPECT_EQ(sun, sunBySlope.at(roof));
+            } else {
+                sunBySlope[roof] = sun;
+            }
+        }
     }
 }
 
