@@ -46,7 +46,7 @@ struct GbxmlImport : GbxmlFixture {
         ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
         if (out.imported) {
             imported = true;
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+            computeImported();
         }
         return out;
     }
@@ -443,6 +443,8 @@ TEST_F(GbxmlImport, GeometryFromThePolygonTheRectangleOnlyWithoutOne)
     // A window larger than its wall.
     surfaces += surface(QStringLiteral("small"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop({{0, 30, 0}, {0, 29, 0}, {0, 29, 1}, {0, 30, 1}}),
                         opening(QStringLiteral("big"), QStringLiteral("FixedWindow"), {{0, 31, 0}, {0, 27, 0}, {0, 27, 2}, {0, 31, 2}}));
+    // The file's fault is the designer's to mend: the job check lists that wall.
+    checkLists = QStringList{QStringLiteral("windows and doors larger than the wall")};
     const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), surfaces));
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const auto walls = rows(QStringLiteral("wall"));
