@@ -230,8 +230,8 @@ private:
     };
 
     // The space's floor area: the file's, else the area of its shell's floor, else the area seen
-    // from above of the level surfaces that bound it from below (a plenum's floor is the ceilings
-    // of the rooms under it, an Air floor counts as any), else of those above it. Its height: the
+    // from above of the surfaces that bound it below its middle height (a plenum's floor is the
+    // ceilings of the rooms under it, an Air floor counts as any), else of those above it. Its height: the
     // file's volume over the area, else its shell's, else the height its surfaces span. A stated
     // area or volume of 0 is no more than none.
     SpaceSize sizeOf(const GbSpace& space) const
@@ -247,8 +247,8 @@ private:
             }
             size.areaFrom = QStringLiteral("of its shell's floor");
         }
-        // The surfaces that bound it: the height they span, and the level ones below and above
-        // its middle, each set of points once (a surface listed once per space comes twice).
+        // The surfaces that bound it: the height they span, and those below and above its
+        // middle, each set of points once (a surface listed once per space comes twice).
         const std::vector<const GbSurface*> surfaces = m_surfacesOf.value(space.id);
         double low = 1e300;
         double high = -1e300;
@@ -263,23 +263,23 @@ private:
             double above = 0;
             QSet<QString> seen;
             for (const GbSurface* surface : surfaces) {
-                const Shape shape = ShapeOf(surface->polygon);
-                if (!(shape.area > 0) || (shape.tilt > 45 && shape.tilt < 135))
-                    continue;
                 const QString key = pointsKey(*surface);
                 if (seen.contains(key))
                     continue;
                 seen.insert(key);
+                // A wall, standing steeper than 45 degrees as the rooms' walls are told, bounds
+                // no floor.
+                const Shape shape = ShapeOf(surface->polygon);
+                if (shape.tilt > 45 && shape.tilt < 135)
+                    continue;
                 double z = 0;
                 for (const Point3& p : surface->polygon)
                     z += p.z / static_cast<double>(surface->polygon.size());
-                (z <= (low + high) / 2 + 1e-9 ? below : above) += shape.area * std::abs(std::cos(shape.tilt * kRadians));
+                (z <= (low + high) / 2 ? below : above) += shape.area * std::abs(std::cos(shape.tilt * kRadians));
             }
             size.area = below > 0 ? below : above;
             size.areaFrom = below > 0 ? QStringLiteral("of the surfaces below it") : QStringLiteral("of the surfaces above it");
         }
-        if (!(size.area > 0))
-            return size;
         if (space.volume > 0) {
             size.height = space.volume / size.area;
         } else if (const double shell = space.shell.empty() ? 0.0 : ShellVolume(space.shell); shell > 0) {
@@ -545,19 +545,17 @@ private:
     // and a skylight in it takes that slope and the way it faces. The file draws a surface
     // facing away from its first space; one that faces down from its room that way (its points
     // run the other way round, a common fault of exports) is taken turned over, and the summary
-    // says so. A tilt given by a rectangle alone is read as from the room.
+    // says so.
     void faceUp(const GbSurface& surface, int room, Shape& shape)
     {
-        double tilt = std::fmod(shape.tilt, 360.0);
-        if (tilt < 0)
-            tilt += 360;
-        if (tilt > 180)
-            tilt = 360 - tilt;
+        // A polygon's tilt lies within 0 to 180 degrees; a rectangle's is the file's, which
+        // may run past the range it should keep to.
+        const double tilt = std::clamp(shape.tilt, 0.0, 180.0);
         const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
-        const bool roomFirst = surface.polygon.size() < 3 || (first >= 0 && m_roomOfSpace.value(first, -1) == room);
+        const bool roomFirst = first >= 0 && m_roomOfSpace.value(first, -1) == room;
         // Its tilt seen from the room: 0 a level roof over it, 180 a surface facing down into it.
         const double fromRoom = roomFirst ? tilt : 180 - tilt;
-        if (fromRoom > 90 && shape.area > 0)
+        if (fromRoom > 90)
             m_plan.summary.warnings << QStringLiteral("The %1 \"%2\" (line %3) faces down into its room (its points run the other way "
                                                       "round); it is taken turned over, facing up at a slope of %4 degrees.")
                                            .arg(surface.type == QLatin1String("Roof") ? QStringLiteral("roof") : QStringLiteral("ceiling"))
@@ -618,14 +616,14 @@ private:
             return;
         }
         const ItemKind kind = *made.kind;
-        if (IsCeilingKind(kind))
-            faceUp(surface, sides.room, shape);
         warnIfNotPlanar(surface, shape);
         if (!(shape.area > 0)) {
             leaveOut(surface, count, QStringLiteral("zero area"));
             s.warnings << QStringLiteral("The surface \"%1\" (line %2) has no area and is left out.").arg(surface.id).arg(surface.line);
             return;
         }
+        if (IsCeilingKind(kind))
+            faceUp(surface, sides.room, shape);
         ++count.imported;
         PlannedSurface planned{&surface, kind, sides.room, shape, DirectionOf(shape.azimuth, m_model.azimuth), 0, std::nullopt, {}};
         noteGeometry(planned);

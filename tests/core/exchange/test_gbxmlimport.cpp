@@ -1386,6 +1386,7 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         int direction;
         bool reversed = false;  // its points run the other way round
         bool underAttic = false;  // a ceiling below an unconditioned attic, listed after it
+        bool rectangle = false;   // given by its rectangle alone, at a tilt of 200 degrees
     };
     const Case cases[] = {{"level", 0, false, 0},
                           {"30 degrees facing south", 30, false, 4},
@@ -1393,7 +1394,9 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
                           {"level, drawn facing down", 0, false, 0, true},
                           {"30 degrees facing south, drawn facing down", 30, false, 4, true},
                           {"20 degrees facing east, drawn facing down", 20, true, 2, true},
-                          {"a level ceiling under an attic listed first", 0, false, 0, true, true}};
+                          {"a level ceiling under an attic listed first", 0, false, 0, true, true},
+                          // Past the 180 degrees a tilt should keep to: facing down.
+                          {"level, by its rectangle alone at a tilt of 200", 0, false, 0, true, false, true}};
     std::map<double, double> sunBySlope;  // the skylight's sensible cooling by its roof's slope, Btuh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1409,7 +1412,10 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         }
         const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), skyPoints);
         const QStringList sides = c.underAttic ? QStringList{QStringLiteral("attic"), QStringLiteral("r")} : QStringList{QStringLiteral("r")};
-        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, loop(roofPoints), sky);
+        const QString geometry = c.rectangle ? QStringLiteral("<RectangularGeometry><Azimuth>0</Azimuth><Tilt>200</Tilt><Width>20</Width>"
+                                                              "<Height>30</Height></RectangularGeometry>\n")
+                                             : loop(roofPoints);
+        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, geometry, sky);
         const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
         QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
         if (c.underAttic)

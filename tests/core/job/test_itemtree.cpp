@@ -117,6 +117,8 @@ TEST_F(ItemTreeTest, NumbersInCaptionsSortByTheirValue)
         {"a number before a letter as the text has it", {"a-b", "a1", "a2b", "a10", "ab"}},
         {"letter case ignored, numbers or not", {"alpha 2", "Alpha 3", "ALPHA 20", "beta"}},
         {"no numbers: as text", {"Bravo", "charlie", "Charlie Room", "delta"}},
+        // Deseret small and capital letters: one letter each, of two UTF-16 units.
+        {"letters beyond the basic plane, letter case ignored", {"\U00010428a", "\U00010400b"}},
     };
     int key = 0;
     for (const Case& c : cases) {
@@ -125,11 +127,11 @@ TEST_F(ItemTreeTest, NumbersInCaptionsSortByTheirValue)
         tree.add(QString(), item(parent, QString::fromLatin1(c.name)));
         // Added in reverse, then in order while sorted: the same order either way.
         for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it)
-            tree.add(parent, item(QStringLiteral("k%1").arg(key++), QString::fromLatin1(*it)));
+            tree.add(parent, item(QStringLiteral("k%1").arg(key++), QString::fromUtf8(*it)));
         tree.setSorted(parent, true);
         QStringList expected;
         for (const char* caption : c.sorted)
-            expected << QString::fromLatin1(caption);
+            expected << QString::fromUtf8(caption);
         EXPECT_EQ(captions(parent), expected);
         for (std::size_t i = 0; i < c.sorted.size(); ++i) {
             for (std::size_t j = 0; j < c.sorted.size(); ++j) {
