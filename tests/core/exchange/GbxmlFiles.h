@@ -61,6 +61,15 @@ inline Pts slabOf(const Box& b, double inset = 0)
     return {{b.x0 + inset, b.y0 + inset, b.z}, {b.x0 + inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y0 + inset, b.z}};
 }
 
+// The closed shell of the box, its six faces facing out, for a space's ShellGeometry.
+inline QString shellOf(const Box& b)
+{
+    QString xml = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
+    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)})
+        xml += loop(face).remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
+    return xml + QStringLiteral("</ClosedShell></ShellGeometry>");
+}
+
 // The four walls of the box, of one type and construction, for the space; their ids the
 // prefix, a dash and the side ("b-s").
 inline QString wallsOf(const Box& b, const char* type, const QString& space, const char* construction, const char* prefix)

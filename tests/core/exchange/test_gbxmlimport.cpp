@@ -882,21 +882,13 @@ TEST_F(GbxmlImport, RealExportTraitsAreRead)
 {
     const Box a{0, 0, 20, 30, 9};
     const Box b{40, 0, 60, 30, 12};
-    // The shell of box b: its six faces, outward.
-    QString shell = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
-    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)}) {
-        QString polyLoop = loop(face);
-        polyLoop.remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
-        shell += polyLoop;
-    }
-    shell += QStringLiteral("</ClosedShell></ShellGeometry>");
     // Its construction is not in the file: a reference the import does not need.
     QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)),
                                QString(), QStringLiteral("missing"));
     surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
     const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
     const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
-        + space(QStringLiteral("shell"), QStringLiteral("Office"), shell);
+        + space(QStringLiteral("shell"), QStringLiteral("Office"), shellOf(b));
     const ImportOutcome out = import(gbxml(QString(), QString(), spaces + second, surfaces));
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const auto rooms = rows(QStringLiteral("room"));

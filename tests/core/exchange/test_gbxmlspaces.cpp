@@ -50,6 +50,13 @@ QString plenumOver(const QString& area, const QString& volume, const QString& mo
     return gbxml(QString(), QString(), spaces, surfaces + moreSurfaces, zones, QStringLiteral("1200"));
 }
 
+// The plenum of Area 0 and Volume 0 given its closed shell as well, as some exports write it.
+QString plenumInItsShell()
+{
+    return plenumOver(QStringLiteral("0"), QStringLiteral("0"))
+        .replace(QStringLiteral("<Name>Plenum</Name>"), QStringLiteral("<Name>Plenum</Name>") + shellOf(Box{0, 0, 20, 30, 3, 9}));
+}
+
 // A photovoltaic panel 3 x 5 ft and 0.1 ft thick lying on the plenum's roof, a space of its own
 // (Area 0, 1.5 ft³) with a roof and four walls, in a zone of its own; and a closet the file
 // gives an area of 20 ft² and nothing else.
@@ -147,6 +154,10 @@ TEST_F(GbxmlSpaces, ASpaceWithoutFloorAreaTakesItFromItsGeometryOrHoldsNoRoom)
          {plenumNamed.arg(QStringLiteral("the height its surfaces span"))}, {QStringLiteral("Spaces: 2 imported, 0 left out")}},
         {"a plenum of volume 0", plenumOver(QStringLiteral("0"), QStringLiteral("0")), plenumRooms,
          {plenumNamed.arg(QStringLiteral("the height its surfaces span"))}, {QStringLiteral("Spaces: 2 imported, 0 left out")}},
+        {"a plenum of Area 0 and Volume 0 in its shell", plenumInItsShell(), plenumRooms,
+         {QStringLiteral("The space \"Plenum\" (line 6) gives no floor area: its room takes 600.0 ft², the area of its shell's floor, "
+                         "and a height of 3.00 ft, its shell's volume over that area.")},
+         {QStringLiteral("Spaces: 2 imported, 0 left out")}},
         {"a panel on the roof, in a zone of its own, and a closet of an area alone",
          panelOnTheRoof(),
          plenumRooms,
