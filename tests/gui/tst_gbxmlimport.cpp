@@ -560,7 +560,10 @@ private slots:
         QVERIFY(label("lblFile").contains(QStringLiteral("tower.gbxml")));
         QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, GA (latitude 33.64, longitude -84.43)")), full);
         QCOMPARE(label("lblLocation").contains(QStringLiteral("Atlanta, Georgia")), full);
-        QCOMPARE(label("lblLocation").contains(QStringLiteral("choose it in Customer Information")), !full);
+        QCOMPARE(label("lblLocation").contains(QStringLiteral("choose the weather city in Customer Information")), !full);
+        // The window and the saved text word the weather city alike.
+        QVERIFY(label("lblLocation").endsWith(given.WeatherText()));
+        QVERIFY(given.Text().contains(QLatin1Char('\n') + given.WeatherText() + QLatin1Char('\n')));
         QCOMPARE(label("lblFloorArea").contains(QStringLiteral("12,345 sq ft; the file gives the building 12,400 sq ft")), full);
         QCOMPARE(label("lblFloorArea").contains(QStringLiteral("gives no area")), !full);
         // Each direction's areas and their totals, in whole square feet.

@@ -451,6 +451,23 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
 
 }  // namespace
 
+QString ImportSummary::LocationText() const
+{
+    QString text = locationName.isEmpty() ? QStringLiteral("The file names no location")
+                                          : QStringLiteral("Location in the file: %1").arg(locationName);
+    if (!latitude.isEmpty() || !longitude.isEmpty())
+        text += QStringLiteral(" (latitude %1, longitude %2)").arg(latitude, longitude);
+    return text;
+}
+
+QString ImportSummary::WeatherText() const
+{
+    return weatherCity.isEmpty()
+               ? QStringLiteral("No weather city was taken from the file: the job keeps the default city; choose the weather city in "
+                                "Customer Information.")
+               : QStringLiteral("The job takes the weather city %1.").arg(weatherCity);
+}
+
 QString ImportSummary::Text() const
 {
     QStringList lines;
@@ -474,11 +491,7 @@ QString ImportSummary::Text() const
     lines << QString() << QStringLiteral("The constructions the imported elements took (change them with Batch Change):");
     for (const QString& a : assigned)
         lines << QStringLiteral("  ") + a;
-    lines << QString() << QStringLiteral("Location: %1").arg(locationName.isEmpty() ? QStringLiteral("not given") : locationName);
-    if (!latitude.isEmpty() || !longitude.isEmpty())
-        lines << QStringLiteral("  latitude %1, longitude %2").arg(latitude, longitude);
-    lines << (weatherCity.isEmpty() ? QStringLiteral("  No weather city was taken from it: choose the city in the customer information.")
-                                    : QStringLiteral("  The job takes the weather city %1.").arg(weatherCity));
+    lines << QString() << LocationText() + QLatin1Char('.') << WeatherText();
     lines << QString() << QStringLiteral("Warnings:");
     if (warnings.isEmpty())
         lines << QStringLiteral("  none");

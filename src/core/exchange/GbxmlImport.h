@@ -32,6 +32,10 @@ struct ImportSummary {
     QString longitude;
     QString weatherCity;  // the weather city the job took, empty when none
 
+    // Where the file places the building, and which weather city the job took, in the words
+    // the window and the text both give them.
+    QString LocationText() const;
+    QString WeatherText() const;
     // The whole summary as plain text: what the window shows and "save as text" writes.
     QString Text() const;
 };

@@ -60,15 +60,21 @@ QString spaceTypeOf(const QString& type)
     return types[0];
 }
 
-// A surface listed once per adjacent space comes twice: the same kind over the same points.
-QString surfaceKey(const GbSurface& s)
+// A surface's points, to 0.01 ft, in any order.
+QString pointsKey(const GbSurface& s)
 {
     QStringList points;
     points.reserve(static_cast<qsizetype>(s.polygon.size()));
     for (const Point3& p : s.polygon)
         points << QStringLiteral("%1,%2,%3").arg(std::round(p.x * 100) / 100).arg(std::round(p.y * 100) / 100).arg(std::round(p.z * 100) / 100);
     points.sort();
-    return s.type + QLatin1Char(';') + points.join(QLatin1Char(';'));
+    return points.join(QLatin1Char(';'));
+}
+
+// A surface listed once per adjacent space comes twice: the same kind over the same points.
+QString surfaceKey(const GbSurface& s)
+{
+    return s.type + QLatin1Char(';') + pointsKey(s);
 }
 
 Shape shapeOfRect(const Rectangle& r, bool wall)
@@ -120,7 +126,6 @@ struct RoomGeometry {
     Point3 high{-1e300, -1e300, -1e300};
     std::vector<Segment> wallFeet;        // its exterior walls'
     std::vector<Segment> belowGradeFeet;  // its below-grade walls'
-    Polygon floorPolygon;                 // its first floor's
     std::vector<Point3> points;           // the corners of its surfaces
 };
 
@@ -129,6 +134,7 @@ struct Sides {
     int room = -1;      // index into the plan's rooms
     int other = -1;     // index into the model's spaces
     bool anyKnown = false;  // any adjacent space is one of the file
+    bool noRoom = false;    // any adjacent space is conditioned but holds no room
 };
 
 // The item a surface makes, or why it makes none.
@@ -148,6 +154,7 @@ public:
         s.locationName = m_model.locationName;
         s.latitude = m_model.latitude;
         s.longitude = m_model.longitude;
+        indexSurfaces();
         planRooms();
         measureRooms();
         m_geometry.resize(m_plan.rooms.size());
@@ -198,8 +205,125 @@ private:
         return QStringLiteral("%1 (%2)").arg(name).arg(before + 1);
     }
 
-    // Each conditioned space becomes a room, under the zone it names; a name used twice is
-    // told apart by a number.
+    // The surfaces that name each space, by its id, each once: its own geometry where the file
+    // gives it no floor area or volume.
+    void indexSurfaces()
+    {
+        for (const GbSurface& surface : m_model.surfaces) {
+            QStringList named;
+            for (const QString& id : surface.adjacent) {
+                if (!named.contains(id)) {
+                    named << id;
+                    m_surfacesOf[id].push_back(&surface);
+                }
+            }
+        }
+    }
+
+    // A space's floor area (ft²) and height (ft), and where they came from where the file does
+    // not give them.
+    struct SpaceSize {
+        double area = 0;
+        double height = 0;
+        QString areaFrom;    // empty: the file's area
+        QString heightFrom;  // empty: the file's volume over the area
+    };
+
+    // The space's floor area: the file's, else the area of its shell's floor, else the area seen
+    // from above of the surfaces that bound it below its middle height (a plenum's floor is the
+    // ceilings of the rooms under it, an Air floor counts as any), else of those above it. Its height: the
+    // file's volume over the area, else its shell's, else the height its surfaces span. A stated
+    // area or volume of 0 is no more than none.
+    SpaceSize sizeOf(const GbSpace& space) const
+    {
+        SpaceSize size;
+        size.area = space.area;
+        if (!(size.area > 0)) {
+            size.area = 0;
+            for (const Polygon& polygon : space.shell) {
+                const Shape shape = ShapeOf(polygon);
+                if (shape.tilt > 179)
+                    size.area += shape.area;
+            }
+            size.areaFrom = QStringLiteral("of its shell's floor");
+        }
+        // The surfaces that bound it: the height they span, and those below and above its
+        // middle, each set of points once (a surface listed once per space comes twice).
+        const std::vector<const GbSurface*> surfaces = m_surfacesOf.value(space.id);
+        double low = 1e300;
+        double high = -1e300;
+        for (const GbSurface* surface : surfaces) {
+            for (const Point3& p : surface->polygon) {
+                low = std::min(low, p.z);
+                high = std::max(high, p.z);
+            }
+        }
+        if (!(size.area > 0)) {
+            double below = 0;
+            double above = 0;
+            QSet<QString> seen;
+            for (const GbSurface* surface : surfaces) {
+                const QString key = pointsKey(*surface);
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                // A wall, standing steeper than 45 degrees as the rooms' walls are told, bounds
+                // no floor.
+                const Shape shape = ShapeOf(surface->polygon);
+                if (shape.tilt > 45 && shape.tilt < 135)
+                    continue;
+                double z = 0;
+                for (const Point3& p : surface->polygon)
+                    z += p.z / static_cast<double>(surface->polygon.size());
+                (z <= (low + high) / 2 ? below : above) += shape.area * std::abs(std::cos(shape.tilt * kRadians));
+            }
+            size.area = below > 0 ? below : above;
+            size.areaFrom = below > 0 ? QStringLiteral("of the surfaces below it") : QStringLiteral("of the surfaces above it");
+        }
+        if (space.volume > 0) {
+            size.height = space.volume / size.area;
+        } else if (const double shell = space.shell.empty() ? 0.0 : ShellVolume(space.shell); shell > 0) {
+            size.height = shell / size.area;
+            size.heightFrom = QStringLiteral("its shell's volume over that area");
+        } else {
+            size.height = high > low ? high - low : 0.0;
+            size.heightFrom = QStringLiteral("the height its surfaces span");
+        }
+        return size;
+    }
+
+    // A room's floor is at least 1 ft² and its height at least 1 ft: a space lower than that is
+    // a panel, a membrane or a sliver that no one stands or crawls in, and a room of it would
+    // have sizes its editor cannot take.
+    static bool holdsRoom(const SpaceSize& size) { return size.area >= 1 && size.height >= 1; }
+
+    static QString spaceName(const GbSpace& space) { return space.name.isEmpty() ? space.id : space.name; }
+
+    QString noRoomWarning(const GbSpace& space, const SpaceSize& size) const
+    {
+        const QString what = !(size.area > 0) ? QStringLiteral("it has no floor area, in the file or in its geometry")
+                             : size.area < 1  ? QStringLiteral("its floor is %1 ft²").arg(number(size.area, 2))
+                                              : QStringLiteral("it is %1 ft high").arg(number(size.height, 2));
+        return QStringLiteral("The space \"%1\" (line %2) holds no room (%3, less than a room's 1 ft² and 1 ft): it is not made a room, "
+                              "and its surfaces that no room lies beside are left out.")
+            .arg(spaceName(space))
+            .arg(space.line)
+            .arg(what);
+    }
+
+    static QString sizedWarning(const GbSpace& space, const SpaceSize& size)
+    {
+        return QStringLiteral("The space \"%1\" (line %2) gives no floor area: its room takes %3 ft², the area %4, and a height of %5 ft, %6.")
+            .arg(spaceName(space))
+            .arg(space.line)
+            .arg(number(size.area))
+            .arg(size.areaFrom)
+            .arg(number(size.height, 2))
+            .arg(size.heightFrom.isEmpty() ? QStringLiteral("its volume over that area") : size.heightFrom);
+    }
+
+    // Each conditioned space that holds a room becomes one, under the zone it names; a name
+    // used twice is told apart by a number.
     void planRooms()
     {
         ImportSummary& s = m_plan.summary;
@@ -231,17 +355,31 @@ private:
                                       .arg(space.name.isEmpty() ? space.id : space.name).arg(space.line).arg(space.zoneRef);
                     continue;
                 }
-                if (!plannedZone.contains(*z)) {
-                    plannedZone.insert(*z, static_cast<int>(m_plan.zoneNames.size()));
-                    const GbNamed& named = m_model.zones[static_cast<std::size_t>(*z)];
+            }
+            const SpaceSize size = sizeOf(space);
+            if (!holdsRoom(size)) {
+                ++spaces().left[QStringLiteral("holds no room")];
+                m_noRoom.insert(i);
+                s.warnings << noRoomWarning(space, size);
+                continue;
+            }
+            if (!size.areaFrom.isEmpty())
+                s.warnings << sizedWarning(space, size);
+            if (!space.zoneRef.isEmpty()) {
+                const int z = zoneIndex.value(space.zoneRef);
+                if (!plannedZone.contains(z)) {
+                    plannedZone.insert(z, static_cast<int>(m_plan.zoneNames.size()));
+                    const GbNamed& named = m_model.zones[static_cast<std::size_t>(z)];
                     m_plan.zoneNames.push_back(apart(named.name.isEmpty() ? named.id : named.name, zoneNames, QStringLiteral("zone"),
                                                      QStringLiteral("the zone \"%1\"").arg(named.id)));
                 }
-                zone = plannedZone.value(*z);
+                zone = plannedZone.value(z);
             }
             PlannedRoom room;
             room.source = &space;
             room.zone = zone;
+            room.area = size.area;
+            room.height = size.height;
             room.spaceType = spaceTypeOf(space.conditionType);
             room.name = apart(space.name.isEmpty() ? space.id : space.name, namesUsed, QStringLiteral("space"),
                               QStringLiteral("the room of line %1").arg(space.line));
@@ -277,6 +415,7 @@ private:
             if (space < 0)
                 continue;
             sides.anyKnown = true;
+            sides.noRoom = sides.noRoom || m_noRoom.contains(space);
             if (sides.room < 0 && m_roomOfSpace.contains(space))
                 sides.room = m_roomOfSpace.value(space);
             else if (sides.other < 0)
@@ -402,6 +541,35 @@ private:
         return surface.rect ? shapeOfRect(*surface.rect, wall) : Shape{};
     }
 
+    // A roof or ceiling faces up, away from its room: its slope from level is 0 to 90 degrees,
+    // and a skylight in it takes that slope and the way it faces. The file draws a surface
+    // facing away from its first space; one that faces down from its room that way (its points
+    // run the other way round, a common fault of exports) is taken turned over, and the summary
+    // says so.
+    void faceUp(const GbSurface& surface, int room, Shape& shape)
+    {
+        // A polygon's tilt lies within 0 to 180 degrees; a rectangle's is the file's, which
+        // may run past the range it should keep to.
+        const double tilt = std::clamp(shape.tilt, 0.0, 180.0);
+        const int first = m_spaceIndex.value(surface.adjacent.value(0), -1);
+        const bool roomFirst = first >= 0 && m_roomOfSpace.value(first, -1) == room;
+        // Its tilt seen from the room: 0 a level roof over it, 180 a surface facing down into it.
+        const double fromRoom = roomFirst ? tilt : 180 - tilt;
+        if (fromRoom > 90)
+            m_plan.summary.warnings << QStringLiteral("The %1 \"%2\" (line %3) faces down into its room (its points run the other way "
+                                                      "round); it is taken turned over, facing up at a slope of %4 degrees.")
+                                           .arg(surface.type == QLatin1String("Roof") ? QStringLiteral("roof") : QStringLiteral("ceiling"))
+                                           .arg(surface.id)
+                                           .arg(surface.line)
+                                           .arg(number(180 - fromRoom));
+        if (tilt > 90) {
+            shape.tilt = 180 - tilt;
+            shape.azimuth = std::fmod(shape.azimuth + 180, 360.0);
+        } else {
+            shape.tilt = tilt;
+        }
+    }
+
     void warnIfNotPlanar(const GbSurface& surface, const Shape& shape)
     {
         if (surface.polygon.size() >= 3 && shape.area > 0 && shape.offPlane > planarTolerance(shape.area))
@@ -437,11 +605,11 @@ private:
             return;
         }
         if (sides.room < 0) {
-            leaveOut(surface, count, QStringLiteral("no conditioned space beside it"));
+            leaveOut(surface, count, sides.noRoom ? QStringLiteral("its space holds no room") : QStringLiteral("no conditioned space beside it"));
             return;
         }
         const bool wallType = type.contains(QLatin1String("Wall"));
-        const Shape shape = shapeOf(surface, wallType);
+        Shape shape = shapeOf(surface, wallType);
         const KindOrReason made = kindOf(surface, sides, shape);
         if (!made.kind) {
             leaveOut(surface, count, made.reason);
@@ -454,6 +622,8 @@ private:
             s.warnings << QStringLiteral("The surface \"%1\" (line %2) has no area and is left out.").arg(surface.id).arg(surface.line);
             return;
         }
+        if (IsCeilingKind(kind))
+            faceUp(surface, sides.room, shape);
         ++count.imported;
         PlannedSurface planned{&surface, kind, sides.room, shape, DirectionOf(shape.azimuth, m_model.azimuth), 0, std::nullopt, {}};
         noteGeometry(planned);
@@ -462,7 +632,7 @@ private:
         m_plan.surfaces.push_back(std::move(planned));
     }
 
-    // What the surface tells of its room's box, walls and floor.
+    // What the surface tells of its room's box and walls.
     void noteGeometry(const PlannedSurface& planned)
     {
         RoomGeometry& g = m_geometry[static_cast<std::size_t>(planned.room)];
@@ -477,9 +647,6 @@ private:
             for (const Segment& foot : FeetOf(polygon, kUnderWall))
                 feet.push_back(foot);
         }
-        const bool floor = !IsWallKind(planned.kind) && !IsCeilingKind(planned.kind);
-        if (floor && g.floorPolygon.empty())
-            g.floorPolygon = polygon;
     }
 
     // The item an opening makes in its host: a wall takes doors and windows, a roof or ceiling
@@ -570,32 +737,12 @@ private:
         }
     }
 
-    // The room's floor area and height from the file, else from its shell, its floor or the
-    // height of its surfaces; its length and width from the box around its surfaces.
+    // The room's length and width from the box around its surfaces (its floor area and height
+    // were taken with the room).
     void sizeRoom(std::size_t r)
     {
         PlannedRoom& room = m_plan.rooms[r];
         const RoomGeometry& g = m_geometry[r];
-        const GbSpace& space = *room.source;
-        double area = space.area;
-        if (area < 0) {
-            for (const Polygon& polygon : space.shell) {
-                const Shape shape = ShapeOf(polygon);
-                if (shape.tilt > 179)
-                    area = std::max(0.0, area) + shape.area;
-            }
-        }
-        if (area < 0 && !g.floorPolygon.empty())
-            area = ShapeOf(g.floorPolygon).area;
-        double volume = space.volume;
-        if (volume < 0 && !space.shell.empty())
-            volume = ShellVolume(space.shell);
-        if (volume < 0 && area > 0 && g.high.z > g.low.z)
-            volume = area * (g.high.z - g.low.z);
-        room.area = std::max(0.0, area);
-        room.height = room.area > 0 && volume > 0 ? volume / room.area : 0;
-        if (room.area <= 0)
-            m_plan.summary.warnings << QStringLiteral("The space \"%1\" (line %2) has no floor area.").arg(room.name).arg(space.line);
         // Its length the longer side of the box around its surfaces, the box turned as its own
         // walls run; its width the area over it.
         double length = std::sqrt(room.area);
@@ -793,6 +940,8 @@ private:
     std::map<QString, KindCount> m_kinds;
     QHash<QString, int> m_spaceIndex;  // space id -> index into the model's spaces
     QHash<int, int> m_roomOfSpace;     // index into the model's spaces -> index into rooms
+    QSet<int> m_noRoom;                // the conditioned spaces that hold no room, by index into the model's spaces
+    QHash<QString, std::vector<const GbSurface*>> m_surfacesOf;  // space id -> the surfaces that name it
     QSet<QString> m_seen;              // the surfaces planned, by kind and points
     std::vector<const GbSurface*> m_shades;  // the file's shades, in its order
     std::vector<RoomGeometry> m_geometry;

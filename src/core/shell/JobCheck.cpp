@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include "calc/elements/ConstructionData.h"
 #include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
@@ -382,6 +383,10 @@ QStringList missingInputs(const Row& row, bool checkSystemCfm, double heatingTD)
                 out << QStringLiteral("no SHGC specified in NFRC mode");
         }
         sizeChecks(row, out, {kWidth, kHeight});
+        // An angle stored past upright (an older import's roof drawn facing down) would take
+        // the sun off the room.
+        if (const QVariant angle = row.value("Angle"); !isEmptyValue(angle) && !calc::elements::SkylightAngleHeld(NumberOf(angle)))
+            out << QStringLiteral("angle outside 0 to %1 degrees").arg(calc::elements::kMostSkylightAngle);
     }
     if (kCheckedKinds.contains(tag)) {
         const qsizetype before = out.size();

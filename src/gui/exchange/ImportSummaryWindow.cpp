@@ -150,14 +150,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
 void ImportSummaryWindow::fill()
 {
     m_lblFile->setText(QStringLiteral("Imported from %1").arg(m_summary.fileName));
-    QString location = m_summary.locationName.isEmpty() ? QStringLiteral("The file names no location")
-                                                        : QStringLiteral("Location in the file: %1").arg(m_summary.locationName);
-    if (!m_summary.latitude.isEmpty() || !m_summary.longitude.isEmpty())
-        location += QStringLiteral(" (latitude %1, longitude %2)").arg(m_summary.latitude, m_summary.longitude);
-    location += m_summary.weatherCity.isEmpty()
-                    ? QStringLiteral(". No weather city was chosen: choose it in Customer Information.")
-                    : QStringLiteral(". Weather city of the job: %1.").arg(m_summary.weatherCity);
-    m_lblLocation->setText(location);
+    m_lblLocation->setText(m_summary.LocationText() + QStringLiteral(". ") + m_summary.WeatherText());
 
     setLines(m_lstKinds, m_summary.kinds, QStringLiteral("Nothing was read."));
     m_lblFloorArea->setText(

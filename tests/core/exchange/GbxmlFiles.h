@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -58,6 +59,27 @@ inline Pts roofOf(const Box& b)
 inline Pts slabOf(const Box& b, double inset = 0)
 {
     return {{b.x0 + inset, b.y0 + inset, b.z}, {b.x0 + inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y1 - inset, b.z}, {b.x1 - inset, b.y0 + inset, b.z}};
+}
+
+// The closed shell of the box, its six faces facing out, for a space's ShellGeometry.
+inline QString shellOf(const Box& b)
+{
+    QString xml = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
+    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)})
+        xml += loop(face).remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
+    return xml + QStringLiteral("</ClosedShell></ShellGeometry>");
+}
+
+// The four walls of the box, of one type and construction, for the space; their ids the
+// prefix, a dash and the side ("b-s").
+inline QString wallsOf(const Box& b, const char* type, const QString& space, const char* construction, const char* prefix)
+{
+    QString xml;
+    const std::pair<const char*, Pts> sides[] = {{"s", southWall(b)}, {"e", eastWall(b)}, {"n", northWall(b)}, {"w", westWall(b)}};
+    for (const auto& [side, points] : sides)
+        xml += surface(QStringLiteral("%1-%2").arg(QString::fromLatin1(prefix), QString::fromLatin1(side)), QString::fromLatin1(type), {space},
+                       loop(points), QString(), QString::fromLatin1(construction));
+    return xml;
 }
 
 inline QString space(const QString& id, const QString& name, const QString& extra, const QString& attributes = QString())

@@ -15,6 +15,7 @@
 #include "exchange/GbxmlImport.h"
 #include "job/Jobs.h"
 #include "job/TreeCommand.h"
+#include "shell/JobCheck.h"
 #include "store/Databases.h"
 
 namespace ombrelta::testing {
@@ -57,11 +58,27 @@ struct GbxmlFixture : TreeFixture {
     {
         store::TakeWorkingJobBaseline(ctx, QString());
         exchange::ImportOutcome out = exchange::ImportGbxml(ctx, writeFile(dir, name, text));
-        if (out.imported) {
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
-        }
+        if (out.imported)
+            computeImported();
         return out;
     }
+    // Works out the loads of the job just imported, as the next calculation does, and runs the
+    // check the Reports command runs first: whatever file the tests import, the job it makes
+    // lacks nothing a designer must add but the blower's air flow, the chosen equipment's, which
+    // a building model does not hold (not checked here). A test of a file's own fault names
+    // what the check lists for it in `checkLists`.
+    void computeImported()
+    {
+        EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+        QStringList listed;
+        QStringList missing;
+        for (const shell::CheckedItem& item : shell::CheckWorkingJob(ctx, false, {})) {
+            listed << item.text();
+            missing << item.missing;
+        }
+        EXPECT_EQ(missing, checkLists) << "the job check lists:\n" << listed.join(QLatin1Char('\n')).toStdString();
+    }
+    QStringList checkLists;
     std::vector<QSqlRecord> itemRows(const char* tag)
     {
         return ctx.DbLoadData.records(QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Tag = ? ORDER BY Node"),

@@ -13,17 +13,6 @@ namespace {
 
 using exchange::ImportOutcome;
 
-// The four walls of the box, of one type and construction, for the space.
-QString wallsOf(const Box& b, const char* type, const QString& space, const char* construction, const char* prefix)
-{
-    QString xml;
-    const std::pair<const char*, Pts> sides[] = {{"s", southWall(b)}, {"e", eastWall(b)}, {"n", northWall(b)}, {"w", westWall(b)}};
-    for (const auto& [side, points] : sides)
-        xml += surface(QStringLiteral("%1-%2").arg(QString::fromLatin1(prefix), QString::fromLatin1(side)), QString::fromLatin1(type), {space},
-                       loop(points), QString(), QString::fromLatin1(construction));
-    return xml;
-}
-
 QString withU(const char* id, double u)
 {
     return QStringLiteral("<Construction id=\"%1\"><U-value unit=\"BtuPerHourSquareFtF\">%2</U-value></Construction>\n")

@@ -1,6 +1,8 @@
 #include "exchange/GbxmlFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -44,7 +46,7 @@ struct GbxmlImport : GbxmlFixture {
         ImportOutcome out = ImportGbxml(ctx, writeFile(dir, name, text, utf16));
         if (out.imported) {
             imported = true;
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+            computeImported();
         }
         return out;
     }
@@ -441,6 +443,8 @@ TEST_F(GbxmlImport, GeometryFromThePolygonTheRectangleOnlyWithoutOne)
     // A window larger than its wall.
     surfaces += surface(QStringLiteral("small"), QStringLiteral("ExteriorWall"), {QStringLiteral("a")}, loop({{0, 30, 0}, {0, 29, 0}, {0, 29, 1}, {0, 30, 1}}),
                         opening(QStringLiteral("big"), QStringLiteral("FixedWindow"), {{0, 31, 0}, {0, 27, 0}, {0, 27, 2}, {0, 31, 2}}));
+    // The file's fault is the designer's to mend: the job check lists that wall.
+    checkLists = QStringList{QStringLiteral("windows and doors larger than the wall")};
     const ImportOutcome out = import(gbxml(QString(), QString(), space(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), surfaces));
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const auto walls = rows(QStringLiteral("wall"));
@@ -878,21 +882,13 @@ TEST_F(GbxmlImport, RealExportTraitsAreRead)
 {
     const Box a{0, 0, 20, 30, 9};
     const Box b{40, 0, 60, 30, 12};
-    // The shell of box b: its six faces, outward.
-    QString shell = QStringLiteral("<ShellGeometry id=\"sh\"><ClosedShell>");
-    for (const Pts& face : {southWall(b), eastWall(b), northWall(b), westWall(b), roofOf(b), slabOf(b)}) {
-        QString polyLoop = loop(face);
-        polyLoop.remove(QStringLiteral("<PlanarGeometry>")).remove(QStringLiteral("</PlanarGeometry>"));
-        shell += polyLoop;
-    }
-    shell += QStringLiteral("</ClosedShell></ShellGeometry>");
     // Its construction is not in the file: a reference the import does not need.
     QString surfaces = surface(QStringLiteral("same"), QStringLiteral("ExteriorWall"), {QStringLiteral("same")}, loop(southWall(a)),
                                QString(), QStringLiteral("missing"));
     surfaces += surface(QStringLiteral("b-s"), QStringLiteral("ExteriorWall"), {QStringLiteral("shell")}, loop(southWall(b)));
     const QString spaces = space(QStringLiteral("same"), QStringLiteral("Office"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
     const QString second = QStringLiteral("</Building><Building id=\"b2\" buildingType=\"Office\"><Area>400</Area>")
-        + space(QStringLiteral("shell"), QStringLiteral("Office"), shell);
+        + space(QStringLiteral("shell"), QStringLiteral("Office"), shellOf(b));
     const ImportOutcome out = import(gbxml(QString(), QString(), spaces + second, surfaces));
     ASSERT_TRUE(out.imported) << out.message.toStdString();
     const auto rooms = rows(QStringLiteral("room"));
@@ -1367,7 +1363,11 @@ TEST_F(GbxmlImport, ATurnedRoomTakesItsLengthAndWidthAlongItsOwnWalls)
     }
 }
 
-// A skylight keeps the slope of its roof and the way the roof faces.
+// A skylight keeps the slope of its roof and the way the roof faces. A roof whose points run the
+// other way round, facing down into its room (a common fault of exports), is taken turned over,
+// with a warning: its skylight takes the slope from level, never past upright, and gains the
+// sun the roof drawn the right way gives it. A ceiling under a space that is no room, facing
+// down away from that space listed first as the file draws it, is no fault.
 TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
 {
     const double deg = 3.14159265358979323846 / 180;
@@ -1376,24 +1376,72 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         double slope;     // degrees
         bool eastward;    // the roof falls to the east (else to the south)
         int direction;
+        bool reversed = false;  // its points run the other way round
+        bool underAttic = false;  // a ceiling below an unconditioned attic, listed after it
+        bool rectangle = false;   // given by its rectangle alone, at a tilt of 200 degrees
     };
-    const Case cases[] = {{"level", 0, false, 0}, {"30 degrees facing south", 30, false, 4}, {"20 degrees facing east", 20, true, 2}};
+    const Case cases[] = {{"level", 0, false, 0},
+                          {"30 degrees facing south", 30, false, 4},
+                          {"20 degrees facing east", 20, true, 2},
+                          {"level, drawn facing down", 0, false, 0, true},
+                          {"30 degrees facing south, drawn facing down", 30, false, 4, true},
+                          {"20 degrees facing east, drawn facing down", 20, true, 2, true},
+                          {"a level ceiling under an attic listed first", 0, false, 0, true, true},
+                          // Past the 180 degrees a tilt should keep to: facing down.
+                          {"level, by its rectangle alone at a tilt of 200", 0, false, 0, true, false, true}};
+    std::map<double, double> sunBySlope;  // the skylight's sensible cooling by its roof's slope, Btuh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double rise = std::tan(c.slope * deg);
         // The roof's height over a point of the 20 x 30 ft plan.
         auto z = [&](double x, double y) { return 9 + rise * (c.eastward ? 20 - x : y); };
         auto on = [&](double x, double y) { return std::array<double, 3>{x, y, z(x, y)}; };
-        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), {on(8, 13), on(12, 13), on(12, 17), on(8, 17)});
-        const QString roof = surface(QStringLiteral("roof"), QStringLiteral("Roof"), {QStringLiteral("r")}, loop({on(0, 0), on(20, 0), on(20, 30), on(0, 30)}), sky);
+        Pts roofPoints{on(0, 0), on(20, 0), on(20, 30), on(0, 30)};
+        Pts skyPoints{on(8, 13), on(12, 13), on(12, 17), on(8, 17)};
+        if (c.reversed) {
+            std::reverse(roofPoints.begin(), roofPoints.end());
+            std::reverse(skyPoints.begin(), skyPoints.end());
+        }
+        const QString sky = opening(QStringLiteral("k"), QStringLiteral("FixedSkylight"), skyPoints);
+        const QStringList sides = c.underAttic ? QStringList{QStringLiteral("attic"), QStringLiteral("r")} : QStringList{QStringLiteral("r")};
+        const QString geometry = c.rectangle ? QStringLiteral("<RectangularGeometry><Azimuth>0</Azimuth><Tilt>200</Tilt><Width>20</Width>"
+                                                              "<Height>30</Height></RectangularGeometry>\n")
+                                             : loop(roofPoints);
+        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, geometry, sky);
         const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
-        const ImportOutcome out = import(gbxml(QString(), QString(),
-                                               space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>")), anchor + roof));
+        QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
+        if (c.underAttic)
+            spaces += space(QStringLiteral("attic"), QStringLiteral("Attic"), QStringLiteral("<Area>600</Area><Volume>3000</Volume>"),
+                            QStringLiteral(" conditionType=\"Unconditioned\""));
+        const ImportOutcome out = import(gbxml(QString(), QString(), spaces, anchor + roof));
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const auto skylights = rows(QStringLiteral("skylight"));
         ASSERT_EQ(skylights.size(), 1u);
         EXPECT_NEAR(num(skylights[0], "Angle"), c.slope, 1e-9);
         EXPECT_EQ(skylights[0].value(QStringLiteral("Direction")).toInt(), c.direction);
+        const QString turned = QStringLiteral("faces down into its room (its points run the other way round); it is taken turned over, "
+                                              "facing up at a slope of %1 degrees.")
+                                   .arg(c.slope, 0, 'f', 1);
+        QStringList told;
+        for (const QString& warning : out.summary.warnings)
+            if (warning.contains(QStringLiteral("faces down")))
+                told << warning;
+        EXPECT_EQ(told.size(), c.reversed && !c.underAttic ? 1 : 0) << out.summary.Text().toStdString();
+        if (!told.isEmpty()) {
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("The roof \"roof\" (line "))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].endsWith(turned)) << told[0].toStdString();
+        }
+        const double sun = num(skylights[0], "CoolLoadSens");
+        EXPECT_GT(sun, 0);
+        if (!c.underAttic) {
+            // The roof drawn the right way came first: the same sun.
+            const double roof = c.slope + (c.eastward ? 100 : 0);
+            if (c.reversed) {
+                EXPECT_EQ(sun, sunBySlope.at(roof));
+            } else {
+                sunBySlope[roof] = sun;
+            }
+        }
     }
 }
 
@@ -1446,6 +1494,34 @@ TEST_F(GbxmlImport, ZonesOfTheSameNameAreToldApart)
         names << zone.value(QStringLiteral("Name")).toString();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Zone Default"), QStringLiteral("Zone Default (2)"), QStringLiteral("Zone Default (3)")}));
     EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Zone Default (2)\""))) << out.summary.Text().toStdString();
+}
+
+// The system's zones stand in the tree in the order of their names, numbers by their value,
+// whatever order the file lists them in; the system's own items last.
+TEST_F(GbxmlImport, ImportedZonesStandInTheOrderOfTheirNumbers)
+{
+    const Box b;
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    const QStringList inFile{QStringLiteral("Zone 1"), QStringLiteral("Zone 10"), QStringLiteral("Zone 100"), QStringLiteral("Zone 2"),
+                             QStringLiteral("PTAC-1"), QStringLiteral("PTAC-10"), QStringLiteral("PTAC-2")};
+    QString spaces;
+    QString zones;
+    QString surfaces;
+    for (qsizetype i = 0; i < inFile.size(); ++i) {
+        spaces += space(QStringLiteral("s%1").arg(i), QStringLiteral("Room %1").arg(i), area, QStringLiteral(" zoneIdRef=\"z%1\"").arg(i));
+        zones += QStringLiteral("<Zone id=\"z%1\"><Name>%2</Name></Zone>\n").arg(i).arg(inFile[i]);
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("s%1").arg(i)}, loop(southWall(b)));
+    }
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, zones));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QString system = QStringLiteral("n") + rows(QStringLiteral("system"))[0].value(QStringLiteral("Node")).toString();
+    QStringList shown;
+    for (const QString& child : tree().childKeys(system))
+        shown << tree().item(child).caption;
+    EXPECT_EQ(shown.mid(0, inFile.size()), (QStringList{QStringLiteral("PTAC-1"), QStringLiteral("PTAC-2"), QStringLiteral("PTAC-10"),
+                                                        QStringLiteral("Zone 1"), QStringLiteral("Zone 2"), QStringLiteral("Zone 10"),
+                                                        QStringLiteral("Zone 100")}));
+    EXPECT_EQ(shown.size(), inFile.size() + 3);
 }
 
 // Walls, roofs, floors and openings take the file's names, and opening an editor keeps them.

@@ -52,7 +52,7 @@ struct GbxmlShades : GbxmlFixture {
         ImportOutcome out = ImportGbxml(ctx, writeFile(dir, QStringLiteral("shades.xml"), text));
         if (out.imported) {
             imported = true;
-            EXPECT_TRUE(calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+            computeImported();
         }
         return out;
     }

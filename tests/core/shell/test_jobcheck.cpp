@@ -117,6 +117,14 @@ TEST_F(JobCheckTest, EachKindIsCheckedForWhatItsLoadNeeds)
         {"skylight", "isNFRC=1;NFRCuvalue=0.5;SHGC=0.4;Width=2;Height=4;skyhaslight=1;SkylightConst=Specify R-Value;skylightrvalue=0",
          "no lightshaft height specified, no lightshaft R-Value specified"},
         {"skylight", "isNFRC=~", "no U-value specified in NFRC mode, no SHGC specified in NFRC mode, no width specified, no height specified"},
+        // A skylight's angle runs from flat to upright, both included; past them its sun would
+        // turn negative (an angle of 180 from a roof an older import took facing down).
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=180", "angle outside 0 to 90 degrees"},
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=90.1", "angle outside 0 to 90 degrees"},
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=-5", "angle outside 0 to 90 degrees"},
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=90", ""},
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=0", ""},
+        {"skylight", "isNFRC=0;Type=2;Construction=a;Width=2;Height=4;Angle=~", ""},
         {"system", "systemcfm=~", "System Blower CFM is 0"},
         {"system", "systemcfm=1200", ""},
         // Kinds without checks, and tags in another case, are never listed.

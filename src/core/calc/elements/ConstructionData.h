@@ -56,6 +56,13 @@ DBData GetDBData(store::AppContext& ctx, CalcState& state, const QString& keyOrN
 // the table has none.
 QString SkylightCurbSize(store::AppContext& ctx, double width, double height, double curbHeight);
 
+// A skylight's angle is its tilt from level (degrees), from flat (0) to upright (90): its sun
+// is split between the level share, by the angle's cosine, and the wall share, by its sine.
+// Past 90 the level share turns negative and the skylight would cool its room in the sun.
+inline constexpr double kMostSkylightAngle = 90;
+// Whether a skylight can have the angle (degrees): a number from 0 to kMostSkylightAngle.
+bool SkylightAngleHeld(double degrees);
+
 // The type-selection path "Sash|Correction|Glass|Panes|Construction" of the catalogue window
 // that a number-selection path "Number|Number2|Construction|Correction" names. Raises
 // RuntimeError when the catalogue has no such window.

@@ -168,6 +168,11 @@ void skylightBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const
 
 namespace ombrelta::calc::elements {
 
+bool SkylightAngleHeld(double degrees)
+{
+    return degrees >= 0 && degrees <= kMostSkylightAngle;
+}
+
 QString SkylightCurbSize(store::AppContext& ctx, double width, double height, double curbHeight)
 {
     // The opening area to the nearest 4 sq ft (halves up), within the curb table's 4 to 56.

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/ConstructionData.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "job/RecalcFlags.h"
@@ -326,7 +327,8 @@ void SkylightEditor::fpdsinput_Change(int index, const QString& text)
         return;
     // The tilt from horizontal splits the sun's gain between the roof and the wall: flat to
     // upright.
-    if (index == 2 && refusedRating(QStringLiteral("The Skylight Angle"), text, FromZeroTo(90, QStringLiteral(" degrees")))) {
+    if (index == 2
+        && refusedRating(QStringLiteral("The Skylight Angle"), text, FromZeroTo(calc::elements::kMostSkylightAngle, QStringLiteral(" degrees")))) {
         notify();
         return;
     }
