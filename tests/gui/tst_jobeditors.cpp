@@ -205,9 +205,9 @@ private slots:
         control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 0))->click();
         QCOMPARE(ui().shown.size(), 2u);
         QCOMPARE(ui().shown.front().text,
-                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n  - job J100 (Smith)\n\n"
-                                "These jobs keep its figures (elevation, latitude, daily range, design temperatures and grains) "
-                                "until a city is chosen for them in Customer Information.\n\nAre you sure you want to remove this entry?"));
+                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n\n"
+                                "This job keeps its figures (elevation, latitude, daily range, design temperatures and grains) "
+                                "until a city is chosen for it in Customer Information.\n\nAre you sure you want to remove this entry?"));
         QCOMPARE(ui().lastText(), QStringLiteral("Record deleted."));
 
         ctx().RequiredEntryFlag = false;
