@@ -112,6 +112,7 @@ OmbrCheckWindow::OmbrCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

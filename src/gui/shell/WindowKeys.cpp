@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -109,6 +110,11 @@ private:
 void EscapeRestores(QLineEdit* box, std::function<QString()> kept)
 {
     new EscapeRestore(box, std::move(kept));
+}
+
+void TabLeaves(QAbstractItemView* view)
+{
+    view->setTabKeyNavigation(false);
 }
 
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers, EscapeKey escape)

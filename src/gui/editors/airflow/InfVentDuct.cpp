@@ -29,6 +29,7 @@
 #include "reports/ReportPainter.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -189,6 +190,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
                                         QStringLiteral("Htg. Volume"), QStringLiteral("HtgIsClg"), QStringLiteral("Clg. Sq. Ft."),
                                         QStringLiteral("Clg. Height"), QStringLiteral("Clg. Volume")});
     m_areas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_areas);
     m_areas->verticalHeader()->hide();
     m_areas->setMinimumHeight(110);
     m_areas->setMaximumHeight(160);
