@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/ItemEditor.h"
 #include "shell/WindowConventions.h"
 #include "shell/WindowKeys.h"
 #include "shell/SavedJobs.h"
@@ -96,6 +97,11 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     m_search->installEventFilter(this);
     for (QRadioButton* option : m_options)
         option->installEventFilter(this);
+
+    // Tab goes as the dialog reads, the list handing on to Open; what one types at first is
+    // the search.
+    OrderTabsAsShown(this);
+    m_search->setFocus();
 
     Search();
 }
