@@ -82,6 +82,9 @@ bool TakesClicks(QWidget* w)
         return !text->isReadOnly();
     if (auto* text = qobject_cast<QPlainTextEdit*>(w))
         return !text->isReadOnly();
+    // A grid's corner button, which chooses every cell, is a part of the grid.
+    if (qobject_cast<QAbstractButton*>(w) && qobject_cast<QTableView*>(w->parentWidget()))
+        return false;
     // A tab bar's own scroll arrows move its tabs, which the arrow keys do too.
     if (qobject_cast<QToolButton*>(w) && qobject_cast<QTabBar*>(w->parentWidget()))
         return false;
@@ -228,7 +231,13 @@ class TstWindowKeys : public QObject {
                 QVERIFY(flags);
                 flags->show();
                 flags->raise();
-                generator->findChild<QWidget*>(QStringLiteral("vf1"))->show();
+                auto* list = generator->findChild<QTableWidget*>(QStringLiteral("vf1"));
+                QVERIFY(list);
+                list->show();
+                for (const char* flag : {"Room 1: October load exceeds July", "Room 2: October load exceeds July", "System 1"}) {
+                    list->insertRow(list->rowCount());
+                    list->setItem(list->rowCount() - 1, 0, new QTableWidgetItem(QString::fromLatin1(flag)));
+                }
             }
             showing(std::move(generator), look);
         } else if (name == QLatin1String("report preview")) {
@@ -260,8 +269,14 @@ class TstWindowKeys : public QObject {
             look(*window);
         } else if (name == QLatin1String("open-job dialog")) {
             showing(std::make_unique<ombrelta::gui::OpenJobDialog>(ctx()), look);
-        } else if (name == QLatin1String("import summary")) {
-            showing(std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui), look);
+        } else if (name.startsWith(QLatin1String("import summary"))) {
+            auto summary = std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui);
+            if (name.endsWith(QLatin1String("areas"))) {
+                auto* tabs = summary->findChild<QTabWidget*>(QStringLiteral("tabSummary"));
+                QVERIFY(tabs);
+                tabs->setCurrentIndex(tabs->indexOf(summary->findChild<QWidget*>(QStringLiteral("grdDirections"))->parentWidget()));
+            }
+            showing(std::move(summary), look);
         } else if (name == QLatin1String("database import")) {
             showing(std::make_unique<ombrelta::gui::DatabaseImportDialog>(m_data->ui, settings(), m_settingsFolder.path(),
                                                                          m_settingsFolder.path(), true),
@@ -388,6 +403,7 @@ private slots:
         QTest::newRow("job check") << "job check" << "" << true << true;
         QTest::newRow("open-job dialog") << "open-job dialog" << ArrayName(QStringLiteral("vaOpen"), 2) << true << true;
         QTest::newRow("import summary") << "import summary" << "" << true << true;
+        QTest::newRow("import summary, areas") << "import summary, areas" << "" << true << true;
         QTest::newRow("database import") << "database import" << "" << true << true;
         QTest::newRow("about box") << "about box" << "" << true << true;
         QTest::newRow("sun screens") << "sun screens" << "" << true << true;
