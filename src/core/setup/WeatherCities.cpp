@@ -89,8 +89,6 @@ std::vector<QSqlRecord> oncePerJob(std::vector<QSqlRecord> jobs)
     if (jobs.empty() || store::TextOf(jobs.front().value(0)).compare(store::workingJob(), Qt::CaseInsensitive) != 0)
         return jobs;
     const QString openNumber = store::TextOf(jobs.front().value(1));
-    if (openNumber.isEmpty())
-        return jobs;
     std::erase_if(jobs, [&](const QSqlRecord& job) {
         return store::TextOf(job.value(0)).compare(openNumber, Qt::CaseInsensitive) == 0;
     });
