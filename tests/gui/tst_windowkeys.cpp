@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -16,12 +18,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QMenuBar>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -131,6 +133,18 @@ QList<QWidget*> TabWalk(QWidget* window, int steps)
         QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Tab);
     }
     return reached;
+}
+
+// The controls of a window a click reaches as it shows now.
+QList<QWidget*> TakingClicks(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->isVisible() && control->isEnabled() && control->window() == window && TakesClicks(control)
+            && !IsCalculatorButton(control))
+            controls << control;
+    }
+    return controls;
 }
 
 // The lists and grids of a window the keyboard can reach: each takes Tab.
@@ -269,14 +283,8 @@ class TstWindowKeys : public QObject {
             look(*window);
         } else if (name == QLatin1String("open-job dialog")) {
             showing(std::make_unique<ombrelta::gui::OpenJobDialog>(ctx()), look);
-        } else if (name.startsWith(QLatin1String("import summary"))) {
-            auto summary = std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui);
-            if (name.endsWith(QLatin1String("areas"))) {
-                auto* tabs = summary->findChild<QTabWidget*>(QStringLiteral("tabSummary"));
-                QVERIFY(tabs);
-                tabs->setCurrentIndex(tabs->indexOf(summary->findChild<QWidget*>(QStringLiteral("grdDirections"))->parentWidget()));
-            }
-            showing(std::move(summary), look);
+        } else if (name == QLatin1String("import summary")) {
+            showing(std::make_unique<ombrelta::gui::ImportSummaryWindow>(ombrelta::exchange::ImportSummary{}, m_data->ui), look);
         } else if (name == QLatin1String("database import")) {
             showing(std::make_unique<ombrelta::gui::DatabaseImportDialog>(m_data->ui, settings(), m_settingsFolder.path(),
                                                                          m_settingsFolder.path(), true),
@@ -315,23 +323,12 @@ class TstWindowKeys : public QObject {
             const std::map<QString, QString> keys{{QStringLiteral("system"), QStringLiteral("n1")},
                                                   {QStringLiteral("room"), QStringLiteral("n5")},
                                                   {QStringLiteral("infiltration"), QStringLiteral("n2")},
-                                                  {QStringLiteral("component leakage"), QStringLiteral("n2")},
                                                   {QStringLiteral("ventilation"), QStringLiteral("n3")},
-                                                  {QStringLiteral("setup names"), QStringLiteral("setup")}};
+                                                  {QStringLiteral("setup"), QStringLiteral("setup")}};
             if (!item.isEmpty()) {
                 QVERIFY2(keys.count(item), qPrintable(item));
                 ombrelta::testing::PressTreeItem(*window, keys.at(item));
-                QWidget* editor = window->activeEditor();
-                QVERIFY(editor);
-                if (item == QLatin1String("component leakage")) {
-                    auto* methods = editor->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
-                    QVERIFY(methods);
-                    methods->setCurrentIndex(2);
-                } else if (item == QLatin1String("setup names")) {
-                    auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-                    QVERIFY(tabs);
-                    tabs->setCurrentIndex(3);
-                }
+                QVERIFY(window->activeEditor());
             }
             look(*window);
         } else if (name == QLatin1String("message box")) {
@@ -403,7 +400,6 @@ private slots:
         QTest::newRow("job check") << "job check" << "" << true << true;
         QTest::newRow("open-job dialog") << "open-job dialog" << ArrayName(QStringLiteral("vaOpen"), 2) << true << true;
         QTest::newRow("import summary") << "import summary" << "" << true << true;
-        QTest::newRow("import summary, areas") << "import summary, areas" << "" << true << true;
         QTest::newRow("database import") << "database import" << "" << true << true;
         QTest::newRow("about box") << "about box" << "" << true << true;
         QTest::newRow("sun screens") << "sun screens" << "" << true << true;
@@ -415,8 +411,9 @@ private slots:
         // buttons, and Tab reaches the bar, whose buttons Space presses too. Its editors' Tab
         // order is held elsewhere.
         QTest::newRow("main window") << "main window" << "" << false << true;
-        // The editors that hold lists and grids: Tab reaches each and leaves it.
-        for (const char* item : {"system", "room", "infiltration", "component leakage", "ventilation", "setup names"}) {
+        // The editors that hold lists and grids on one page or another: Tab reaches each and
+        // leaves it.
+        for (const char* item : {"system", "room", "infiltration", "ventilation", "setup"}) {
             const QString name = QStringLiteral("main window, ") + QString::fromLatin1(item);
             QTest::newRow(qPrintable(name)) << name << "" << false << true;
         }
@@ -543,12 +540,7 @@ private slots:
         // Tab reaches every control a click reaches; a numeric box's calculator opens by F4 and
         // by Alt+Down.
         open(window, [&](QWidget& w) {
-            QList<QWidget*> controls;
-            for (QWidget* control : w.findChildren<QWidget*>()) {
-                if (control->isVisible() && control->isEnabled() && control->window() == &w && TakesClicks(control)
-                    && !IsCalculatorButton(control))
-                    controls << control;
-            }
+            const QList<QWidget*> controls = TakingClicks(&w);
             const QList<QWidget*> reached = tabs ? TabWalk(&w, 3 * static_cast<int>(controls.size()) + 40) : controls;
             for (QWidget* control : controls) {
                 bool found = reached.contains(control);
@@ -596,36 +588,60 @@ private slots:
             // Tab leaves each list and grid for the window's next control, Shift+Tab for the
             // previous, from a cell amid its rows, without walking its cells; pressed back,
             // each key returns to the list. Within it, the arrow keys move between the cells.
-            for (QAbstractItemView* view : KeyboardViews(&w)) {
-                const QModelIndex cell = MiddleCell(view);
-                const QString name = QString::fromLatin1(view->metaObject()->className()) + QLatin1Char(' ') + view->objectName();
-                for (const bool forward : {true, false}) {
-                    view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                    QVERIFY2(QApplication::focusWidget() == view, qPrintable(name));
-                    if (cell.isValid())
-                        view->setCurrentIndex(cell);
-                    QTest::keyClick(view, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-                    QVERIFY2(view->currentIndex() == cell,
-                             qPrintable(QStringLiteral("%1 walks its cells by %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
-                    QWidget* at = QApplication::focusWidget();
-                    if (at == view) {
-                        // Kept only where nothing else takes the keyboard.
-                        QVERIFY2(controls == QList<QWidget*>{view},
-                                 qPrintable(QStringLiteral("%1 keeps %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+            // Every page of every tab control is shown in turn, so that the lists of the pages
+            // not shown first are walked too.
+            QSet<QAbstractItemView*> walked;
+            QSet<std::pair<QTabBar*, int>> shown;
+            for (;;) {
+                for (QAbstractItemView* view : KeyboardViews(&w)) {
+                    if (walked.contains(view))
                         continue;
+                    walked << view;
+                    const QModelIndex cell = MiddleCell(view);
+                    const QString name = QString::fromLatin1(view->metaObject()->className()) + QLatin1Char(' ') + view->objectName();
+                    for (const bool forward : {true, false}) {
+                        view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                        QVERIFY2(QApplication::focusWidget() == view, qPrintable(name));
+                        if (cell.isValid())
+                            view->setCurrentIndex(cell);
+                        QTest::keyClick(view, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                        QVERIFY2(view->currentIndex() == cell,
+                                 qPrintable(QStringLiteral("%1 walks its cells by %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+                        QWidget* at = QApplication::focusWidget();
+                        if (at == view) {
+                            // Kept only where nothing else takes the keyboard.
+                            QVERIFY2(TakingClicks(&w) == QList<QWidget*>{view},
+                                     qPrintable(QStringLiteral("%1 keeps %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+                            continue;
+                        }
+                        QVERIFY2(at && at->window() == &w && !view->isAncestorOf(at), qPrintable(name));
+                        QTest::keyClick(at, forward ? Qt::Key_Backtab : Qt::Key_Tab, forward ? Qt::ShiftModifier : Qt::NoModifier);
+                        QVERIFY2(QApplication::focusWidget() == view,
+                                 qPrintable(QStringLiteral("%1 is not the control before %2").arg(name, at->objectName())));
+                        QVERIFY(view->currentIndex() == cell);
                     }
-                    QVERIFY2(at && at->window() == &w && !view->isAncestorOf(at), qPrintable(name));
-                    QTest::keyClick(at, forward ? Qt::Key_Backtab : Qt::Key_Tab, forward ? Qt::ShiftModifier : Qt::NoModifier);
-                    QVERIFY2(QApplication::focusWidget() == view,
-                             qPrintable(QStringLiteral("%1 is not the control before %2").arg(name, at->objectName())));
-                    QVERIFY(view->currentIndex() == cell);
+                    if (qobject_cast<QTableView*>(view) && cell.isValid() && view->model()->rowCount(view->rootIndex()) > 1) {
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentIndex(cell);
+                        QTest::keyClick(view, Qt::Key_Up);
+                        QVERIFY2(view->currentIndex().row() == cell.row() - 1, qPrintable(name + QStringLiteral(": Up")));
+                    }
+                    if (QTest::currentTestFailed())
+                        return;
                 }
-                if (qobject_cast<QTableView*>(view) && cell.isValid() && view->model()->rowCount(view->rootIndex()) > 1) {
-                    view->setFocus(Qt::TabFocusReason);
-                    view->setCurrentIndex(cell);
-                    QTest::keyClick(view, Qt::Key_Up);
-                    QVERIFY2(view->currentIndex().row() == cell.row() - 1, qPrintable(name + QStringLiteral(": Up")));
+                std::optional<std::pair<QTabBar*, int>> page;
+                for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+                    if (!bar->isVisible() || bar->window() != &w)
+                        continue;
+                    for (int tab = 0; tab < bar->count() && !page; ++tab) {
+                        if (bar->isTabEnabled(tab) && !shown.contains({bar, tab}))
+                            page = std::pair{bar, tab};
+                    }
                 }
+                if (!page)
+                    break;
+                shown << *page;
+                page->first->setCurrentIndex(page->second);
             }
             for (NumericBox* box : w.findChildren<NumericBox*>()) {
                 if (!box->isVisible() || !box->isEnabled() || box->buttonhide())
