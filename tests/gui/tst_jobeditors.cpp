@@ -609,6 +609,44 @@ private slots:
         }
     }
 
+    // A count typed in a gain cell (the right button opens the cell for typing) is taken when
+    // Tab or Shift+Tab leaves it, and the key goes on out of the grid, the cell still chosen,
+    // instead of opening the next cell: Tab reaches the buttons below.
+    void aCellTypedInIsTakenAsTabLeavesTheGrid()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        for (int index : {5, 6, 7}) {
+            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            QTest::keyClicks(size, QStringLiteral("9"));
+            QTest::keyClick(size, Qt::Key_Return);
+        }
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 1);
+        const QString description = occupants->item(1, 0)->text();
+        for (const auto& [key, typed] : {std::pair{Qt::Key_Tab, "4"}, std::pair{Qt::Key_Backtab, "2"}}) {
+            QTest::mousePress(occupants->viewport(), Qt::RightButton, {}, occupants->visualItemRect(occupants->item(1, 1)).center());
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && occupants->isAncestorOf(editor));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QString::fromLatin1(typed));
+            QTest::keyClick(editor, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY2(at && at != occupants && !occupants->isAncestorOf(at), typed);
+            if (key == Qt::Key_Tab)
+                QCOMPARE(at, control<QPushButton>(ArrayName(QStringLiteral("vbtadd"), 0)));
+            QCOMPARE(occupants->currentRow(), 1);
+            QCOMPARE(occupants->currentColumn(), 1);
+            QCOMPARE(occupants->item(1, 1)->text(), QString::fromLatin1(typed));
+            open(QStringLiteral("n1"));
+            const QString stored = rowValue(QStringLiteral("n5"), QStringLiteral("roomloads5")).toString();
+            QVERIFY2(stored.section(QLatin1Char('\n'), 1, 1).startsWith(description + QLatin1Char('\t') + QString::fromLatin1(typed) + QLatin1Char('\t')),
+                     qPrintable(stored));
+            open(QStringLiteral("n5"));
+            occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        }
+    }
+
     // The rows of the room's gain grids are as tall as their text needs in the width the grid
     // shows them at (a description that fits its column takes one line, one that wraps takes
     // its lines), from the first time the room opens, at whatever width the window opens it:

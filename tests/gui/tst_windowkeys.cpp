@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -173,6 +174,33 @@ QModelIndex MiddleCell(QAbstractItemView* view)
             ++column;
     }
     return model->index(model->rowCount(root) / 2, column, root);
+}
+
+// A cell of the view that can be typed in: the middle cell where it can, or else the first
+// such cell in the view's order, its branches opened; none where no cell can.
+QModelIndex EditableCell(QAbstractItemView* view)
+{
+    const QModelIndex middle = MiddleCell(view);
+    if (middle.isValid() && (middle.flags() & Qt::ItemIsEditable))
+        return middle;
+    const QAbstractItemModel* model = view->model();
+    std::function<QModelIndex(const QModelIndex&)> first = [&](const QModelIndex& parent) -> QModelIndex {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                if (model->index(row, column, parent).flags() & Qt::ItemIsEditable)
+                    return model->index(row, column, parent);
+            }
+            if (const QModelIndex below = first(model->index(row, 0, parent)); below.isValid())
+                return below;
+        }
+        return {};
+    };
+    const QModelIndex found = model ? first(view->rootIndex()) : QModelIndex();
+    if (auto* tree = qobject_cast<QTreeView*>(view); tree && found.isValid()) {
+        for (QModelIndex branch = found.parent(); branch.isValid(); branch = branch.parent())
+            tree->expand(branch);
+    }
+    return found;
 }
 
 // The access letter of a control's caption: 0 where it has none.
@@ -619,6 +647,23 @@ private slots:
                         QVERIFY2(QApplication::focusWidget() == view,
                                  qPrintable(QStringLiteral("%1 is not the control before %2").arg(name, at->objectName())));
                         QVERIFY(view->currentIndex() == cell);
+                    }
+                    // From a cell being typed in, as a click or the right button opens one, each key
+                    // leaves the list the same way, the cell kept.
+                    const QModelIndex typed = EditableCell(view);
+                    for (const bool forward : {true, false}) {
+                        if (!typed.isValid() || TakingClicks(&w) == QList<QWidget*>{view})
+                            break;
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentIndex(typed);
+                        view->edit(typed);
+                        QWidget* editor = QApplication::focusWidget();
+                        QVERIFY2(editor && view->isAncestorOf(editor), qPrintable(name + QStringLiteral(": no cell editor")));
+                        QTest::keyClick(editor, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                        QWidget* at = QApplication::focusWidget();
+                        QVERIFY2(at && at != view && !view->isAncestorOf(at) && view->currentIndex() == typed,
+                                 qPrintable(QStringLiteral("%1 walks its cells by %2 from a cell being typed in")
+                                                .arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
                     }
                     if (qobject_cast<QTableView*>(view) && cell.isValid() && view->model()->rowCount(view->rootIndex()) > 1) {
                         view->setFocus(Qt::TabFocusReason);

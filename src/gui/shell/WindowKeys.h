@@ -31,7 +31,8 @@ void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers = {}, Es
 
 // Tab and Shift+Tab leave a list or grid for the window's next and previous control, as from
 // any other control, where a grid would otherwise keep them to walk its cells (and never let
-// the keyboard reach the buttons after it); the arrow keys move between its cells.
+// the keyboard reach the buttons after it), the same from a cell being typed in, whose typing
+// is taken first; the arrow keys move between its cells.
 void TabLeaves(QAbstractItemView* view);
 
 // Escape in a text box whose typing is judged when the box is left, while it shows other than

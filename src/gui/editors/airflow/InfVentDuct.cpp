@@ -303,6 +303,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
     m_compLeak->setHeaderLabels(shownHeaders(LeakageGrid::Kind::ComponentLeakage));
     m_compLeak->setMinimumHeight(260);
     m_compLeak->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_compLeak);
     cl->addWidget(m_compLeak, 0, 0, 1, 4);
     const std::pair<int, const char*> clBoxes[] = {{6, "Heating ICFM:"}, {5, "Cooling ICFM:"}, {8, "ELA4:"}};
     int clColumn = 0;
@@ -464,6 +465,7 @@ QGroupBox* InfVentDuct::buildVentilation()
     m_vent->setHeaderLabels(shownHeaders(LeakageGrid::Kind::Ventilation));
     m_vent->setMinimumHeight(220);
     m_vent->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_vent);
     ratesLayout->addWidget(m_vent, 0, 0, 1, 3);
     ratesLayout->addWidget(caption(QStringLiteral("Total Estimated Ventilation CFM:"), rates), 1, 0, Qt::AlignRight);
     ratesLayout->addWidget(display(5), 1, 1);
