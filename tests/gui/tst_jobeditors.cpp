@@ -65,6 +65,17 @@ class TstJobEditors : public QObject {
         m_window->NodeClick(key);
     }
     QWidget* front() const { return m_window->activeEditor(); }
+    // A new job's room, given its sizes by typing, so that it can be left.
+    void openSizedRoom()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        for (int index : {5, 6, 7}) {
+            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            QTest::keyClicks(size, QStringLiteral("9"));
+            QTest::keyClick(size, Qt::Key_Return);
+        }
+    }
     template <typename T>
     T* control(const QString& name)
     {
@@ -553,14 +564,7 @@ private slots:
     // and the room keeps it. A 0 empties the cell, which reads 0 in the gains.
     void aDoubleClickOnAQuantityTakesTheDigitTyped()
     {
-        start();
-        open(QStringLiteral("n5"));
-        // Its sizes, so that the room can be left.
-        for (int index : {5, 6, 7}) {
-            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
-            QTest::keyClicks(size, QStringLiteral("9"));
-            QTest::keyClick(size, Qt::Key_Return);
-        }
+        openSizedRoom();
         QVERIFY(!ctx().RequiredEntryFlag);
         auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         QVERIFY(occupants && occupants->rowCount() > 0);
@@ -614,13 +618,7 @@ private slots:
     // instead of opening the next cell: Tab reaches the buttons below.
     void aCellTypedInIsTakenAsTabLeavesTheGrid()
     {
-        start();
-        open(QStringLiteral("n5"));
-        for (int index : {5, 6, 7}) {
-            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
-            QTest::keyClicks(size, QStringLiteral("9"));
-            QTest::keyClick(size, Qt::Key_Return);
-        }
+        openSizedRoom();
         auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         QVERIFY(occupants && occupants->rowCount() > 1);
         const QString description = occupants->item(1, 0)->text();
