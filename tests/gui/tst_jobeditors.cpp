@@ -65,6 +65,17 @@ class TstJobEditors : public QObject {
         m_window->NodeClick(key);
     }
     QWidget* front() const { return m_window->activeEditor(); }
+    // A new job's room, given its sizes by typing, so that it can be left.
+    void openSizedRoom()
+    {
+        start();
+        open(QStringLiteral("n5"));
+        for (int index : {5, 6, 7}) {
+            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
+            QTest::keyClicks(size, QStringLiteral("9"));
+            QTest::keyClick(size, Qt::Key_Return);
+        }
+    }
     template <typename T>
     T* control(const QString& name)
     {
@@ -205,9 +216,9 @@ private slots:
         control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 0))->click();
         QCOMPARE(ui().shown.size(), 2u);
         QCOMPARE(ui().shown.front().text,
-                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n  - job J100 (Smith)\n\n"
-                                "These jobs keep its figures (elevation, latitude, daily range, design temperatures and grains) "
-                                "until a city is chosen for them in Customer Information.\n\nAre you sure you want to remove this entry?"));
+                 QStringLiteral("Mytown, Zland is the weather city of:\n  - the job open now, J100 (Smith)\n\n"
+                                "This job keeps its figures (elevation, latitude, daily range, design temperatures and grains) "
+                                "until a city is chosen for it in Customer Information.\n\nAre you sure you want to remove this entry?"));
         QCOMPARE(ui().lastText(), QStringLiteral("Record deleted."));
 
         ctx().RequiredEntryFlag = false;
@@ -553,14 +564,7 @@ private slots:
     // and the room keeps it. A 0 empties the cell, which reads 0 in the gains.
     void aDoubleClickOnAQuantityTakesTheDigitTyped()
     {
-        start();
-        open(QStringLiteral("n5"));
-        // Its sizes, so that the room can be left.
-        for (int index : {5, 6, 7}) {
-            QLineEdit* size = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), index))->editor();
-            QTest::keyClicks(size, QStringLiteral("9"));
-            QTest::keyClick(size, Qt::Key_Return);
-        }
+        openSizedRoom();
         QVERIFY(!ctx().RequiredEntryFlag);
         auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         QVERIFY(occupants && occupants->rowCount() > 0);
@@ -606,6 +610,38 @@ private slots:
             open(QStringLiteral("n5"));
             occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
             QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(shown));
+        }
+    }
+
+    // A count typed in a gain cell (the right button opens the cell for typing) is taken when
+    // Tab or Shift+Tab leaves it, and the key goes on out of the grid, the cell still chosen,
+    // instead of opening the next cell: Tab reaches the buttons below.
+    void aCellTypedInIsTakenAsTabLeavesTheGrid()
+    {
+        openSizedRoom();
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 1);
+        const QString description = occupants->item(1, 0)->text();
+        for (const auto& [key, typed] : {std::pair{Qt::Key_Tab, "4"}, std::pair{Qt::Key_Backtab, "2"}}) {
+            QTest::mousePress(occupants->viewport(), Qt::RightButton, {}, occupants->visualItemRect(occupants->item(1, 1)).center());
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && occupants->isAncestorOf(editor));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QString::fromLatin1(typed));
+            QTest::keyClick(editor, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY2(at && at != occupants && !occupants->isAncestorOf(at), typed);
+            if (key == Qt::Key_Tab)
+                QCOMPARE(at, control<QPushButton>(ArrayName(QStringLiteral("vbtadd"), 0)));
+            QCOMPARE(occupants->currentRow(), 1);
+            QCOMPARE(occupants->currentColumn(), 1);
+            QCOMPARE(occupants->item(1, 1)->text(), QString::fromLatin1(typed));
+            open(QStringLiteral("n1"));
+            const QString stored = rowValue(QStringLiteral("n5"), QStringLiteral("roomloads5")).toString();
+            QVERIFY2(stored.section(QLatin1Char('\n'), 1, 1).startsWith(description + QLatin1Char('\t') + QString::fromLatin1(typed) + QLatin1Char('\t')),
+                     qPrintable(stored));
+            open(QStringLiteral("n5"));
+            occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
         }
     }
 

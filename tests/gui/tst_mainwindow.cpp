@@ -355,8 +355,9 @@ class TstMainWindow : public QObject {
         return QStringLiteral("(no %1)").arg(name);
     }
     // The controls Tab reaches in an editor, from its first, until Tab leaves the editor, comes
-    // back to a control it reached, or is kept by a control (a grid moving between its cells).
-    static QList<QWidget*> tabWalk(QWidget* editor)
+    // back to a control it reached, or is kept by a control (a grid moving between its cells);
+    // whether it left, where asked.
+    static QList<QWidget*> tabWalk(QWidget* editor, bool* left = nullptr)
     {
         QWidget* first = nullptr;
         for (QWidget* w = editor->nextInFocusChain(); w != editor; w = w->nextInFocusChain()) {
@@ -377,6 +378,8 @@ class TstMainWindow : public QObject {
                 break;
             at = QApplication::focusWidget();
         }
+        if (left)
+            *left = !at || !editor->isAncestorOf(at);
         return stops;
     }
     // A control by its own name, a numeric box's text by the box's.
@@ -544,7 +547,9 @@ private slots:
     }
 
     // Tab follows the boxes as each editor shows them: within one frame a Tab never goes back
-    // up, nor left along the same line, and it passes result boxes by.
+    // up, nor left along the same line, and it passes result boxes by; after the last control
+    // it leaves the editor, kept neither by a grid walking its cells nor by a ring back to an
+    // earlier box.
     void tabFollowsTheBoxesAsShown()
     {
         start();
@@ -555,8 +560,11 @@ private slots:
             press(key);
             QWidget* editor = m_window->activeEditor();
             QVERIFY(editor);
-            const QList<QWidget*> stops = tabWalk(editor);
+            bool left = false;
+            const QList<QWidget*> stops = tabWalk(editor, &left);
             QVERIFY2(stops.size() > 1, qPrintable(key));
+            QVERIFY2(left, qPrintable(QStringLiteral("%1: Tab after %2 goes to %3").arg(front(), controlName(stops.back()),
+                                                                                       controlName(QApplication::focusWidget()))));
             for (qsizetype i = 1; i < stops.size(); ++i) {
                 const QString pair = QStringLiteral("%1: %2 then %3").arg(front(), controlName(stops[i - 1]), controlName(stops[i]));
                 QVERIFY2(!shownBefore(editor, stops[i], stops[i - 1]), qPrintable(pair));

@@ -72,6 +72,13 @@ class TstOmbrCheck : public QObject {
         return check;
     }
 
+    // The key of the working job's first item of this kind.
+    QString firstOf(const char* tag) const
+    {
+        return QStringLiteral("n") + m_ctx->DbLoadData.scalar(QStringLiteral("SELECT MIN(Node) FROM Nodes WHERE job = 'working' AND Tag = ?"),
+                                                              {QString::fromLatin1(tag)}).toString();
+    }
+
     static QStringList rows(OmbrCheck& check)
     {
         QStringList texts;
@@ -409,16 +416,12 @@ private slots:
             m_ctx->RequiredEntryFlag = false;
             return tree.childKeys(parent).back();
         };
-        const auto first = [&](const char* tag) {
-            return QStringLiteral("n") + m_ctx->DbLoadData.scalar(QStringLiteral("SELECT MIN(Node) FROM Nodes WHERE job = 'working' AND Tag = ?"),
-                                                                  {QString::fromLatin1(tag)}).toString();
-        };
         // The fresh job's system (no blower air flow) and its room, which the zone takes in and
         // whose sizes are missing; every element added lacks its construction.
-        const QString system = first("system");
+        const QString system = firstOf("system");
         QVERIFY(!add(system, ombrelta::store::AddZone).isEmpty());
-        const QString zone = first("zone");
-        const QString room = first("room");
+        const QString zone = firstOf("zone");
+        const QString room = firstOf("room");
         const QString wall = add(room, ombrelta::store::AddWall);
         const QString ceiling = add(room, ombrelta::store::AddCeiling);
         const std::map<QString, QString> renamed{
@@ -457,6 +460,100 @@ private slots:
         QVERIFY2(followed.join(QLatin1Char('\n')).contains(QLatin1String("Front Lobby")), qPrintable(followed.join(QLatin1Char('\n'))));
         QVERIFY(check.Generate());
         QCOMPARE(followed, rows(check));
+    }
+
+    // A line opened by Enter or a double click keeps the highlight while the list is made
+    // again behind the editor it opened, so that the next Enter opens the same item; a line
+    // mended away hands it to the line that took its place, or, the last gone, to the one
+    // before.
+    void theHighlightStaysOnTheLineOpened_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("double click") << false;
+    }
+    void theHighlightStaysOnTheLineOpened()
+    {
+        QFETCH(bool, byEnter);
+        ombrelta::store::RebuildBindata(*m_ctx);
+        m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
+        ombrelta::gui::MainWindow window(*m_ctx);
+        ombrelta::testing::showActive(&window);
+        window.MDIForm_Load(nullptr);
+        ombrelta::store::ItemTree& tree = m_ctx->jobTree();
+        const QString room = firstOf("room");
+        // Four walls, each given its direction (which its editor would hold it for) and sizes
+        // once the system is in front, but no type.
+        QStringList walls;
+        for (int i = 0; i < 4; ++i) {
+            tree.select(room);
+            QVERIFY(ombrelta::store::AddWall(*m_ctx));
+            m_ctx->RequiredEntryFlag = false;
+            walls << tree.childKeys(room).back();
+        }
+        const QString system = firstOf("system");
+        tree.select(system);
+        window.NodeClick(system);
+        QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmSystem"));
+        for (const QString& wall : walls) {
+            m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction=2, Length=10, Height=8 WHERE job = 'working' AND Node=?"),
+                                   {wall.mid(1).toInt()});
+        }
+        window.ActiveBar1_ToolClick(QStringLiteral("mnuOmbrCheck"));
+        OmbrCheck& check = window.checker();
+        QVERIFY(check.window() && check.window()->isVisible());
+        QTableWidget* grid = check.window()->grid();
+        QVERIFY(QTest::qWaitForWindowExposed(check.window()));
+        const auto rowOf = [&](const QString& key) {
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (grid->item(row, 0)->text() == key)
+                    return row;
+            }
+            return -1;
+        };
+        const auto chosen = [&] { return grid->currentRow() < 0 ? QString() : grid->item(grid->currentRow(), 0)->text(); };
+        const auto open = [&](const QString& key) {
+            const int row = rowOf(key);
+            QVERIFY2(row >= 0, qPrintable(key));
+            if (byEnter) {
+                grid->setFocus(Qt::TabFocusReason);
+                grid->setCurrentCell(row, 1);
+                QTest::keyClick(grid, Qt::Key_Return);
+            } else {
+                const QRect cell = grid->visualItemRect(grid->item(row, 1));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+        };
+        for (const QString& wall : {walls[1], walls[2], walls[0], walls[3]}) {
+            open(wall);
+            QVERIFY2(tree.selectedKey() == wall, qPrintable(tree.selectedKey() + QLatin1Char(' ') + m_ui->lastText()));
+            QCOMPARE(window.activeEditor()->objectName(), QStringLiteral("frmWall"));
+            QVERIFY2(chosen() == wall, qPrintable(chosen() + QStringLiteral(" chosen in\n") + rows(check).join(QLatin1Char('\n'))));
+            // Enter again opens the same item.
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(tree.selectedKey(), wall);
+            QCOMPARE(chosen(), wall);
+        }
+
+        // The highlighted line's item mended and saved (the editor in front being another's): its
+        // line goes, the line after it takes the highlight.
+        open(walls[0]);
+        const auto mend = [&](const QString& wall) {
+            grid->setCurrentCell(rowOf(wall), 1);
+            m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type='12', Construction='Frame|R-13' WHERE job = 'working' AND Node=?"),
+                                   {wall.mid(1).toInt()});
+        };
+        mend(walls[1]);
+        check.FollowEdits(walls[1]);
+        QVERIFY2(rowOf(walls[1]) == -1, qPrintable(rows(check).join(QLatin1Char('\n'))));
+        QCOMPARE(chosen(), walls[2]);
+        // The last line mended, found by a whole check: the line before it.
+        mend(walls[3]);
+        QVERIFY(check.Generate());
+        QCOMPARE(rowOf(walls[3]), -1);
+        QCOMPARE(chosen(), walls[2]);
     }
 
     // The checker is kept above the other windows, yet no question of the program opens behind

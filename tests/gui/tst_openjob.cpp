@@ -206,6 +206,30 @@ private slots:
         }
     }
 
+    // The keyboard starts in the search box, and Tab goes as the dialog reads: from the list on
+    // to Open, Delete and Cancel, then round to the options; Shift+Tab goes back the same way.
+    void tabGoesAsTheDialogReads()
+    {
+        OpenJobDialog dialog(*m_ctx);
+        ombrelta::testing::showActive(&dialog);
+        const QStringList order{QStringLiteral("txtSrch"), ArrayName(QStringLiteral("vaOpen"), 0), QStringLiteral("vsfg"),
+                                ArrayName(QStringLiteral("vaOpen"), 1), ArrayName(QStringLiteral("vaOpen"), 3),
+                                ArrayName(QStringLiteral("vaOpen"), 2), ArrayName(QStringLiteral("optSrch"), 0)};
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.front());
+        QStringList forward{order.front()};
+        for (qsizetype i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward, order + QStringList{order.front()});
+        QStringList back{order.front()};
+        for (qsizetype i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, order + QStringList{order.front()});
+    }
+
     void cancelCloses()
     {
         OpenJobDialog dialog(*m_ctx);

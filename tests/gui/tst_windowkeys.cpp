@@ -1,18 +1,24 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,6 +51,7 @@
 #include "tools/BatchChangeDialog.h"
 #include "tools/RestoreDialog.h"
 #include "tools/RotateDialog.h"
+#include "support/MainWindowInput.h"
 #include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
 #include "support/ToolFakes.h"
@@ -77,6 +85,9 @@ bool TakesClicks(QWidget* w)
         return !text->isReadOnly();
     if (auto* text = qobject_cast<QPlainTextEdit*>(w))
         return !text->isReadOnly();
+    // A grid's corner button, which chooses every cell, is a part of the grid.
+    if (qobject_cast<QAbstractButton*>(w) && qobject_cast<QTableView*>(w->parentWidget()))
+        return false;
     // A tab bar's own scroll arrows move its tabs, which the arrow keys do too.
     if (qobject_cast<QToolButton*>(w) && qobject_cast<QTabBar*>(w->parentWidget()))
         return false;
@@ -123,6 +134,80 @@ QList<QWidget*> TabWalk(QWidget* window, int steps)
         QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Tab);
     }
     return reached;
+}
+
+// The controls of a window a click reaches as it shows now.
+QList<QWidget*> TakingClicks(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->isVisible() && control->isEnabled() && control->window() == window && TakesClicks(control)
+            && !IsCalculatorButton(control))
+            controls << control;
+    }
+    return controls;
+}
+
+// The lists and grids of a window the keyboard can reach: each takes Tab.
+QList<QAbstractItemView*> KeyboardViews(QWidget* window)
+{
+    QList<QAbstractItemView*> views;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!qobject_cast<QHeaderView*>(view) && view->isVisible() && view->isEnabled() && view->window() == window
+            && (view->focusPolicy() & Qt::TabFocus))
+            views << view;
+    }
+    return views;
+}
+
+// A cell of the view halfway down its rows, in its first column shown: a Tab that walked the
+// cells would move on from there. None in an empty view.
+QModelIndex MiddleCell(QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    if (!model || model->rowCount(root) == 0)
+        return {};
+    int column = 0;
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        while (column < model->columnCount(root) - 1 && table->isColumnHidden(column))
+            ++column;
+    }
+    return model->index(model->rowCount(root) / 2, column, root);
+}
+
+// A cell of the view that can be typed in: the middle cell where it can, or else the first
+// such cell in the view's order, its branches opened; none where no cell can.
+QModelIndex EditableCell(QAbstractItemView* view)
+{
+    const QModelIndex middle = MiddleCell(view);
+    if (middle.isValid() && (middle.flags() & Qt::ItemIsEditable))
+        return middle;
+    const QAbstractItemModel* model = view->model();
+    std::function<QModelIndex(const QModelIndex&)> first = [&](const QModelIndex& parent) -> QModelIndex {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                if (model->index(row, column, parent).flags() & Qt::ItemIsEditable)
+                    return model->index(row, column, parent);
+            }
+            if (const QModelIndex below = first(model->index(row, 0, parent)); below.isValid())
+                return below;
+        }
+        return {};
+    };
+    const QModelIndex found = model ? first(view->rootIndex()) : QModelIndex();
+    if (auto* tree = qobject_cast<QTreeView*>(view); tree && found.isValid()) {
+        for (QModelIndex branch = found.parent(); branch.isValid(); branch = branch.parent())
+            tree->expand(branch);
+    }
+    return found;
+}
+
+// The access letter of a control's caption: 0 where it has none.
+int LetterOf(const QString& caption)
+{
+    const QKeySequence letter = QKeySequence::mnemonic(caption);
+    return letter.isEmpty() ? 0 : letter[0].key();
 }
 
 // The calculator a numeric box opens by a key, caught as it opens and closed with Escape
@@ -188,7 +273,13 @@ class TstWindowKeys : public QObject {
                 QVERIFY(flags);
                 flags->show();
                 flags->raise();
-                generator->findChild<QWidget*>(QStringLiteral("vf1"))->show();
+                auto* list = generator->findChild<QTableWidget*>(QStringLiteral("vf1"));
+                QVERIFY(list);
+                list->show();
+                for (const char* flag : {"Room 1: October load exceeds July", "Room 2: October load exceeds July", "System 1"}) {
+                    list->insertRow(list->rowCount());
+                    list->setItem(list->rowCount() - 1, 0, new QTableWidgetItem(QString::fromLatin1(flag)));
+                }
             }
             showing(std::move(generator), look);
         } else if (name == QLatin1String("report preview")) {
@@ -243,11 +334,30 @@ class TstWindowKeys : public QObject {
             ombrelta::testing::showActive(window);
             look(*window);
             progress.end();
-        } else if (name == QLatin1String("main window")) {
+        } else if (name.startsWith(QLatin1String("main window"))) {
+            // The job's items: its system (given three piping runs, so that its grid has rows to
+            // walk), its room, and the infiltration and ventilation of the system; Setup.
+            for (int run = 1; run <= 3; ++run) {
+                ctx().DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (job, node, pipesize, pipetype, insulation, length, roomtemp, "
+                                                     "watertemp, heatloss, ID) VALUES ('working', 1, '2 in.', 'Copper', 'None', 10, "
+                                                     "70, 180, 566, ?)"),
+                                      {run});
+            }
             auto window = std::make_unique<ombrelta::gui::MainWindow>(ctx());
             window->setProgramEnd([] {});
             ombrelta::testing::showActive(window.get());
             window->MDIForm_Load(nullptr);
+            const QString item = name.section(QStringLiteral(", "), 1);
+            const std::map<QString, QString> keys{{QStringLiteral("system"), QStringLiteral("n1")},
+                                                  {QStringLiteral("room"), QStringLiteral("n5")},
+                                                  {QStringLiteral("infiltration"), QStringLiteral("n2")},
+                                                  {QStringLiteral("ventilation"), QStringLiteral("n3")},
+                                                  {QStringLiteral("setup"), QStringLiteral("setup")}};
+            if (!item.isEmpty()) {
+                QVERIFY2(keys.count(item), qPrintable(item));
+                ombrelta::testing::PressTreeItem(*window, keys.at(item));
+                QVERIFY(window->activeEditor());
+            }
             look(*window);
         } else if (name == QLatin1String("message box")) {
             ombrelta::gui::MessageBoxUi boxes;
@@ -329,6 +439,12 @@ private slots:
         // buttons, and Tab reaches the bar, whose buttons Space presses too. Its editors' Tab
         // order is held elsewhere.
         QTest::newRow("main window") << "main window" << "" << false << true;
+        // The editors that hold lists and grids on one page or another: Tab reaches each and
+        // leaves it.
+        for (const char* item : {"system", "room", "infiltration", "ventilation", "setup"}) {
+            const QString name = QStringLiteral("main window, ") + QString::fromLatin1(item);
+            QTest::newRow(qPrintable(name)) << name << "" << false << true;
+        }
     }
     void everyWindowAnswersTheKeysAsItsButtonsSay()
     {
@@ -402,15 +518,57 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
+        // Each button's access letter is its own in the window (the menu bar's letters counted
+        // too), and Alt with it presses that button alone. In the windows listed here every
+        // push button with a word on it has one.
+        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview")};
+        open(window, [&](QWidget& w) {
+            std::map<int, QString> letters;
+            if (auto* main = qobject_cast<QMainWindow*>(&w)) {
+                for (QAction* menu : main->menuBar()->actions()) {
+                    if (menu->isVisible() && LetterOf(menu->text()))
+                        letters[LetterOf(menu->text())] = menu->text();
+                }
+            }
+            std::vector<Clicks> buttons;
+            for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || button->window() != &w)
+                    continue;
+                const int letter = LetterOf(button->text());
+                const bool worded = qobject_cast<QPushButton*>(button) && button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+                QVERIFY2(letter || !worded || !lettered.contains(window), qPrintable(button->text() + QStringLiteral(" has no letter")));
+                if (!letter)
+                    continue;
+                QVERIFY2(!letters.count(letter),
+                         qPrintable(button->text() + QStringLiteral(" shares its letter with ") + letters[letter]));
+                letters[letter] = button->text();
+                if (!button->isEnabled())
+                    continue;
+                QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                buttons.push_back({button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked)});
+            }
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                QAbstractButton* button = buttons[i].button;
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key(LetterOf(button->text())), Qt::AltModifier);
+                // A button pressed by its letter shows itself down a moment before it clicks.
+                QTRY_VERIFY2(buttons[i].spy->count() > 0, qPrintable(QStringLiteral("Alt and the letter of %1 pressed nothing").arg(button->text())));
+                for (std::size_t j = 0; j < buttons.size(); ++j) {
+                    QVERIFY2(buttons[j].spy->count() == (i == j ? 1 : 0),
+                             qPrintable(QStringLiteral("Alt and the letter of %1 pressed %2 %3 times")
+                                            .arg(button->text(), buttons[j].button->text())
+                                            .arg(buttons[j].spy->count())));
+                }
+                buttons[i].spy->clear();
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+
         // Tab reaches every control a click reaches; a numeric box's calculator opens by F4 and
         // by Alt+Down.
         open(window, [&](QWidget& w) {
-            QList<QWidget*> controls;
-            for (QWidget* control : w.findChildren<QWidget*>()) {
-                if (control->isVisible() && control->isEnabled() && control->window() == &w && TakesClicks(control)
-                    && !IsCalculatorButton(control))
-                    controls << control;
-            }
+            const QList<QWidget*> controls = TakingClicks(&w);
             const QList<QWidget*> reached = tabs ? TabWalk(&w, 3 * static_cast<int>(controls.size()) + 40) : controls;
             for (QWidget* control : controls) {
                 bool found = reached.contains(control);
@@ -454,6 +612,81 @@ private slots:
                     QVERIFY2(runs[i]->count() == (buttons[static_cast<qsizetype>(i)] == pressed ? 1 : 0),
                              qPrintable(QStringLiteral("Space on %1 pressed %2").arg(pressed->text(), buttons[static_cast<qsizetype>(i)]->text())));
                 }
+            }
+            // Tab leaves each list and grid for the window's next control, Shift+Tab for the
+            // previous, from a cell amid its rows, without walking its cells; pressed back,
+            // each key returns to the list. Within it, the arrow keys move between the cells.
+            // Every page of every tab control is shown in turn, so that the lists of the pages
+            // not shown first are walked too.
+            QSet<QAbstractItemView*> walked;
+            QSet<std::pair<QTabBar*, int>> shown;
+            for (;;) {
+                for (QAbstractItemView* view : KeyboardViews(&w)) {
+                    if (walked.contains(view))
+                        continue;
+                    walked << view;
+                    const QModelIndex cell = MiddleCell(view);
+                    const QString name = QString::fromLatin1(view->metaObject()->className()) + QLatin1Char(' ') + view->objectName();
+                    for (const bool forward : {true, false}) {
+                        view->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                        QVERIFY2(QApplication::focusWidget() == view, qPrintable(name));
+                        if (cell.isValid())
+                            view->setCurrentIndex(cell);
+                        QTest::keyClick(view, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                        QVERIFY2(view->currentIndex() == cell,
+                                 qPrintable(QStringLiteral("%1 walks its cells by %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+                        QWidget* at = QApplication::focusWidget();
+                        if (at == view) {
+                            // Kept only where nothing else takes the keyboard.
+                            QVERIFY2(TakingClicks(&w) == QList<QWidget*>{view},
+                                     qPrintable(QStringLiteral("%1 keeps %2").arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+                            continue;
+                        }
+                        QVERIFY2(at && at->window() == &w && !view->isAncestorOf(at), qPrintable(name));
+                        QTest::keyClick(at, forward ? Qt::Key_Backtab : Qt::Key_Tab, forward ? Qt::ShiftModifier : Qt::NoModifier);
+                        QVERIFY2(QApplication::focusWidget() == view,
+                                 qPrintable(QStringLiteral("%1 is not the control before %2").arg(name, at->objectName())));
+                        QVERIFY(view->currentIndex() == cell);
+                    }
+                    // From a cell being typed in, as a click or the right button opens one, each key
+                    // leaves the list the same way, the cell kept.
+                    const QModelIndex typed = EditableCell(view);
+                    for (const bool forward : {true, false}) {
+                        if (!typed.isValid() || TakingClicks(&w) == QList<QWidget*>{view})
+                            break;
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentIndex(typed);
+                        view->edit(typed);
+                        QWidget* editor = QApplication::focusWidget();
+                        QVERIFY2(editor && view->isAncestorOf(editor), qPrintable(name + QStringLiteral(": no cell editor")));
+                        QTest::keyClick(editor, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                        QWidget* at = QApplication::focusWidget();
+                        QVERIFY2(at && at != view && !view->isAncestorOf(at) && view->currentIndex() == typed,
+                                 qPrintable(QStringLiteral("%1 walks its cells by %2 from a cell being typed in")
+                                                .arg(name, forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"))));
+                    }
+                    if (qobject_cast<QTableView*>(view) && cell.isValid() && view->model()->rowCount(view->rootIndex()) > 1) {
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentIndex(cell);
+                        QTest::keyClick(view, Qt::Key_Up);
+                        QVERIFY2(view->currentIndex().row() == cell.row() - 1, qPrintable(name + QStringLiteral(": Up")));
+                    }
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                std::optional<std::pair<QTabBar*, int>> page;
+                for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+                    if (!bar->isVisible() || bar->window() != &w)
+                        continue;
+                    for (int tab = 0; tab < bar->count() && !page; ++tab) {
+                        if (bar->isTabEnabled(tab) && !shown.contains({bar, tab}))
+                            page = std::pair{bar, tab};
+                    }
+                }
+                if (!page)
+                    break;
+                shown << *page;
+                page->first->setCurrentIndex(page->second);
             }
             for (NumericBox* box : w.findChildren<NumericBox*>()) {
                 if (!box->isVisible() || !box->isEnabled() || box->buttonhide())

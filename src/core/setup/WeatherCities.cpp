@@ -1,6 +1,7 @@
 #include "setup/WeatherCities.h"
 
 #include <cmath>
+#include <vector>
 
 #include "job/JobWeather.h"
 #include "job/OptionRows.h"
@@ -79,6 +80,19 @@ QVariantList figuresOf(const std::optional<QSqlRecord>& row)
         figures << row->value(QString::fromLatin1(column));
     figures << store::TextOf(row->value(QStringLiteral("Range"))).toLower();
     return figures;
+}
+
+// The jobs of a city, each once: the open job stands for its own saved copy, whose number it
+// carries, when both use the city (the open one comes first).
+std::vector<QSqlRecord> oncePerJob(std::vector<QSqlRecord> jobs)
+{
+    if (jobs.empty() || store::TextOf(jobs.front().value(0)).compare(store::workingJob(), Qt::CaseInsensitive) != 0)
+        return jobs;
+    const QString openNumber = store::TextOf(jobs.front().value(1));
+    std::erase_if(jobs, [&](const QSqlRecord& job) {
+        return store::TextOf(job.value(0)).compare(openNumber, Qt::CaseInsensitive) == 0;
+    });
+    return jobs;
 }
 
 // A job as the question names it: its number and customer, the open one said to be open.
@@ -243,12 +257,14 @@ void CityEditor::Delete()
     QString question = QStringLiteral("Are you sure you want to remove this entry?");
     if (!jobs.empty()) {
         QStringList lines;
-        for (const QSqlRecord& job : jobs)
+        for (const QSqlRecord& job : oncePerJob(jobs))
             lines << jobLine(job);
-        question = QStringLiteral("%1 is the weather city of:\n%2\n\nThese jobs keep its figures (elevation, latitude, "
-                                  "daily range, design temperatures and grains) until a city is chosen for them in Customer "
-                                  "Information.\n\n")
-                       .arg(store::CityCaption(state, city), lines.join(QLatin1Char('\n')))
+        const bool one = lines.size() == 1;
+        question = QStringLiteral("%1 is the weather city of:\n%2\n\n%3 its figures (elevation, latitude, daily range, "
+                                  "design temperatures and grains) until a city is chosen for %4 in Customer Information.\n\n")
+                       .arg(store::CityCaption(state, city), lines.join(QLatin1Char('\n')),
+                            one ? QStringLiteral("This job keeps") : QStringLiteral("These jobs keep"),
+                            one ? QStringLiteral("it") : QStringLiteral("them"))
             + question;
     }
     if (m_ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)

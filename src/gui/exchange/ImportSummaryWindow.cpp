@@ -17,6 +17,7 @@
 #include "tools/Rotate.h"
 #include "shell/SaveFileDialog.h"
 #include "shell/ScreenFit.h"
+#include "shell/WindowKeys.h"
 
 namespace ombrelta::gui {
 
@@ -93,6 +94,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     rows << QStringLiteral("Total");
     m_grdDirections->setVerticalHeaderLabels(rows);
     m_grdDirections->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_grdDirections);
     m_grdDirections->setSelectionMode(QAbstractItemView::NoSelection);
     m_grdDirections->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grdDirections->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

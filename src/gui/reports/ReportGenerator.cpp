@@ -122,6 +122,7 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     m_vf1->horizontalHeader()->setStretchLastSection(true);
     m_vf1->setWordWrap(true);
     m_vf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_vf1);
     m_vf1->setColumnWidth(0, TwipsToPixels(6135 - 20));
     place(m_vf1, 90, 255, 6135, 5280);
     auto* flagPrint = new QPushButton(QStringLiteral("Print"), m_frame1);

@@ -76,7 +76,7 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
         return b;
     };
     QPushButton* printButton = button("cmdPrint", QStringLiteral("&Print..."));
-    QPushButton* pdfButton = button("cmdExportPdf", QStringLiteral("Export PDF..."));
+    QPushButton* pdfButton = button("cmdExportPdf", QStringLiteral("&Export PDF..."));
     bar->addSpacing(12);
     QPushButton* first = button("cmdFirstPage", QStringLiteral("|<"));
     QPushButton* previous = button("cmdPreviousPage", QStringLiteral("<"));
@@ -96,7 +96,7 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
     m_zoomBox->setCurrentIndex(2);
     bar->addWidget(m_zoomBox);
     bar->addStretch();
-    QPushButton* close = button("cmdClose", QStringLiteral("Close"));
+    QPushButton* close = button("cmdClose", QStringLiteral("&Close"));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setBackgroundRole(QPalette::Dark);

@@ -22,6 +22,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/ErrorLog.h"
 
 namespace ombrelta::gui {
@@ -568,6 +569,7 @@ QWidget* SetupWindow::buildNamesTab()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_grid);
     grid->addWidget(m_grid, 0, 1, 3, 1);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_filling)

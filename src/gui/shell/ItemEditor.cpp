@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "editors/airflow/InfVentDuct.h"
 #include "editors/job/CustomerEditor.h"
@@ -132,6 +133,20 @@ private:
 
 void OrderTabsAsShown(QWidget* window)
 {
+    // A tab control is reached by its tab bar, which the order places with the controls. The
+    // frame itself, which hands the keyboard on to the bar, would stay where it was made and
+    // take Tab there, sending it back to its bar: after the last control the keyboard would
+    // ring round the editor for ever.
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        tabs->setFocusProxy(nullptr);
+        tabs->setFocusPolicy(Qt::NoFocus);
+    }
+    // A tab bar's scroll arrows, shown where its tabs are wider than the editor, stay where the
+    // bar was made too; the arrow keys move along the tabs as they do.
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            arrow->setFocusPolicy(Qt::NoFocus);
+    }
     const QList<QWidget*> stops = TabStops(window).stops();
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);

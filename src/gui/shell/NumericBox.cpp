@@ -54,6 +54,10 @@ NumericBox::NumericBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_button);
     setFocusProxy(m_edit);
+    // The box takes the keyboard as its text does, so that a window's Tab order places it with
+    // its text: a box left where it was made, its text moved on, would take Tab there and hand
+    // it back to its text.
+    setFocusPolicy(m_edit->focusPolicy());
     m_backColor = m_edit->palette().color(QPalette::Base);
 
     connect(m_edit, &QLineEdit::textEdited, this, &NumericBox::userEdited);

@@ -1,5 +1,7 @@
 #include "shell/OmbrCheck.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -80,6 +82,35 @@ int placeOf(const QTableWidget* grid, int node)
     return low;
 }
 
+// The line the highlight is on, kept over a rebuild of the list by its item: none when no line
+// is chosen.
+std::optional<QString> chosenLine(const QTableWidget* grid)
+{
+    const int row = grid->currentRow();
+    if (row < 0 || row >= grid->rowCount())
+        return std::nullopt;
+    return keyAt(grid, row);
+}
+
+// Puts the highlight back on the line of the item chosen before the list was made again, so
+// that the next Enter opens the item it opened. A line gone (its item mended or removed) hands
+// the highlight to the line that took its place, the next item's, or the last line when none
+// comes after it.
+void chooseLine(QTableWidget* grid, const std::optional<QString>& chosen)
+{
+    if (!chosen || grid->rowCount() == 0)
+        return;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount() && row < 0; ++r) {
+        if (keyAt(grid, r) == *chosen)
+            row = r;
+    }
+    if (row < 0)
+        row = std::min(placeOf(grid, nodeOf(*chosen)), grid->rowCount() - 1);
+    grid->setCurrentCell(row, 1);
+    grid->scrollToItem(grid->item(row, 1));
+}
+
 // Fits one row as fitRows fits them all.
 void fitRow(QTableWidget* grid, int row)
 {
@@ -112,6 +143,7 @@ OmbrCheckWindow::OmbrCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -226,6 +258,7 @@ void OmbrCheck::FollowEdits(const QString& written)
 void OmbrCheck::follow(const QString& written)
 {
     QTableWidget* grid = m_window->grid();
+    const std::optional<QString> chosen = chosenLine(grid);
     // The item's own line and its parent's: the parent's openings count the item's size.
     QList<int> nodes{nodeOf(written)};
     const std::optional<shell::TreeItemInfo> item = m_tree ? m_tree(written) : std::nullopt;
@@ -282,6 +315,7 @@ void OmbrCheck::follow(const QString& written)
             fitRow(grid, row);
     }
     fitHeight();
+    chooseLine(grid, chosen);
 }
 
 bool OmbrCheck::rebuild(bool automatic)
@@ -289,7 +323,7 @@ bool OmbrCheck::rebuild(bool automatic)
     m_recheckPending = false;
     OmbrCheckWindow* window = ensureWindow();
     QTableWidget* grid = window->grid();
-    const int current = grid->currentRow();
+    const std::optional<QString> chosen = chosenLine(grid);
 
     // Drawing waits until the list is rebuilt, however the rebuild ends.
     struct Suspended {
@@ -320,10 +354,7 @@ bool OmbrCheck::rebuild(bool automatic)
         addRow(grid, QString(), QStringLiteral("No errors detected at this time!"));
     fitRows(grid, window->width());
     fitHeight();
-    if (current > 0 && current < grid->rowCount()) {
-        grid->setCurrentCell(current, 1);
-        grid->scrollToItem(grid->item(current, 1));
-    }
+    chooseLine(grid, chosen);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/ItemEditor.h"
 #include "shell/WindowConventions.h"
 #include "shell/WindowKeys.h"
 #include "shell/SavedJobs.h"
@@ -66,6 +67,7 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Customer"), QStringLiteral("Job"), QStringLiteral("Consultant")});
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[] = {2205, 1395, 2205};
@@ -81,7 +83,7 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     m_openButton = makeButton(1, "&Open");
     buttons->addWidget(m_openButton);
-    buttons->addWidget(makeButton(3, "Delete"));
+    buttons->addWidget(makeButton(3, "&Delete"));
     QPushButton* cancel = makeButton(2, "&Cancel");
     buttons->addWidget(cancel);
     AnswerKeys(this, {cancel});
@@ -95,6 +97,11 @@ OpenJobDialog::OpenJobDialog(store::AppContext& ctx, QWidget* parent)
     m_search->installEventFilter(this);
     for (QRadioButton* option : m_options)
         option->installEventFilter(this);
+
+    // Tab goes as the dialog reads, the list handing on to Open; what one types at first is
+    // the search.
+    OrderTabsAsShown(this);
+    m_search->setFocus();
 
     Search();
 }

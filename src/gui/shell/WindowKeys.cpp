@@ -3,12 +3,15 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace ombrelta::gui {
@@ -104,11 +107,47 @@ private:
     std::function<QString()> m_kept;
 };
 
+// A list's or grid's cell editor that hands Tab and Shift+Tab on as the list itself does: the
+// typing is taken, the editor closes and the key goes on from the list to the window's next or
+// previous control, where a plain cell editor would open the next cell's and keep the keyboard
+// in the grid.
+class TabLeavingDelegate : public QStyledItemDelegate {
+public:
+    explicit TabLeavingDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QKeyEvent onward(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                auto* editor = static_cast<QWidget*>(watched);
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                QCoreApplication::sendEvent(m_view, &onward);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
 }  // namespace
 
 void EscapeRestores(QLineEdit* box, std::function<QString()> kept)
 {
     new EscapeRestore(box, std::move(kept));
+}
+
+void TabLeaves(QAbstractItemView* view)
+{
+    view->setTabKeyNavigation(false);
+    view->setItemDelegate(new TabLeavingDelegate(view));
 }
 
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers, EscapeKey escape)

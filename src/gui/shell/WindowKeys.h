@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLineEdit;
 class QWidget;
 
@@ -27,6 +28,12 @@ enum class EscapeKey {
 // window as its close box does. A key a control takes itself (Return in a box, which ends the
 // entry; Escape in an open list) stays the control's.
 void AnswerKeys(QWidget* window, const QList<QAbstractButton*>& closers = {}, EscapeKey escape = EscapeKey::Closes);
+
+// Tab and Shift+Tab leave a list or grid for the window's next and previous control, as from
+// any other control, where a grid would otherwise keep them to walk its cells (and never let
+// the keyboard reach the buttons after it), the same from a cell being typed in, whose typing
+// is taken first; the arrow keys move between its cells.
+void TabLeaves(QAbstractItemView* view);
 
 // Escape in a text box whose typing is judged when the box is left, while it shows other than
 // what its item holds (`kept`), puts that back and goes no further, as a numeric box does: what

@@ -241,7 +241,7 @@ struct CityInUse : Cities {
 }  // namespace
 
 // Deleting a city of one's own that a job uses (the open one, or one saved only) names the
-// jobs in the question; No keeps the city, Yes deletes it and each of those jobs keeps the
+// jobs in the question, each once; No keeps the city, Yes deletes it and each of those jobs keeps the
 // city's figures in its customer row, while a job of another city keeps nothing. A city no
 // job uses, or a user's copy of a delivered city (the delivered row stays for the jobs), is
 // asked about as before.
@@ -269,6 +269,22 @@ TEST_F(CityInUse, DeletingACityAJobUsesNamesTheJobsAndTheyKeepItsFigures)
              job("J200", "J200", "Jones", "zland", "MYTOWN");
          },
          texts({"  - job J200 (Jones)"}), "J200", "working"},
+        // The open job saved before: one job, named once, as the open one.
+        {"the open job, its saved copy and another saved job",
+         [&] {
+             job("working", "J100", "Smith", "Zland", "Mytown");
+             job("J100", "J100", "Smith", "Zland", "Mytown");
+             job("J300", "J300", "Ng", "Zland", "Mytown");
+             job("J7", "J7", "Lee", "Georgia", "Atlanta");
+         },
+         texts({"  - the job open now, J100 (Smith)", "  - job J300 (Ng)"}), "J100", "J7"},
+        // The open job given another city since its save: its saved copy still uses this one.
+        {"the saved copy of the open job only",
+         [&] {
+             job("working", "J100", "Smith", "Georgia", "Atlanta");
+             job("J100", "J100", "Smith", "Zland", "Mytown");
+         },
+         texts({"  - job J100 (Smith)"}), "J100", "working"},
         {"no job", [&] { job("working", "J7", "Lee", "Georgia", "Atlanta"); }, {}, nullptr, "working"},
     };
     for (const Case& c : cases) {
@@ -293,6 +309,9 @@ TEST_F(CityInUse, DeletingACityAJobUsesNamesTheJobsAndTheyKeepItsFigures)
                                             + QStringLiteral("\n\n")))
                 << question.toStdString();
             EXPECT_FALSE(question.contains(QStringLiteral("Lee")));
+            EXPECT_TRUE(question.contains(c.named.size() == 1 ? QStringLiteral("\n\nThis job keeps its figures")
+                                                              : QStringLiteral("\n\nThese jobs keep its figures")))
+                << question.toStdString();
         }
         EXPECT_EQ(custRows(), 1);
         if (c.keeper)

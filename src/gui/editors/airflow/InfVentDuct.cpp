@@ -29,6 +29,7 @@
 #include "reports/ReportPainter.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::gui {
@@ -189,6 +190,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
                                         QStringLiteral("Htg. Volume"), QStringLiteral("HtgIsClg"), QStringLiteral("Clg. Sq. Ft."),
                                         QStringLiteral("Clg. Height"), QStringLiteral("Clg. Volume")});
     m_areas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_areas);
     m_areas->verticalHeader()->hide();
     m_areas->setMinimumHeight(110);
     m_areas->setMaximumHeight(160);
@@ -305,6 +307,7 @@ QGroupBox* InfVentDuct::buildInfiltration()
     m_compLeak->setHeaderLabels(shownHeaders(LeakageGrid::Kind::ComponentLeakage));
     m_compLeak->setMinimumHeight(260);
     m_compLeak->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_compLeak);
     cl->addWidget(m_compLeak, 0, 0, 1, 4);
     const std::pair<int, const char*> clBoxes[] = {{6, "Heating ICFM:"}, {5, "Cooling ICFM:"}, {8, "ELA4:"}};
     int clColumn = 0;
@@ -466,6 +469,7 @@ QGroupBox* InfVentDuct::buildVentilation()
     m_vent->setHeaderLabels(shownHeaders(LeakageGrid::Kind::Ventilation));
     m_vent->setMinimumHeight(220);
     m_vent->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_vent);
     ratesLayout->addWidget(m_vent, 0, 0, 1, 3);
     ratesLayout->addWidget(caption(QStringLiteral("Total Estimated Ventilation CFM:"), rates), 1, 0, Qt::AlignRight);
     ratesLayout->addWidget(display(5), 1, 1);

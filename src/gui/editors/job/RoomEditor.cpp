@@ -17,6 +17,7 @@
 #include "shell/ElidedLabel.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 
 namespace ombrelta::gui {
 
@@ -98,6 +99,7 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         table->setObjectName(ArrayName(QStringLiteral("vsIL"), grid));
         table->setHorizontalHeaderLabels(Core::LoadHeaders());
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        TabLeaves(table);
         table->setWordWrap(true);
         table->verticalHeader()->hide();
         // Each row as tall as its text at the width the grid has now. Sized once when the rows

@@ -19,6 +19,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
+#include "shell/WindowKeys.h"
 
 namespace ombrelta::gui {
 
@@ -246,6 +247,7 @@ QWidget* SystemEditor::loadsTab()
     m_pipes->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pipes->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pipes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeaves(m_pipes);
     m_pipes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_pipes->verticalHeader()->hide();
     connect(m_pipes, &QTableWidget::itemSelectionChanged, this, [this] {
