@@ -61,8 +61,66 @@ ItemTree::ItemTree(QObject* parent) : QAbstractItemModel(parent), m_root(std::ma
 
 ItemTree::~ItemTree() = default;
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The characters of one place: a surrogate pair whole, so that letter case is folded as the
+// whole text's comparison folds it.
+qsizetype charLength(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// Compares the texts place by place, letter case ignored, a run of digits in both at the same
+// place by the number it writes: "Zone 2" before "Zone 10". Anywhere else, and between a digit
+// and any other character, as the texts compare whole, so that captions without numbers keep
+// the order they had. 0 when they differ only in leading zeros ("Room 01", "Room 1").
+int naturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            // Leading zeros write nothing; then the longer number is the larger, and numbers
+            // of one length compare digit by digit.
+            while (i < endA - 1 && a[i] == QLatin1Char('0'))
+                ++i;
+            while (j < endB - 1 && b[j] == QLatin1Char('0'))
+                ++j;
+            if (endA - i != endB - j)
+                return endA - i < endB - j ? -1 : 1;
+            if (const int c = a.sliced(i, endA - i).compare(b.sliced(j, endB - j)); c != 0)
+                return c;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const qsizetype lengthA = charLength(a, i);
+        const qsizetype lengthB = charLength(b, j);
+        if (const int c = a.sliced(i, lengthA).compare(b.sliced(j, lengthB), Qt::CaseInsensitive); c != 0)
+            return c;
+        i += lengthA;
+        j += lengthB;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+}  // namespace
+
 bool ItemTree::captionLess(const QString& a, const QString& b)
 {
+    if (const int c = naturalCompare(a, b); c != 0)
+        return c < 0;
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 

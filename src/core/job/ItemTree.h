@@ -119,7 +119,8 @@ public:
     State saveState() const;
     void restoreState(const State& state);
 
-    // Caption order: letter case ignored, items of equal captions keep their order.
+    // Caption order: letter case ignored, numbers in captions by their value ("Zone 2" before
+    // "Zone 10"), items of equal captions keep their order.
     static bool captionLess(const QString& a, const QString& b);
 
 signals:

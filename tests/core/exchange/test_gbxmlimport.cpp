@@ -1448,6 +1448,34 @@ TEST_F(GbxmlImport, ZonesOfTheSameNameAreToldApart)
     EXPECT_TRUE(out.summary.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("\"Zone Default (2)\""))) << out.summary.Text().toStdString();
 }
 
+// The system's zones stand in the tree in the order of their names, numbers by their value,
+// whatever order the file lists them in; the system's own items last.
+TEST_F(GbxmlImport, ImportedZonesStandInTheOrderOfTheirNumbers)
+{
+    const Box b;
+    const QString area = QStringLiteral("<Area>100</Area><Volume>900</Volume>");
+    const QStringList inFile{QStringLiteral("Zone 1"), QStringLiteral("Zone 10"), QStringLiteral("Zone 100"), QStringLiteral("Zone 2"),
+                             QStringLiteral("PTAC-1"), QStringLiteral("PTAC-10"), QStringLiteral("PTAC-2")};
+    QString spaces;
+    QString zones;
+    QString surfaces;
+    for (qsizetype i = 0; i < inFile.size(); ++i) {
+        spaces += space(QStringLiteral("s%1").arg(i), QStringLiteral("Room %1").arg(i), area, QStringLiteral(" zoneIdRef=\"z%1\"").arg(i));
+        zones += QStringLiteral("<Zone id=\"z%1\"><Name>%2</Name></Zone>\n").arg(i).arg(inFile[i]);
+        surfaces += surface(QStringLiteral("w%1").arg(i), QStringLiteral("ExteriorWall"), {QStringLiteral("s%1").arg(i)}, loop(southWall(b)));
+    }
+    const ImportOutcome out = import(gbxml(QString(), QString(), spaces, surfaces, zones));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const QString system = QStringLiteral("n") + rows(QStringLiteral("system"))[0].value(QStringLiteral("Node")).toString();
+    QStringList shown;
+    for (const QString& child : tree().childKeys(system))
+        shown << tree().item(child).caption;
+    EXPECT_EQ(shown.mid(0, inFile.size()), (QStringList{QStringLiteral("PTAC-1"), QStringLiteral("PTAC-2"), QStringLiteral("PTAC-10"),
+                                                        QStringLiteral("Zone 1"), QStringLiteral("Zone 2"), QStringLiteral("Zone 10"),
+                                                        QStringLiteral("Zone 100")}));
+    EXPECT_EQ(shown.size(), inFile.size() + 3);
+}
+
 // Walls, roofs, floors and openings take the file's names, and opening an editor keeps them.
 TEST_F(GbxmlImport, ItemsTakeTheFilesNamesAndTheEditorsKeepThem)
 {

@@ -2,6 +2,8 @@
 
 #include "support/QtGTest.h"
 
+#include <vector>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
@@ -95,6 +97,47 @@ TEST_F(ItemTreeTest, SortSwitchSortsNowAndWhileOn)
     tree.add(QString(), item(QStringLiteral("setup"), QStringLiteral("Setup")));
     tree.setSorted(QString(), true);
     EXPECT_EQ(captions(QString()), texts({"1. Customer Information", "Setup", "System"}));
+}
+
+// Numbers in captions sort by their value, wherever they stand and however long; captions
+// without numbers, and what stands around the numbers, keep the order of the captions as text,
+// letter case ignored.
+TEST_F(ItemTreeTest, NumbersInCaptionsSortByTheirValue)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> sorted;  // in the order expected
+    };
+    const Case cases[] = {
+        {"zones as an export numbers them", {"Zone 1", "Zone 2", "Zone 10", "Zone 11", "Zone 100"}},
+        {"after a dash", {"PTAC-1", "PTAC-2", "PTAC-10"}},
+        {"two numbers", {"L1-R2", "L1-R10", "L2-R1", "L10-R1"}},
+        {"leading zeros write nothing, then the text decides", {"Room 01", "Room 1", "Room 2", "Room 010"}},
+        {"longer than any integer", {"Wall 99999999999999999999", "Wall 100000000000000000000"}},
+        {"a number before a letter as the text has it", {"a-b", "a1", "a2b", "a10", "ab"}},
+        {"letter case ignored, numbers or not", {"alpha 2", "Alpha 3", "ALPHA 20", "beta"}},
+        {"no numbers: as text", {"Bravo", "charlie", "Charlie Room", "delta"}},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString parent = QStringLiteral("p%1").arg(key++);
+        tree.add(QString(), item(parent, QString::fromLatin1(c.name)));
+        // Added in reverse, then in order while sorted: the same order either way.
+        for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it)
+            tree.add(parent, item(QStringLiteral("k%1").arg(key++), QString::fromLatin1(*it)));
+        tree.setSorted(parent, true);
+        QStringList expected;
+        for (const char* caption : c.sorted)
+            expected << QString::fromLatin1(caption);
+        EXPECT_EQ(captions(parent), expected);
+        for (std::size_t i = 0; i < c.sorted.size(); ++i) {
+            for (std::size_t j = 0; j < c.sorted.size(); ++j) {
+                EXPECT_EQ(ItemTree::captionLess(expected[static_cast<qsizetype>(i)], expected[static_cast<qsizetype>(j)]), i < j)
+                    << c.sorted[i] << " against " << c.sorted[j];
+            }
+        }
+    }
 }
 
 TEST_F(ItemTreeTest, ClipboardForgetsItemsThatLeave)
