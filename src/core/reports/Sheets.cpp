@@ -546,7 +546,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, "Label140", GeneralText(sumOf(rows, node, "ductheatra")));
         set(sheet, "Label141", GeneralText(sumOf(rows, node, "ductcoolsensra")));
     } else {
-        const std::array<double, 25> s = SumZoneRoomLoads(run, node);
+        const std::array<double, 26> s = SumZoneRoomLoads(run, node);
         auto four = [&](int first) { return GeneralText(s[first] + s[first + 1] + s[first + 2] + s[first + 3]); };
         set(sheet, "Label89", GeneralText(s[1]));
         set(sheet, "Label90", GeneralText(s[2]));
@@ -557,21 +557,23 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, "Label140", four(16));
         set(sheet, "Label141", four(20));
         set(sheet, "Label95", GeneralText(s[24]));
+        set(sheet, "Label96", GeneralText(s[25]));
     }
 }
 
 }  // namespace
 
-std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone)
+std::array<double, 26> SumZoneRoomLoads(ReportRun& run, int zone)
 {
-    static const char* const fields[25] = {
+    static const char* const fields[26] = {
         nullptr,         "ventheat",       "ventcoolsens",    "ventcoollat",     "ductheat",
         "ductheat2",     "ductheat3",      "ductheat4",       "ductcoolsens",    "ductcoolsens2",
         "ductcoolsens3", "ductcoolsens4",  "ductcoollat",     "ductcoollat2",    "ductcoollat3",
         "ductcoollat4",  "ductheatra",     "ductheatra2",     "ductheatra3",     "ductheatra4",
         "ductcoolsensra", "ductcoolsensra2", "ductcoolsensra3", "ductcoolsensra4", "SysCoolSens",
+        "SysCoolLat",
     };
-    std::array<double, 25> sums{};
+    std::array<double, 26> sums{};
     const ReportRows& rows = run.rows();
     std::vector<int> rooms;
     for (int child : rows.children(zone)) {
@@ -579,7 +581,10 @@ std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone)
             rooms.push_back(child);
     }
     if (rooms.empty()) {
-        run.tellOnce(QStringLiteral("Error: Found a Zone with no rooms!"));
+        // A zone laid out before its rooms is no fault: its sheet prints the zeros it holds.
+        run.tellOnce(QStringLiteral("Zone '%1' of system '%2' holds no rooms: its summary shows no room loads.")
+                         .arg(rows.text(zone, QStringLiteral("Name")), rows.text(systemOf(run, zone), QStringLiteral("Name"))),
+                     MsgIcon::Information);
         return sums;
     }
     // Doubles, not 16-bit sums: a zone's duct loads pass 32767 Btuh in ordinary commercial work.

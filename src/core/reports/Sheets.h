@@ -32,10 +32,11 @@ Sheet arSystemReport(ReportRun& run, const QString& rptNode);
 // What the System Report says when no system, nor an item in one, is chosen.
 void TellNoSystemChosen(store::AppContext& ctx);
 
-// Ventilation and duct loads summed over the rooms directly under a zone (Btuh), index 1 to 24
-// as the summary sheet uses them, each room's value rounded half to even. Tells "Error: Found
-// a Zone with no rooms!" and gives zeros when the zone has none.
-std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone);
+// Ventilation and duct loads and the shares of the system's own cooling (24 sensible, 25
+// latent) summed over the rooms directly under a zone (Btuh), index 1 to 25 as the summary
+// sheet uses them, each room's value rounded half to even. Gives zeros when the zone has no
+// room, and says so once, naming the zone.
+std::array<double, 26> SumZoneRoomLoads(ReportRun& run, int zone);
 
 // An element's construction as its editor names it on the line under the construction picker,
 // whichever way it was chosen (by type or by catalogue number); the stored picker path when the
