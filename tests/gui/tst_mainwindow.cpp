@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -2450,6 +2451,86 @@ private slots:
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label44")), QString::number(heat));
         QCOMPARE(reportLabel(*sheet, QStringLiteral("Label42")), QString::number(sens));
         sheet->close();
+    }
+
+    // The System Report is one window: a second call shows the fresh sheet there. Once the job
+    // has changed since its sheet was made (here a wall's loads, as any path may change them),
+    // the window shows no figure of it and prints nothing: it says so and offers Update, which
+    // rolls up and shows the figures as they are now. What changes no figure (an item
+    // expanded, a roll-up that finds the same totals) leaves the sheet as it is.
+    void theSystemReportIsOneWindowThatNeverShowsOldTotals()
+    {
+        start();
+        giveRoomsSizes();
+        ctx().DbLoadData.exec(QStringLiteral(
+            "INSERT INTO Nodes (job, Node, Parent, Tag, Name, Type, Direction, Length, Height, partstd, partwtd, Construction, "
+            "HeatLoad, CoolLoadSens, CoolLoadLat, unsaved, reCalculate) VALUES "
+            "('working', 40, 5, 'wall', 'North', '12', 0, 20, 8, -999, -999, 'Frame', 4000, 2500, 0, 0, 0)"));
+        // The program waits for input: what it does then has run.
+        const auto waitForInput = [] {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        const auto systemReport = [this] {
+            items().select(QStringLiteral("n5"));
+            QMenu* reports = openMenu(QStringLiteral("&Reports"));
+            return reports && choose(reports, QStringLiteral("System Report"));
+        };
+        const auto sheets = [this] {
+            QList<ombrelta::gui::ReportPreview*> open;
+            for (auto* sheet : m_window->findChildren<ombrelta::gui::ReportPreview*>(QStringLiteral("arSystemReport"))) {
+                if (sheet->isVisible())
+                    open << sheet;
+            }
+            return open;
+        };
+        const auto shown = [](ombrelta::gui::ReportPreview* sheet) {
+            return !sheet->isOutOfDate() && sheet->findChild<QScrollArea*>()->isVisible()
+                   && !sheet->findChild<QWidget*>(QStringLiteral("fraOutOfDate"))->isVisible()
+                   && sheet->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled()
+                   && sheet->findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->isEnabled();
+        };
+        QVERIFY(systemReport());
+        QCOMPARE(sheets().size(), 1);
+        ombrelta::gui::ReportPreview* sheet = sheets().front();
+        const QString heat = reportLabel(*sheet, QStringLiteral("Label44"));
+        QVERIFY(heat.toDouble() >= 4000);
+        waitForInput();
+        QVERIFY(shown(sheet));
+
+        m_window->tree()->setItemExpanded(QStringLiteral("n1"), false);
+        m_window->tree()->setItemExpanded(QStringLiteral("n1"), true);
+        waitForInput();
+        QVERIFY(shown(sheet));
+        QVERIFY(systemReport());
+        QCOMPARE(sheets(), QList<ombrelta::gui::ReportPreview*>{sheet});
+        waitForInput();
+        QVERIFY(shown(sheet));
+
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 9000 WHERE job = 'working' AND Node = 40"));
+        waitForInput();
+        QVERIFY(sheet->isOutOfDate());
+        QVERIFY(!sheet->findChild<QScrollArea*>()->isVisible());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("fraOutOfDate"))->isVisible());
+        for (const char* control : {"cmdPrint", "cmdExportPdf", "cmdNextPage", "spnPage"})
+            QVERIFY2(!sheet->findChild<QWidget*>(QString::fromLatin1(control))->isEnabled(), control);
+        QCOMPARE(sheets(), QList<ombrelta::gui::ReportPreview*>{sheet});
+
+        sheet->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+        QCOMPARE(sheets(), QList<ombrelta::gui::ReportPreview*>{sheet});
+        waitForInput();
+        QVERIFY(shown(sheet));
+        const double fresh = rowValue(QStringLiteral("n1"), QStringLiteral("totalheat")).toDouble();
+        QVERIFY(fresh >= heat.toDouble() + 5000);
+        QCOMPARE(reportLabel(*sheet, QStringLiteral("Label44")), QString::number(fresh));
+
+        // Closed, the next call opens it again.
+        sheet->close();
+        QVERIFY(systemReport());
+        QCOMPARE(sheets().size(), 1);
+        QVERIFY(shown(sheets().front()));
+        sheets().front()->close();
     }
 
     // The System Report runs the check the Reports command runs: a job the checker lists (here a

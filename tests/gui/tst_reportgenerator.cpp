@@ -1782,6 +1782,55 @@ private slots:
         }
     }
 
+    // Print to File and Export PDF propose one name, the job title without what a file name
+    // cannot hold: a job number with a point keeps it ("J.1" is no name "J" with an extension)
+    // and a customer "A/B Corp" names no folder. The name proposed is one the print writes.
+    void printToFileAndExportPdfProposeOneSafeName()
+    {
+        const std::unique_ptr<PrintSources> sources = printSources();
+        const struct {
+            const char* title;
+            const char* name;
+        } cases[] = {
+            {"Ombrelta Report - Job: J.1", "Ombrelta Report - Job J.1.pdf"},
+            {"Ombrelta Report - Job: 7 - Customer: A/B Corp", "Ombrelta Report - Job 7 - Customer AB Corp.pdf"},
+            {"Ombrelta Report - Job: 1.2.3 - Customer: <A*B?> \\\"C|D\"", "Ombrelta Report - Job 1.2.3 - Customer AB CD.pdf"},
+            {"", "Ombrelta Report.pdf"},
+        };
+        QTemporaryDir dir;
+        for (const auto& c : cases) {
+            const QString what = QString::fromLatin1(c.title);
+            ReportDocument document = sources->previewed;
+            document.title = what;
+            ReportPreview preview(document, sources->generator.get());
+            preview.show();
+            QString printProposed;
+            QString printed;
+            const ombrelta::testing::WhenModalShows<QPrintDialog> choose([&](QPrintDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->count() - 1);
+                auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+                printProposed = file->text();
+                // The name proposed, in a folder of the test's own.
+                printed = dir.filePath(QFileInfo(printProposed).fileName());
+                file->setText(printed);
+                dialog.accept();
+            });
+            preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            QString exportProposed;
+            preview.setPdfPathChooser([&](const QString& name) {
+                exportProposed = name;
+                return QString();
+            });
+            preview.findChild<QPushButton*>(QStringLiteral("cmdExportPdf"))->click();
+            QVERIFY2(QFileInfo(printProposed).fileName() == QLatin1String(c.name), qPrintable(what + u' ' + printProposed));
+            QVERIFY2(QFileInfo(printProposed).isAbsolute() && QFileInfo(QFileInfo(printProposed).path()).isDir(),
+                     qPrintable(printProposed));
+            QVERIFY2(exportProposed == QLatin1String(c.name), qPrintable(what + u' ' + exportProposed));
+            QVERIFY2(pdfPages(printed) == sources->pages(), qPrintable(printed));
+        }
+    }
+
     // Every print of the program, through its print dialog with Print to File chosen and a name
     // typed without ".pdf", two copies collated and Reverse ticked: the file is the name with
     // ".pdf" (what the next Export PDF... lists; no file without it), holding the pages of one

@@ -808,4 +808,24 @@ void SaveActiveForm(AppContext& ctx)
         ctx.shell().SaveActiveEditor();
 }
 
+void WorkingJobWatch::take()
+{
+    const ChangeMark now = changeMark(m_ctx);
+    m_rows = workingRowTexts(m_ctx);
+    m_opening = now.opening;
+    m_changes = now.changes;
+    m_changed = false;
+}
+
+bool WorkingJobWatch::changed()
+{
+    const ChangeMark now = changeMark(m_ctx);
+    if (now == ChangeMark{m_opening, m_changes} || !settled(m_ctx))
+        return m_changed;
+    m_changed = workingRowTexts(m_ctx) != m_rows;
+    m_opening = now.opening;
+    m_changes = now.changes;
+    return m_changed;
+}
+
 }  // namespace ombrelta::store

@@ -99,4 +99,25 @@ void KeepUnchangedThrough(AppContext& ctx, const std::function<void()>& look);
 // the tree still holds its item. Nothing while LoadingFlag is set.
 void SaveActiveForm(AppContext& ctx);
 
+// Tells whether the working job's rows differ from what they were when take() looked: a row of
+// any job table written with other values, added or removed counts; which items are shown
+// expanded does not, nor a row written again with the values it held. Cheap to ask often: the
+// rows are read again only after the job file was written to, and then only the rows written.
+// While a unit of work is open on the job file, what it has written may yet be undone: the
+// answer stays what it was until the unit is over.
+class WorkingJobWatch {
+public:
+    explicit WorkingJobWatch(AppContext& ctx) : m_ctx(ctx) {}
+
+    void take();
+    bool changed();
+
+private:
+    AppContext& m_ctx;
+    quint64 m_opening = 0;
+    qint64 m_changes = -1;
+    QStringList m_rows;
+    bool m_changed = false;
+};
+
 }  // namespace ombrelta::store

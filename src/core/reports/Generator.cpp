@@ -38,15 +38,6 @@ const KindBox* ReportChoices::box(int index) const
 
 namespace {
 
-std::vector<int> byName(const ReportRows& rows, const std::vector<int>& nodes)
-{
-    std::vector<int> sorted = nodes;
-    std::stable_sort(sorted.begin(), sorted.end(), [&rows](int a, int b) {
-        return rows.text(a, QStringLiteral("Name")).compare(rows.text(b, QStringLiteral("Name")), Qt::CaseInsensitive) < 0;
-    });
-    return sorted;
-}
-
 std::vector<int> childrenTagged(const ReportRows& rows, int parent, const char* tag)
 {
     std::vector<int> found;
@@ -54,7 +45,7 @@ std::vector<int> childrenTagged(const ReportRows& rows, int parent, const char* 
         if (rows.tag(child) == QLatin1String(tag))
             found.push_back(child);
     }
-    return byName(rows, found);
+    return rows.byName(std::move(found));
 }
 
 void addEntry(ItemList& list, const QString& text, int node)
@@ -111,7 +102,7 @@ ReportChoices ListReportItems(AppContext& ctx)
     // The lists need the tree and the names alone: every column of a big job's rows would
     // cost more than the rest of the listing.
     const ReportRows rows(ctx.DbLoadData, QStringLiteral("Node, Parent, Tag, Name"));
-    const std::vector<int> systems = byName(rows, rows.tagged(QStringLiteral("system")));
+    const std::vector<int> systems = rows.byName(rows.tagged(QStringLiteral("system")));
     const QString sep = QStringLiteral(", ");
     for (int system : systems) {
         const QString systemName = rows.text(system, QStringLiteral("Name"));

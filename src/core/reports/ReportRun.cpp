@@ -71,11 +71,16 @@ const std::vector<int>& ReportRows::children(int node) const
 
 std::vector<int> ReportRows::childrenByName(int node) const
 {
-    std::vector<int> sorted = children(node);
-    std::stable_sort(sorted.begin(), sorted.end(), [this](int a, int b) {
-        return text(a, QStringLiteral("Name")).compare(text(b, QStringLiteral("Name")), Qt::CaseInsensitive) < 0;
+    return byName(children(node));
+}
+
+std::vector<int> ReportRows::byName(std::vector<int> nodes) const
+{
+    // The reports list the items in the order the tree shows them.
+    std::stable_sort(nodes.begin(), nodes.end(), [this](int a, int b) {
+        return ItemTree::captionLess(text(a, QStringLiteral("Name")), text(b, QStringLiteral("Name")));
     });
-    return sorted;
+    return nodes;
 }
 
 std::vector<int> ReportRows::tagged(const QString& tag) const

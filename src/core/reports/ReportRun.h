@@ -43,8 +43,11 @@ public:
     bool has(int node) const { return m_rows.count(node) != 0; }
     // Children in stored order.
     const std::vector<int>& children(int node) const;
-    // Children ordered by Name without regard to case (ties keep the stored order).
+    // Children ordered by Name as the job tree orders captions: letter case aside, numbers by
+    // their value ("Room 2" before "Room 10"); ties keep the stored order.
     std::vector<int> childrenByName(int node) const;
+    // The items given, ordered by Name as childrenByName orders them.
+    std::vector<int> byName(std::vector<int> nodes) const;
     // Rows of one tag (compared without regard to case) in stored order.
     std::vector<int> tagged(const QString& tag) const;
 

@@ -546,7 +546,7 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, "Label140", GeneralText(sumOf(rows, node, "ductheatra")));
         set(sheet, "Label141", GeneralText(sumOf(rows, node, "ductcoolsensra")));
     } else {
-        const std::array<double, 25> s = SumZoneRoomLoads(run, node);
+        const std::array<double, 26> s = SumZoneRoomLoads(run, node);
         auto four = [&](int first) { return GeneralText(s[first] + s[first + 1] + s[first + 2] + s[first + 3]); };
         set(sheet, "Label89", GeneralText(s[1]));
         set(sheet, "Label90", GeneralText(s[2]));
@@ -557,21 +557,23 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         set(sheet, "Label140", four(16));
         set(sheet, "Label141", four(20));
         set(sheet, "Label95", GeneralText(s[24]));
+        set(sheet, "Label96", GeneralText(s[25]));
     }
 }
 
 }  // namespace
 
-std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone)
+std::array<double, 26> SumZoneRoomLoads(ReportRun& run, int zone)
 {
-    static const char* const fields[25] = {
+    static const char* const fields[26] = {
         nullptr,         "ventheat",       "ventcoolsens",    "ventcoollat",     "ductheat",
         "ductheat2",     "ductheat3",      "ductheat4",       "ductcoolsens",    "ductcoolsens2",
         "ductcoolsens3", "ductcoolsens4",  "ductcoollat",     "ductcoollat2",    "ductcoollat3",
         "ductcoollat4",  "ductheatra",     "ductheatra2",     "ductheatra3",     "ductheatra4",
         "ductcoolsensra", "ductcoolsensra2", "ductcoolsensra3", "ductcoolsensra4", "SysCoolSens",
+        "SysCoolLat",
     };
-    std::array<double, 25> sums{};
+    std::array<double, 26> sums{};
     const ReportRows& rows = run.rows();
     std::vector<int> rooms;
     for (int child : rows.children(zone)) {
@@ -579,7 +581,10 @@ std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone)
             rooms.push_back(child);
     }
     if (rooms.empty()) {
-        run.tellOnce(QStringLiteral("Error: Found a Zone with no rooms!"));
+        // A zone laid out before its rooms is no fault: its sheet prints the zeros it holds.
+        run.tellOnce(QStringLiteral("Zone '%1' of system '%2' holds no rooms: its summary shows no room loads.")
+                         .arg(rows.text(zone, QStringLiteral("Name")), rows.text(systemOf(run, zone), QStringLiteral("Name"))),
+                     MsgIcon::Information);
         return sums;
     }
     // Doubles, not 16-bit sums: a zone's duct loads pass 32767 Btuh in ordinary commercial work.
@@ -948,6 +953,17 @@ void ductCells(const DuctSize& duct, double systemCfm, QString& velocity, QStrin
     size = duct.text;
 }
 
+// A zone's or room's cooling as a VAV system counts it: its sensible total without the gain of
+// its windows and skylights (Btuh).
+double vavCooling(ReportRun& run, int node)
+{
+    BreakdownSums h{};
+    BreakdownSums s{};
+    BreakdownSums l{};
+    calc::rollup::SumLoadBreakdown(run.ctx, run.ownLoads(), QString::number(node), h, s, l, false);
+    return run.rows().number(node, QStringLiteral("totalcoolsens")) - s[2] - s[5];
+}
+
 }  // namespace
 
 int CoolingSupplyTD(double sens, double lat)
@@ -970,17 +986,13 @@ void AddAllZones(ReportRun& run, const QString& node, double& base)
             continue;
         any = true;
         // Each zone as its own row counts it: without the glass of its windows and skylights.
-        BreakdownSums h{};
-        BreakdownSums s{};
-        BreakdownSums l{};
-        calc::rollup::SumLoadBreakdown(run.ctx, run.ownLoads(), QString::number(child), h, s, l, false);
-        zones += rows.number(child, QStringLiteral("totalcoolsens")) - s[2] - s[5];
+        zones += vavCooling(run, child);
     }
     if (any)
         base = zones;
 }
 
-void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix)
+void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix, double air)
 {
     run.keepAlive();
     AppContext& ctx = run.ctx;
@@ -992,60 +1004,36 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
         sheet.detail.growTo(top + lineHeight + 30);
         return;
     }
-    const QString number = QString::number(node);
     const QString tag = rows.tag(node);
-    BreakdownSums h{};
-    BreakdownSums s{};
-    BreakdownSums l{};
-    calc::rollup::SumLoadBreakdown(ctx, run.ownLoads(), number, h, s, l, false);
-    const double windows = s[2];
-    const double skylights = s[5];
     const bool vav = RoundHalfEven(rows.number(systemOf(run, node), QStringLiteral("VAV")), 0) == 1;
     const bool systemRow = tag == QLatin1String("system");
-    const double ownSens = rows.number(node, QStringLiteral("totalcoolsens"));
-    const double ownHeat = rows.number(node, QStringLiteral("totalheat"));
-    const double q = vav && !systemRow ? ownSens - windows - skylights : ownSens;
+    const double heat = rows.number(node, QStringLiteral("totalheat"));
+    const double q = vav && !systemRow ? vavCooling(run, node) : rows.number(node, QStringLiteral("totalcoolsens"));
 
     QStringList cells(8);
     const QStringList name = nameLines(sheet, prefix, rows.text(node, QStringLiteral("Name")));
     cells[0] = name.front();
     if (start.airFlows) {
         const double summer = RoundTo(q / (start.coolingTD * 1.1), 0);
-        const double winter = RoundTo(ownHeat / (start.heatingTD * 1.1), 0);
-        double heatShare = 1;
-        double coolShare = 1;
-        if (!systemRow) {
-            heatShare = start.heatingTotal == 0 ? 0 : ownHeat / start.heatingTotal;
-            if (start.coolingBase == 0) {
-                coolShare = 0;
-            } else if (vav) {
-                if (start.vavBase >= 1) {
-                    coolShare = q / start.vavBase;
-                } else {
-                    // Without zones' loads to share by, a row with cooling of its own takes the
-                    // whole air and is told of; a row without cooling has no share and nothing
-                    // is the matter with it.
-                    coolShare = q > 0 ? 1 : 0;
-                    if (q > 0 && !start.vavTold) {
-                        start.vavTold = true;
-                        ctx.ui().message(vavBaseMessage(run, node), MsgIcon::None, MsgButtons::Ok);
-                    }
-                }
-            } else {
-                coolShare = ownSens / start.coolingBase;
-            }
+        const double winter = RoundTo(heat / (start.heatingTD * 1.1), 0);
+        // The system's air is set by the larger of its summer and winter air: its zones and
+        // rooms share it on that one basis all down the sheet.
+        if (systemRow)
+            start.coolingLed = summer >= winter;
+        if (vav && !systemRow && q > 0 && start.coolingBase != 0 && start.vavBase < 1 && !start.vavTold) {
+            // Without zones' loads to size a VAV system's air by, the designer is told; the
+            // rows still share the air by their own loads.
+            start.vavTold = true;
+            ctx.ui().message(vavBaseMessage(run, node), MsgIcon::None, MsgButtons::Ok);
         }
-        const double coolCfm = start.coolingBase > 0 ? RoundTo(coolShare * start.suppliedCfm, 0) : 0;
-        const double heatCfm = start.heatingTotal > 0 ? RoundTo(heatShare * start.suppliedCfm, 0) : 0;
-        const double systemCfm = summer >= winter ? coolCfm : heatCfm;
         RowDucts ducts;
-        if (systemCfm > 0 && start.sizer)
-            ducts = start.sizer->SizeRow(tag == QLatin1String("room") ? DuctKind::Runout : DuctKind::Main, systemCfm);
-        ductCells(ducts.ret, systemCfm, cells[1], cells[2], start.ductNotes);
-        ductCells(ducts.supply, systemCfm, cells[3], cells[4], start.ductNotes);
+        if (air > 0 && start.sizer)
+            ducts = start.sizer->SizeRow(tag == QLatin1String("room") ? DuctKind::Runout : DuctKind::Main, air);
+        ductCells(ducts.ret, air, cells[1], cells[2], start.ductNotes);
+        ductCells(ducts.supply, air, cells[3], cells[4], start.ductNotes);
         cells[5] = GeneralText(winter);
         cells[6] = GeneralText(summer);
-        cells[7] = GeneralText(systemCfm);
+        cells[7] = GeneralText(air);
     }
 
     const int row = nextRowNumber(sheet);
@@ -1056,11 +1044,24 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     sheet.detail.add(rowLine(top, row));
     top += static_cast<int>(name.size()) * lineHeight;
 
+    // The row's air goes to its zones and rooms, each its part by its load of the system's
+    // basis, in whole CFM that add up to the row's own, so every level of the sheet adds up.
+    // A load below 0 takes no air.
+    std::vector<int> children;
+    std::vector<double> weights;
     for (int child : rows.childrenByName(node)) {
         const QString childTag = rows.tag(child);
-        if (childTag == QLatin1String("zone") || childTag == QLatin1String("room"))
-            AddDetail(run, sheet, child, start, top, prefix + QStringLiteral("    "));
+        if (childTag != QLatin1String("zone") && childTag != QLatin1String("room"))
+            continue;
+        children.push_back(child);
+        const double weight = !start.coolingLed ? rows.number(child, QStringLiteral("totalheat"))
+                              : vav ? vavCooling(run, child)
+                                    : rows.number(child, QStringLiteral("totalcoolsens"));
+        weights.push_back(std::max(weight, 0.0));
     }
+    const std::vector<double> shares = calc::rollup::Apportion(air, weights);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        AddDetail(run, sheet, children[i], start, top, prefix + QStringLiteral("    "), shares[i]);
     sheet.detail.growTo(top + lineHeight + 30);
 }
 
@@ -1088,7 +1089,6 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
             return;
         calc::rollup::LoadTriple totals;
         calc::rollup::GetNodeTotals(ctx, sheet.rptNode, totals);
-        start.heatingTotal = totals.heat;
         start.coolingBase = totals.sens;
         int coolingTD = CoolingSupplyTD(totals.sens, totals.lat);
         const int clgSupply = GetClgSupplyTemp(ctx, sheet.rptNode);
@@ -1112,7 +1112,7 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         start.sizer = &sizer;
         int top = 1540;
         keepHead(sheet, top);
-        AddDetail(run, sheet, node, start, top, QString());
+        AddDetail(run, sheet, node, start, top, QString(), start.suppliedCfm);
         // Under the table, why a duct it lists has no size: the page says it, not only a box.
         top += 90;
         for (const QString& note : start.ductNotes) {

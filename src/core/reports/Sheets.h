@@ -32,10 +32,11 @@ Sheet arSystemReport(ReportRun& run, const QString& rptNode);
 // What the System Report says when no system, nor an item in one, is chosen.
 void TellNoSystemChosen(store::AppContext& ctx);
 
-// Ventilation and duct loads summed over the rooms directly under a zone (Btuh), index 1 to 24
-// as the summary sheet uses them, each room's value rounded half to even. Tells "Error: Found
-// a Zone with no rooms!" and gives zeros when the zone has none.
-std::array<double, 25> SumZoneRoomLoads(ReportRun& run, int zone);
+// Ventilation and duct loads and the shares of the system's own cooling (24 sensible, 25
+// latent) summed over the rooms directly under a zone (Btuh), index 1 to 25 as the summary
+// sheet uses them, each room's value rounded half to even. Gives zeros when the zone has no
+// room, and says so once, naming the zone.
+std::array<double, 26> SumZoneRoomLoads(ReportRun& run, int zone);
 
 // An element's construction as its editor names it on the line under the construction picker,
 // whichever way it was chosen (by type or by catalogue number); the stored picker path when the
@@ -50,8 +51,8 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
 // The CFM and duct sizing sheet of a system.
 Sheet arCFMReport(ReportRun& run, const QString& rptNode);
 // The sum of the sensible totals of the system's zones, each less its own windows' and
-// skylights' sensible gain (Btuh): the zones' rows' cooling loads, so that their shares make
-// the whole system; `base` unchanged when the system has no zones.
+// skylights' sensible gain (Btuh): the zones' rows' cooling loads, which a VAV system's air is
+// sized by (below 1 Btuh the designer is told); `base` unchanged when the system has no zones.
 void AddAllZones(ReportRun& run, const QString& node, double& base);
 
 // The cooling supply temperature difference (degrees F) from the sensible heat ratio of a
@@ -63,15 +64,20 @@ int CoolingSupplyTD(double sens, double lat);
 struct CfmStart {
     int heatingTD = 0;  // degrees F
     int coolingTD = 0;  // degrees F
-    double heatingTotal = 0;  // Btuh
     double coolingBase = 0;   // Btuh
     double suppliedCfm = 0;
     double vavBase = 0;       // Btuh
     bool airFlows = true;     // false when a supply TD is not above 0
+    // The system's summer air is at least its winter air: its zones and rooms share the
+    // system's air by their cooling, otherwise by their heating. Set by the system's row.
+    bool coolingLed = true;
     bool vavTold = false;     // the VAV message shows once per sheet
     DuctSizer* sizer = nullptr;
     QStringList ductNotes;    // why ducts with air have no size, each once, for under the table
 };
-void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix);
+// Adds the item's row at `top` (twips, advanced past it) with `air` (CFM) as its system CFM,
+// then its zones' and rooms' rows, which share that air by their loads in whole CFM that add up
+// to it.
+void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top, const QString& prefix, double air);
 
 }  // namespace ombrelta::reports

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QLineEdit>
 #include <QRawFont>
 #include <QPaintEngine>
 #include <QTextLayout>
@@ -42,6 +43,7 @@
 #include <malloc.h>
 #endif
 
+#include "reports/Generator.h"
 #include "reports/PdfParts.h"
 #include "shell/ProgressDialog.h"
 #include "store/Helpers.h"
@@ -813,9 +815,24 @@ void letScreenRepaint()
 // The print dialog. For a print whose pages are not known before it is made, the toolkit
 // offers a range of pages all the same, for a print server to pick the pages from what it is
 // sent; a file gets every page whatever was chosen. Such a print offers no range at all.
+//
+// Print to File proposes the name Export PDF proposes, the document's title without the
+// characters a file name cannot hold (a customer "A/B Corp" would name a folder that is not
+// there, and the toolkit's own proposal takes "J.1" for a name "J" with an extension), in the
+// folder the toolkit proposes: the current one where it lies in the home folder, else home.
 class PrintDialog : public QPrintDialog {
 public:
-    using QPrintDialog::QPrintDialog;
+    PrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    {
+        if (!printer->outputFileName().isEmpty())
+            return;
+        if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            const QString home = QDir::homePath();
+            const QString current = QDir::currentPath();
+            const bool inHome = current == home || current.startsWith(home.endsWith(u'/') ? home : home + u'/');
+            file->setText(QDir(inHome ? current : home).filePath(ProposedPdfName(printer->docName())));
+        }
+    }
 
     void setVisible(bool visible) override
     {

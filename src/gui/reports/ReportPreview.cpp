@@ -1,6 +1,7 @@
 #include "reports/ReportPreview.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -103,10 +104,29 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
+    m_pageControls = {printButton, pdfButton, first, previous, m_pageBox, next, last, m_zoomBox};
+
+    m_outOfDateNotice = new QFrame(this);
+    m_outOfDateNotice->setObjectName(QStringLiteral("fraOutOfDate"));
+    m_outOfDateNotice->setFrameShape(QFrame::StyledPanel);
+    auto* notice = new QVBoxLayout(m_outOfDateNotice);
+    auto* noticeText = new QLabel(QStringLiteral("The job has changed since this sheet was made, so its figures may no longer "
+                                                 "be the job's. Press Update to see the loads as they are now."),
+                                  m_outOfDateNotice);
+    noticeText->setObjectName(QStringLiteral("lblOutOfDate"));
+    noticeText->setWordWrap(true);
+    notice->addWidget(noticeText);
+    auto* update = new QPushButton(QStringLiteral("&Update"), m_outOfDateNotice);
+    update->setObjectName(QStringLiteral("cmdUpdate"));
+    update->setAutoDefault(false);
+    notice->addWidget(update, 0, Qt::AlignLeft);
+    notice->addStretch();
+    m_outOfDateNotice->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_outOfDateNotice, 1);
     resize(900, 760);
 
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
@@ -119,6 +139,7 @@ ReportPreview::ReportPreview(PageStore pages, QWidget* parent) : QDialog(parent)
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(update, &QPushButton::clicked, this, &ReportPreview::updateRequested);
     AnswerKeys(this, {close});
 
     m_choosePdf = [this](const QString& proposed) {
@@ -159,6 +180,34 @@ void ReportPreview::updatePage()
     m_pageBox->setValue(m_page + 1);
     m_shown = pageCount() > 0 ? m_pages.page(m_page) : PlacedPage();
     m_view->setPage(pageCount() > 0 ? &m_shown : nullptr, m_zoom);
+}
+
+void ReportPreview::setDocument(const ReportDocument& document)
+{
+    m_pages = PageStore(document);
+    setWindowTitle(m_pages.title);
+    m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, pageCount()));
+    }
+    m_pageCountLabel->setText(QStringLiteral("of %1").arg(pageCount()));
+    updatePage();
+    setOutOfDate(false);
+}
+
+void ReportPreview::setOutOfDate(bool outOfDate)
+{
+    m_outOfDate = outOfDate;
+    updateControls();
+}
+
+void ReportPreview::updateControls()
+{
+    m_scroll->setVisible(!m_outOfDate);
+    m_outOfDateNotice->setVisible(m_outOfDate);
+    for (QWidget* control : m_pageControls)
+        control->setEnabled(!m_outOfDate);
 }
 
 void ReportPreview::print()

@@ -8,7 +8,9 @@
 #include "reports/ReportModel.h"
 
 class QComboBox;
+class QFrame;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -41,10 +43,23 @@ public:
     void exportPdf();
     void setPdfPathChooser(std::function<QString(const QString& proposed)> chooser) { m_choosePdf = std::move(chooser); }
 
+    // Shows another document in the same window, on the page of the same number where it has
+    // one, and takes back a mark of being out of date.
+    void setDocument(const reports::ReportDocument& document);
+    // A sheet whose figures the job no longer gives shows none of them: in place of its pages
+    // the window says so and offers Update, and nothing of it can be printed or exported.
+    void setOutOfDate(bool outOfDate);
+    bool isOutOfDate() const { return m_outOfDate; }
+
+signals:
+    // Update was pressed on a window marked out of date.
+    void updateRequested();
+
 private:
     class PageView;
 
     void updatePage();
+    void updateControls();
 
     reports::PageStore m_pages;
     reports::PlacedPage m_shown;
@@ -55,6 +70,9 @@ private:
     QSpinBox* m_pageBox;
     QLabel* m_pageCountLabel;
     QComboBox* m_zoomBox;
+    QFrame* m_outOfDateNotice;
+    QList<QWidget*> m_pageControls;  // what prints, exports and goes through the pages
+    bool m_outOfDate = false;
     std::function<QString(const QString&)> m_choosePdf;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "job/RemoveItems.h"
+#include "job/TreeQueries.h"
 #include "tools/BackupDialog.h"
 #include "tools/BatchChangeDialog.h"
 #include "tools/RestoreDialog.h"
@@ -468,27 +470,58 @@ void MainWindow::rolledUp()
         editor->RolledUp();
 }
 
-void MainWindow::showSystemReport()
+void MainWindow::showSystemReport(const QString& itemKey)
 {
     // As the Reports command: what the editor in front holds counts, a job the checker lists
     // brings the checker forward instead of a sheet, and the loads are rolled up afresh before
     // the sheet reads them.
     SaveActiveEditor();
+    const QString key = itemKey.isEmpty() ? m_ctx.jobTree().selectedKey() : itemKey;
     std::optional<reports::ReportDocument> document;
     {
         // A job of thousands of items takes a while to roll up; the sheet is built whole.
         ProgressDialog progress(this, false);
-        document = reports::OpenSystemReport(m_ctx, reportContext(), m_ctx.jobTree().selectedKey(),
-                                             [this] { return m_check->ClearsAction(); }, &progress);
+        document = reports::OpenSystemReport(m_ctx, reportContext(), key, [this] { return m_check->ClearsAction(); },
+                                             &progress);
     }
     rolledUp();
     if (!document)
         return;
+    // The sheet stands for its system, whatever item of it was chosen.
+    const QString system = store::RootSystem(m_ctx, key);
+    m_systemReportKey = system.isEmpty() ? key : system;
+    if (!m_systemReportWatch)
+        m_systemReportWatch = std::make_unique<store::WorkingJobWatch>(m_ctx);
+    m_systemReportWatch->take();
+    if (m_systemReport) {
+        m_systemReport->setDocument(*document);
+        m_systemReport->show();
+        m_systemReport->raise();
+        m_systemReport->activateWindow();
+        return;
+    }
     auto* sheet = new ReportPreview(*document, this);
     sheet->setObjectName(QStringLiteral("arSystemReport"));
     sheet->setModal(false);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &ReportPreview::updateRequested, this, [this] { showSystemReport(m_systemReportKey); });
+    // Closed, it is done with at once: the next call opens a window of its own.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_systemReport == sheet)
+            m_systemReport = nullptr;
+    });
+    // Whatever changed the job (an editor, a command, a window of its own), the sheet is
+    // marked once the change is over and the program waits for the next input.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, sheet,
+            [this] { followSystemReport(); });
+    m_systemReport = sheet;
     sheet->show();
+}
+
+void MainWindow::followSystemReport()
+{
+    if (m_systemReport && m_systemReportWatch && !m_systemReport->isOutOfDate() && m_systemReportWatch->changed())
+        m_systemReport->setOutOfDate(true);
 }
 
 void MainWindow::showAbout()

@@ -24,10 +24,15 @@ namespace ombrelta::calc::elements {
 class ElementLoadServices;
 }
 
+namespace ombrelta::store {
+class WorkingJobWatch;
+}
+
 namespace ombrelta::gui {
 
 class LeftPane;
 class OmbrCheck;
+class ReportPreview;
 class SplashWindow;
 
 // The main window, frmMain: the job tree with the current item loads on the left, one item
@@ -172,9 +177,13 @@ private:
     void importGbxml();
     // A command of this window rolled the loads up: the editor in front shows them afresh.
     void rolledUp();
-    // The system report of the chosen item's system, modeless, after saving the editor in front
-    // and rolling up; the sheet's message without one.
-    void showSystemReport();
+    // The system report of the item's system (the chosen item's when none is given), modeless,
+    // after saving the editor in front and rolling up; the sheet's message without one. One
+    // window shows it: a second call shows the new sheet there and brings it forward.
+    void showSystemReport(const QString& itemKey = QString());
+    // Marks the system report's window out of date once the job has changed since its sheet
+    // was made: asked whenever the program waits for input while the window is open.
+    void followSystemReport();
     // What the reports print of the customer and company blocks: the open editors' boxes.
     reports::ReportContext reportContext() const;
     void showAbout();
@@ -198,6 +207,11 @@ private:
     QMenu* m_popTreeRight = nullptr;
     QMenu* m_popTreeSystem = nullptr;
     QMenu* m_popDrag = nullptr;
+    // The system report's window while it is open, the system it shows and a watch over the
+    // job since its sheet was made.
+    QPointer<ReportPreview> m_systemReport;
+    QString m_systemReportKey;
+    std::unique_ptr<store::WorkingJobWatch> m_systemReportWatch;
 
     // The tree's drag: the item pressed on when it can be dragged, where, and the drag itself.
     bool m_mouseDownBusy = false;

@@ -660,6 +660,66 @@ TEST_F(JobFixture, WorkingJobCountsAsChangedOnlyWhenItDiffers)
     EXPECT_FALSE(WorkingJobChanged(ctx));
 }
 
+// A watch over the working job tells a change made since it looked, by any path and in any job
+// table, and nothing else: the expansion of items, a row written again with its values, a row
+// changed and changed back. What a unit of work still open has written is told once the unit
+// is over, and not when it is undone.
+TEST_F(JobFixture, AWatchOverTheWorkingJobTellsEveryChangeSinceItLooked)
+{
+    fillEveryColumn();
+    CopyJob(ctx, QStringLiteral("working"), QStringLiteral("base"));
+    struct Case {
+        const char* what;
+        const char* change;  // statements run on the working job
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", "", false},
+        {"an item shown expanded", "UPDATE Nodes SET Expanded = 1 - Expanded WHERE job = 'working'", false},
+        {"a row written with its own values", "UPDATE Nodes SET Name = Name, Length = Length WHERE job = 'working'", false},
+        {"a load changed", "UPDATE Nodes SET HeatLoad = 1234 WHERE job = 'working' AND Node = 7", true},
+        {"changed and changed back",
+         "UPDATE Nodes SET Name = 'Front' WHERE job = 'working' AND Node = 6; "
+         "UPDATE Nodes SET Name = (SELECT Name FROM Nodes WHERE job = 'base' AND Node = 6) WHERE job = 'working' AND Node = 6",
+         false},
+        {"the design conditions", "UPDATE Custdata SET tempjob = 'J2' WHERE job = 'working'", true},
+        {"an internal load added", "INSERT INTO IntLoads (Job, node) VALUES ('working', 1)", true},
+        {"an item removed", "DELETE FROM Nodes WHERE job = 'working' AND Node = 7", true},
+        {"another job's rows", "INSERT INTO IntLoads (Job, node) VALUES ('other', 1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& table : jobTables())
+            ctx.DbLoadData.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE job = 'working'"));
+        CopyJob(ctx, QStringLiteral("base"), QStringLiteral("working"));
+        WorkingJobWatch watch(ctx);
+        watch.take();
+        EXPECT_FALSE(watch.changed());
+        for (const QString& statement : QString::fromUtf8(c.change).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ctx.DbLoadData.exec(statement.trimmed());
+        EXPECT_EQ(watch.changed(), c.changed);
+        EXPECT_EQ(watch.changed(), c.changed);
+    }
+
+    WorkingJobWatch watch(ctx);
+    watch.take();
+    {
+        Transaction unit(ctx.DbLoadData);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 99 WHERE job = 'working' AND Node = 6"));
+        EXPECT_FALSE(watch.changed());  // not over yet
+    }  // undone
+    EXPECT_FALSE(watch.changed());
+    {
+        Transaction unit(ctx.DbLoadData);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 99 WHERE job = 'working' AND Node = 6"));
+        EXPECT_FALSE(watch.changed());
+        unit.commit();
+    }
+    EXPECT_TRUE(watch.changed());
+    watch.take();
+    EXPECT_FALSE(watch.changed());
+}
+
 // A look (an editor opening its item) writes a few rows; what it leaves is taken as the
 // unchanged state. Each case: the look's statements, then statements run outside any look,
 // and whether the job then counts as changed.

@@ -8,7 +8,8 @@ using ombrelta::testing::ReportFixture;
 namespace {
 
 // Constant-volume system Main: H 60,000, C 48,000, L 12,000, heating supply 120 F, system CFM
-// 2000; zone Wing with rooms Office (6,000 / 4,800) and Lab.
+// 2000; zone Wing with rooms Office (6,000 / 4,800) and Lab, and room Yard (48,000 / 38,400)
+// beside it, so that the rows under the system hold its whole heating and cooling.
 struct CfmFixture : ReportFixture {
     void SetUp() override
     {
@@ -20,6 +21,7 @@ struct CfmFixture : ReportFixture {
             5;    1;      zone;   Wing;   \N;  \N;            \N;            \N;        12000;     9600;          \N;           \N
             10;   5;      room;   Office; \N;  \N;            \N;            \N;        6000;      4800;          \N;           \N
             11;   5;      room;   lab;    \N;  \N;            \N;            \N;        6000;      4800;          \N;           \N
+            12;   1;      room;   Yard;   \N;  \N;            \N;            \N;        48000;     38400;         \N;           \N
         )");
     }
 
@@ -27,6 +29,32 @@ struct CfmFixture : ReportFixture {
 
     // winter, summer and system CFM of a row
     static QStringList flows(const QStringList& row) { return {row[5], row[6], row[7]}; }
+
+    // The item rows (the notes under the table left out) whose system CFM is not the sum of
+    // the system CFM of the rows one level below them, with the two figures.
+    static QStringList rowsNotAddingUp(const std::vector<QStringList>& rows)
+    {
+        std::vector<std::pair<int, const QStringList*>> items;  // level, row
+        for (const QStringList& row : rows) {
+            if (row.size() >= 8)
+                items.emplace_back(static_cast<int>(row[0].size() - row[0].trimmed().size()) / 4, &row);
+        }
+        QStringList faults;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            int below = 0;
+            bool any = false;
+            for (std::size_t j = i + 1; j < items.size() && items[j].first > items[i].first; ++j) {
+                if (items[j].first == items[i].first + 1) {
+                    below += (*items[j].second)[7].toInt();
+                    any = true;
+                }
+            }
+            const int own = (*items[i].second)[7].toInt();
+            if (any && below != own)
+                faults << QStringLiteral("%1: %2 against %3 below").arg((*items[i].second)[0].trimmed()).arg(own).arg(below);
+        }
+        return faults;
+    }
 };
 
 }  // namespace
@@ -51,7 +79,7 @@ TEST_F(CfmFixture, RowsAirFlowsAndRunouts)
     const Sheet s = sheet();
     EXPECT_EQ(cell(s, "Label4"), QStringLiteral("Main CFM"));
     const std::vector<QStringList> rows = rowCaptions(s);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0][0], QStringLiteral("Main"));
     EXPECT_EQ(flows(rows[0]), texts({"1091", "2297", "2000"}));
     EXPECT_EQ(rows[1][0], QStringLiteral("    Wing"));
@@ -60,8 +88,10 @@ TEST_F(CfmFixture, RowsAirFlowsAndRunouts)
     EXPECT_EQ(flows(rows[3]), texts({"109", "230", "200"}));
     EXPECT_TRUE(rows[3][4].startsWith(QStringLiteral("2-"))) << rows[3][4];
     EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
-    EXPECT_EQ(rowTops(s), (std::vector<int>{1540, 1810, 2080, 2350}));
-    EXPECT_EQ(s.detail.height, 2920);
+    EXPECT_EQ(rows[4][0], QStringLiteral("    Yard"));
+    EXPECT_EQ(flows(rows[4]), texts({"873", "1837", "1600"}));
+    EXPECT_EQ(rowTops(s), (std::vector<int>{1540, 1810, 2080, 2350, 2620}));
+    EXPECT_EQ(s.detail.height, 3190);
     // The empty cooling supply temperature is stored as "derive from the ratio".
     EXPECT_EQ(number(1, "clgsupplytemp"), -999);
 }
@@ -119,7 +149,7 @@ TEST_F(CfmFixture, ADuctWithNoSizeSaysWhyOnThePageAndPrintsNoVelocity)
         ctx.DuctSettings[c.setting] = QString::fromLatin1(c.schedule);
         const std::vector<QStringList> rows = rowCaptions(sheet());
         ctx.DuctSettings[c.setting] = before;
-        ASSERT_EQ(rows.size(), 5u);
+        ASSERT_EQ(rows.size(), 6u);
         const int other = c.velocityCell == 3 ? 1 : 3;
         for (std::size_t r : {0u, 1u}) {
             SCOPED_TRACE(rows[r][0].toStdString());
@@ -136,7 +166,7 @@ TEST_F(CfmFixture, ADuctWithNoSizeSaysWhyOnThePageAndPrintsNoVelocity)
         EXPECT_EQ(flows(rows[1]), texts({"218", "459", "400"}));
         EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
         EXPECT_GT(rows[3][c.velocityCell].toInt(), 0);
-        EXPECT_EQ(rows[4], QStringList{QString::fromLatin1(c.note)});
+        EXPECT_EQ(rows[5], QStringList{QString::fromLatin1(c.note)});
         EXPECT_EQ(static_cast<int>(ui.shown.size()), c.boxes);
     }
     // The issue's own figures: 1200 CFM through the 8 x 8 to 10 x 10 schedule.
@@ -157,7 +187,7 @@ TEST_F(CfmFixture, AnAirFlowTooSmallForTheScheduleKeepsItsSmallestSizeMarkedLow)
 {
     setValue(1, "systemcfm", 40);
     const std::vector<QStringList> rows = rowCaptions(sheet());
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 9u);
     const struct {
         std::size_t row;
         const char* flow;
@@ -182,7 +212,7 @@ TEST_F(CfmFixture, AnAirFlowTooSmallForTheScheduleKeepsItsSmallestSizeMarkedLow)
         "\"low\": the runouts of supply schedule 2 carry their room's air slower than the minimum velocity of 450 FPM.",
     };
     for (std::size_t i = 0; i < std::size(notes); ++i)
-        EXPECT_EQ(rows[4 + i], QStringList{QString::fromLatin1(notes[i])});
+        EXPECT_EQ(rows[5 + i], QStringList{QString::fromLatin1(notes[i])});
 }
 
 // A room's runouts are each sized for 110 CFM (6 in. round on the delivered schedules, 28.27
@@ -225,6 +255,95 @@ TEST_F(CfmFixture, RunoutVelocityIsTheRoomsAirThroughAllItsRunouts)
     }
 }
 
+// A system's air goes to its zones and rooms on the one basis that set it: by their cooling
+// where its summer air is at least its winter air, by their heating otherwise (in a VAV system
+// by their cooling without their glass); each level in whole CFM by the largest remainders, so
+// the rooms of a zone make the zone's air and the rows under the system make the system's,
+// whatever the system's own, ventilation and duct loads. Heating supply 120 F (difference 50),
+// cooling difference 17 (no latent): winter = H / 55, summer = C / 18.7.
+TEST_F(CfmFixture, ASystemsAirIsSharedOnTheBasisThatSetItAndEveryLevelAddsUp)
+{
+    struct Case {
+        const char* what;
+        const char* system;  // VAV; systemcfm; totalheat; totalcoolsens
+        const char* rows;
+        std::vector<std::pair<const char*, const char*>> systemCfm;  // name cell, system CFM, rows after the system's
+    };
+    const Case cases[] = {
+        // winter 936 above summer 848: by heating, 46000 and 5500 of 51500 (893.2, 106.8)
+        {"heating-led: a heated room beside a cooled one", "0; 1000; 51500; 15858", R"(
+            Node; Parent; Tag;  Name;       totalheat; totalcoolsens
+            81;   80;     room; A;          46000;     3740
+            82;   80;     room; Break Room; 5500;      12118
+         )", {{"    A", "893"}, {"    Break Room", "107"}}},
+        // summer 848 above winter 464: by cooling, 3740 and 12118 of 15858 (235.8, 764.2)
+        {"cooling-led: the same rooms", "0; 1000; 25500; 15858", R"(
+            Node; Parent; Tag;  Name;       totalheat; totalcoolsens
+            81;   80;     room; A;          20000;     3740
+            82;   80;     room; Break Room; 5500;      12118
+         )", {{"    A", "236"}, {"    Break Room", "764"}}},
+        // cooling-led (267 against 127), 1000 Btuh of the cooling in the system's own lines: the
+        // heated-only room takes no air, the zone all of it, its rooms 3000 and 1000 of 4000
+        {"a zone and a heated-only room, the system's own cooling aside", "0; 1000; 7000; 5000", R"(
+            Node; Parent; Tag;  Name;  totalheat; totalcoolsens
+            81;   80;     zone; Z;     3000;      4000
+            82;   81;     room; R1;    1000;      3000
+            83;   81;     room; R2;    2000;      1000
+            84;   80;     room; Store; 4000;      0
+         )", {{"    Store", "0"}, {"    Z", "1000"}, {"        R1", "750"}, {"        R2", "250"}}},
+        // VAV, summer 642 above winter 436: East by its 2000, West by 10000 less its 1000 of
+        // window (272.7 and 1227.3); a heating-led zone no longer takes its heating share
+        {"VAV: a heating-led zone beside a cooling-led one", "1; 1500; 24000; 12000", R"(
+            Node; Parent; Tag;    Name;            totalheat; totalcoolsens; CoolLoadSens
+            81;   80;     zone;   East;            12000;     2000;          \N
+            82;   81;     room;   Lobby;           12000;     2000;          \N
+            83;   80;     zone;   West;            12000;     10000;         \N
+            84;   83;     room;   Lab;             12000;     10000;         \N
+            85;   84;     wall;   W;               \N;        \N;            \N
+            86;   85;     window; G;               \N;        \N;            1000
+            87;   83;     room;   Mechanical Room; 0;         0;             \N
+         )", {{"    East", "273"}, {"        Lobby", "273"}, {"    West", "1227"}, {"        Lab", "1227"},
+              {"        Mechanical Room", "0"}}},
+        {"equal rooms: the odd CFM to the first", "0; 1000; 0; 3000", R"(
+            Node; Parent; Tag;  Name; totalheat; totalcoolsens
+            81;   80;     room; R1;   0;         1000
+            82;   80;     room; R2;   0;         1000
+            83;   80;     room; R3;   0;         1000
+         )", {{"    R1", "334"}, {"    R2", "333"}, {"    R3", "333"}}},
+        {"a cooling load below 0 takes no air", "0; 1000; 0; 2500", R"(
+            Node; Parent; Tag;  Name; totalheat; totalcoolsens
+            81;   80;     room; N;    0;         -500
+            82;   80;     room; P;    0;         3000
+         )", {{"    N", "0"}, {"    P", "1000"}}},
+        {"numbered rooms in the order of their numbers", "0; 1000; 0; 3000", R"(
+            Node; Parent; Tag;  Name;    totalheat; totalcoolsens
+            81;   80;     room; Room 10; 0;         1000
+            82;   80;     room; room 2;  0;         2000
+         )", {{"    room 2", "667"}, {"    Room 10", "333"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working' AND Node >= 80 AND Node < 90"));
+        addNodes(QStringLiteral(R"(
+            Node; Parent; Tag;    Name; htgsupplytemp; VAV; systemcfm; totalheat; totalcoolsens
+            80;   0;      system; Sys;  120;           %1
+        )").arg(QString::fromLatin1(c.system)).toLatin1().constData());
+        addNodes(c.rows);
+        ui.shown.clear();
+        std::vector<QStringList> rows = rowCaptions(sheet("80"));
+        std::erase_if(rows, [](const QStringList& row) { return row.size() < 8; });
+        ASSERT_EQ(rows.size(), c.systemCfm.size() + 1);
+        EXPECT_EQ(rows[0][7], QString::fromLatin1(c.system).section(QStringLiteral("; "), 1, 1));
+        for (std::size_t r = 0; r < c.systemCfm.size(); ++r) {
+            EXPECT_EQ(rows[r + 1][0], QString::fromLatin1(c.systemCfm[r].first));
+            EXPECT_EQ(rows[r + 1][7], QString::fromLatin1(c.systemCfm[r].second)) << c.systemCfm[r].first;
+        }
+        EXPECT_EQ(rowsNotAddingUp(rows), QStringList());
+        EXPECT_EQ(ui.shown.size(), 0u);
+        EXPECT_EQ(errorBoxes(), 0);
+    }
+}
+
 // A job stored with a supply air temperature at or on the wrong side of the indoor one (typed
 // before the editor refused it, or the indoor temperature changed since) would divide by 0 or
 // print negative air flows: the report tells it once and leaves the air flows out.
@@ -249,7 +368,7 @@ TEST_F(CfmFixture, SupplyDifferenceNotAboveZeroIsToldOnceAndLeavesAirFlowsOut)
         EXPECT_EQ(told, 1);
         EXPECT_EQ(errorBoxes(), 0);
         const std::vector<QStringList> rows = rowCaptions(s);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), 5u);
         for (const QStringList& row : rows)
             EXPECT_EQ(row.mid(1), QStringList(7));
     }
@@ -324,15 +443,17 @@ TEST_F(CfmFixture, VavZonesShareTheSystemAirWithoutTheirGlass)
                 zones += rows[r + 1][7].toInt();
         }
         EXPECT_EQ(zones, 1000);
+        EXPECT_EQ(rowsNotAddingUp(rows), QStringList());
         EXPECT_EQ(ui.shown.size(), 0u);
         EXPECT_EQ(errorBoxes(), 0);
     }
 }
 
-// A VAV system whose zones give no cooling to share by says what is the matter, and only where
-// a row has cooling of its own to share: a zone whose only room is heated, not cooled, under a
-// system with cooling of its own lines has sound figures (no cooling share, its air by its
-// heating) and no message.
+// A VAV system whose zones give no cooling to size its air by says what is the matter, and only
+// where a row has cooling of its own: a zone whose only room is heated, not cooled, under a
+// system with cooling of its own lines has sound figures and no message. The system's winter
+// air (109) is above its summer air (107): its zones and rooms share its air by their heating,
+// so a room that is only cooled takes none of it.
 TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
 {
     const QString noCooledRoom = QStringLiteral(
@@ -360,7 +481,7 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
             71;   70;     zone; Z;      \N;                      6000;      0
             72;   71;     room; Shop;   Heated, not Cooled Area; 6000;      0
             73;   70;     room; Office; Conditioned Area;        0;         1000
-         )", "no cooled room", {{"0", "53", "1000"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+         )", "no cooled room", {{"0", "53", "0"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
         {"zone cooling all glass", R"(
             Node; Parent; Tag;    Name;   Type;             totalheat; totalcoolsens; CoolLoadSens
             71;   70;     zone;   Z;      \N;               6000;      500;           \N
@@ -368,7 +489,7 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
             73;   72;     wall;   W;      \N;               \N;        \N;            \N
             74;   73;     window; G;      \N;               \N;        \N;            500
             75;   70;     room;   Hall;   Conditioned Area; 0;         1000;          \N
-         )", "no zone cooling", {{"0", "53", "1000"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+         )", "no zone cooling", {{"0", "53", "0"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,6 +515,7 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
             SCOPED_TRACE(rows[r + 1][0].toStdString());
             EXPECT_EQ(flows(rows[r + 1]), texts({c.flows[r][0], c.flows[r][1], c.flows[r][2]}));
         }
+        EXPECT_EQ(rowsNotAddingUp(rows), QStringList());
         EXPECT_EQ(errorBoxes(), 0);
     }
 }
@@ -438,7 +560,7 @@ TEST_F(CfmFixture, LongNamesWrapWithinTheirCellAndKeepTheirIndent)
             EXPECT_EQ(l.top, firstTop.at(l.row)) << qPrintable(l.caption);  // figures on the first line
         firstTop.emplace(l.row, l.top);
     }
-    ASSERT_EQ(names.size(), 4u);
+    ASSERT_EQ(names.size(), 5u);
     const std::vector<int> tops = rowTops(s);
     for (const auto& [row, lines] : names) {
         QString whole;
@@ -446,7 +568,7 @@ TEST_F(CfmFixture, LongNamesWrapWithinTheirCellAndKeepTheirIndent)
             SCOPED_TRACE(lines[i]->caption.toStdString());
             EXPECT_EQ(lines[i]->top, tops[static_cast<std::size_t>(row)] + static_cast<int>(i) * 270);
             EXPECT_LE(TextWidth(lines[i]->caption, cell.font), cell.width * 0.97);
-            if (row >= 2) {
+            if (row == 2 || row == 3) {
                 EXPECT_TRUE(lines[i]->caption.startsWith(QStringLiteral("        ")));
                 EXPECT_NE(lines[i]->caption.at(8), QLatin1Char(' '));
             }

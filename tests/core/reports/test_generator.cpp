@@ -136,6 +136,61 @@ TEST_F(GeneratorFixture, ListsInNameOrderAndAllSevenKindsStackThirteenSheets)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+// Numbered names stand in every report as the tree shows them, numbers by their value and
+// letter case aside: the generator's three lists, the summary pages stacked from them, and the
+// rows of the breakdown and of the CFM sheet.
+TEST_F(GeneratorFixture, EveryReportListsNumberedItemsInTheTreesOrder)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name
+        1;    0;      system; AHU-10
+        2;    0;      system; AHU-2
+        3;    2;      zone;   Zone 10
+        4;    2;      zone;   zone 2
+        5;    2;      room;   10 Office
+        6;    2;      room;   2 Open
+        7;    4;      room;   Room 11
+        8;    4;      room;   Room 1
+        9;    3;      room;   Room 3
+        10;   1;      room;   Room 20
+        11;   1;      room;   Room 3
+    )");
+    const auto names = [](const QStringList& texts) {
+        QStringList out;
+        for (const QString& t : texts)
+            out << t.trimmed();
+        return out;
+    };
+    ReportChoices c = ListReportItems(ctx);
+    EXPECT_EQ(entryTexts(c.lstsys), (QStringList{QStringLiteral("AHU-2"), QStringLiteral("AHU-10")}));
+    EXPECT_EQ(entryTexts(c.lstzones), (QStringList{QStringLiteral("AHU-2, zone 2"), QStringLiteral("AHU-2, Zone 10")}));
+    EXPECT_EQ(entryTexts(c.lstrooms),
+              (QStringList{QStringLiteral("AHU-2, 2 Open"), QStringLiteral("AHU-2, 10 Office"), QStringLiteral("AHU-2, zone 2, Room 1"),
+                           QStringLiteral("AHU-2, zone 2, Room 11"), QStringLiteral("AHU-2, Zone 10, Room 3"),
+                           QStringLiteral("AHU-10, Room 3"), QStringLiteral("AHU-10, Room 20")}));
+    SetAllKinds(c, false);
+    c.box(kRoomSummary)->checked = true;
+    std::vector<int> pages;
+    for (const StackEntry& e : BuildStack(c))
+        pages.push_back(e.node);
+    EXPECT_EQ(pages, (std::vector<int>{6, 5, 8, 7, 9, 11, 10}));
+
+    const QStringList tree{QStringLiteral("AHU-2"),  QStringLiteral("2 Open"),  QStringLiteral("10 Office"),
+                           QStringLiteral("zone 2"), QStringLiteral("Room 1"),  QStringLiteral("Room 11"),
+                           QStringLiteral("Zone 10"), QStringLiteral("Room 3")};
+    for (const bool cfm : {false, true}) {
+        SCOPED_TRACE(cfm ? "CFM" : "breakdown");
+        auto run = newRun();
+        const Sheet sheet = cfm ? arCFMReport(*run, QStringLiteral("2")) : arBreakDowns(*run, QStringLiteral("2"));
+        QStringList rows;
+        for (const QStringList& row : rowCaptions(sheet)) {
+            if (row.size() > 1)
+                rows << row.front();
+        }
+        EXPECT_EQ(names(rows), tree);
+    }
+}
+
 TEST_F(GeneratorFixture, ThreeHundredSheetsAreAllPlaced)
 {
     QString rows = QStringLiteral("Node; Parent; Tag; Name\n1; 0; system; Main\n");

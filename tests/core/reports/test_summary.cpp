@@ -191,10 +191,20 @@ TEST_F(SummaryFixture, ZoneSumsItsRoomsInFullAndTellsAZoneWithoutRooms)
     EXPECT_EQ(cell(wing, "Label93"), QString());
     EXPECT_EQ(errorBoxes(), 0);
 
-    const Sheet core = sheet("31");
-    EXPECT_EQ(shownCount(QStringLiteral("Error: Found a Zone with no rooms!")), 1);
+    // A zone without rooms is no fault: its page shows its zeros, and the message that says why
+    // names the zone, calls nothing an error and shows once per zone for a run.
+    ui.shown.clear();
+    auto run = newRun();
+    const Sheet core = arSystemReport(*run, QStringLiteral("31"));
+    arSystemReport(*run, QStringLiteral("31"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Zone 'Core' of system 'Plain' holds no rooms: its summary shows no room loads."));
+    EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::Information);
     EXPECT_EQ(cell(core, "Label25"), QStringLiteral("0"));
+    EXPECT_EQ(cell(core, "Label95"), QStringLiteral("0"));
+    EXPECT_EQ(cell(core, "Label96"), QStringLiteral("0"));
     EXPECT_EQ(cell(core, "Label146"), QStringLiteral("July"));
+    EXPECT_EQ(errorBoxes(), 0);
 }
 
 TEST_F(SummaryFixture, EmptyItemShowsMessageAndMissingItemIsLoggedOnce)
@@ -319,6 +329,22 @@ TEST_F(RolledUpSummary, EverySheetAddsUpToItsTotalsWithEachLoadOnItsOwnLine)
         EXPECT_EQ(figure(s, "Label44"), c.heat);
         EXPECT_EQ(figure(s, "Label42"), c.sens);
         EXPECT_EQ(figure(s, "Label83"), c.lat);
+    }
+}
+
+// The system's own latent gain goes to its rooms as its sensible gain does: each page's blower
+// line shows its part, a zone's the sum of its rooms' parts, so every page's latent lines add
+// up to its latent subtotal.
+TEST_F(RolledUpSummary, TheBlowerLineHoldsEachPagesPartOfTheSystemsOwnLatentGain)
+{
+    setValue(1, "CoolLoadLat", 80);
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    const std::pair<const char*, const char*> cases[] = {{"1", "80"}, {"5", "80"}, {"10", "60"}, {"20", "20"}};
+    for (const auto& [node, latent] : cases) {
+        SCOPED_TRACE(node);
+        const Sheet s = sheet(node);
+        EXPECT_EQ(cell(s, "Label96"), QString::fromLatin1(latent));
+        EXPECT_EQ(lineSums(s)[2], figure(s, "Label83"));
     }
 }
 
