@@ -426,6 +426,108 @@ private slots:
         }
     }
 
+    // A grid cell still being typed into (opened by a right click, no Enter, no Tab) when a
+    // command saves the editor in front by a key or a menu: the cell's text is saved with the
+    // rest, in each kind of grid of the editors: the room's gains (a table) and the
+    // ventilation rates (a tree, as the leakage grid is).
+    void aCellBeingTypedIsSavedByEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("grid");
+        for (const char* path : {"File > Save", "Ctrl+S", "Reports...", "System Report"}) {
+            for (const char* grid : {"gains", "ventilation"})
+                QTest::addRow("%s: %s", path, grid) << QString::fromLatin1(path) << QString::fromLatin1(grid);
+        }
+    }
+    void aCellBeingTypedIsSavedByEveryPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, grid);
+        start();
+        ctx().RequiredEntryFlag = false;
+        m_window->NodeClick(QStringLiteral("custinfo"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Tag = 'room'"));
+        typeJobNumber(QStringLiteral("J1"));
+
+        // The item, its grid, and where the grid is stored.
+        const bool gains = grid == QLatin1String("gains");
+        const QString key = gains ? QStringLiteral("n5") : QStringLiteral("n3");
+        const QString table = gains ? QStringLiteral("Nodes") : QStringLiteral("IVDSettings");
+        const QString column = gains ? QStringLiteral("roomloads0") : QStringLiteral("Ventcfm");
+        const int node = gains ? 5 : 2;
+        const QString typed = QStringLiteral("73");
+        const auto holds = [&](const QString& job) {
+            static const QRegularExpression cells(QStringLiteral("[\\t\\r\\n]"));
+            return stored(job, table, column, node).toString().split(cells).contains(typed);
+        };
+        press(key);
+        const QString editor = gains ? QStringLiteral("frmRoom") : QStringLiteral("frmInfVentDuct");
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), editor);
+        QVERIFY(!holds(QStringLiteral("working")));
+
+        // The first cell that takes a quantity, opened for typing as a right click opens it.
+        QAbstractItemView* view = nullptr;
+        QModelIndex cell;
+        if (gains) {
+            // A custom row of its own, whose Quantity is typed.
+            auto* addRow = control<QPushButton>(gui::ArrayName(QStringLiteral("vbtadd"), 0));
+            QVERIFY(addRow);
+            addRow->click();
+            auto* custom = control<QTableWidget>(gui::ArrayName(QStringLiteral("vsIL"), 0));
+            QVERIFY(custom && custom->rowCount() > 0);
+            const int row = custom->rowCount() - 1;
+            custom->setCurrentCell(row, 1);
+            custom->editItem(custom->item(row, 1));
+            view = custom;
+        } else {
+            auto* tree = control<QTreeWidget>(QStringLiteral("vsfvent"));
+            QVERIFY(tree);
+            // A quantity column is the grid's column 4, 7 or 10, whatever tree column shows it.
+            const auto quantity = [](const QTreeWidgetItem* item, int c) {
+                const int gridColumn = item->data(c, Qt::UserRole + 2).toInt();
+                return (item->flags() & Qt::ItemIsEditable) && (gridColumn == 4 || gridColumn == 7 || gridColumn == 10);
+            };
+            for (QTreeWidgetItemIterator it(tree); *it && !view; ++it) {
+                for (int c = 0; c < tree->columnCount() && !view; ++c) {
+                    if (!quantity(*it, c))
+                        continue;
+                    tree->setCurrentItem(*it, c);
+                    tree->editItem(*it, c);
+                    view = tree;
+                }
+            }
+        }
+        QVERIFY(view);
+        auto* typing = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(typing);
+        typing->selectAll();
+        QTest::keyClicks(typing, typed);
+        QCOMPARE(typing->text(), typed);
+        ui().shown.clear();
+
+        QString job = QStringLiteral("working");
+        if (path == QLatin1String("File > Save") || path == QLatin1String("Ctrl+S")) {
+            if (path == QLatin1String("File > Save"))
+                trigger("mnuFileSave");
+            else
+                QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(ui().lastText(), QStringLiteral("Saved job J1 successfully!"));
+            job = QStringLiteral("J1");
+        } else if (path == QLatin1String("Reports...")) {
+            QVERIFY(ombrelta::testing::RunReports(*m_window));
+        } else {
+            items().select(QStringLiteral("n5"));
+            trigger("mnuReportsSystem");
+            for (QWidget* sheet : QApplication::topLevelWidgets()) {
+                if (sheet->objectName() == QLatin1String("arSystemReport") || sheet->objectName() == QLatin1String("frmOmbrCheck"))
+                    sheet->close();
+            }
+        }
+        QVERIFY2(holds(job), qPrintable(stored(job, table, column, node).toString()));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), editor);
+    }
+
     // The ventilation as the user leaves it (the code requirement, the ERV/HRV settings and a
     // quantity in the ventilation grid), then File > Save before a job number was given: the
     // refusal brings the customer editor forward, the number is typed there and the job saved.

@@ -555,7 +555,7 @@ store::ActiveFormInfo MainWindow::ActiveForm() const
 void MainWindow::SaveActiveEditor()
 {
     if (auto* editor = qobject_cast<ItemEditor*>(activeEditor()))
-        editor->SaveNode();
+        editor->SaveShown();
 }
 
 void MainWindow::ShowCustomerEditor(bool focusJobNumber)
