@@ -528,6 +528,98 @@ private slots:
         QCOMPARE(ombrelta::testing::FrontEditor(*m_window), editor);
     }
 
+    // An entry left in the editor in front (Tab, not saved yet), then a tree command on an item
+    // highlighted by the tree's keys but not opened: the entry is kept in the working job, with
+    // the item it was typed for wherever the command put it, and a copy of the item in front
+    // is a copy of what it shows.
+    void anEntryInFrontIsKeptByEveryTreeCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("front");
+        const std::pair<const char*, const char*> rows[] = {
+            {"cut and paste", "infiltration"},
+            {"cut and paste", "window"},
+            {"copy and paste", "window"},
+            {"add zone, rooms moved", "infiltration"},
+            {"add zone, rooms moved", "room"},
+            {"remove another system", "infiltration"},
+        };
+        for (const auto& [command, front] : rows)
+            QTest::addRow("%s: %s", command, front) << QString::fromLatin1(command) << QString::fromLatin1(front);
+    }
+    void anEntryInFrontIsKeptByEveryTreeCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, front);
+        start();
+        const Fixture f = buildRoom();
+        QString other;
+        if (command.startsWith(QLatin1String("remove"))) {
+            ui().answer(MsgAnswer::Yes);
+            other = add(QStringLiteral("n0"), "ItemSystem");
+            QCOMPARE(items().item(other).tag, QStringLiteral("system"));
+        }
+        // The item, the box, what is typed, and where it is stored.
+        struct Entry {
+            QString key;
+            QString box;
+            QString typed;
+            QString table;
+            QString column;
+        };
+        const QHash<QString, Entry> entries{
+            {QStringLiteral("infiltration"), {QStringLiteral("n2"), gui::ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("3"),
+                                              QStringLiteral("IVDSettings"), QStringLiteral("Fireplaces")}},
+            {QStringLiteral("window"), {f.window, gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("6"), QStringLiteral("Nodes"),
+                                        QStringLiteral("Width")}},
+            {QStringLiteral("room"), {QStringLiteral("n5"), gui::ArrayName(QStringLiteral("cD1"), 7), QStringLiteral("11"),
+                                      QStringLiteral("Nodes"), QStringLiteral("Height")}},
+        };
+        const Entry entry = entries.value(front);
+        press(entry.key);
+        QCOMPARE(frontItem(), entry.key);
+        type(entry.box, entry.typed);
+        QCOMPARE(boxText(entry.box), entry.typed);
+        ui().shown.clear();
+
+        // The item that holds the entry after the command.
+        QString holder = entry.key == QLatin1String("n2") ? QStringLiteral("n2") : QString();
+        if (command == QLatin1String("cut and paste") || command == QLatin1String("copy and paste")) {
+            items().select(f.window);
+            trigger(command.startsWith(QLatin1String("cut")) ? "mnuTreeCut" : "mnuTreeCopy");
+            items().select(f.unfinished);
+            trigger("mnuTreePaste");
+            QCOMPARE(items().childKeys(f.unfinished).size(), 1);
+            QCOMPARE(items().contains(f.window), command.startsWith(QLatin1String("copy")));
+            if (front == QLatin1String("window"))
+                holder = items().childKeys(f.unfinished).first();
+        } else if (command.startsWith(QLatin1String("add zone"))) {
+            ui().answer(MsgAnswer::Yes);
+            const QString zone = add(QStringLiteral("n1"), "ItemZone");
+            QCOMPARE(items().item(zone).tag, QStringLiteral("zone"));
+            QVERIFY2(shownTexts().startsWith(QStringLiteral("This system already has rooms.")), qPrintable(shownTexts()));
+            if (front == QLatin1String("room")) {
+                QCOMPARE(items().childKeys(zone).size(), 1);
+                holder = items().childKeys(zone).first();
+            }
+        } else {
+            items().select(other);
+            trigger("mnuTreeDelete");
+            QVERIFY2(shownTexts().startsWith(QStringLiteral("Are you sure you want to remove")), qPrintable(shownTexts()));
+            QVERIFY(!items().contains(other));
+        }
+        QVERIFY(!holder.isEmpty());
+        const int node = ombrelta::store::NodeNumberText(holder).toInt();
+        const QVariant held = stored(QStringLiteral("working"), entry.table, entry.column, node);
+        QVERIFY2(held.isValid() && held.toDouble() == entry.typed.toDouble(), qPrintable(holder + QStringLiteral(" holds ") + held.toString()));
+        // Both stay where they were when it is a copy.
+        if (command.startsWith(QLatin1String("copy"))) {
+            const QVariant original = stored(QStringLiteral("working"), entry.table, entry.column,
+                                             ombrelta::store::NodeNumberText(f.window).toInt());
+            QCOMPARE(original.toDouble(), entry.typed.toDouble());
+        }
+    }
+
     // The ventilation as the user leaves it (the code requirement, the ERV/HRV settings and a
     // quantity in the ventilation grid), then File > Save before a job number was given: the
     // refusal brings the customer editor forward, the number is typed there and the job saved.
