@@ -24,6 +24,7 @@
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::MainWindow;
 using ombrelta::gui::NumericBox;
+using ombrelta::store::MsgAnswer;
 
 // The setup editor as the main window loads it at start-up and shows it for the tree's
 // "Setup" item, driven through its object names.
@@ -268,6 +269,68 @@ private slots:
         QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
         QCOMPARE(description->text(), QString());
         QCOMPARE(description->placeholderText(), QString());
+    }
+
+    // Typed changes to the schedule in the editor, then another schedule comes to it: entering
+    // another schedule box, or typing another Schedule#. The changes are asked about first:
+    // Yes stores them under the schedule they were typed for and shows the other, No lets them
+    // go and shows the other, Cancel keeps them in front, the schedule stored as it was.
+    void typedScheduleChangesAreAskedAboutBeforeAnotherScheduleShows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("answer");
+        for (const char* path : {"another schedule box entered", "another Schedule# typed"}) {
+            for (const auto& [caption, answer] : {std::pair{"Yes", MsgAnswer::Yes}, std::pair{"No", MsgAnswer::No},
+                                                  std::pair{"Cancel", MsgAnswer::Cancel}})
+                QTest::addRow("%s: %s", path, caption) << QString::fromLatin1(path) << int(answer);
+        }
+    }
+    void typedScheduleChangesAreAskedAboutBeforeAnotherScheduleShows()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, answer);
+        showTab(2);
+        box("fpdsduct", 12)->editor()->setFocus();
+        QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+        const auto startingHeight = [this] {
+            return ctx().DbDuct.scalar(QStringLiteral("SELECT starthi FROM sizing WHERE Schedule='3'")).toDouble();
+        };
+        QCOMPARE(startingHeight(), 8.0);
+        // Entering the editor's own boxes asks nothing.
+        typeInto(box("fpdsduct", 1), QStringLiteral("10"));
+        QVERIFY(ui().shown.empty());
+
+        ui().answer(static_cast<MsgAnswer>(answer));
+        if (path.startsWith(QLatin1String("another schedule box")))
+            box("fpdsduct", 13)->editor()->setFocus();
+        else
+            typeInto(box("fpdsduct", 0), QStringLiteral("4"));
+        QVERIFY(!ui().shown.empty());
+        QCOMPARE(ui().shown.front().text,
+                 QStringLiteral("The duct schedule 3 has changes that are not saved. Do you want to save them?"));
+        QCOMPARE(ui().shown.front().buttons, ombrelta::store::MsgButtons::YesNoCancel);
+        QCOMPARE(startingHeight(), answer == int(MsgAnswer::Yes) ? 10.0 : 8.0);
+        if (answer == int(MsgAnswer::Cancel)) {
+            // The focus coming back to the schedule box as the question closes is no new entry.
+            QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(box("fpdsduct", 13)->editor(), &back);
+            QCOMPARE(ui().shown.size(), std::size_t(1));
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+            QCOMPARE(box("fpdsduct", 1)->text(), QStringLiteral("10"));
+            QVERIFY(find<QGroupBox>(QStringLiteral("fraRect"))->isVisible());
+        } else {
+            // Schedule 4, the round return runouts.
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("4"));
+            QVERIFY(find<QGroupBox>(QStringLiteral("fraRound"))->isVisible());
+            if (answer == int(MsgAnswer::Yes))
+                QCOMPARE(ui().lastText(), QStringLiteral("Record Updated!"));
+            // Back on schedule 3, nothing is asked: it shows what it stores.
+            ui().shown.clear();
+            box("fpdsduct", 12)->editor()->setFocus();
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+            QCOMPARE(box("fpdsduct", 1)->text().toDouble(), startingHeight());
+            QVERIFY(ui().shown.empty());
+        }
     }
 
     // Atlanta's delivered tenths show as they are, and a city of one's own takes 20.5 from the
