@@ -68,6 +68,10 @@ void ApplyShrCheck(DefaultsControls& c, bool checked);
 // held. New windows start with it, as the window editor takes a share.
 bool TakeShadeAmount(store::AppContext& ctx, DefaultsControls& c, const QString& text);
 
+// Whether two states of the controls would save the same defaults: every field Save Defaults
+// writes, the motor rating and its unit only where the third blower option uses them.
+bool SameDefaults(const DefaultsControls& a, const DefaultsControls& b);
+
 // The defaults row into the controls, as the setup editor's load shows it.
 void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c);
 // What Save Defaults writes into the defaults row, column by column in writing order. A

@@ -273,6 +273,9 @@ void SetupWindow::Form_Load()
     showCompany();
     showChecks();
     showDefaults();
+    // What the load shows is saved: only what is changed from here on is offered at the exit.
+    readDefaults();
+    m_core.defaultsShown();
     showCities();
     showDuctBoxes();
     showNames();
@@ -783,6 +786,15 @@ QWidget* SetupWindow::buildSystemDefaultsTab()
     column->addLayout(buttons);
     column->addStretch();
     return page;
+}
+
+bool SetupWindow::QueryExit()
+{
+    readDefaults();
+    // An error that stops the question (logged) never keeps the program from ending.
+    bool ends = true;
+    run(QStringLiteral("QueryExit()"), [&] { ends = m_core.QueryExit(); });
+    return ends;
 }
 
 void SetupWindow::vaBtn1_Click(int index)
