@@ -426,6 +426,200 @@ private slots:
         }
     }
 
+    // A grid cell still being typed into (opened by a right click, no Enter, no Tab) when a
+    // command saves the editor in front by a key or a menu: the cell's text is saved with the
+    // rest, in each kind of grid of the editors: the room's gains (a table) and the
+    // ventilation rates (a tree, as the leakage grid is).
+    void aCellBeingTypedIsSavedByEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("grid");
+        for (const char* path : {"File > Save", "Ctrl+S", "Reports...", "System Report"}) {
+            for (const char* grid : {"gains", "ventilation"})
+                QTest::addRow("%s: %s", path, grid) << QString::fromLatin1(path) << QString::fromLatin1(grid);
+        }
+    }
+    void aCellBeingTypedIsSavedByEveryPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, grid);
+        start();
+        ctx().RequiredEntryFlag = false;
+        m_window->NodeClick(QStringLiteral("custinfo"));
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
+                                             "WHERE job = 'working' AND Tag = 'room'"));
+        typeJobNumber(QStringLiteral("J1"));
+
+        // The item, its grid, and where the grid is stored.
+        const bool gains = grid == QLatin1String("gains");
+        const QString key = gains ? QStringLiteral("n5") : QStringLiteral("n3");
+        const QString table = gains ? QStringLiteral("Nodes") : QStringLiteral("IVDSettings");
+        const QString column = gains ? QStringLiteral("roomloads0") : QStringLiteral("Ventcfm");
+        const int node = gains ? 5 : 2;
+        const QString typed = QStringLiteral("73");
+        const auto holds = [&](const QString& job) {
+            static const QRegularExpression cells(QStringLiteral("[\\t\\r\\n]"));
+            return stored(job, table, column, node).toString().split(cells).contains(typed);
+        };
+        press(key);
+        const QString editor = gains ? QStringLiteral("frmRoom") : QStringLiteral("frmInfVentDuct");
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), editor);
+        QVERIFY(!holds(QStringLiteral("working")));
+
+        // The first cell that takes a quantity, opened for typing as a right click opens it.
+        QAbstractItemView* view = nullptr;
+        QModelIndex cell;
+        if (gains) {
+            // A custom row of its own, whose Quantity is typed.
+            auto* addRow = control<QPushButton>(gui::ArrayName(QStringLiteral("vbtadd"), 0));
+            QVERIFY(addRow);
+            addRow->click();
+            auto* custom = control<QTableWidget>(gui::ArrayName(QStringLiteral("vsIL"), 0));
+            QVERIFY(custom && custom->rowCount() > 0);
+            const int row = custom->rowCount() - 1;
+            custom->setCurrentCell(row, 1);
+            custom->editItem(custom->item(row, 1));
+            view = custom;
+        } else {
+            auto* tree = control<QTreeWidget>(QStringLiteral("vsfvent"));
+            QVERIFY(tree);
+            // A quantity column is the grid's column 4, 7 or 10, whatever tree column shows it.
+            const auto quantity = [](const QTreeWidgetItem* item, int c) {
+                const int gridColumn = item->data(c, Qt::UserRole + 2).toInt();
+                return (item->flags() & Qt::ItemIsEditable) && (gridColumn == 4 || gridColumn == 7 || gridColumn == 10);
+            };
+            for (QTreeWidgetItemIterator it(tree); *it && !view; ++it) {
+                for (int c = 0; c < tree->columnCount() && !view; ++c) {
+                    if (!quantity(*it, c))
+                        continue;
+                    tree->setCurrentItem(*it, c);
+                    tree->editItem(*it, c);
+                    view = tree;
+                }
+            }
+        }
+        QVERIFY(view);
+        auto* typing = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(typing);
+        typing->selectAll();
+        QTest::keyClicks(typing, typed);
+        QCOMPARE(typing->text(), typed);
+        ui().shown.clear();
+
+        QString job = QStringLiteral("working");
+        if (path == QLatin1String("File > Save") || path == QLatin1String("Ctrl+S")) {
+            if (path == QLatin1String("File > Save"))
+                trigger("mnuFileSave");
+            else
+                QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(ui().lastText(), QStringLiteral("Saved job J1 successfully!"));
+            job = QStringLiteral("J1");
+        } else if (path == QLatin1String("Reports...")) {
+            QVERIFY(ombrelta::testing::RunReports(*m_window));
+        } else {
+            items().select(QStringLiteral("n5"));
+            trigger("mnuReportsSystem");
+            for (QWidget* sheet : QApplication::topLevelWidgets()) {
+                if (sheet->objectName() == QLatin1String("arSystemReport") || sheet->objectName() == QLatin1String("frmOmbrCheck"))
+                    sheet->close();
+            }
+        }
+        QVERIFY2(holds(job), qPrintable(stored(job, table, column, node).toString()));
+        QCOMPARE(ombrelta::testing::FrontEditor(*m_window), editor);
+    }
+
+    // An entry left in the editor in front (Tab, not saved yet), then a tree command on an item
+    // highlighted by the tree's keys but not opened: the entry is kept in the working job, with
+    // the item it was typed for wherever the command put it, and a copy of the item in front
+    // is a copy of what it shows.
+    void anEntryInFrontIsKeptByEveryTreeCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("front");
+        const std::pair<const char*, const char*> rows[] = {
+            {"cut and paste", "infiltration"},
+            {"cut and paste", "window"},
+            {"copy and paste", "window"},
+            {"add zone, rooms moved", "infiltration"},
+            {"add zone, rooms moved", "room"},
+            {"remove another system", "infiltration"},
+        };
+        for (const auto& [command, front] : rows)
+            QTest::addRow("%s: %s", command, front) << QString::fromLatin1(command) << QString::fromLatin1(front);
+    }
+    void anEntryInFrontIsKeptByEveryTreeCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, front);
+        start();
+        const Fixture f = buildRoom();
+        QString other;
+        if (command.startsWith(QLatin1String("remove"))) {
+            ui().answer(MsgAnswer::Yes);
+            other = add(QStringLiteral("n0"), "ItemSystem");
+            QCOMPARE(items().item(other).tag, QStringLiteral("system"));
+        }
+        // The item, the box, what is typed, and where it is stored.
+        struct Entry {
+            QString key;
+            QString box;
+            QString typed;
+            QString table;
+            QString column;
+        };
+        const QHash<QString, Entry> entries{
+            {QStringLiteral("infiltration"), {QStringLiteral("n2"), gui::ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("3"),
+                                              QStringLiteral("IVDSettings"), QStringLiteral("Fireplaces")}},
+            {QStringLiteral("window"), {f.window, gui::ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("6"), QStringLiteral("Nodes"),
+                                        QStringLiteral("Width")}},
+            {QStringLiteral("room"), {QStringLiteral("n5"), gui::ArrayName(QStringLiteral("cD1"), 7), QStringLiteral("11"),
+                                      QStringLiteral("Nodes"), QStringLiteral("Height")}},
+        };
+        const Entry entry = entries.value(front);
+        press(entry.key);
+        QCOMPARE(frontItem(), entry.key);
+        type(entry.box, entry.typed);
+        QCOMPARE(boxText(entry.box), entry.typed);
+        ui().shown.clear();
+
+        // The item that holds the entry after the command.
+        QString holder = entry.key == QLatin1String("n2") ? QStringLiteral("n2") : QString();
+        if (command == QLatin1String("cut and paste") || command == QLatin1String("copy and paste")) {
+            items().select(f.window);
+            trigger(command.startsWith(QLatin1String("cut")) ? "mnuTreeCut" : "mnuTreeCopy");
+            items().select(f.unfinished);
+            trigger("mnuTreePaste");
+            QCOMPARE(items().childKeys(f.unfinished).size(), 1);
+            QCOMPARE(items().contains(f.window), command.startsWith(QLatin1String("copy")));
+            if (front == QLatin1String("window"))
+                holder = items().childKeys(f.unfinished).first();
+        } else if (command.startsWith(QLatin1String("add zone"))) {
+            ui().answer(MsgAnswer::Yes);
+            const QString zone = add(QStringLiteral("n1"), "ItemZone");
+            QCOMPARE(items().item(zone).tag, QStringLiteral("zone"));
+            QVERIFY2(shownTexts().startsWith(QStringLiteral("This system already has rooms.")), qPrintable(shownTexts()));
+            if (front == QLatin1String("room")) {
+                QCOMPARE(items().childKeys(zone).size(), 1);
+                holder = items().childKeys(zone).first();
+            }
+        } else {
+            items().select(other);
+            trigger("mnuTreeDelete");
+            QVERIFY2(shownTexts().startsWith(QStringLiteral("Are you sure you want to remove")), qPrintable(shownTexts()));
+            QVERIFY(!items().contains(other));
+        }
+        QVERIFY(!holder.isEmpty());
+        const int node = ombrelta::store::NodeNumberText(holder).toInt();
+        const QVariant held = stored(QStringLiteral("working"), entry.table, entry.column, node);
+        QVERIFY2(held.isValid() && held.toDouble() == entry.typed.toDouble(), qPrintable(holder + QStringLiteral(" holds ") + held.toString()));
+        // Both stay where they were when it is a copy.
+        if (command.startsWith(QLatin1String("copy"))) {
+            const QVariant original = stored(QStringLiteral("working"), entry.table, entry.column,
+                                             ombrelta::store::NodeNumberText(f.window).toInt());
+            QCOMPARE(original.toDouble(), entry.typed.toDouble());
+        }
+    }
+
     // The ventilation as the user leaves it (the code requirement, the ERV/HRV settings and a
     // quantity in the ventilation grid), then File > Save before a job number was given: the
     // refusal brings the customer editor forward, the number is typed there and the job saved.

@@ -24,6 +24,7 @@
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::MainWindow;
 using ombrelta::gui::NumericBox;
+using ombrelta::store::MsgAnswer;
 
 // The setup editor as the main window loads it at start-up and shows it for the tree's
 // "Setup" item, driven through its object names.
@@ -268,6 +269,148 @@ private slots:
         QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
         QCOMPARE(description->text(), QString());
         QCOMPARE(description->placeholderText(), QString());
+    }
+
+    // Typed changes to the schedule in the editor, then another schedule comes to it: entering
+    // another schedule box, or typing another Schedule#. The changes are asked about first:
+    // Yes stores them under the schedule they were typed for and shows the other, No lets them
+    // go and shows the other, Cancel keeps them in front, the schedule stored as it was.
+    void typedScheduleChangesAreAskedAboutBeforeAnotherScheduleShows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("answer");
+        for (const char* path : {"another schedule box entered", "another Schedule# typed"}) {
+            for (const auto& [caption, answer] : {std::pair{"Yes", MsgAnswer::Yes}, std::pair{"No", MsgAnswer::No},
+                                                  std::pair{"Cancel", MsgAnswer::Cancel}})
+                QTest::addRow("%s: %s", path, caption) << QString::fromLatin1(path) << int(answer);
+        }
+    }
+    void typedScheduleChangesAreAskedAboutBeforeAnotherScheduleShows()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, answer);
+        showTab(2);
+        box("fpdsduct", 12)->editor()->setFocus();
+        QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+        const auto startingHeight = [this] {
+            return ctx().DbDuct.scalar(QStringLiteral("SELECT starthi FROM sizing WHERE Schedule='3'")).toDouble();
+        };
+        QCOMPARE(startingHeight(), 8.0);
+        // Entering the editor's own boxes asks nothing.
+        typeInto(box("fpdsduct", 1), QStringLiteral("10"));
+        QVERIFY(ui().shown.empty());
+
+        ui().answer(static_cast<MsgAnswer>(answer));
+        if (path.startsWith(QLatin1String("another schedule box")))
+            box("fpdsduct", 13)->editor()->setFocus();
+        else
+            typeInto(box("fpdsduct", 0), QStringLiteral("4"));
+        QVERIFY(!ui().shown.empty());
+        QCOMPARE(ui().shown.front().text,
+                 QStringLiteral("The duct schedule 3 has changes that are not saved. Do you want to save them?"));
+        QCOMPARE(ui().shown.front().buttons, ombrelta::store::MsgButtons::YesNoCancel);
+        QCOMPARE(startingHeight(), answer == int(MsgAnswer::Yes) ? 10.0 : 8.0);
+        if (answer == int(MsgAnswer::Cancel)) {
+            // The focus coming back to the schedule box as the question closes is no new entry.
+            QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(box("fpdsduct", 13)->editor(), &back);
+            QCOMPARE(ui().shown.size(), std::size_t(1));
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+            QCOMPARE(box("fpdsduct", 1)->text(), QStringLiteral("10"));
+            QVERIFY(find<QGroupBox>(QStringLiteral("fraRect"))->isVisible());
+        } else {
+            // Schedule 4, the round return runouts.
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("4"));
+            QVERIFY(find<QGroupBox>(QStringLiteral("fraRound"))->isVisible());
+            if (answer == int(MsgAnswer::Yes))
+                QCOMPARE(ui().lastText(), QStringLiteral("Record Updated!"));
+            // Back on schedule 3, nothing is asked: it shows what it stores.
+            ui().shown.clear();
+            box("fpdsduct", 12)->editor()->setFocus();
+            QCOMPARE(box("fpdsduct", 0)->text(), QStringLiteral("3"));
+            QCOMPARE(box("fpdsduct", 1)->text().toDouble(), startingHeight());
+            QVERIFY(ui().shown.empty());
+        }
+    }
+
+    // Company information typed and not applied, defaults changed and not saved, then the
+    // program ends: they are asked about as the job is. Yes stores them, No lets them go,
+    // Cancel keeps the program running with them shown; what Apply or Save Defaults stored,
+    // or what was not changed, is not asked about.
+    void setupChangesNotSavedAreAskedAboutAtTheExit_data()
+    {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");  // empty: none
+        const QString company = QStringLiteral("Setup holds changes to the company information that are not saved. Do you want to save them?");
+        const QString defaults = QStringLiteral("Setup holds changes to the defaults that are not saved. Do you want to save them?");
+        const QString both = QStringLiteral(
+            "Setup holds changes to the company information and the defaults that are not saved. Do you want to save them?");
+        QTest::newRow("company typed, Yes") << "company" << int(MsgAnswer::Yes) << company;
+        QTest::newRow("defaults changed, Yes") << "defaults" << int(MsgAnswer::Yes) << defaults;
+        QTest::newRow("both, Yes") << "company|defaults" << int(MsgAnswer::Yes) << both;
+        QTest::newRow("both, No") << "company|defaults" << int(MsgAnswer::No) << both;
+        QTest::newRow("company typed, Cancel") << "company" << int(MsgAnswer::Cancel) << company;
+        QTest::newRow("defaults changed, Cancel") << "defaults" << int(MsgAnswer::Cancel) << defaults;
+        QTest::newRow("company applied, defaults saved") << "company|defaults|apply|save" << int(MsgAnswer::Yes) << QString();
+        QTest::newRow("a company box typed back as it was") << "company|undone" << int(MsgAnswer::Yes) << QString();
+        QTest::newRow("nothing changed") << "" << int(MsgAnswer::Yes) << QString();
+    }
+    void setupChangesNotSavedAreAskedAboutAtTheExit()
+    {
+        QFETCH(QString, changes);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        const QStringList made = changes.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        auto* name = find<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0));
+        auto* hour = find<QComboBox>(ArrayName(QStringLiteral("cmbbindata"), 2));
+        QVERIFY(name && hour);
+        if (made.contains(QStringLiteral("company"))) {
+            showTab(0);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Acme HVAC"));
+            if (made.contains(QStringLiteral("undone"))) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Tavik Air"));
+            }
+        }
+        if (made.contains(QStringLiteral("defaults"))) {
+            showTab(5);
+            hour->setCurrentIndex(0);
+            QCOMPARE(hour->currentText(), QStringLiteral("9:00 AM"));
+        }
+        if (made.contains(QStringLiteral("apply"))) {
+            ui().answer(MsgAnswer::Yes);
+            find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 8))->click();
+        }
+        if (made.contains(QStringLiteral("save")))
+            find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 10))->click();
+        ui().shown.clear();
+
+        // The setup answer, then No to a question about the job, should one come.
+        ui().answer(static_cast<MsgAnswer>(answer));
+        ui().answer(MsgAnswer::No);
+        const bool ends = answer != int(MsgAnswer::Cancel);
+        QCOMPARE(m_window->close(), ends);
+        const QString first = ui().shown.empty() ? QString() : ui().shown.front().text;
+        QCOMPARE(first, question);
+        if (!question.isEmpty())
+            QCOMPARE(ui().shown.front().buttons, ombrelta::store::MsgButtons::YesNoCancel);
+        if (!ends) {
+            QVERIFY(m_window->isVisible());
+            QCOMPARE(name->text(), made.contains(QStringLiteral("company")) ? QStringLiteral("Acme HVAC") : QStringLiteral("Tavik Air"));
+            QCOMPARE(hour->currentIndex(), made.contains(QStringLiteral("defaults")) ? 0 : 2);
+        } else {
+            ctx().DbSettings.open(m_data->folder.file(QStringLiteral("settings.mdb")), false);
+        }
+        const bool stored = (answer == int(MsgAnswer::Yes) && !question.isEmpty()) || made.contains(QStringLiteral("apply"));
+        const bool companyStored = stored && made.contains(QStringLiteral("company")) && !made.contains(QStringLiteral("undone"));
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT Company FROM company ORDER BY rowid LIMIT 1")).toString(),
+                 companyStored ? QStringLiteral("Acme HVAC") : QStringLiteral("Tavik Air"));
+        const bool defaultsStored = (stored || made.contains(QStringLiteral("save"))) && made.contains(QStringLiteral("defaults"));
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT DesignTime FROM defaults ORDER BY rowid LIMIT 1")).toInt(),
+                 defaultsStored ? 9 : 15);
     }
 
     // Atlanta's delivered tenths show as they are, and a city of one's own takes 20.5 from the

@@ -2,6 +2,7 @@
 
 #include "job/RecalcFlags.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "job/RemoveItems.h"
 #include "store/Helpers.h"
@@ -120,6 +121,9 @@ void PasteItem(AppContext& ctx)
         const bool cut = clipboard.ClipboardMode == QLatin1String("cut");
         if (!cut && clipboard.ClipboardMode != QLatin1String("copy"))
             return;
+        // What the editor in front shows is saved before the tree changes: a cut reopens the
+        // destination over it, and a copy of the item it shows takes what it shows.
+        SaveActiveForm(ctx);
         {
             TreeCommand command(ctx);
             if (tree.item(source).tag == QLatin1String("skylight"))
@@ -137,8 +141,9 @@ void PasteItem(AppContext& ctx)
             command.commit();
         }
         if (cut) {
-            // The editor in front is not saved on the way: it may show the item just moved. No
-            // editor keeps its item, and the destination opens whole, as a click opens it.
+            // The editor in front was saved before the move; it may show the item just moved, whose
+            // row is rewritten: no editor keeps its item, and the destination opens whole, as a
+            // click opens it.
             ctx.shell().ClearItemKeys();
             ctx.shell().NodeClick(destination);
         } else if (const ActiveFormInfo inFront = ctx.shell().ActiveForm();

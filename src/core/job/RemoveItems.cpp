@@ -5,6 +5,7 @@
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "job/TreeCommand.h"
 
@@ -101,7 +102,6 @@ void RemoveItem(AppContext& ctx)
 {
     QString parent;
     {
-        FlagGuard removing(ctx.RemovingFlag);
         runCommand(ctx, QStringLiteral("RemoveItem()"), [&] {
             ItemTree& tree = ctx.jobTree();
             const QString selected = selectedItem(tree);
@@ -121,6 +121,12 @@ void RemoveItem(AppContext& ctx)
                 + QStringLiteral("This will remove any items under ") + caption + QStringLiteral("!");
             if (ctx.ui().message(question, MsgIcon::Question, MsgButtons::YesNo, programTitle()) != MsgAnswer::Yes)
                 return;
+            // An editor in front that shows an item outside what goes keeps what it shows: the
+            // removal of a system brings the customer editor forward over it. It is saved before
+            // the removal starts, as editors write nothing while an item is being removed.
+            if (!holdsItemInFront(ctx, tree, selected))
+                SaveActiveForm(ctx);
+            FlagGuard removing(ctx.RemovingFlag);
             ctx.RequiredEntryFlag = false;
             TreeCommand command(ctx);
             const bool system = tree.item(selected).tag == QLatin1String("system");

@@ -41,12 +41,19 @@ void LoadCompany(store::AppContext& ctx)
     ctx.Company.loaded = true;
 }
 
-bool ApplyCompany(store::AppContext& ctx)
+bool CompanyUnsaved(const store::AppContext& ctx)
 {
-    if (ctx.ui().message(QStringLiteral("Are you sure you want to update the company data?"), store::MsgIcon::Question,
-                         store::MsgButtons::YesNo)
-        != store::MsgAnswer::Yes)
-        return false;
+    store::CompanyBoxes stored;
+    ReadCompany(ctx, stored);
+    for (int i = 0; i < store::CompanyBoxes::kCount; ++i) {
+        if (ctx.Company.box(i) != stored.box(i))
+            return true;
+    }
+    return false;
+}
+
+bool WriteCompany(store::AppContext& ctx)
+{
     const bool written = store::trap(ctx, QStringLiteral("frmSetup"), QStringLiteral("vaBtn1_Click()"), [&] {
         const store::Database& db = ctx.DbSettings;
         QVariantList values;
@@ -60,6 +67,16 @@ bool ApplyCompany(store::AppContext& ctx)
     if (!written)
         return false;
     ctx.CompanyName = ctx.Company.company;
+    return true;
+}
+
+bool ApplyCompany(store::AppContext& ctx)
+{
+    if (ctx.ui().message(QStringLiteral("Are you sure you want to update the company data?"), store::MsgIcon::Question,
+                         store::MsgButtons::YesNo)
+            != store::MsgAnswer::Yes
+        || !WriteCompany(ctx))
+        return false;
     ctx.ui().message(QStringLiteral("Updated company data."), store::MsgIcon::Information);
     return true;
 }

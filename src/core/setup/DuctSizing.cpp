@@ -144,6 +144,39 @@ void DuctScheduleEditor::showRow(const QSqlRecord& row, bool fillNumber)
         number = store::TextOf(row.value(QStringLiteral("Schedule")));
     const QString type = store::TextOf(row.value(QStringLiteral("typenumber")));
     typeOption = type == QLatin1String("even") ? 0 : type == QLatin1String("odd") ? 1 : 2;
+    markShown();
+}
+
+void DuctScheduleEditor::markShown()
+{
+    m_shown = {number, description, shape, sizes, typeOption};
+}
+
+bool DuctScheduleEditor::edited() const
+{
+    return description != m_shown.description || shape != m_shown.shape || sizes != m_shown.sizes
+        || typeOption != m_shown.typeOption;
+}
+
+bool DuctScheduleEditor::mayLeave()
+{
+    if (!edited())
+        return true;
+    const QString which = m_shown.number.isEmpty() ? QStringLiteral("being edited") : ScheduleNumberText(m_shown.number);
+    const MsgAnswer answer = m_ctx.ui().message(QStringLiteral("The duct schedule ") + which
+                                                    + QStringLiteral(" has changes that are not saved. Do you want to save them?"),
+                                                MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::No)
+        return true;
+    if (answer != MsgAnswer::Yes)
+        return false;
+    // The edits are saved under the number they were made for, whatever the box now reads.
+    const QString typed = number;
+    number = m_shown.number;
+    const bool saved = AddUpdate();
+    if (!saved)
+        number = typed;
+    return saved;
 }
 
 void DuctScheduleEditor::showMissing(int option)
@@ -155,10 +188,15 @@ void DuctScheduleEditor::showMissing(int option)
     shape = QStringLiteral("Rect.");
     roundShown = false;
     typeOption = option;
+    markShown();
 }
 
 void DuctScheduleEditor::numberChanged(const QString& text)
 {
+    if (!mayLeave()) {
+        number = m_shown.number;
+        return;
+    }
     number = text;
     if (const std::optional<QSqlRecord> row = findSchedule(m_ctx, number))
         showRow(*row, false);
@@ -168,6 +206,8 @@ void DuctScheduleEditor::numberChanged(const QString& text)
 
 void DuctScheduleEditor::RefreshDuctScreen(const QString& scheduleNumber)
 {
+    if (!mayLeave())
+        return;
     if (const std::optional<QSqlRecord> row = findSchedule(m_ctx, scheduleNumber))
         showRow(*row, true);
     else
@@ -179,17 +219,17 @@ void DuctScheduleEditor::shapePicked()
     roundShown = shape != QLatin1String("Rect.");
 }
 
-void DuctScheduleEditor::AddUpdate()
+bool DuctScheduleEditor::AddUpdate()
 {
     const QString key = ScheduleNumberText(number);
     if (key.trimmed().isEmpty()) {
         m_ctx.ui().message(QStringLiteral("The schedule number cannot be blank!"), MsgIcon::Exclamation);
-        return;
+        return false;
     }
     const bool round = shape == QLatin1String("Round");
     if (const std::optional<QString> fault = ScheduleFault(round, sizes)) {
         m_ctx.ui().message(*fault, MsgIcon::Exclamation);
-        return;
+        return false;
     }
     const std::optional<QSqlRecord> row = findSchedule(m_ctx, key);
     QStringList columns;
@@ -207,7 +247,9 @@ void DuctScheduleEditor::AddUpdate()
     WriteRow(m_ctx.DbDuct, QStringLiteral("sizing"), row ? row->value(0) : QVariant(), columns, values);
     number = key;
     noRecord = false;
+    markShown();
     m_ctx.ui().message(row ? QStringLiteral("Record Updated!") : QStringLiteral("Record Added!"), MsgIcon::None);
+    return true;
 }
 
 void DuctScheduleEditor::Delete()

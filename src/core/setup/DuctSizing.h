@@ -56,7 +56,8 @@ std::optional<QString> ScheduleFault(bool round, const std::array<QString, 10>& 
 // The schedule editor of the Duct Sizing tab as plain values.
 class DuctScheduleEditor {
 public:
-    explicit DuctScheduleEditor(store::AppContext& ctx) : m_ctx(ctx) {}
+    // Nothing shown yet is nothing edited.
+    explicit DuctScheduleEditor(store::AppContext& ctx) : m_ctx(ctx) { markShown(); }
 
     QString number;                         // fpdsduct(0) "Schedule#"
     QString description;                    // txtduct(0)
@@ -68,16 +69,26 @@ public:
     int typeOption = 0;                     // optnum: 0 even, 1 odd, 2 all
     bool roundShown = false;                // the round frame; the rectangular one otherwise
 
-    // fpdsduct_Change(0): the typed number's schedule, or "No Current Record".
+    // fpdsduct_Change(0): the typed number's schedule, or "No Current Record". Over edits not
+    // saved, asked first (mayLeave); kept, the number goes back to the schedule edited.
     void numberChanged(const QString& text);
     // The schedule named by a schedule box: shown with its number in "Schedule#", or
-    // "No Current Record" with "Use All numbers" and the number box as it was.
+    // "No Current Record" with "Use All numbers" and the number box as it was. Over edits
+    // not saved, asked first (mayLeave); kept, the editor shows them still.
     void RefreshDuctScreen(const QString& scheduleNumber);
+    // Whether the description, shape, sizes or number choice differ from the schedule as it
+    // was last shown or saved.
+    bool edited() const;
+    // Before another schedule is shown over edits not saved: "The duct schedule N has changes
+    // that are not saved. Do you want to save them?" Yes saves them as Add/Update does, No
+    // lets them go, Cancel keeps them. False when the editor must keep them (Cancel, or a
+    // save refused); true at once without edits.
+    bool mayLeave();
     // cmbduct_Click(8): a shape picked from the list.
     void shapePicked();
     // vaBtn1(11) and vaBtn1(12). Add/Update refuses, with a message and nothing written, a
-    // schedule that could size no duct: see ScheduleFault.
-    void AddUpdate();
+    // schedule that could size no duct: see ScheduleFault; false when refused.
+    bool AddUpdate();
     void Delete();
 
     // fpDuct_Change and fpdsduct_Change(10 to 13): the option written, and a schedule box
@@ -87,6 +98,18 @@ public:
 private:
     void showRow(const QSqlRecord& row, bool fillNumber);
     void showMissing(int option);
+    // What the editor shows now is what the schedule holds: edits start from here.
+    void markShown();
+
+    // The editor as last shown or saved.
+    struct Shown {
+        QString number;
+        QString description;
+        QString shape;
+        std::array<QString, 10> sizes;
+        int typeOption = 0;
+    };
+    Shown m_shown;
 
     store::AppContext& m_ctx;
 };

@@ -227,6 +227,17 @@ QString DefaultsRefusal(store::AppContext& ctx, const DefaultsControls& c)
     return refusal;
 }
 
+bool SameDefaults(const DefaultsControls& a, const DefaultsControls& b)
+{
+    const bool rated = a.blower == 2 || b.blower == 2;
+    return a.designTime == b.designTime && a.loadMonth == b.loadMonth && a.blower == b.blower
+        && (!rated || (a.motorRating == b.motorRating && a.motorUnits == b.motorUnits)) && a.internalGain == b.internalGain
+        && a.heatingSupply == b.heatingSupply && a.shrCooling == b.shrCooling
+        && (a.shrCooling || a.coolingSupply == b.coolingSupply) && a.baseBoard == b.baseBoard && a.shadeKey == b.shadeKey
+        && a.shadePath == b.shadePath && a.shadeAmount == b.shadeAmount && a.wallPrefixes == b.wallPrefixes
+        && a.measure == b.measure;
+}
+
 bool SaveDefaults(store::AppContext& ctx, const DefaultsControls& c)
 {
     // Defaults a new system could not take are refused before anything is written.

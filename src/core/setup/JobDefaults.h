@@ -84,6 +84,10 @@ bool TakeSystemDefault(store::AppContext& ctx, DefaultsControls& c, int index, c
 // every one can be a new system's.
 QString DefaultsRefusal(store::AppContext& ctx, const DefaultsControls& c);
 
+// Whether two states of the controls would save the same defaults: every field Save Defaults
+// writes, the motor rating and its unit only where the third blower option uses them.
+bool SameDefaults(const DefaultsControls& a, const DefaultsControls& b);
+
 // The defaults row into the controls, as the setup editor's load shows it.
 void DefaultsToControls(const QSqlRecord& row, DefaultsControls& c);
 // What Save Defaults writes into the defaults row, column by column in writing order. A

@@ -85,6 +85,36 @@ void SetupEditor::Form_Load()
     names.optName_Click(0);
 }
 
+bool SetupEditor::saveDefaults()
+{
+    if (!SaveDefaults(m_ctx, defaults))
+        return false;
+    m_savedDefaults = defaults;
+    return true;
+}
+
+bool SetupEditor::QueryExit()
+{
+    const bool company = CompanyUnsaved(m_ctx);
+    const bool defaultsToo = defaultsUnsaved();
+    if (!company && !defaultsToo)
+        return true;
+    const QString what = company && defaultsToo ? QStringLiteral("the company information and the defaults")
+                         : company             ? QStringLiteral("the company information")
+                                               : QStringLiteral("the defaults");
+    const store::MsgAnswer answer =
+        m_ctx.ui().message(QStringLiteral("Setup holds changes to ") + what
+                               + QStringLiteral(" that are not saved. Do you want to save them?"),
+                           store::MsgIcon::Question, store::MsgButtons::YesNoCancel);
+    if (answer == store::MsgAnswer::No)
+        return true;
+    if (answer != store::MsgAnswer::Yes)
+        return false;
+    if (company && !WriteCompany(m_ctx))
+        return false;
+    return !defaultsToo || saveDefaults();
+}
+
 void SetupEditor::checkClicked(SetupSwitch which, bool checked)
 {
     checks[at(which)] = checked;

@@ -39,8 +39,18 @@ public:
     bool fpShade_Change(const QString& text) { return TakeShadeAmount(m_ctx, defaults, text); }
     // cD1(0), cD1(2) or cD1(4) of the system defaults committed: false when refused (told).
     bool cD1_Change(int index, const QString& text) { return TakeSystemDefault(m_ctx, defaults, index, text); }
-    // vaBtn1(7) and vaBtn1(10).
-    bool saveDefaults() { return SaveDefaults(m_ctx, defaults); }
+    // vaBtn1(7) and vaBtn1(10); what is saved is what the tabs hold unsaved from then on.
+    bool saveDefaults();
+    // The defaults as the window shows them after the load: nothing unsaved yet.
+    void defaultsShown() { m_savedDefaults = defaults; }
+    // Whether the defaults differ from those last loaded or saved.
+    bool defaultsUnsaved() const { return !SameDefaults(defaults, m_savedDefaults); }
+
+    // The end of the program: company data not applied and defaults not saved are offered
+    // for saving, as the job is: Yes saves them (each as its button does, without its own
+    // question), No lets them go, Cancel stays. False when the program must not end: Cancel,
+    // or a save that failed. Nothing is asked when nothing is unsaved.
+    bool QueryExit();
 
     CityEditor cities;
     NameListEditor names;
@@ -49,6 +59,7 @@ public:
 
 private:
     store::AppContext& m_ctx;
+    DefaultsControls m_savedDefaults;
 };
 
 }  // namespace ombrelta::setup

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -165,8 +166,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
-            m_onFocus();
+        // The box entered, not the focus coming back to it with its window or from a popup: a
+        // question the entry asked must not ask itself again when it closes.
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_onFocus();
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -268,6 +274,9 @@ void SetupWindow::Form_Load()
     showCompany();
     showChecks();
     showDefaults();
+    // What the load shows is saved: only what is changed from here on is offered at the exit.
+    readDefaults();
+    m_core.defaultsShown();
     showCities();
     showDuctBoxes();
     showNames();
@@ -794,6 +803,15 @@ QWidget* SetupWindow::buildSystemDefaultsTab()
     column->addLayout(buttons);
     column->addStretch();
     return page;
+}
+
+bool SetupWindow::QueryExit()
+{
+    readDefaults();
+    // An error that stops the question (logged) never keeps the program from ending.
+    bool ends = true;
+    run(QStringLiteral("QueryExit()"), [&] { ends = m_core.QueryExit(); });
+    return ends;
 }
 
 void SetupWindow::vaBtn1_Click(int index)

@@ -38,6 +38,10 @@ public:
 
     setup::SetupEditor& core() { return m_core; }
 
+    // The program ends: the company data and defaults shown and not saved are offered for
+    // saving. False when the program must not end.
+    bool QueryExit();
+
 private:
     void Form_Load();
     QWidget* buildCompanyTab();

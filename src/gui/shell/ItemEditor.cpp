@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +35,35 @@ ItemEditor::ItemEditor(const QString& windowName, store::AppContext& ctx, Editor
     : QWidget(parent), m_ctx(ctx), m_host(host)
 {
     setObjectName(windowName);
+}
+
+void ItemEditor::SaveShown()
+{
+    CommitOpenCells(this);
+    SaveNode();
+}
+
+void CommitOpenCells(QWidget* window)
+{
+    if (!window)
+        return;
+    bool committed = false;
+    for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>()) {
+        // A cell is opened for typing where it is current; the delegate's own signals commit
+        // and close it, as the delegate does when the cell loses the focus.
+        const QModelIndex cell = grid->currentIndex();
+        QWidget* typing = cell.isValid() ? grid->indexWidget(cell) : nullptr;
+        QAbstractItemDelegate* delegate = cell.isValid() ? grid->itemDelegateForIndex(cell) : nullptr;
+        if (!typing || !delegate)
+            continue;
+        emit delegate->commitData(typing);
+        emit delegate->closeEditor(typing, QAbstractItemDelegate::NoHint);
+        committed = true;
+    }
+    // A grid that rebuilds its rows from an edit hands the edit on once the cell is done with;
+    // the save that follows must find it made.
+    if (committed)
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
 }
 
 void ItemEditor::showEvent(QShowEvent* event)

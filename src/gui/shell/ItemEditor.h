@@ -39,6 +39,9 @@ public:
     virtual void LoadNode(const QString& key) { (void)key; }
     virtual void PopNames() {}
     virtual void SaveNode() {}
+    // Saves what the editor shows, the cell being typed into included: a save that comes by
+    // a key or a menu leaves the cell open, and the cell's text is part of what is shown.
+    void SaveShown();
     // The loads were rolled up by a command of the main window: an editor that shows rolled-up
     // values takes them afresh.
     virtual void RolledUp() {}
@@ -70,6 +73,10 @@ public:
     virtual void PressWallDirection(int direction) = 0;
     virtual void SetWallLength(const QString& text) = 0;
 };
+
+// Gives every grid of the window the text of the cell being typed into, as leaving the cell
+// would, and closes the cell; the edits the grids hand on later are run before it returns.
+void CommitOpenCells(QWidget* window);
 
 // Sets the Tab order of a window's controls to the order its layouts show them: a grid row by
 // row, each row left to right; a form row by row; a box layout in its direction; the contents

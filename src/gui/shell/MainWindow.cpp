@@ -568,7 +568,7 @@ store::ActiveFormInfo MainWindow::ActiveForm() const
 void MainWindow::SaveActiveEditor()
 {
     if (auto* editor = qobject_cast<ItemEditor*>(activeEditor()))
-        editor->SaveNode();
+        editor->SaveShown();
 }
 
 void MainWindow::ShowCustomerEditor(bool focusJobNumber)
@@ -865,6 +865,12 @@ void MainWindow::savePendingEdits()
 void MainWindow::CheckExit(bool& cancel)
 {
     savePendingEdits();
+    // Setup's unsaved company data and defaults are asked about before the job: its Cancel
+    // stays in the program as the job's does.
+    if (auto* setup = qobject_cast<SetupWindow*>(m_windows.value(QStringLiteral("frmSetup")).data()); setup && !setup->QueryExit()) {
+        cancel = true;
+        return;
+    }
     // The save and the close of a big job run to the end, without Cancel: the question's
     // answer has been given.
     ProgressDialog progress(this, false);

@@ -216,24 +216,40 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
     }
 }
 
-TEST_F(RoomFixture, CalculatorValuesAndTheWattsRule)
+// The row's Watts defines its Sensible (Watts x 3.412, ties to even), by the calculator or
+// typed alike; a Sensible typed over it stays through any new Quantity, by either path, until
+// the Watts changes again; a Watts emptied leaves the Sensible it gave.
+TEST_F(RoomFixture, OnlyTheWattsSetsTheSensibleAndATypedSensibleStays)
 {
     open();
     editor->vbtadd_Click(0);
     const int row = in().grids[0].rowCount() - 1;
     const auto cell = [&](int column) { return in().grids[0].cell(row, column); };
-    editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 125);
-    EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("426"));
-    editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 375);
-    EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("1280"));
-    editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 100);
-    editor->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("500"));
-    editor->vsIL_CalcResult(0, row, RoomEditor::Quantity, 2);
-    EXPECT_EQ(cell(RoomEditor::Quantity), QStringLiteral("2"));
-    EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
-    editor->vsIL_CalcResult(0, row, RoomEditor::Watts, 0);
-    EXPECT_TRUE(cell(RoomEditor::Watts).isEmpty());
-    EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
+    const auto enter = [&](bool typed, int column, double value) {
+        if (typed)
+            editor->vsIL_AfterEdit(0, row, column, QString::number(value));
+        else
+            editor->vsIL_CalcResult(0, row, column, value);
+    };
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "calculator");
+        enter(typed, RoomEditor::Watts, 125);
+        EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("426"));
+        enter(typed, RoomEditor::Watts, 375);
+        EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("1280"));
+        enter(typed, RoomEditor::Watts, 100);
+        EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("341"));
+        editor->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("500"));
+        for (const double quantity : {2.0, 7.0}) {
+            enter(typed, RoomEditor::Quantity, quantity);
+            EXPECT_EQ(cell(RoomEditor::Quantity), QString::number(quantity));
+            EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("500"));
+        }
+        EXPECT_EQ(editor->UpdateTotals().first, 7 * 500);
+        enter(typed, RoomEditor::Watts, 0);
+        EXPECT_TRUE(cell(RoomEditor::Watts).isEmpty());
+        EXPECT_EQ(cell(RoomEditor::Sensible), QStringLiteral("500"));
+    }
 }
 
 // The calculator's result goes into the cell rounded half up to 2 decimals, except in

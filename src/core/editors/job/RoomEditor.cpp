@@ -325,7 +325,9 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
 
 void RoomEditor::followWatts(int grid, int row, int column)
 {
-    if (column != Quantity && column != Watts)
+    // Only the row's rating defines its Sensible: a count of units changes neither, so a
+    // Sensible typed over the rating's figure stays through a new Quantity.
+    if (column != Watts)
         return;
     const store::Grid& g = m_in.shown.grids[static_cast<std::size_t>(grid)];
     const double watts = Val(g.cell(row, Watts));

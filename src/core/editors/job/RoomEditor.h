@@ -51,7 +51,7 @@ public:
     void SSTab1_Click(int tab);
 
     // A grid cell given a value through its calculator (columns 1 to 5): rounded to 2
-    // decimals, 0 empties it; a Quantity or Watts change with Watts given sets Sensible. A
+    // decimals, 0 empties it; a Watts change with Watts given sets Sensible. A
     // Quantity with decimals is refused (told, the cell unchanged).
     void vsIL_CalcResult(int grid, int row, int column, double value);
     // Typing into a cell has ended: the typed text is checked, then the totals follow.
@@ -74,7 +74,8 @@ protected:
 private:
     void checkDimensions();
     void setCell(int grid, int row, int column, const QString& text);
-    // A Quantity or Watts change with Watts given sets the row's Sensible to Watts x 3.412.
+    // A Watts change with Watts given sets the row's Sensible to Watts x 3.412; a Quantity
+    // change leaves it.
     void followWatts(int grid, int row, int column);
 
     Staged<Inputs> m_in;
