@@ -172,18 +172,23 @@ private slots:
                               {ombrelta::store::NodeNumberText(wall).toInt()});
         auto* width = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 0));
         auto* height = control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1));
-        type(width, QStringLiteral("99"));
-        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
-        // 99 x 99 is refused when the entry is committed; the box keeps the height it had.
+        type(width, QStringLiteral("25"));
+        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 25.0);
+        // 25 x 99 is refused when the entry is committed; the box keeps the height it had.
         type(height, QStringLiteral("99"));
-        QCOMPARE(ui().lastText(), QStringLiteral("The windows and doors of this wall would add up to 9801 sq ft, more than the wall's "
+        QCOMPARE(ui().lastText(), QStringLiteral("The windows and doors of this wall would add up to 2475 sq ft, more than the wall's "
                                                  "gross area of 270 sq ft."));
         QCOMPARE(height->text(), QString());
         QCOMPARE(rowValue(window, QStringLiteral("Height")).toDouble(), 0.0);
+        // Glass wider than its wall is refused as well, before it has a height.
+        type(width, QStringLiteral("31"));
+        QCOMPARE(ui().lastText(), QStringLiteral("A window or door of this wall would be 31 ft wide, wider than the wall's length of "
+                                                 "30 ft."));
+        QCOMPARE(width->text(), QStringLiteral("25"));
         type(width, QStringLiteral("-5"));
         QCOMPARE(ui().lastText(), QStringLiteral("Window Width cannot be negative. Please enter 0 or more."));
-        QCOMPARE(width->text(), QStringLiteral("99"));
-        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 99.0);
+        QCOMPARE(width->text(), QStringLiteral("25"));
+        QCOMPARE(rowValue(window, QStringLiteral("Width")).toDouble(), 25.0);
     }
 
     void windowPresetFillsBothSizesAndSunScreenZeroIsRefused()

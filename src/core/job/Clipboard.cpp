@@ -1,5 +1,7 @@
 #include "job/Clipboard.h"
 
+#include <QSqlRecord>
+
 #include "job/RecalcFlags.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
@@ -8,6 +10,7 @@
 #include "store/Helpers.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
+#include "job/TreeQueries.h"
 
 namespace ombrelta::store {
 
@@ -51,6 +54,32 @@ bool allowedUnder(const QString& source, const QString& destination, bool hasRoo
     return false;
 }
 
+// What the destination wall or ceiling would hold with the opening pasted or dropped there: a
+// copy adds one, a move (a cut, a drag) brings the opening from where it stands.
+QString openingRefusal(AppContext& ctx, const QString& source, const QString& destination)
+{
+    const auto sizes = [&](int node) {
+        return ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT Tag, Width, Height, Length FROM Nodes WHERE job = ? AND Node = ? LIMIT 1"), {workingJob(), node});
+    };
+    const int node = NodeNumberText(source).toInt();
+    const std::optional<QSqlRecord> opening = sizes(node);
+    const std::optional<QSqlRecord> host = sizes(NodeNumberText(destination).toInt());
+    if (!opening || !host)
+        return QString();
+    const ItemClipboard& clipboard = ctx.jobTree().clipboard();
+    const bool copy = clipboard.ClipboardKey == source && clipboard.ClipboardMode == QLatin1String("copy");
+    std::vector<OpeningSize> openings = OpeningSizes(ctx, NodeNumberText(destination).toInt());
+    if (!copy)
+        std::erase_if(openings, [&](const OpeningSize& o) { return o.node == node; });
+    openings.push_back({copy ? 0 : node, NumberOf(opening->value(QStringLiteral("Width"))),
+                        NumberOf(opening->value(QStringLiteral("Height")))});
+    const bool wall = TextOf(host->value(QStringLiteral("Tag"))) == QLatin1String("wall");
+    return OpeningsFitRefusal(TextOf(host->value(QStringLiteral("Tag"))),
+                              NumberOf(host->value(wall ? QStringLiteral("Length") : QStringLiteral("Width"))),
+                              NumberOf(host->value(wall ? QStringLiteral("Height") : QStringLiteral("Length"))), openings);
+}
+
 }  // namespace
 
 void CutItem(AppContext& ctx)
@@ -86,10 +115,19 @@ bool CanPaste(AppContext& ctx, const QString& source, const QString& destination
             "Rooms cannot be pasted directly into the system on a zoned system. Paste into a zone instead.");
         return false;
     }
-    if (allowedUnder(sourceTag, destinationTag, hasRoom, hasZone))
-        return true;
-    message = QStringLiteral("Sorry, that is not a valid destination for a ") + sourceTag + QStringLiteral(".");
-    return false;
+    if (!allowedUnder(sourceTag, destinationTag, hasRoom, hasZone)) {
+        message = QStringLiteral("Sorry, that is not a valid destination for a ") + sourceTag + QStringLiteral(".");
+        return false;
+    }
+    // An opening pasted or dropped into a wall or ceiling passes the judge its editors pass.
+    if (destinationTag == QLatin1String("wall") || destinationTag == QLatin1String("ceiling")) {
+        const QString refusal = openingRefusal(ctx, source, destination);
+        if (!refusal.isEmpty()) {
+            message = refusal;
+            return false;
+        }
+    }
+    return true;
 }
 
 void PasteItem(AppContext& ctx)

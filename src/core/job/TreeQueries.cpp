@@ -328,6 +328,46 @@ bool OpeningsExceedHost(double openings, double hostArea)
     return RoundTo(openings, 2) > RoundTo(hostArea, 2);
 }
 
+std::vector<OpeningSize> OpeningSizes(AppContext& ctx, int host)
+{
+    std::vector<OpeningSize> sizes;
+    for (const QSqlRecord& row : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Node, Width, Height FROM Nodes WHERE job = ? AND Parent = ? ORDER BY rowid"), {workingJob(), host}))
+        sizes.push_back({static_cast<int>(NumberOf(row.value(0))), NumberOf(row.value(1)), NumberOf(row.value(2))});
+    return sizes;
+}
+
+QString OpeningsFitRefusal(const QString& hostTag, double first, double second, const std::vector<OpeningSize>& openings)
+{
+    const bool wall = hostTag == QLatin1String("wall");
+    if (!wall && hostTag != QLatin1String("ceiling"))
+        return QString();
+    const auto past = [](double size, double bound) {
+        return bound > 0 && (Roundable(size, 2) && Roundable(bound, 2) ? RoundTo(size, 2) > RoundTo(bound, 2) : size > bound);
+    };
+    const auto text = [](double x) { return QString::number(RoundTo(x, 2), 'g', 15); };
+    double total = 0;
+    for (const OpeningSize& o : openings)
+        total += o.width * o.height;
+    const double area = first * second;
+    if (OpeningsExceedHost(total, area))
+        return wall ? QStringLiteral("The windows and doors of this wall would add up to %1 sq ft, more than the wall's gross "
+                                     "area of %2 sq ft.")
+                          .arg(text(total), text(area))
+                    : QStringLiteral("The skylights of this ceiling would add up to %1 sq ft, more than the ceiling's area of "
+                                     "%2 sq ft.")
+                          .arg(text(total), text(area));
+    for (const OpeningSize& o : openings) {
+        if (wall && past(o.width, first))
+            return QStringLiteral("A window or door of this wall would be %1 ft wide, wider than the wall's length of %2 ft.")
+                .arg(text(o.width), text(first));
+        if (wall && past(o.height, second))
+            return QStringLiteral("A window or door of this wall would be %1 ft high, higher than the wall's height of %2 ft.")
+                .arg(text(o.height), text(second));
+    }
+    return QString();
+}
+
 QString GetParentID(AppContext& ctx, const QString& key)
 {
     return trapped<QString>(ctx, QStringLiteral("modMain"), QStringLiteral("GetParentID()"), QString(), [&] {

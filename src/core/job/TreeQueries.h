@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QSqlRecord>
 #include <QString>
 
@@ -92,6 +94,22 @@ double OpeningHostArea(const QSqlRecord& row);
 // Whether openings of that summed area (sq ft) take more than their wall's or ceiling's area
 // (both to 2 decimals). A wall or ceiling without area yet is not over: its size is missing.
 bool OpeningsExceedHost(double openings, double hostArea);
+
+// An opening under a wall or ceiling with its size in feet.
+struct OpeningSize {
+    int node = 0;
+    double width = 0;
+    double height = 0;
+};
+// The windows and doors of a wall, the skylights of a ceiling, in stored order.
+std::vector<OpeningSize> OpeningSizes(AppContext& ctx, int host);
+// The one judge of a wall's or ceiling's openings against its sizes, whichever side changes
+// (an opening's size, the wall's or ceiling's, a paste or drop): the sentence that refuses the
+// state, empty while it holds. A wall ("wall": first its Length, then its Height) holds its
+// windows and doors within its gross area, none wider than it is long nor taller than it is
+// high; a ceiling ("ceiling": Width, Length) its skylights within its area. A size not given
+// yet (0) is not judged: the item is not complete.
+QString OpeningsFitRefusal(const QString& hostTag, double first, double second, const std::vector<OpeningSize>& openings);
 
 // Tree queries on the job tree (or, where given, another tree such as the summary tree).
 // Unless DebugMode is on, their errors are logged under "modMain" and they return "".

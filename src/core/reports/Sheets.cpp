@@ -756,9 +756,12 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     const QString prefixText = rows.text(node, QStringLiteral("nameprefix"));
     const QStringList name = nameLines(sheet, prefix, (prefixText.isEmpty() ? QString() : prefixText + QLatin1Char(' ')) +
                                                           rows.text(node, QStringLiteral("Name")));
+    // A rated window's or skylight's U-value is the one its heating load is taken with (the
+    // rating with its correction, a skylight's with its curb and shaft), so that the line
+    // multiplies out; the rating alone is its editor's.
     QString uvalue;
     if (element)
-        uvalue = BoolOf(rows.value(node, QStringLiteral("isNFRC"))) ? storedText(rows, node, "NFRCuvalue")
+        uvalue = BoolOf(rows.value(node, QStringLiteral("isNFRC"))) ? storedText(rows, node, "HTGuValue")
                                                                           : storedText(rows, node, "UValue");
     // An element's line shows the quantity and multipliers its loads were taken over, so that
     // each multiplier times the area gives the load beside it.

@@ -3,14 +3,17 @@
 #include <functional>
 #include <map>
 
+#include "calc/airflow/infiltration/Infiltration.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/Rollup.h"
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"
+#include "editors/opaque/CeilingEditor.h"
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
 #include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
 #include "editors/openings/WindowEditor.h"
 #include "job/AddItems.h"
 #include "job/Clipboard.h"
@@ -26,10 +29,12 @@ using ombrelta::calc::elements::ElementLoadServices;
 using ombrelta::editors::job::CustomerEditor;
 using ombrelta::editors::job::RoomEditor;
 using ombrelta::editors::job::SystemEditor;
+using ombrelta::editors::opaque::CeilingEditor;
 using ombrelta::editors::opaque::FloorEditor;
 using ombrelta::editors::opaque::PickerState;
 using ombrelta::editors::opaque::WallEditor;
 using ombrelta::editors::openings::DoorEditor;
+using ombrelta::editors::openings::SkylightEditor;
 using ombrelta::editors::openings::WindowEditor;
 
 namespace {
@@ -487,5 +492,227 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
 INSTANTIATE_TEST_SUITE_P(EveryWay, UncomputedFloor,
                          ::testing::Values(Unworkable::OffTheCharts, Unworkable::StoredPartitionWtd,
                                            Unworkable::ConstructionGone));
+// The curb's and the light shaft's constructions set a rated skylight's U-value: a choice in
+// either list is saved and the skylight recomputed at once, as a fresh one would be, and the
+// report prints the new figures, not the last.
+TEST_F(ChildLoads, ACurbOrShaftConstructionChosenReachesTheSkylightAtOnce)
+{
+    set(skylight, QStringLiteral("skyhaslight"), 1);
+    set(skylight, QStringLiteral("skylightheight"), 2);
+    set(skylight, QStringLiteral("skylightrvalue"), 4);
+    services->GetDBData(skylight);
+    services->CalcElementLoad(skylight);
+    SkylightEditor editor(ctx);
+    editor.rebuildChecker = [](const QString&) {};
+    editor.Form_Load();
+    struct Case {
+        int list;
+        const char* construction;
+        const char* column;
+    };
+    const Case cases[] = {{0, "Wood Curb", "skycurbconst"},
+                          {0, "Uninsulated Metal Curb", "skycurbconst"},
+                          {1, "Plywood Shaft", "SkylightConst"},
+                          {1, "Framed Shaft, Gypsum, R-19", "SkylightConst"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.construction);
+        open(editor, skylight);
+        const Held before = held();
+        editor.Combo1_Change(c.list, QString::fromLatin1(c.construction));
+        EXPECT_EQ(value(skylight, QString::fromLatin1(c.column)).toString(), QString::fromLatin1(c.construction));
+        const QVariantList changed = held().at(skylight);
+        EXPECT_NE(changed, before.at(skylight));
+        // What a fresh calculation of the skylight and its ceiling gives.
+        services->GetDBData(skylight);
+        services->CalcElementLoad(skylight);
+        EXPECT_EQ(held().at(skylight), changed);
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
+// Glass and a door in a partition wall stand between two spaces: their heat flows with the
+// partition's WTD and STD, not the outdoor differences, no sun reaches them, and the door lets
+// no outdoor air into the system. A door lets in outdoor air only in a season its room is
+// served in. Each state is reached through the editors; the element loads are those a fresh
+// calculation gives, and the door air flows the system counts (its infiltration sum) are those
+// the door editor's boxes show.
+TEST_F(ChildLoads, OpeningsInAPartitionWallTakeItsDifferencesAndLetInNoOutdoorAir)
+{
+    open(*doorEditor, door);
+    doorEditor->cmbDinf_Change(0, QStringLiteral("Automatic Sliding Door (42sqft), no Vestibule"));
+    doorEditor->fpDS3_Change(2, QStringLiteral("10"));
+    doorEditor->SaveNode();
+    const double traffic[2] = {stored(door, "DoorInfCfmHtg"), stored(door, "DoorInfCfmClg")};
+    ASSERT_GT(traffic[0], 300);
+    ASSERT_GT(traffic[1], 150);
+    const double outdoorDoorHeat = stored(door, "HeatLoad");
+
+    struct Case {
+        const char* state;
+        std::function<void()> reach;
+        bool partition;
+        bool heated;
+        bool cooled;
+    };
+    const auto wallPartition = [&](bool on) {
+        open(*wallEditor, wall);
+        wallEditor->chkPart_Click(on);
+        if (on) {
+            wallEditor->fpDS3_Change(2, QStringLiteral("10"));
+            wallEditor->fpDS3_Change(3, QStringLiteral("20"));
+        }
+    };
+    const auto spaceType = [&](const char* type) {
+        open(*room, QStringLiteral("n5"));
+        room->Combo2_Click(QString::fromLatin1(type));
+    };
+    const Case cases[] = {
+        {"outside wall", [&] { wallPartition(false); }, false, true, true},
+        {"partition wall", [&] { wallPartition(true); }, true, true, true},
+        {"back to an outside wall", [&] { wallPartition(false); }, false, true, true},
+        {"Unconditioned Area", [&] { spaceType("Unconditioned Area"); }, false, false, false},
+        {"Heated, not Cooled Area", [&] { spaceType("Heated, not Cooled Area"); }, false, true, false},
+        {"Cooled, not Heated Area", [&] { spaceType("Cooled, not Heated Area"); }, false, false, true},
+        {"partition wall in a Conditioned Area", [&] { spaceType("Conditioned Area"); wallPartition(true); }, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.reach();
+        expectNothingStale("at once");
+        if (c.partition) {
+            // 20 sq ft of glass and 20.0 sq ft of door at the WTD of 20; the cooling at the STD
+            // of 10 with no sun.
+            EXPECT_EQ(stored(window, "HeatLoad"), store::RoundHalfEven(20 * stored(window, "HTGuValue") * 20));
+            EXPECT_EQ(stored(door, "HeatLoad"), store::RoundHalfEven(20.0 * stored(door, "HTGuValue") * 20));
+            EXPECT_EQ(stored(window, "CPSF"), 0);
+            EXPECT_EQ(stored(window, "CPSFNorth"), 0);
+            EXPECT_EQ(stored(door, "CLGHTM"), 10);
+            EXPECT_EQ(stored(door, "CoolLoadSens"), store::RoundTo(20.0 * store::RoundTo(10 * stored(door, "HTGuValue"), 1), 0));
+            EXPECT_LT(stored(door, "HeatLoad"), outdoorDoorHeat);
+        } else if (c.heated) {
+            EXPECT_EQ(stored(door, "HeatLoad"), outdoorDoorHeat);
+            EXPECT_GT(stored(window, "CPSF"), 0);
+        }
+        const bool outdoorAir = !c.partition;
+        double heating = -1;
+        double cooling = -1;
+        ombrelta::airflow::infiltration::SumDoorFlows(ctx, 1, heating, cooling);
+        EXPECT_DOUBLE_EQ(heating, outdoorAir && c.heated ? traffic[0] : 0);
+        EXPECT_DOUBLE_EQ(cooling, outdoorAir && c.cooled ? traffic[1] : 0);
+        open(*doorEditor, door);
+        EXPECT_DOUBLE_EQ(store::Val(doorEditor->cfmShown(true)), heating);
+        EXPECT_DOUBLE_EQ(store::Val(doorEditor->cfmShown(false)), cooling);
+        // The traffic typed is kept, to count again where the door lets outdoor air in.
+        EXPECT_DOUBLE_EQ(stored(door, "DoorInfCfmHtg"), traffic[0]);
+        EXPECT_EQ(doorEditor->inputs().inf.entrances, QStringLiteral("10"));
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
+// A wall holds its windows and doors within its gross area, none wider than it is long nor
+// higher than it is high, and a ceiling its skylights within its area, whichever side a size
+// is changed from: the wall's or ceiling's editor, an opening's editor, a paste. Each path is
+// refused with the same sentence, and the boxes, the rows and the loads keep what they held.
+// The 30 x 9 ft wall holds a 4 x 5 ft window and a 3 x 6.67 ft door (40.01 sq ft); the
+// 30 x 40 ft ceiling a 2 x 4 ft skylight.
+TEST_F(ChildLoads, OpeningsNeverOutgrowTheirWallOrCeilingFromEitherSide)
+{
+    CeilingEditor ceilingEditor(ctx);
+    ceilingEditor.rebuildChecker = [](const QString&) {};
+    const QString smallWall = added(QStringLiteral("n5"), store::AddWall);
+    open(*wallEditor, smallWall);
+    wallEditor->vaBtn1_Click(4);
+    wallEditor->fpDS3_Change(0, QStringLiteral("10"));
+    wallEditor->fpDS3_Change(1, QStringLiteral("4"));
+    const auto smallWallOpenings = children(smallWall).size();
+    const QString higher = QStringLiteral("A window or door of this wall would be 6.67 ft high, higher than the wall's height of 6 ft.");
+    const QString area = QStringLiteral("The windows and doors of this wall would add up to 40.01 sq ft, more than the wall's gross "
+                                        "area of 39.6 sq ft.");
+    const QString skylights = QStringLiteral("The skylights of this ceiling would add up to 8 sq ft, more than the ceiling's area of "
+                                             "4 sq ft.");
+    const QString windowWider = QStringLiteral("A window or door of this wall would be 31 ft wide, wider than the wall's length of 30 ft.");
+    const QString doorHigher = QStringLiteral("A window or door of this wall would be 10 ft high, higher than the wall's height of 9 ft.");
+    const QString pasted = QStringLiteral("A window or door of this wall would be 5 ft high, higher than the wall's height of 4 ft.");
+    struct Case {
+        const char* path;
+        std::function<void()> open;
+        std::function<void()> enter;
+        const QString* refused;  // nullptr: taken
+    };
+    const auto wallOpen = [&] { open(*wallEditor, wall); };
+    const Case cases[] = {
+        {"wall height below the door's", wallOpen, [&] { wallEditor->fpDS3_Change(1, QStringLiteral("6")); }, &higher},
+        {"wall area below its openings'", wallOpen, [&] { wallEditor->fpDS3_Change(0, QStringLiteral("4.4")); }, &area},
+        {"ceiling area below its skylight's", [&] { open(ceilingEditor, ceiling); },
+         [&] { ceilingEditor.fpDS4_Change(1, QStringLiteral("0.1")); }, &skylights},
+        {"window wider than its wall", [&] { open(*windowEditor, window); },
+         [&] { windowEditor->fpDS3_Change(0, QStringLiteral("31")); }, &windowWider},
+        {"door higher than its wall", [&] { open(*doorEditor, door); },
+         [&] { doorEditor->fpDS3_Change(1, QStringLiteral("10")); }, &doorHigher},
+        {"window pasted into a wall too small", [&] { tree().select(window); },
+         [&] {
+             store::CopyItem(ctx);
+             tree().select(smallWall);
+             store::PasteItem(ctx);
+         },
+         &pasted},
+        {"wall shrunk where its openings still fit", wallOpen, [&] { wallEditor->fpDS3_Change(0, QStringLiteral("25")); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        c.open();
+        const Held before = held();
+        const double wallLength = stored(wall, "Length");
+        ui.shown.clear();
+        c.enter();
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+            EXPECT_EQ(stored(wall, "Length"), 25);
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_EQ(ui.lastText(), *c.refused);
+        EXPECT_EQ(held(), before);
+        EXPECT_EQ(stored(wall, "Length"), wallLength);
+        EXPECT_EQ(stored(wall, "Height"), 9);
+        EXPECT_EQ(stored(ceiling, "Width") * stored(ceiling, "Length"), 1200);
+        EXPECT_EQ(stored(window, "Width"), 4);
+        EXPECT_EQ(stored(door, "Height"), 6.67);
+        EXPECT_EQ(children(smallWall).size(), smallWallOpenings);
+    }
+    // The refused boxes show what the rows hold.
+    EXPECT_EQ(windowEditor->inputs().width, QStringLiteral("4"));
+    EXPECT_EQ(doorEditor->inputs().height, QStringLiteral("6.67"));
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
+// "Htg U-Value" shows the U-value the heating load is taken with, every digit the report
+// prints: a rated skylight's is its rating with its curb (0.5 + 1.5 x 1 / 7), a window's its
+// glass's with its correction.
+TEST_F(ChildLoads, TheHtgUValueBoxesShowTheUTheLoadUses)
+{
+    set(skylight, QStringLiteral("skycurbrvalue"), 7);
+    SkylightEditor skylightEditor(ctx);
+    skylightEditor.rebuildChecker = [](const QString&) {};
+    skylightEditor.Form_Load();
+    open(skylightEditor, skylight);
+    skylightEditor.selectionStep();
+    open(*windowEditor, window);
+    windowEditor->selectionStep();
+    struct Case {
+        const char* box;
+        QString shown;
+        QString key;
+    } cases[] = {{"skylight", skylightEditor.fpdsinputShown(0), skylight}, {"window", windowEditor->htgUShown(), window}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const double u = stored(c.key, "HTGuValue");
+        ASSERT_GT(u, 0);
+        EXPECT_NEAR(store::Val(c.shown), u, 1e-9);
+        // The box times the item's area and HTD gives its heating load.
+        EXPECT_NEAR(store::Val(c.shown) * stored(c.key, "Width") * stored(c.key, "Height") * 67.9, stored(c.key, "HeatLoad"), 0.5);
+    }
+    EXPECT_NEAR(stored(skylight, "HTGuValue"), 0.5 + 1.5 / 7, 1e-12);
+}
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
     const std::vector<QStringList> expected = {
         texts({"Office", "", "", "", "", "", "300", "100", "400", ""}),
         texts({"    N A wall", "0.09", "88", "4.998", "2", "440", "176", "", "176", "Frame|R-13"}),
-        texts({"        Front", "0.3", "12", "21", "41.67", "252", "500", "", "500", "Double|Clear"}),
+        texts({"        Front", "0.35", "12", "21", "41.67", "252", "500", "", "500", "Double|Clear"}),
         texts({"    b roof", "0.03", "", "", "", "", "", "", "0", ""}),
         texts({"    C slab", "", "80", "30", "0", "2400", "0", "", "0", "Slab|R-10"}),
     };
@@ -80,6 +80,12 @@ TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
         32;   30;     door;   Entry;     3;     6.75;   \N;     \N;   \N;      0.4;       0.4;    \N;     513;      70
         33;   20;     floor;  Slab;      \N;    \N;     70;     1;    \N;      0.857;     0.857;  53.991; 3779;     0
     )");
+    // A rated skylight on its curb: rating 0.5, the U-value its load is taken with 0.565.
+    addNodes(R"(
+        Node; Parent; Tag;      Name; Width; Height; isNFRC; NFRCuvalue; HTGuValue; UValue; HeatLoad; CoolLoadSens
+        34;   20;     ceiling;  Roof; 10;    10;     \N;     \N;         \N;        \N;     \N;       \N
+        35;   34;     skylight; Dome; 4;     4;      1;      0.5;        0.565;     0.565;  571;      600
+    )");
     const Sheet s = arBreakDowns(*newRun(), QStringLiteral("20"));
     std::map<QString, QStringList> line;
     for (const QStringList& row : rowCaptions(s))
@@ -90,6 +96,7 @@ TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
         {QStringLiteral("Glass"), texts({"12", "18.96", "41.67"})},
         {QStringLiteral("Entry"), texts({"20.3", "25.28", "3.45"})},
         {QStringLiteral("Slab"), texts({"70", "53.991", "0"})},
+        {QStringLiteral("Dome"), texts({"16", "35.708", "37.5"})},
     };
     for (const auto& [name, cells] : shown) {
         SCOPED_TRACE(name.toStdString());
@@ -99,6 +106,11 @@ TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
         const double area = row[2].toDouble();
         EXPECT_NEAR(row[3].toDouble() * area, row[5].toDouble(), 0.5);
         EXPECT_NEAR(row[4].toDouble() * area, row[6].toDouble(), 0.5);
+        // The U-value shown times the HTD gives the heating HTM shown (a slab's is per ft of
+        // its edge, from its charts).
+        if (name != QStringLiteral("Slab")) {
+            EXPECT_NEAR(row[1].toDouble() * 63.2, row[3].toDouble(), 0.0005);
+        }
     }
 }
 

@@ -173,8 +173,12 @@ void doorBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const Des
     if (const std::optional<QSqlRecord> door = referenceRow(ctx, QStringLiteral("doors"), type)) {
         out.U = NumberOf(door->value(QStringLiteral("UValue")));
         // The door columns hold cooling temperature differences; the load multiplies by U. The
-        // sun on the door counts at any hour of a cooled space.
-        if (dv.cooled)
+        // sun on the door counts at any hour of a cooled space; a door in a partition wall
+        // sees no sun, only the partition's summer TD.
+        const std::optional<double> partitionSTD = PartitionHostSTD(ctx, key);
+        if (dv.cooled && partitionSTD)
+            out.HTM = *partitionSTD;
+        else if (dv.cooled)
             out.HTM = neverBelowZero(cellNumber(*door, coolingColumn(dv)) * NumberOf(door->value(QStringLiteral("ColorF")))
                                      + GetHourlyTempCorrection(ctx, state, key));
     } else {

@@ -38,14 +38,37 @@ bool isOctober(AppContext& ctx, const QString& keyOrNumber)
     return GetLoadMonth(ctx, keyOrNumber) == 1;
 }
 
-// The item's own partition temperature differences, when it is a partition.
+const SharedColumns& partitionColumns()
+{
+    static const SharedColumns columns = makeColumns(
+        {QStringLiteral("partstd"), QStringLiteral("partwtd"), QStringLiteral("Tag"), QStringLiteral("Parent")});
+    return columns;
+}
+
+// The wall a window or door is set in, when that wall is a partition.
+std::optional<NodeRow> partitionHost(AppContext& ctx, const NodeRow& opening)
+{
+    const QString tag = TextOf(opening.value(QStringLiteral("Tag")));
+    const QVariant parent = opening.value(QStringLiteral("Parent"));
+    if ((tag != QLatin1String("window") && tag != QLatin1String("door")) || parent.isNull())
+        return std::nullopt;
+    std::optional<NodeRow> host = WorkingRow(ctx, static_cast<int>(NumberOf(parent)), partitionColumns());
+    if (host && TextOf(host->value(QStringLiteral("Tag"))) == QLatin1String("wall") && IsPartition(*host))
+        return host;
+    return std::nullopt;
+}
+
+// The partition temperature differences the item is taken with: its own, when it is a
+// partition, or those of the partition wall a window or door is set in (the air beyond such
+// glass or door is the next space's, not the outdoors').
 std::optional<NodeRow> partitionRow(AppContext& ctx, const QString& keyOrNumber)
 {
-    static const SharedColumns columns = makeColumns({QStringLiteral("partstd"), QStringLiteral("partwtd")});
-    std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), columns);
-    if (row && IsPartition(*row))
+    std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), partitionColumns());
+    if (!row)
+        return std::nullopt;
+    if (IsPartition(*row))
         return row;
-    return std::nullopt;
+    return partitionHost(ctx, *row);
 }
 
 bool isServed(AppContext& ctx, const QString& keyOrNumber, const QString& unservedType)
@@ -143,6 +166,22 @@ double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 bool IsCooledItem(AppContext& ctx, const QString& keyOrNumber)
 {
     return isServed(ctx, keyOrNumber, kHeatedNotCooled);
+}
+
+std::optional<double> PartitionHostSTD(AppContext& ctx, const QString& keyOrNumber)
+{
+    const std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), partitionColumns());
+    const std::optional<NodeRow> host = row ? partitionHost(ctx, *row) : std::nullopt;
+    if (!host)
+        return std::nullopt;
+    return NumberOf(host->value(QStringLiteral("partstd")));
+}
+
+DoorOutdoorAir DoorAirFromOutdoors(AppContext& ctx, const QString& keyOrNumber)
+{
+    if (PartitionHostSTD(ctx, keyOrNumber))
+        return {};
+    return {isServed(ctx, keyOrNumber, kCooledNotHeated), isServed(ctx, keyOrNumber, kHeatedNotCooled)};
 }
 
 double GetHourlyTempCorrection(AppContext& ctx, CalcState& state, const QString& keyOrNumber)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "calc/elements/CalcState.h"
@@ -26,7 +28,8 @@ QString SummerDesignReversed(double indoorSummer, double outdoorSummer);
 QString ReversedWinterNotice(store::AppContext& ctx);
 
 // Heating temperature difference in degrees F: indoor winter less outdoor winter, a
-// partition's own winter TD, 0 for spaces that are not heated. Winter design temperatures
+// partition's own winter TD (for a window or door, its partition wall's), 0 for spaces that
+// are not heated. Winter design temperatures
 // the wrong way round are told once per command (ReversedWinterNotice) and give 0.
 double GetHTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 // Cooling temperature difference in degrees F at the item's design hour, unrounded: never
@@ -37,6 +40,18 @@ double GetCTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumb
 // Area"): only such a space takes cooling, and there the sun's gain counts at any hour, also
 // one whose CTD is 0.
 bool IsCooledItem(store::AppContext& ctx, const QString& keyOrNumber);
+// The summer TD of the partition wall a window or door is set in; none for any other item,
+// and for an opening in a wall that is not a partition. Such an opening takes the partition's
+// TDs (GetHTD, GetCTD) and no sun.
+std::optional<double> PartitionHostSTD(store::AppContext& ctx, const QString& keyOrNumber);
+// Whether a door lets outdoor air into its system in each season: not through a partition
+// wall, whose air beyond is the building's own, nor in a space the system does not heat (or
+// cool). The door flows count only where they do.
+struct DoorOutdoorAir {
+    bool heating = false;
+    bool cooling = false;
+};
+DoorOutdoorAir DoorAirFromOutdoors(store::AppContext& ctx, const QString& keyOrNumber);
 // Correction of the outdoor summer temperature for ctx.CurrentDesignHour in degrees F:
 // 0 or negative, one decimal.
 double GetHourlyTempCorrection(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);

@@ -240,7 +240,8 @@ void RecalcSubtree(AppContext& ctx, CalcState& state, const QString& keyOrNumber
 
 const QStringList& ColumnsReadBelow(const QString& tag)
 {
-    static const QStringList wall{QStringLiteral("Direction")};
+    // Its windows and doors take a partition wall's TDs.
+    static const QStringList wall{QStringLiteral("Direction"), QStringLiteral("partstd"), QStringLiteral("partwtd")};
     static const QStringList none;
     return tag == QLatin1String("wall") ? wall : none;
 }

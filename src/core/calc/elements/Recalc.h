@@ -41,8 +41,8 @@ void RecalcSubtree(store::AppContext& ctx, CalcState& state, const QString& keyO
 
 // The columns of an item's row that the loads of the items below it read, by the item's tag:
 // a wall's Direction, the exposure its windows take their solar gain and their overhang's
-// shadow by. Nothing for any other kind: a ceiling's skylights, and a wall's doors, read
-// nothing of their parent. (A room's space type reaches every element in the room, which the
+// shadow by, and its partition TDs, which its windows and doors take. Nothing for any other
+// kind: a ceiling's skylights read nothing of their parent. (A room's space type reaches every element in the room, which the
 // room editor recalculates at once; a system's design hour, load month and internal-gain
 // scenario and the job's design conditions reach every item, which their editors flag for
 // the next recalculation of flagged items.)

@@ -2,6 +2,7 @@
 
 #include "calc/elements/ConstructionBranches.h"
 #include "calc/elements/CoolingLookups.h"
+#include "calc/elements/DesignConditions.h"
 #include "calc/elements/ItemQueries.h"
 #include "store/Helpers.h"
 
@@ -114,9 +115,13 @@ void windowBranch(AppContext& ctx, CalcState& state, const NodeRow& row, const D
     else
         state.notices.missingRow(ctx, QStringLiteral("WindowScreens screen \"%1\"").arg(s[0]), QStringLiteral("GetDBData"));
 
-    const int month = GetLoadMonth(ctx, key);
-    f.PSF = static_cast<int>(RoundHalfEven(GetPSF(ctx, state, month, solarExposure)));
-    f.PSFN = static_cast<int>(RoundHalfEven(GetPSF(ctx, state, month, QStringLiteral("n"))));
+    // Glass in a partition wall looks into the next space: no sun reaches it, and its
+    // conduction follows the partition's TDs.
+    if (!PartitionHostSTD(ctx, key)) {
+        const int month = GetLoadMonth(ctx, key);
+        f.PSF = static_cast<int>(RoundHalfEven(GetPSF(ctx, state, month, solarExposure)));
+        f.PSFN = static_cast<int>(RoundHalfEven(GetPSF(ctx, state, month, QStringLiteral("n"))));
+    }
 
     // Both paths read the cooling load factors of the design hour; unshaded glass also by the
     // window's construction weight.

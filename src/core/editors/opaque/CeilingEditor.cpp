@@ -204,6 +204,12 @@ void CeilingEditor::fpDS4_Change(int index, const QString& text)
         notify();
         return;
     }
+    // Its skylights never outgrow the ceiling, from its side as from theirs.
+    if (index <= 1 && Val(text) != Val(*boxes[index])
+        && refusedUnderOpenings(index == 0 ? Val(text) : Val(in.width), index == 1 ? Val(text) : Val(in.length))) {
+        notify();
+        return;
+    }
     *boxes[index] = text;
     const auto scope = command();
     if (index >= 2)

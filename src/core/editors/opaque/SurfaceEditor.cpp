@@ -9,6 +9,7 @@
 #include "calc/elements/PanelTables.h"
 #include "store/Helpers.h"
 #include "job/NodeIds.h"
+#include "job/TreeQueries.h"
 #include "store/Schema.h"
 
 namespace ombrelta::editors::opaque {
@@ -76,6 +77,21 @@ void SurfaceEditor::writePartition(RowValues& values) const
     const PartitionInputs& part = surface().part;
     values.append({QStringLiteral("partstd"), part.checked ? Val(part.std) : -999.0});
     values.append({QStringLiteral("partwtd"), part.checked ? Val(part.wtd) : -999.0});
+}
+
+bool SurfaceEditor::refusedUnderOpenings(double first, double second)
+{
+    if (quiet() || !hasItem())
+        return false;
+    const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber());
+    if (!row)
+        return false;
+    const QString refusal =
+        OpeningsFitRefusal(TextOf(row->value(QStringLiteral("Tag"))), first, second, OpeningSizes(m_ctx, itemNumber()));
+    if (refusal.isEmpty())
+        return false;
+    refuse(refusal);
+    return true;
 }
 
 void SurfaceEditor::chkPart_Click(bool checked)

@@ -86,6 +86,10 @@ protected:
     }
 
     bool quiet() const { return m_ctx.LoadingFlag || m_ctx.EditorBusyFlag; }
+    // A wall's (length, height) or ceiling's (width, length) sizes in feet that its openings
+    // would outgrow (OpeningsFitRefusal): true, told and counted. Filling the editor is not
+    // judged.
+    bool refusedUnderOpenings(double first, double second);
     // Reruns the selection handling with the picker's current key.
     void reselect() { dd_Selected(shownSurface().dd.key); }
 

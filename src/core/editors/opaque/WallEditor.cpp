@@ -244,6 +244,12 @@ void WallEditor::fpDS3_Change(int index, const QString& text)
         notify();
         return;
     }
+    // Its windows and doors never outgrow the wall, from its side as from theirs.
+    if (index <= 1 && Val(text) != Val(index == 0 ? in.length : in.height)
+        && refusedUnderOpenings(index == 0 ? Val(text) : Val(in.length), index == 1 ? Val(text) : Val(in.height))) {
+        notify();
+        return;
+    }
     switch (index) {
     case 0:
         in.length = text;

@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/DesignConditions.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::editors::openings {
@@ -90,6 +91,17 @@ void DoorEditor::GetInfCFM()
     m_in.shown.htgCfm = NumberText(flows.heating);
     m_in.shown.clgCfm = NumberText(flows.cooling);
     notify();
+}
+
+QString DoorEditor::cfmShown(bool heating) const
+{
+    const QString& flow = heating ? m_in.shown.htgCfm : m_in.shown.clgCfm;
+    if (flow.isEmpty() || !hasItem())
+        return flow;
+    // The row keeps what the traffic gives, so that the door counts again once its wall or
+    // room lets outdoor air through it; the system counts it only where it does.
+    const calc::elements::DoorOutdoorAir outdoor = calc::elements::DoorAirFromOutdoors(m_ctx, txtID());
+    return (heating ? outdoor.heating : outdoor.cooling) ? flow : QStringLiteral("0");
 }
 
 void DoorEditor::stageInputs(const QSqlRecord& row, bool saved)

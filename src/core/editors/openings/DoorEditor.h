@@ -56,6 +56,9 @@ public:
     bool CheckValid();
     // The door's infiltration from the four inputs shown; only the two CFM boxes change.
     void GetInfCFM();
+    // What the "Htg CFM" or "Clg CFM" box shows: the door's flow where its system counts it,
+    // 0 where the door lets in no outdoor air in that season (DoorAirFromOutdoors).
+    QString cfmShown(bool heating) const;
 
     // The construction picker reports a choice (key empty while incomplete).
     void dd_Selected(const QString& key, const QString& selPath, int ddIndex);

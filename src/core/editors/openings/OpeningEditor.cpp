@@ -73,18 +73,19 @@ bool OpeningEditor::refusedOversize(double widthFeet, double heightFeet)
     const std::optional<QSqlRecord> host = ReadNodeRow(m_ctx, parent);
     if (!host)
         return false;
-    const double area = OpeningHostArea(*host);
     // The item's own stored size gives way to the one asked for.
-    const double own = NumberOf(item->value(QStringLiteral("Width"))) * NumberOf(item->value(QStringLiteral("Height")));
-    const double total = SumOpeningArea(m_ctx, QString::number(parent)) - own + widthFeet * heightFeet;
-    if (!OpeningsExceedHost(total, area))
+    std::vector<OpeningSize> openings = OpeningSizes(m_ctx, parent);
+    for (OpeningSize& o : openings) {
+        if (o.node == itemNumber())
+            o = {o.node, widthFeet, heightFeet};
+    }
+    const QString tag = TextOf(host->value(QStringLiteral("Tag")));
+    const bool wall = tag == QLatin1String("wall");
+    const QString refusal = OpeningsFitRefusal(tag, NumberOf(host->value(wall ? QStringLiteral("Length") : QStringLiteral("Width"))),
+                                               NumberOf(host->value(wall ? QStringLiteral("Height") : QStringLiteral("Length"))), openings);
+    if (refusal.isEmpty())
         return false;
-    const bool wall = TextOf(host->value(QStringLiteral("Tag"))) == QLatin1String("wall");
-    refuse(wall ? QStringLiteral("The windows and doors of this wall would add up to %1 sq ft, more than the wall's gross area "
-                                 "of %2 sq ft.")
-                      .arg(NumberText(RoundTo(total, 2)), NumberText(RoundTo(area, 2)))
-                : QStringLiteral("The skylights of this ceiling would add up to %1 sq ft, more than the ceiling's area of %2 sq ft.")
-                      .arg(NumberText(RoundTo(total, 2)), NumberText(RoundTo(area, 2))));
+    refuse(refusal);
     return true;
 }
 

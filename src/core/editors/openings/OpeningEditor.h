@@ -46,9 +46,10 @@ protected:
     void recalc();
     // The kind's result boxes after a calculation, from the item's row.
     virtual void showResults() {}
-    // The openings of a wall add up to no more than its gross area, the skylights of a ceiling
-    // to no more than its area: true (told, counted) when the item at this size in feet would
-    // take them past it. A parent without area yet takes any size.
+    // The openings of a wall add up to no more than its gross area, none wider or higher than
+    // the wall, the skylights of a ceiling to no more than its area (OpeningsFitRefusal): true
+    // (told, counted) when the item at this size in feet would take them past it. A parent
+    // without a size yet takes any.
     bool refusedOversize(double widthFeet, double heightFeet);
     // A changed input: unless the job is loading, SaveNode while the editor is not being
     // filled, and CalcElementLoad of the item.

@@ -268,8 +268,11 @@ void SkylightEditor::Check1_Click(int index, bool checked)
 
 void SkylightEditor::Combo1_Change(int index, const QString& text)
 {
+    // The curb's and the shaft's constructions set the skylight's U-value: a choice is saved
+    // and the skylight recalculated like any other input, or the reports would print the last.
     listChanged(m_in.shown, index, text);
     notify();
+    selectionStep();
 }
 
 void SkylightEditor::cdNFRC_Change(int index, const QString& text)
@@ -311,12 +314,14 @@ QString SkylightEditor::fpdsinputShown(int index) const
     if (index < 0 || index > 3)
         return QString();
     const QString& held = m_in.shown.fpdsinput[static_cast<std::size_t>(index)];
-    // The looked-up U-value and cooling HTM are kept whole for the save; their boxes show them
-    // to two decimals (the heating HTM is rounded so already), the cooling HTM to more where
-    // the load needs them.
+    // The looked-up U-value and cooling HTM are kept whole for the save. The U-value box shows
+    // every digit the heating load is taken with; the cooling HTM two decimals (the heating HTM
+    // is rounded so already), more where the load needs them.
     if (index == 1 && !held.trimmed().isEmpty() && !m_clgHtmShown.isEmpty())
         return m_clgHtmShown;
-    if ((index == 0 || index == 1) && !held.trimmed().isEmpty())
+    if (index == 0 && !held.trimmed().isEmpty())
+        return ShownNumber(Val(held));
+    if (index == 1 && !held.trimmed().isEmpty())
         return ResultText(Val(held));
     return held;
 }

@@ -8,8 +8,8 @@
 namespace ombrelta::editors::openings {
 
 // frmSkylight: a skylight's construction (table skylights, or its NFRC ratings with curb and
-// light shaft), size, angle, curb height, direction and weight. Every input but the two
-// construction lists and the name box ends in the selection handler, which saves, looks the
+// light shaft), size, angle, curb height, direction and weight. Every input but the name box
+// ends in the selection handler, which saves, looks the
 // construction up and recalculates the skylight with its ceiling.
 class SkylightEditor : public OpeningEditor {
 public:

@@ -73,7 +73,15 @@ void WindowEditor::Form_Load()
 
 bool WindowEditor::CheckValid()
 {
-    return checkSized(m_in.shown.width, m_in.shown.height, m_in.shown.typeKey);
+    // A rated window lacks its ratings while either is empty or 0, as the job check lists it:
+    // its loads are not complete, and the current item boxes say so.
+    const Inputs& in = m_in.shown;
+    const bool rated = !in.nfrc || (Val(in.nfrcU) > 0 && Val(in.shgc) > 0);
+    if (!rated) {
+        setValid(false);
+        return false;
+    }
+    return checkSized(in.width, in.height, in.typeKey);
 }
 
 QString WindowEditor::shadeKeyOf(const QString& path) const
@@ -233,7 +241,7 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
 QString WindowEditor::htgUShown() const
 {
     const QString& u = m_in.shown.htgU;
-    return u.trimmed().isEmpty() ? QString() : ResultText(Val(u));
+    return u.trimmed().isEmpty() ? QString() : ShownNumber(Val(u));
 }
 
 bool WindowEditor::selectionIncomplete() const

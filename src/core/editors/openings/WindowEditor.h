@@ -54,7 +54,8 @@ public:
     explicit WindowEditor(store::AppContext& ctx);
 
     const Inputs& inputs() const { return m_in.shown; }
-    // "Htg U-Value" as its box shows it: the looked-up U to two decimals (the save keeps it whole).
+    // "Htg U-Value" as its box shows it: every digit of the U-value the heating load is taken
+    // with, as the reports print it.
     QString htgUShown() const;
     bool presetApplying() const { return m_presetApplying; }
     OpeningPresets& overhangPresets() { return m_overPresets; }

@@ -187,9 +187,11 @@ void DoorEditor::refreshInputs()
     }
     m_lblType->setText(in.lblType);
     // The flows are held unrounded; one decimal is shown.
+    const QString clgCfm = core().cfmShown(false);
+    const QString htgCfm = core().cfmShown(true);
     const QString results[] = {in.htgU, in.clgMultiplier, in.clgHtm,
-                               in.clgCfm.isEmpty() ? QString() : QString::number(store::Val(in.clgCfm), 'f', 1),
-                               in.htgCfm.isEmpty() ? QString() : QString::number(store::Val(in.htgCfm), 'f', 1)};
+                               clgCfm.isEmpty() ? QString() : QString::number(store::Val(clgCfm), 'f', 1),
+                               htgCfm.isEmpty() ? QString() : QString::number(store::Val(htgCfm), 'f', 1)};
     for (std::size_t i = 0; i < m_fpdsinput.size(); ++i) {
         if (m_fpdsinput[i]->text() != results[i])
             m_fpdsinput[i]->setText(results[i]);

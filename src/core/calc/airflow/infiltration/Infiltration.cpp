@@ -262,8 +262,11 @@ void SumDoorFlows(AppContext& ctx, qint32 system, double& heating, double& cooli
             const DoorFlowRow& row = rows[static_cast<std::size_t>(index)];
             reached[static_cast<std::size_t>(index)] = true;
             if (row.tag == QLatin1String("door")) {
-                heating += row.heating;
-                cooling += row.cooling;
+                // Only outdoor air is a load: a door in a partition wall, or in a space the
+                // system does not serve in the season, adds nothing whatever its traffic.
+                const calc::elements::DoorOutdoorAir outdoor = calc::elements::DoorAirFromOutdoors(ctx, QString::number(row.node));
+                heating += outdoor.heating ? row.heating : 0;
+                cooling += outdoor.cooling ? row.cooling : 0;
             }
             pending.push_back(row.node);
         }
