@@ -9,7 +9,6 @@
 #include "job/Clipboard.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
-#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
@@ -268,9 +267,6 @@ bool AddZone(AppContext& ctx)
             && !asked(ctx, QStringLiteral("This system already has rooms. If you proceed, they will be moved to this "
                                           "zone. Continue?")))
             return;
-        // The rooms move to new rows under the zone, and the zone opens: what the editor in front
-        // shows is saved first, while its item is still where it stands.
-        SaveActiveForm(ctx);
         QString zone;
         {
             TreeCommand command(ctx);

@@ -146,8 +146,9 @@ TEST_F(ClipFixture, CopyingARoomCopiesItsRowsUnderNewNumbers)
     EXPECT_EQ(rowCount(), 14);
 }
 
-// A window copied onto the wall whose editor is in front: that editor is loaded again, so its
-// net area takes the new window in; an editor showing another item stays as it was.
+// A window copied onto the wall whose editor is in front: that editor is saved before the
+// paste and loaded again after it, so its net area takes the new window in; an editor showing
+// another item is saved first and stays as it was.
 TEST_F(ClipFixture, TheEditorOfTheItemPastedIntoIsLoadedAgain)
 {
     ASSERT_TRUE(on(QStringLiteral("n5"), AddWall));  // n6
@@ -159,12 +160,12 @@ TEST_F(ClipFixture, TheEditorOfTheItemPastedIntoIsLoadedAgain)
     shell.calls.clear();
     shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n8")};
     paste(QStringLiteral("n8"));
-    EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("NodeClick n8")});
+    EXPECT_EQ(shell.calls, (std::vector<QString>{QStringLiteral("SaveActiveEditor"), QStringLiteral("NodeClick n8")}));
 
     shell.calls.clear();
     shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n5")};
     paste(QStringLiteral("n8"));
-    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_EQ(shell.calls, std::vector<QString>{QStringLiteral("SaveActiveEditor")});
     EXPECT_EQ(tree().childKeys(QStringLiteral("n8")).size(), 2);
 }
 
