@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "editors/airflow/FrameDuct.h"
 #include "editors/airflow/InfVentDuct.h"
@@ -196,6 +197,44 @@ private slots:
         QCOMPARE(m_data->ui.lastText(), QStringLiteral("Qty: \u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."));
         QTRY_COMPARE(tree->topLevelItem(0)->child(0)->text(2), QStringLiteral("3"));
         QCOMPARE(child<QLineEdit>(ArrayName(QStringLiteral("fpdsinput"), 5))->text().toDouble(), 3 * cfm);
+    }
+
+    // A quantity typed in a subgroup of the component leakage grid keeps that subgroup and the
+    // group above it open: the grid is filled anew after each entry, with the groups as they were.
+    void anEntryKeepsItsSubgroupOpen()
+    {
+        m_window->LoadNode(QStringLiteral("n2"));
+        auto* tree = child<QTreeWidget>(QStringLiteral("vsfgCL"));
+        // The first data row inside a group inside a group, and its first quantity column; found
+        // anew after each entry, the grid's items being made again.
+        struct Spot {
+            QTreeWidgetItem* row = nullptr;
+            int column = -1;
+        };
+        const auto find = [&] {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                QTreeWidgetItem* item = *it;
+                if (item->childCount() > 0 || !item->parent() || !item->parent()->parent())
+                    continue;
+                for (int c = 0; c < tree->columnCount(); ++c) {
+                    const int gridColumn = item->data(c, Qt::UserRole + 2).toInt();
+                    if (gridColumn == 4 || gridColumn == 7 || gridColumn == 10)
+                        return Spot{item, c};
+                }
+            }
+            return Spot{};
+        };
+        Spot spot = find();
+        QVERIFY2(spot.row, "a subgroup with a quantity");
+        spot.row->parent()->parent()->setExpanded(true);
+        spot.row->parent()->setExpanded(true);
+        for (const char* quantity : {"2", "3"}) {
+            spot.row->setText(spot.column, QString::fromLatin1(quantity));
+            QTRY_COMPARE(find().row ? find().row->text(find().column) : QString(), QString::fromLatin1(quantity));
+            spot = find();
+            QVERIFY(spot.row->parent()->isExpanded());
+            QVERIFY(spot.row->parent()->parent()->isExpanded());
+        }
     }
 
     // A multipoint blower door test works its ELA4 out of C and n: the box shows it as every

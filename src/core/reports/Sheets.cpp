@@ -532,9 +532,11 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
         for (const char* cell : {"Label95", "Label96", "Label116", "Label120"})
             set(sheet, cell, QString());
     }
-    set(sheet, "Label26", GeneralText(rows.number(node, QStringLiteral("InfHeat"))));
-    set(sheet, "Label38", GeneralText(rows.number(node, QStringLiteral("InfCoolSens"))));
-    set(sheet, "Label81", GeneralText(rows.number(node, QStringLiteral("InfCoolLat"))));
+    // The leakage methods work the infiltration out to hundredths of a Btuh; the line stands in
+    // whole Btuh as every other line and as the totals, rounded as they are, so the page adds up.
+    set(sheet, "Label26", GeneralText(RoundTo(rows.number(node, QStringLiteral("InfHeat")), 0)));
+    set(sheet, "Label38", GeneralText(RoundTo(rows.number(node, QStringLiteral("InfCoolSens")), 0)));
+    set(sheet, "Label81", GeneralText(RoundTo(rows.number(node, QStringLiteral("InfCoolLat")), 0)));
 
     if (kind != QLatin1String("zone")) {
         set(sheet, "Label89", GeneralText(rows.number(node, QStringLiteral("ventheat"))));

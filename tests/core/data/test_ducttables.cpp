@@ -236,4 +236,52 @@ TEST_F(DuctTablesData, RoofDuctsInWinterMatchAnIndependentDeliveryEffectiveness)
     EXPECT_DOUBLE_EQ(blg->value(0).toDouble(), std::round(0.68 * 0.24 * 3000 * 40));
 }
 
+// The air flow picks the rows a run reads: a ratio just past a step must give nearly what the
+// step gives, never the next step's rows, or one more person in a room moves a duct factor
+// from the lowest step's 4.0 to the next one's 0.9 and the system's heating total falls by
+// half. Every edge of every alf step, supply and return, area and percentage mode.
+TEST_F(DuctTablesData, DuctFactorsFollowTheAirFlowAcrossEachStepsEdge)
+{
+    const DuctTables tables(ctx().DbCommTables);
+    // 1200 ft2 on the first floor, Chicago's design days; no heating load, so the cooling air
+    // flow sets the ratio: ratio x 1.1 x CTD x basis Btuh.
+    const auto at = [&](double ratio, bool percentMode) {
+        DuctCalcInput in;
+        in.heatedArea = {0, 1200, 0};
+        in.cooledArea = {0, 1200, 0};
+        in.design = {2.1, 88.9, 36, 67.9, 13.9};
+        in.system = DuctSystemLoads{0, ratio * 1.1 * 13.9 * 1200, 0};
+        for (std::size_t run : {std::size_t{0}, std::size_t{4}}) {
+            in.keys[run] = QStringLiteral("3");
+            in.runs[run].ductins = QStringLiteral("R6");
+            in.runs[run].ductleakage = QStringLiteral("0.12/0.24");
+            in.runs[run].spaceType = QStringLiteral("Unconditioned Area");
+            in.runs[run].percentMode = percentMode ? kPercentMode : kAreaMode;
+            in.runs[run].percentage = QStringLiteral("100");
+            in.runs[run].surfaceArea = QString::number(run == 0 ? 810 : 150);
+        }
+        const DuctCalcResult r = CalcDuct(in, tables);
+        EXPECT_EQ(r.status, DuctStatus::Ok);
+        EXPECT_NEAR(r.ratio, ratio, 1e-9);
+        return r;
+    };
+    for (bool percentMode : {false, true}) {
+        for (double edge = 0.5; edge < 5; edge += 0.5) {
+            SCOPED_TRACE(std::to_string(edge) + (percentMode ? " percentage" : " area"));
+            const DuctCalcResult on = at(edge, percentMode);
+            const DuctCalcResult past = at(edge + 1e-6, percentMode);
+            for (std::size_t run : {std::size_t{0}, std::size_t{4}}) {
+                EXPECT_GT(on.runs[run].heatFactor, 0) << run;
+                EXPECT_NEAR(past.runs[run].heatFactor, on.runs[run].heatFactor, 2e-4) << run;
+                EXPECT_NEAR(past.runs[run].coolFactor, on.runs[run].coolFactor, 2e-4) << run;
+                EXPECT_NEAR(past.runs[run].latent, on.runs[run].latent, 1) << run;
+            }
+        }
+    }
+    // Halfway between two steps the run reads both halves: alf 0.5 and 1 of system 3, heating
+    // 4.0 and 0.9176 of the whole system (OAT key 0) in area mode.
+    const DuctCalcResult half = at(0.75, false);
+    EXPECT_NEAR(half.runs[0].heatFactor + half.runs[4].heatFactor, (4.0 + 0.9176) / 2, 2e-4);
+}
+
 }  // namespace

@@ -348,6 +348,30 @@ TEST_F(RolledUpSummary, TheBlowerLineHoldsEachPagesPartOfTheSystemsOwnLatentGain
     }
 }
 
+// A blower door or component leakage gives the infiltration in hundredths of a Btuh: every
+// sheet prints its Infiltration line in whole Btuh, as its other lines and its totals, and
+// still adds up to them.
+TEST_F(RolledUpSummary, AnInfiltrationInHundredthsStandsInWholeBtuhAndTheSheetAddsUp)
+{
+    ctx.DbLoadData.exec(
+        QStringLiteral("UPDATE Nodes SET HeatLoad = 800.4, CoolLoadSens = 200.6, CoolLoadLat = 100.5 WHERE Node = 2"));
+    ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+    for (const char* node : {"1", "5", "10", "20"}) {
+        SCOPED_TRACE(node);
+        const Sheet s = sheet(node);
+        for (const char* name : {"Label26", "Label38", "Label81"}) {
+            EXPECT_FALSE(cell(s, name).contains(QLatin1Char('.'))) << name << " " << cell(s, name).toStdString();
+            EXPECT_GT(figure(s, name), 0) << name;
+        }
+        const std::array<double, 3> sums = lineSums(s);
+        EXPECT_EQ(sums[0], figure(s, "Label28"));
+        EXPECT_EQ(sums[1], figure(s, "Label42"));
+        EXPECT_EQ(sums[2], figure(s, "Label83"));
+    }
+    EXPECT_EQ(cell(sheet("1"), "Label26"), QStringLiteral("800"));
+    EXPECT_EQ(cell(sheet("1"), "Label81"), QStringLiteral("101"));
+}
+
 // The two loads of a room's one share of the system's own heating: the humidification part by
 // the room's heating ratio, rounded as the share is, and the piping the rest of the share.
 TEST_F(RolledUpSummary, ARoomsShareOfTheOwnHeatingIsSplitWithoutLosingABtuh)

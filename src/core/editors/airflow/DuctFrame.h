@@ -149,7 +149,7 @@ struct DuctEstimate {
     bool returnsAccepted() const { return returns >= 1 && returns <= 5; }
 };
 inline constexpr const char* kReturnsMessage =
-    "Error: number of returns must be between one and five (if there are more that five returns, use five as the "
+    "Error: number of returns must be between one and five (if there are more than five returns, use five as the "
     "input).";
 
 }  // namespace ombrelta::airflow::ducts

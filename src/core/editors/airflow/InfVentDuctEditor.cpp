@@ -349,14 +349,16 @@ bool InfVentDuctEditor::IsSerBox(int index)
 
 void InfVentDuctEditor::Check3_Click(bool ticked)
 {
+    // Whether the ventilation meets the code follows the box at once, not at the next entry.
     inputs.codeuse = ticked ? 1 : 0;
+    CodeCFM();
 }
 
 void InfVentDuctEditor::chkHRV_Click(bool ticked)
 {
+    // The air flow typed stays, greyed as the SER values are, for the tick that brings it back;
+    // the calculation counts it only while the box is ticked.
     inputs.hrvuse = ticked ? 1 : 0;
-    if (!ticked)
-        inputs.HRVCFM = 0;
     CalcVent();
 }
 

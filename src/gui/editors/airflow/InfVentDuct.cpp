@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "editors/EditorFrame.h"
@@ -556,10 +557,18 @@ void InfVentDuct::run(const std::function<void()>& handler)
 void InfVentDuct::fillTree(QTreeWidget* tree, const LeakageGrid& grid)
 {
     const QSignalBlocker block(tree);
+    // Every group open before, at any level, is open again after the grid is filled anew, named
+    // by the groups above it: an entry never folds the group it was made in.
+    const auto pathOf = [](const QTreeWidgetItem* item) {
+        QStringList path;
+        for (; item; item = item->parent())
+            path.prepend(item->text(0));
+        return path.join(QChar(0x1f));
+    };
     QSet<QString> expanded;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        if (tree->topLevelItem(i)->isExpanded())
-            expanded.insert(tree->topLevelItem(i)->text(0));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded.insert(pathOf(*it));
     }
     tree->clear();
     const QList<int>& columns = shownColumns(grid.kind());
@@ -594,8 +603,10 @@ void InfVentDuct::fillTree(QTreeWidget* tree, const LeakageGrid& grid)
                 item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     }
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        tree->topLevelItem(i)->setExpanded(expanded.contains(tree->topLevelItem(i)->text(0)));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->childCount() > 0)
+            (*it)->setExpanded(expanded.contains(pathOf(*it)));
+    }
     // The names take what the number columns leave.
     tree->header()->setStretchLastSection(false);
     tree->header()->setMinimumSectionSize(60);

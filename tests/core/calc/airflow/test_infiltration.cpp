@@ -256,9 +256,13 @@ TEST_F(InfFixture, VentilationLoadsWithAndWithoutHeatRecovery)
     out = CalcVent(in, d);
     expectLoads(out.loads, {10626, 3573, 5005});
     EXPECT_EQ(out.htgventcfm, 250);
-    // With the box cleared the ERV/HRV terms go, the stored air flow still adds H.
+    // With the box cleared the ERV/HRV air flow H is kept for the next tick, and neither its
+    // terms nor H count: the ventilation flow (humidification's) is the specified 150.
     in.hrvuse = 0;
-    EXPECT_EQ(CalcVent(in, d).htgventcfm, 250);
+    const VentilationOutcome cleared = CalcVent(in, d);
+    EXPECT_EQ(cleared.htgventcfm, 150);
+    in.HRVCFM = 0;
+    expectLoads(cleared.loads, CalcVent(in, d).loads);
 }
 
 TEST_F(InfFixture, CodeRequirementAndItsColour)
@@ -632,8 +636,9 @@ TEST_F(EditorFixture, AFailedLoadLeavesTheEditorWhole)
     EXPECT_FALSE(ReadInputs(ctx, 12));
 }
 
-// The numeric boxes' handlers: bedrooms set occupants, clearing ERV/HRV empties its air flow
-// and drops it from the stored ventilation flow, and an SER outside 0 to 1 is told and
+// The numeric boxes' handlers: bedrooms set occupants, clearing ERV/HRV drops its air flow
+// from the stored ventilation flow and its loads while the typed flow stays for the next tick,
+// which counts it again, also after a save and a reload; an SER outside 0 to 1 is told and
 // neither kept nor used.
 TEST_F(EditorFixture, VentilationInputHandlers)
 {
@@ -644,9 +649,21 @@ TEST_F(EditorFixture, VentilationInputHandlers)
     editor.chkHRV_Click(true);
     editor.calcInput_Change(15, 50);
     EXPECT_EQ(number(2, "htgventcfm"), 150);
+    const double ticked = editor.ventBoxes.loads.heat;
     editor.chkHRV_Click(false);
-    EXPECT_EQ(editor.inputs.HRVCFM, 0);
+    EXPECT_EQ(editor.inputs.HRVCFM, 50);
     EXPECT_EQ(number(2, "htgventcfm"), 100);
+    const double unticked = editor.ventBoxes.loads.heat;
+    EXPECT_LT(unticked, ticked);
+    ASSERT_TRUE(editor.SaveNode());
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    EXPECT_EQ(editor.inputs.HRVCFM, 50);
+    EXPECT_EQ(number(2, "htgventcfm"), 100);
+    EXPECT_EQ(editor.ventBoxes.loads.heat, unticked);
+    editor.chkHRV_Click(true);
+    EXPECT_EQ(number(2, "htgventcfm"), 150);
+    EXPECT_EQ(editor.ventBoxes.loads.heat, ticked);
+    editor.chkHRV_Click(false);
     const double kept = editor.inputs.HRVHSER;
     EXPECT_FALSE(editor.calcInput_Change(14, 1.2));
     EXPECT_EQ(ui.lastText(), InfVentDuctEditor::serMessage());
@@ -658,6 +675,22 @@ TEST_F(EditorFixture, VentilationInputHandlers)
     editor.TabStrip1_Click(InfiltrationMethod::BlowerDoor);
     ASSERT_TRUE(editor.SaveNode());
     EXPECT_EQ(ReadInputs(ctx, 2)->method, QStringLiteral("bd"));
+}
+
+// Whether the ventilation meets the code (the colour of its boxes) follows the code box at
+// once, both ways, not at the next entry.
+TEST_F(EditorFixture, TheCodeColourFollowsTheCodeBox)
+{
+    InfVentDuctEditor editor(ctx);
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    editor.Check3_Click(false);
+    editor.inputs.CodeCFM = 1e6;
+    editor.inputs.codeach = 0;
+    for (bool ticked : {true, false, true}) {
+        SCOPED_TRACE(ticked);
+        editor.Check3_Click(ticked);
+        EXPECT_EQ(editor.code.shortfall, ticked);
+    }
 }
 
 namespace {

@@ -117,10 +117,9 @@ TEST_F(DuctJobFixture, EveryRunRoundTripsThroughItsOwnColumns)
         EXPECT_EQ(other.key(run), QStringLiteral("7"));
         EXPECT_EQ(other.enabled(run), *EnabledFor(before[static_cast<std::size_t>(run)].spaceType));
     }
-    // percentage-mode runs got the default surface area of their bin on load (no alf, first row)
-    EXPECT_EQ(other.run(1).surfaceArea, QStringLiteral("300"));
-    EXPECT_EQ(other.run(5).surfaceArea, QStringLiteral("120"));
-    // area-mode runs keep theirs
+    // every run keeps the surface area typed into it, in either mode
+    EXPECT_EQ(other.run(1).surfaceArea, QStringLiteral("20"));
+    EXPECT_EQ(other.run(5).surfaceArea, QStringLiteral("60"));
     EXPECT_EQ(other.run(0).surfaceArea, QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(other.supplyTotal(), 1 + 2 + 3 + 4);
     EXPECT_DOUBLE_EQ(other.returnTotal(), 5 + 6 + 7 + 8);
@@ -299,6 +298,46 @@ TEST_F(DuctJobFixture, RunsChosenByNumberCountLikeRunsChosenByType)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+// Duct runs with a duct system in a system whose conditioned rooms give no floor area to enter
+// the tables on (all on the third floor) count 0, and the designer is told so, naming the runs
+// and the system, in the frame and in the roll-up; rooms that give an area, or a system with no
+// conditioned room (no load for the ducts to add to), tell nothing.
+TEST_F(DuctJobFixture, RunsThatCannotBeSizedForWantOfFloorAreaAreTold)
+{
+    struct Case {
+        const char* name;
+        int floor;
+        const char* type;
+        bool told;
+    };
+    const Case cases[] = {
+        {"third floor", 3, "Conditioned Area", true},
+        {"unconditioned", 3, "Unconditioned Area", false},
+        {"first floor", 1, "Conditioned Area", false},
+    };
+    storeRecord();
+    addWallLoads();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = ?, Type = ? WHERE Node = 10"),
+                            {c.floor, QString::fromLatin1(c.type)});
+        const std::size_t before = ui.shown.size();
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        int told = 0;
+        for (std::size_t i = before; i < ui.shown.size(); ++i) {
+            if (ui.shown[i].text.contains(QStringLiteral("Duct runs SA1, RA1 of system 1 \"Main\" counted as 0")))
+                ++told;
+        }
+        EXPECT_EQ(told, c.told ? 2 : 0);
+        if (c.told) {
+            EXPECT_EQ(frame.result(0), DuctRunResult{});
+            EXPECT_DOUBLE_EQ(number(2, "ductheat"), 0);
+        }
+    }
+}
+
 // A complete stored path that the duct system table does not hold counts 0, is kept for the
 // next save and is told once in the frame and once per roll-up, naming the run and the system.
 TEST_F(DuctJobFixture, AStoredDuctSystemThatIsGoneIsToldAndCountsNothing)
@@ -333,13 +372,54 @@ TEST_F(DuctJobFixture, AStoredDuctSystemThatIsGoneIsToldAndCountsNothing)
     EXPECT_EQ(errorBoxes(), 2);
 }
 
+// A surface area typed into a run outlasts its percentage mode on every path that reads the
+// record (the frame's load, a roll-up): unticking brings it back as typed and the area-mode
+// load uses it. A percentage run without one shows its duct system's default (no alf, first
+// row, the bin of its floor area).
+TEST_F(DuctJobFixture, ATypedSurfaceAreaOutlastsPercentageMode)
+{
+    storeRecord();
+    addWallLoads();
+    struct Case {
+        const char* path;
+        const char* typed;
+        const char* shown;  // in percentage mode after the path
+    };
+    const Case cases[] = {
+        {"reload", "60", "60"}, {"roll-up", "60", "60"}, {"reload", "0", "150"}, {"roll-up", "", "150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.typed);
+        {
+            DuctFrame frame(ctx);
+            frame.LoadNode(QStringLiteral("n2"));
+            ASSERT_TRUE(frame.fpDuct_Change(4, RunBox::SurfaceArea, QString::fromLatin1(c.typed)));
+            frame.chkDuctConf_Click(4, kPercentMode);
+            frame.fpDuct_Change(4, RunBox::Percentage, QStringLiteral("100"));
+            frame.SaveNode();
+        }
+        if (QLatin1String(c.path) == QLatin1String("roll-up"))
+            ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        EXPECT_EQ(frame.run(4).surfaceArea, QString::fromLatin1(c.shown));
+        frame.chkDuctConf_Click(4, kAreaMode);
+        EXPECT_EQ(frame.run(4).surfaceArea, QString::fromLatin1(c.shown));
+        // area mode over the default 150 ft2 of the 3000 bin
+        EXPECT_NEAR(frame.result(4).heatFactor, kRA1.heatFactor * ombrelta::store::Val(QString::fromLatin1(c.shown)) / 75, 1e-4);
+        frame.SaveNode();
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductperchkra = 0, ductretsa = '75' WHERE Node = 2"));
+    }
+}
+
 // A roll-up stores the duct part of the record as loading the item into the duct frame and
-// saving it would: the default surface areas of the percentage runs and the supply-run copies.
+// saving it would: the default surface areas of the percentage runs without one of their own,
+// and the supply-run copies.
 TEST_F(DuctJobFixture, ARollUpStoresTheDuctRecordThatLoadThenSaveGives)
 {
     storeRecord();
     ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductperchk = 1, ductpervalue = 50, ductperchkra = 1, "
-                                       "ductpervaluera = 100, ductsupsa = '1', ductretsa = '2', ductheat = 9, "
+                                       "ductpervaluera = 100, ductsupsa = '0', ductretsa = '', ductheat = 9, "
                                        "ductcoollat = 9, ductcoolsens = 9, ductheat3 = 9 WHERE Node = 2"));
     addWallLoads();
     const auto record = [&] {
@@ -677,7 +757,8 @@ TEST_F(DuctJobFixture, EstimatorAreasAndItsReturnCount)
     for (double returns : {0.0, 6.0}) {
         e.returns = returns;
         EXPECT_FALSE(frame.ApplyEstimate(e));
-        EXPECT_EQ(ui.lastText(), QString::fromLatin1(kReturnsMessage));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Error: number of returns must be between one and five (if there are "
+                                                "more than five returns, use five as the input)."));
         EXPECT_EQ(frame.run(0).surfaceArea, QStringLiteral("0"));
     }
     EXPECT_EQ(ui.shown.size(), 2u);

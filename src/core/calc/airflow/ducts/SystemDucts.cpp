@@ -132,10 +132,21 @@ std::optional<DuctSystemLoads> ReadDuctSystemLoads(AppContext& ctx, qint32 infIt
 QStringList DuctNotices(AppContext& ctx, qint32 infItem, const DuctCalcResult& result)
 {
     QStringList notices;
-    if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty())
+    // The tables are entered on the floor area of the basement, first and second floor; a system
+    // whose heated or cooled rooms all stand higher has ducts that cannot be sized, which the
+    // designer must hear rather than read a 0 as no loss. (Without such rooms the system has no
+    // load for the ducts to add to.)
+    bool unsized = false;
+    const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx, infItem);
+    if (!result.unsized.isEmpty() && number) {
+        calc::rollup::ConditionedAreaVolume areas;
+        calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*number), areas);
+        unsized = areas.heatedArea > 0 || areas.cooledArea > 0;
+    }
+    if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty() && !unsized)
         return notices;
     QString system = QStringLiteral("system");
-    if (const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx, infItem)) {
+    if (number) {
         static const SharedColumns name = makeColumns({QStringLiteral("Name")});
         const std::optional<NodeRow> row = WorkingRow(ctx, *number, name);
         system = QStringLiteral("system %1 \"%2\"").arg(*number).arg(row ? TextOf(row->at(0)) : QString());
@@ -145,6 +156,10 @@ QStringList DuctNotices(AppContext& ctx, qint32 infItem, const DuctCalcResult& r
     for (const QString& run : result.notFound)
         notices << QStringLiteral("Duct run %1 of %2: its duct system is not in the reference table, run counted as 0")
                        .arg(run, system);
+    if (unsized)
+        notices << QStringLiteral("Duct runs %1 of %2 counted as 0: the system has no heated or cooled floor area on "
+                                  "the basement, first or second floor, on which the duct loads are worked out")
+                       .arg(result.unsized.join(QStringLiteral(", ")), system);
     for (const QString& run : result.offList)
         notices << QStringLiteral("Duct run %1 of %2: insulation or leakage not on its list, run counted as 0").arg(run, system);
     return notices;
@@ -166,7 +181,10 @@ calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& r
 bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
                             double cooledArea)
 {
-    if (input.percentMode != kPercentMode || key.isEmpty())
+    // A surface area the designer typed is kept whatever the mode: a percentage-mode run does not
+    // use it, and unticking the box brings it back as typed. Only a run without one shows its
+    // duct system's default.
+    if (input.percentMode != kPercentMode || key.isEmpty() || Val(input.surfaceArea) != 0)
         return false;
     const double larger = heatedArea > cooledArea ? heatedArea : cooledArea;
     const std::optional<double> area =

@@ -62,10 +62,11 @@ QStringList DuctNotices(store::AppContext& ctx, qint32 infItem, const DuctCalcRe
 // The results as the infiltration item's duct columns hold them.
 calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results);
 
-// Gives a run in percentage mode the surface area (ft2) of its duct system (key), as choosing or
-// loading the system does: the system's default for the bin of the larger of the heated and
-// cooled floor areas (ft2), rounded half to even first. False, the run unchanged, for a run in
-// another mode or without a duct system, and when the system has no default for the bin.
+// Gives a run in percentage mode without a surface area (empty or 0) the surface area (ft2) of
+// its duct system (key), as choosing or loading the system does: the system's default for the
+// bin of the larger of the heated and cooled floor areas (ft2), rounded half to even first.
+// False, the run unchanged, for a run in another mode, with a surface area of its own or
+// without a duct system, and when the system has no default for the bin.
 bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
                             double cooledArea);
 

@@ -447,7 +447,7 @@ VentilationOutcome CalcVent(const InfiltrationInputs& in, const DesignValues& de
         out.loads.sens += RoundTo(1.1 * design.acf * h * tdc, 0);
         out.loads.lat += RoundTo(0.68 * design.acf * h * (1 - in.HRVLSER) * design.grains, 0);
     }
-    out.htgventcfm = v + in.HRVCFM;
+    out.htgventcfm = v + (in.hrvuse != 0 ? in.HRVCFM : 0);
     return out;
 }
 
