@@ -505,15 +505,11 @@ void MainWindow::showSystemReport(const QString& itemKey)
     sheet->setModal(false);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &ReportPreview::updateRequested, this, [this] { showSystemReport(m_systemReportKey); });
-    // Closed, it is done with at once: the next call opens a window of its own.
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_systemReport == sheet)
-            m_systemReport = nullptr;
-    });
     // Whatever changed the job (an editor, a command, a window of its own), the sheet is
     // marked once the change is over and the program waits for the next input.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, sheet,
             [this] { followSystemReport(); });
+    // Closed, it is deleted, and the pointer with it: the next call opens a window of its own.
     m_systemReport = sheet;
     sheet->show();
 }

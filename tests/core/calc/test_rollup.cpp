@@ -682,8 +682,7 @@ TEST_F(TwoRoomOfficeFixture, AMoistClimateKeepsItsReturnDuctLatentAndTotals)
     EXPECT_GT(returnLatent(1), 0);
     EXPECT_EQ(returnLatent(1), returnLatent(2));
     const Expected expected[] = {
-        // the duct factors read between the two alf steps around the system's air flow
-        {1, "totalheat", 69625}, {1, "totalcoolsens", 62280}, {1, "totalcoollat", 20594}, {1, "ductcoollat", 15667},
+        {1, "totalheat", 48282}, {1, "totalcoolsens", 47666}, {1, "totalcoollat", 20594}, {1, "ductcoollat", 15667},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(number(e.node, e.column), e.value) << e.column;

@@ -421,7 +421,7 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
              batch.selectedTab = 7;
              batch.TabStrip1_Click();
              batch.Apply({value(floor, QStringLiteral("Type")).toString(), construction, QString(), {}});
-         }, 1, false},
+         }, how == Unworkable::StoredPartitionWtd ? 0 : 1, false},
         {"rotation", [&] {
              ombrelta::tools::RotateWindow rotate(ctx);
              rotate.Form_Load();
@@ -441,6 +441,10 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
         ui.setCurrentLoads(1, 2, 3);  // the item shown before
         p.take();
         EXPECT_EQ(toldUncomputed(), p.told) << ui.shownTexts().toStdString();
+        // A partition WTD off the new construction's charts is refused by Batch Change before
+        // its question, with nothing written: the floor stays as it was, told why.
+        if (how == Unworkable::StoredPartitionWtd && QString::fromLatin1(p.path) == QLatin1String("batch change"))
+            EXPECT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
         for (const auto& shown : ui.shown) {
             // Each item once in its message: no more lines than floors.
             EXPECT_LE(shown.text.count(QStringLiteral(" lies outside the MJ8 charts")) + shown.text.count(QStringLiteral("floors ID")),

@@ -148,43 +148,6 @@ TEST_F(DuctTablesFixture, BasementRuleWithAHeatedOnlyReturn)
     EXPECT_EQ(r.runs[5], (DuctRunResult{0, 0.0612, 540}));
 }
 
-// Between two alf steps a run reads both; where its duct system's tables hold only one of
-// them (system 12 only 1.5, system 7 only 1), the run takes the step they hold, below or above.
-TEST_F(DuctTablesFixture, AStepTheTablesLackLeavesTheOneTheyHold)
-{
-    struct Case {
-        const char* key;
-        double ratio;
-        double grainDiff;
-        double below, above;  // the steps read
-        DuctRunResult ra1;
-    };
-    // 90 ft2 of return. System 12 at 1.5: .2 x 1 x 1.1 and .25 x .95 x 1.2 by KR .8 x 90 / 150,
-    // latent 600 x 1.05 x .6. System 7 at 1: .5 x 1 x 1 by KR .6 x 90 / 120, no cooling row at
-    // the 90 key, latent 800 x .9 x .75.
-    const Case cases[] = {
-        {"12", 1.2, 32, 1.5, 1.5, {0.1056, 0.1368, 378}},  // 1 lacking: 1.5 alone
-        {"7", 1.2, 44, 1.0, 1.0, {0.225, 0, 540}},         // "2" steps, 1.5 lacking: 1 alone
-        {"7", 0.75, 44, 1.0, 1.0, {0.225, 0, 540}},        // 0.5 lacking
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.ratio));
-        DuctCalcInput in = oneStorey();
-        in.keys[0].clear();
-        in.keys[4] = QString::fromLatin1(c.key);
-        in.runs[4].surfaceArea = QStringLiteral("90");
-        // no heating; the cooling air flow alone sets the ratio: 1.1 x CTD 20 x 2000 ft2
-        in.system = DuctSystemLoads{0, c.ratio * 1.1 * 20 * 2000, 0};
-        in.design.grainDiff = c.grainDiff;
-        const DuctCalcResult r = CalcDuct(in, DuctTables(ctx.DbCommTables));
-        ASSERT_EQ(r.status, DuctStatus::Ok);
-        EXPECT_NEAR(r.ratio, c.ratio, 1e-9);
-        EXPECT_DOUBLE_EQ(r.span[4].below, c.below);
-        EXPECT_DOUBLE_EQ(r.span[4].above, c.above);
-        EXPECT_EQ(r.runs[4], c.ra1);
-    }
-}
-
 TEST_F(DuctTablesFixture, SpaceTypeKeepsOrZeroesEachResultOfItsOwnRun)
 {
     struct Case {

@@ -365,8 +365,9 @@ TEST_F(WindowFrame, NegativeSizesAndGlassLargerThanItsWallAreRefused)
     EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Width")).toDouble(), 99);
 }
 
-// A rated window lacks its ratings while its U-value or SHGC is empty or 0, as the job check
-// lists it: the current item boxes are red until both are given, whatever was given first.
+// A rated window lacks its ratings while its U-value or SHGC is empty, as the job check lists
+// it: the current item boxes are red until both are given, whatever was given first. (A rating
+// of 0 is refused as typed, so it never stands in for one.)
 TEST_F(WindowFrame, ARatedWindowWithoutBothRatingsIsIncomplete)
 {
     window->fpDS3_Change(0, QStringLiteral("3"));
@@ -377,8 +378,7 @@ TEST_F(WindowFrame, ARatedWindowWithoutBothRatingsIsIncomplete)
         const char* u;
         const char* shgc;
         bool complete;
-    } cases[] = {{"", "", false}, {"", "0.6", false}, {"0.531", "", false}, {"0", "0.6", false},
-                 {"0.531", "0", false}, {"0.531", "0.6", true}, {"", "0.6", false}};
+    } cases[] = {{"", "", false}, {"", "0.6", false}, {"0.531", "", false}, {"0.531", "0.6", true}, {"", "0.6", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.u) + " / " + c.shgc);
         window->fpdsinput_Change(3, QString::fromLatin1(c.u));

@@ -114,17 +114,6 @@ double AlfStep(const QString& alfID, double ratio)
     return 0.5 * steps;
 }
 
-AlfSpan AlfSpanOf(const QString& alfID, double ratio)
-{
-    const double above = AlfStep(alfID, ratio);
-    if (above <= 0)
-        return {0, 0, 1};
-    const double below = above - 0.5;
-    if (below < 0.5 || ratio <= below || ratio >= above || alfID == QLatin1String("any"))
-        return {above, above, 1};
-    return {below, above, (ratio - below) / 0.5};
-}
-
 std::optional<QString> DuctTables::alfID(const QString& key) const
 {
     const std::optional<QSqlRecord> row =
@@ -200,13 +189,6 @@ double DuctTables::K(const QString& key, const QString& leakage, double alf, boo
     return row ? number(*row, 0, QStringLiteral("DuctSysSAF")) : 0;
 }
 
-bool DuctTables::hasStep(const QString& key, double alf) const
-{
-    return m_db
-        .firstRecord(QStringLiteral("SELECT 1 FROM DuctSysSAF WHERE number = ? AND alf = ? LIMIT 1"), {key, alf})
-        .has_value();
-}
-
 namespace {
 
 struct RunValues {
@@ -253,18 +235,11 @@ RunValues lookUp(const DuctTables& t, const DuctRunInput& in, const QString& key
     return v;
 }
 
-// A run's heating and cooling products and latent gain, unrounded, at one alf step.
-DuctRunResult runProducts(const RunValues& v, bool returnRun)
+DuctRunResult runFactors(const RunValues& v, const QString& spaceType, bool returnRun)
 {
-    return {v.BHLF * v.WIFHL * v.LCFHL * v.surfaceFactor, v.BSGF * v.WIFSG * v.LCFSG * v.surfaceFactor,
-            returnRun ? v.LCFLG * v.BLG * v.areaRatio : 0};
-}
-
-DuctRunResult runFactors(const DuctRunResult& p, const QString& spaceType)
-{
-    const double H = RoundTo(p.heatFactor, 4);
-    const double C = RoundTo(p.coolFactor, 4);
-    const double L = RoundTo(p.latent, 0);
+    const double H = RoundTo(v.BHLF * v.WIFHL * v.LCFHL * v.surfaceFactor, 4);
+    const double C = RoundTo(v.BSGF * v.WIFSG * v.LCFSG * v.surfaceFactor, 4);
+    const double L = returnRun ? RoundTo(v.LCFLG * v.BLG * v.areaRatio, 0) : 0;
     const QStringList& types = SpaceTypeList();
     DuctRunResult out;
     if (spaceType == types[0]) {
@@ -314,10 +289,8 @@ DuctCalcResult CalcDuct(const DuctCalcInput& input, const DuctTables& tables)
             const double cooling =
                 input.design.CTD != 0 ? (s.snCoolLoadSens + s.CoolLoadSens) / (1.1 * input.design.CTD) / r.basis : 0;
             r.ratio = cooling >= heating ? cooling : heating;
-            for (std::size_t run = 0; run < kRunCount; ++run) {
+            for (std::size_t run = 0; run < kRunCount; ++run)
                 r.alf[run] = AlfStep(r.alfID[run], r.ratio);
-                r.span[run] = AlfSpanOf(r.alfID[run], r.ratio);
-            }
         }
         for (std::size_t run = 0; run < kRunCount; ++run) {
             const DuctRunInput& in = input.runs[run];
@@ -327,28 +300,8 @@ DuctCalcResult CalcDuct(const DuctCalcInput& input, const DuctTables& tables)
                 r.offList << runName(static_cast<int>(run));
                 continue;
             }
-            const bool moist = input.design.grainDiff > 0;
-            const QString& key = input.keys[run];
-            AlfSpan& span = r.span[run];
-            // Between two steps the run reads both and weighs them; a step its duct system's
-            // tables lack leaves the one they hold.
-            if (chosen && span.below != span.above && !tables.hasStep(key, span.below))
-                span = {span.above, span.above, 1};
-            else if (chosen && span.below != span.above && !tables.hasStep(key, span.above))
-                span = {span.below, span.below, 1};
-            DuctRunResult p = runProducts(lookUp(tables, in, key, r.alf[run], r, returnRun, moist), returnRun);
-            if (chosen && span.below != span.above) {
-                const DuctRunResult low = runProducts(lookUp(tables, in, key, span.below, r, returnRun, moist), returnRun);
-                const DuctRunResult high =
-                    span.above == r.alf[run] ? p
-                                             : runProducts(lookUp(tables, in, key, span.above, r, returnRun, moist), returnRun);
-                const double w = span.share;
-                p = {low.heatFactor + w * (high.heatFactor - low.heatFactor),
-                     low.coolFactor + w * (high.coolFactor - low.coolFactor), low.latent + w * (high.latent - low.latent)};
-            } else if (chosen && span.above != r.alf[run]) {
-                p = runProducts(lookUp(tables, in, key, span.above, r, returnRun, moist), returnRun);
-            }
-            r.runs[run] = runFactors(p, in.spaceType);
+            const RunValues v = lookUp(tables, in, input.keys[run], r.alf[run], r, returnRun, input.design.grainDiff > 0);
+            r.runs[run] = runFactors(v, in.spaceType, returnRun);
         }
     } catch (const store::RuntimeError& e) {
         r.status = DuctStatus::Error;

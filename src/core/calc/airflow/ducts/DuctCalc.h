@@ -30,17 +30,6 @@ const QStringList& AreaBins();
 // The alf step (0.5 .. 5) of an airflow ratio (CFM per ft2 of basis) for a duct system's
 // alfID: "5" in half steps to 5, "2" in half steps to 2, "any" 1; 0 for any other text.
 double AlfStep(const QString& alfID, double ratio);
-// The steps of an alfID's tables on either side of an airflow ratio and the share of the step
-// above: a ratio between two steps reads both and weighs them by its distance, so the factors
-// follow the air flow smoothly instead of jumping at each step's edge. A ratio on a step, below
-// the lowest or above the highest, reads that one step (below == above, share 1); no steps for
-// an alfID without any (both 0).
-struct AlfSpan {
-    double below = 0;
-    double above = 0;
-    double share = 1;  // weight of the step above
-};
-AlfSpan AlfSpanOf(const QString& alfID, double ratio);
 
 // The duct factor tables, read with prepared statements: every key bound, every value column
 // taken from the fixed lists (area bins, insulation texts, Ks/KR). Raises store::RuntimeError
@@ -63,8 +52,6 @@ public:
     double factor(const QString& table, const QString& key, const QString& middleKey, double alf,
                   const QString& column) const;
     double K(const QString& key, const QString& leakage, double alf, bool returnRun) const;
-    // Whether the duct system's tables hold the alf step at all (its DuctSysSAF rows).
-    bool hasStep(const QString& key, double alf) const;
 
 private:
     const store::Database& m_db;
@@ -117,8 +104,7 @@ struct DuctCalcResult {
     int grainsKey = 0;
     double ratio = 0;
     std::array<QString, kRunCount> alfID;
-    std::array<double, kRunCount> alf{};       // the step at or above the ratio
-    std::array<AlfSpan, kRunCount> span{};     // the steps read and their weights
+    std::array<double, kRunCount> alf{};
     std::array<DuctRunResult, kRunCount> runs{};
 };
 
