@@ -298,9 +298,13 @@ class TstWindowKeys : public QObject {
         } else if (name == QLatin1String("rotation")) {
             showing(std::make_unique<ombrelta::gui::RotateDialog>(ctx()), look);
         } else if (name == QLatin1String("job check")) {
-            // A wall in the delivered room, given nothing yet: the check lists it.
-            ctx().DbLoadData.exec(QStringLiteral("INSERT OR IGNORE INTO Nodes (job, Node, Parent, Tag, Name) "
-                                                 "VALUES ('working', 900, 5, 'wall', 'Wall')"));
+            // Three walls in the delivered room, given nothing yet: the check lists each, so that
+            // a Tab that walked the list's lines would move its highlight.
+            for (int wall = 900; wall < 903; ++wall) {
+                ctx().DbLoadData.exec(QStringLiteral("INSERT OR IGNORE INTO Nodes (job, Node, Parent, Tag, Name) "
+                                                     "VALUES ('working', ?, 5, 'wall', 'Wall')"),
+                                      {wall});
+            }
             ombrelta::gui::OmbrCheck checker(ctx());
             QVERIFY(checker.Generate());
             checker.ShowOnTop();

@@ -1,6 +1,7 @@
 #include "ElementFixture.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/rollup/Rollup.h"
@@ -88,6 +89,70 @@ TEST_F(ElementServicesTest, ALookupThatFailsLeavesNoFigureForTheCalculationAfter
         EXPECT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
         EXPECT_FALSE(ui.boxes);
     }
+    ctx.setLoadServices(nullptr);
+}
+
+// A ceiling whose construction left the catalogue, pasted with its two skylights: the paste
+// works out the ceiling, then each skylight, and each skylight works out its ceiling on the way.
+// The command's one message names the ceiling once, and logs it once.
+TEST_F(ElementServicesTest, AnItemMetThriceInOneCommandIsToldInOneLine)
+{
+    julyAfternoon();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'Office' WHERE Node = 2"));
+    node(6, 2, QStringLiteral("ceiling"), {{"Name", QStringLiteral("Roof")}, {"Type", QStringLiteral("99")}, {"Width", 10},
+                                           {"Length", 10}, {"HTGuValue", 0.1}, {"HeatLoad", 600}});
+    node(7, 6, QStringLiteral("skylight"), {{"Width", 2}, {"Height", 2}});
+    node(8, 6, QStringLiteral("skylight"), {{"Width", 2}, {"Height", 2}});
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    {
+        LoadsCommand paste(services);
+        for (const QString& key : {QStringLiteral("n6"), QStringLiteral("n7"), QStringLiteral("n8")}) {
+            services.GetDBData(key);
+            services.CalcElementLoad(key);
+        }
+    }
+    EXPECT_TRUE(uncomputed(6));
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
+    const QString told = ui.lastText();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The loads of this item could not be computed:"))) << told.toStdString();
+    EXPECT_EQ(told.count(QStringLiteral("Roof: the reference tables hold no row for ceilings ID 99")), 1) << told.toStdString();
+    EXPECT_EQ(errorLog().count(QStringLiteral("Procedure: CalcElementLoad")), 1) << errorLog().toStdString();
+    ctx.setLoadServices(nullptr);
+}
+
+// The message a command's end owes may fail to show (here a stand-in that throws, as a window
+// system closing under the program would): the failure stays at the end of the command, where
+// it would otherwise end the program, and the next command tells the item again.
+TEST_F(ElementServicesTest, AMessageThatFailsAtTheEndOfACommandEndsOnlyThatMessage)
+{
+    struct FailingUi : ombrelta::testing::ScriptedUi {
+        MsgAnswer message(const QString&, MsgIcon, MsgButtons, const QString&) override
+        {
+            throw std::runtime_error("no window to show the message in");
+        }
+    } failing;
+    julyAfternoon();
+    node(6, 2, QStringLiteral("ceiling"), {{"Name", QStringLiteral("Roof")}, {"Type", QStringLiteral("99")}, {"Width", 10},
+                                           {"Length", 10}});
+    ElementLoadServices services(ctx);
+    services.LoadTables();
+    ctx.setLoadServices(&services);
+    ctx.setUi(&failing);
+    {
+        LoadsCommand paste(services);
+        services.CalcElementLoad(QStringLiteral("n6"));
+    }
+    ctx.setUi(&ui);
+    EXPECT_TRUE(uncomputed(6));
+    {
+        LoadsCommand paste(services);
+        services.CalcElementLoad(QStringLiteral("n6"));
+    }
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Roof: the reference tables hold no row for ceilings ID 99")))
+        << ui.lastText().toStdString();
     ctx.setLoadServices(nullptr);
 }
 
