@@ -41,6 +41,10 @@ public:
     QString secondBox(int index) const { return m_second.value(index); }
     void setBox(int index, const QString& text);
     void setSecondBox(int index, const QString& text);
+    // The most (in feet) a value of the set may be, as the dimension boxes it fills take no
+    // more; 0 for no bound (the rise and run of a slope, a ratio).
+    void setLargest(double feet) { m_largest = feet; }
+    double largest() const { return m_largest; }
 
     // What a press of button `index` does.
     struct Press {
@@ -77,6 +81,7 @@ private:
     int m_count;
     bool m_paired;
     bool m_editing = false;
+    double m_largest = 0;
     QVector<QString> m_captions;
     QVector<QString> m_boxes;
     QVector<QString> m_second;

@@ -112,6 +112,47 @@ TEST_F(WallFixture, NegativeSizesAreRefused)
     EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 10000);
 }
 
+// A box of the preset grid takes what the dimension box its button fills takes, and refuses
+// the rest with that box's message: a preset the grid stores is one its button can apply.
+TEST_F(WallFixture, APresetGridBoxRefusesWhatItsDimensionBoxRefuses)
+{
+    const QString key = wall(2, "20", "10");
+    const std::pair<const char*, QString> entries[] = {
+        {"-5", ombrelta::editors::NegativeEntryMessage()},
+        {"10000.01", ombrelta::editors::BeyondBuildingMessage()},
+        {"12.5", QString()},
+    };
+    const auto shownTexts = [this] {
+        QStringList told;
+        for (const auto& shown : ui.shown)
+            told << shown.text;
+        return told;
+    };
+    editor->vaBtn2_Click(21);  // the grid opens
+    ASSERT_TRUE(editor->presets().editing());
+    editor->presets().setBox(12, QStringLiteral("14"));
+    for (const auto& [typed, message] : entries) {
+        SCOPED_TRACE(typed);
+        ui.shown.clear();
+        editor->fpDS3_Change(0, QString::fromLatin1(typed));
+        const QStringList byBox = shownTexts();
+        ui.shown.clear();
+        EXPECT_EQ(editor->presetBoxChanged(editor->presets(), 12, false, QString::fromLatin1(typed)), message.isEmpty());
+        EXPECT_EQ(shownTexts(), byBox);
+        EXPECT_EQ(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        EXPECT_EQ(editor->presets().box(12), message.isEmpty() ? QString::fromLatin1(typed) : QStringLiteral("14"));
+        editor->presetBoxChanged(editor->presets(), 12, false, QStringLiteral("14"));
+    }
+    // Closed, the grid stores what it took, and its button applies it.
+    editor->presetBoxChanged(editor->presets(), 12, false, QStringLiteral("-5"));
+    editor->vaBtn2_Click(21);
+    ASSERT_FALSE(editor->presets().editing());
+    ui.shown.clear();
+    editor->vaBtn2_Click(12);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 14);
+}
+
 TEST_F(WallFixture, NewWallTakesOverTheWallBeforeAndWaitsForItsDirection)
 {
     wall(0, "20", "9");

@@ -52,6 +52,7 @@ CeilingEditor::CeilingEditor(AppContext& ctx)
       m_slopes(ctx.DbSettings, QStringLiteral("frmCeiling"), QStringLiteral("rrbuttons"), 6, true)
 {
     m_sizes.fillCaptions();
+    m_sizes.setLargest(kLargestSizeFeet);
     m_slopes.fillCaptions();
 }
 

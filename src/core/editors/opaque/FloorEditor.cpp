@@ -23,6 +23,8 @@ FloorEditor::FloorEditor(AppContext& ctx)
       m_presets(ctx.DbSettings, QStringLiteral("frmFloor"), QStringLiteral("sizebuttons"), 10)
 {
     m_presets.fillCaptions();
+    // A slab's presets fill its exposed perimeter.
+    m_presets.setLargest(kLargestPerimeterFeet);
 }
 
 QString FloorEditor::uValueCaption() const

@@ -1,5 +1,7 @@
 #include "editors/opaque/SurfaceEditor.h"
 
+#include <cmath>
+
 #include "calc/elements/CalcState.h"
 #include "calc/elements/ConstructionData.h"
 #include "calc/elements/DesignConditions.h"
@@ -173,6 +175,22 @@ std::optional<QSqlRecord> SurfaceEditor::referenceRow(const QString& table, cons
         return std::nullopt;
     return m_ctx.DbCommTables.firstRecord(QStringLiteral("SELECT * FROM ") + quoteId(table) + QStringLiteral(" WHERE ID = ?"),
                                           {id});
+}
+
+bool SurfaceEditor::presetBoxChanged(PresetSet& set, int index, bool second, const QString& text)
+{
+    const double feet = Val(text);
+    const bool beyond = set.largest() > 0 && std::fabs(feet) > set.largest()
+                        && (set.largest() >= kLargestPerimeterFeet ? refusedBeyondPerimeter(feet) : refusedBeyondBuilding(feet));
+    if (beyond || refusedNegative(text)) {
+        notify();
+        return false;
+    }
+    if (second)
+        set.setSecondBox(index, text);
+    else
+        set.setBox(index, text);
+    return true;
 }
 
 void SurfaceEditor::pressPreset(PresetSet& set, int index, int toggleIndex, const QString& gridBox, bool useCaption,

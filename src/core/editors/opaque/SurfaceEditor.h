@@ -75,6 +75,11 @@ public:
     // The edit-grid box a preset press asked the focus for ("fpDS1(2)"); empty for none. Read once.
     QString takeFocusRequest() { return std::exchange(m_focus, QString()); }
 
+    // A box of a preset grid committed (second: the run box of a rise/run row): refused, told,
+    // as the dimension box its button fills refuses it (never negative, no size beyond the
+    // set's largest), the box then showing what the set holds; true when the set takes it.
+    bool presetBoxChanged(PresetSet& set, int index, bool second, const QString& text);
+
 protected:
     virtual SurfaceInputs& shownSurface() = 0;
     virtual bool isComplete() const = 0;

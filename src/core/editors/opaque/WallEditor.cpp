@@ -42,6 +42,7 @@ WallEditor::WallEditor(AppContext& ctx)
       m_presets(ctx.DbSettings, QStringLiteral("frmWall"), QStringLiteral("sizebuttons"), 20)
 {
     m_presets.fillCaptions();
+    m_presets.setLargest(kLargestSizeFeet);
 }
 
 std::optional<QString> WallEditor::wallPrefix(int direction) const

@@ -194,11 +194,21 @@ PresetControls SurfaceEditor::presetControls(editors::PresetSet& set, const QStr
     controls.toggle = button(toggleIndex);
     for (int i = 0; i < set.count(); ++i) {
         NumericBox* box = numericBox(gridName, i);
-        connect(box, &NumericBox::Change, this, [&set, box, i](int) { set.setBox(i, box->text()); });
+        connect(box, &NumericBox::Change, this, [this, &set, box, i](int) {
+            bool taken = true;
+            run(QStringLiteral("fpDS_Change()"), [&] { taken = surface().presetBoxChanged(set, i, false, box->text()); });
+            if (!taken)
+                box->setText(set.box(i));
+        });
         controls.boxes.push_back(box);
         if (set.paired()) {
             NumericBox* run = numericBox(secondName, i + set.count());
-            connect(run, &NumericBox::Change, this, [&set, run, i](int) { set.setSecondBox(i, run->text()); });
+            connect(run, &NumericBox::Change, this, [this, &set, run, i](int) {
+                bool taken = true;
+                this->run(QStringLiteral("fpDS_Change()"), [&] { taken = surface().presetBoxChanged(set, i, true, run->text()); });
+                if (!taken)
+                    run->setText(set.secondBox(i));
+            });
             controls.second.push_back(run);
         }
     }
