@@ -267,11 +267,49 @@ void DuctScheduleEditor::Delete()
     m_ctx.ui().message(QStringLiteral("Record deleted."), MsgIcon::Information);
 }
 
-void DuctScheduleEditor::optionChanged(const DuctOptionBox& box, const QString& text)
+QString DuctOptionRefusal(const store::AppContext& ctx, const DuctOptionBox& box, const QString& text)
 {
+    // The least and the most velocity of each class: supply main, supply room, return main,
+    // return room.
+    static const std::pair<const char*, const char*> classes[] = {{"MinSaMainVel", "MaxSaMainVel"},
+                                                                  {"MinSaRoomVel", "MaxSaRoomVel"},
+                                                                  {"MinRaMainVel", "MaxRaMainVel"},
+                                                                  {"MinRaRoomVel", "MaxRaRoomVel"}};
+    if (box.schedule || text.trimmed().isEmpty())
+        return QString();
+    const QLatin1String key(box.key);
+    for (const auto& [least, most] : classes) {
+        const bool isLeast = key == QLatin1String(least);
+        if (!isLeast && key != QLatin1String(most))
+            continue;
+        const std::optional<OptionRow> other =
+            FindOption(ctx.DbSettings, SetupForm(), QString::fromLatin1(isLeast ? most : least));
+        const QString otherText = other ? store::TextOf(other->value1).trimmed() : QString();
+        if (otherText.isEmpty())
+            return QString();
+        const double value = store::Val(text);
+        const double bound = store::Val(otherText);
+        if (isLeast ? value > bound : value < bound) {
+            return isLeast ? QStringLiteral("The Min. Velocity (%1) cannot be above the Max. Velocity (%2) of the same ducts.")
+                                 .arg(text.trimmed(), otherText)
+                           : QStringLiteral("The Max. Velocity (%1) cannot be below the Min. Velocity (%2) of the same ducts.")
+                                 .arg(text.trimmed(), otherText);
+        }
+        return QString();
+    }
+    return QString();
+}
+
+bool DuctScheduleEditor::optionChanged(const DuctOptionBox& box, const QString& text)
+{
+    if (const QString refusal = DuctOptionRefusal(m_ctx, box, text); !refusal.isEmpty()) {
+        m_ctx.ui().message(refusal, MsgIcon::Exclamation);
+        return false;
+    }
     WriteDuctOption(m_ctx, box, text);
     if (box.schedule)
         RefreshDuctScreen(text);
+    return true;
 }
 
 }  // namespace ombrelta::setup

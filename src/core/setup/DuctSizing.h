@@ -41,6 +41,11 @@ void LoadDuctSettings(const store::AppContext& ctx, DuctBoxes& boxes);
 // without decimals ("7", never "7.0"); any other text as it stands.
 QString ScheduleNumberText(const QString& text);
 
+// Why a velocity box may not take `text`: a Min. Velocity above the Max. Velocity stored for
+// the same ducts (supply or return, main or room), or a Max. Velocity below their Min.
+// Velocity; empty when it may.
+QString DuctOptionRefusal(const store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
+
 // An option box the user changed: the key's first row gets the text (added when missing) and
 // so does its DuctSettings entry. Schedule boxes store the number's whole-number form.
 void WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
@@ -92,8 +97,9 @@ public:
     void Delete();
 
     // fpDuct_Change and fpdsduct_Change(10 to 13): the option written, and a schedule box
-    // shows its schedule.
-    void optionChanged(const DuctOptionBox& box, const QString& text);
+    // shows its schedule. A velocity DuctOptionRefusal refuses is told and nothing is
+    // written: false then, and the box shows again what the option holds.
+    bool optionChanged(const DuctOptionBox& box, const QString& text);
 
 private:
     void showRow(const QSqlRecord& row, bool fillNumber);

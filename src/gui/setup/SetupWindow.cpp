@@ -457,7 +457,13 @@ QWidget* SetupWindow::buildDuctTab()
         connect(box, &NumericBox::Change, this, [this, option, box, procedure] {
             if (option.schedule)
                 readSchedule();
-            run(procedure, [&] { m_core.schedule.optionChanged(option, box->text()); });
+            bool taken = true;
+            run(procedure, [&] { taken = m_core.schedule.optionChanged(option, box->text()); });
+            if (!taken) {
+                setup::DuctBoxes held;
+                setup::LoadDuctSettings(m_ctx, held);
+                box->setText(held.box(option));
+            }
             if (option.schedule)
                 showSchedule();
         });

@@ -213,6 +213,47 @@ TEST_F(Schedules, ScheduleBoxesAndRunoutFlowWriteTheirOptionAtOnce)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// A Min. Velocity above the Max. Velocity of the same ducts, or a Max. Velocity below their
+// Min., is refused and written nowhere; the bounds and the other classes' values are taken.
+TEST_F(Schedules, AMinVelocityAboveItsMaxIsRefused)
+{
+    const DuctOptionBox minSupplyMain{"MinSaMainVel", false, 0};
+    const DuctOptionBox maxSupplyMain{"MaxSaMainVel", false, 2};
+    const DuctOptionBox minReturnRoom{"MinRaRoomVel", false, 8};
+    const DuctOptionBox maxReturnRoom{"MaxRaRoomVel", false, 10};
+    DuctScheduleEditor editor(ctx);
+    for (const auto& [box, text] : {std::pair{minSupplyMain, "650"}, {maxSupplyMain, "900"}, {minReturnRoom, "300"},
+                                    {maxReturnRoom, "500"}})
+        ASSERT_TRUE(editor.optionChanged(box, QString::fromLatin1(text)));
+    struct Case {
+        DuctOptionBox box;
+        const char* typed;
+        const char* told;  // none: taken
+    };
+    const Case cases[] = {
+        {minSupplyMain, "950", "The Min. Velocity (950) cannot be above the Max. Velocity (900) of the same ducts."},
+        {maxSupplyMain, "600", "The Max. Velocity (600) cannot be below the Min. Velocity (650) of the same ducts."},
+        {minReturnRoom, "501", "The Min. Velocity (501) cannot be above the Max. Velocity (500) of the same ducts."},
+        {maxReturnRoom, "299", "The Max. Velocity (299) cannot be below the Min. Velocity (300) of the same ducts."},
+        {minSupplyMain, "900", nullptr},
+        {minReturnRoom, "450", nullptr},
+        {maxSupplyMain, "900", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box.key) + " " + c.typed);
+        const QString key = QString::fromLatin1(c.box.key);
+        const QString before = option(key).toString();
+        ui.shown.clear();
+        EXPECT_EQ(editor.optionChanged(c.box, QString::fromLatin1(c.typed)), c.told == nullptr);
+        EXPECT_EQ(option(key).toString(), c.told ? before : QString::fromLatin1(c.typed));
+        if (c.told) {
+            EXPECT_EQ(shownTexts(), texts({c.told}));
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
+}
+
 TEST_F(Schedules, DeleteAsksAndTellsWhatItFound)
 {
     DuctScheduleEditor editor(ctx);
