@@ -146,23 +146,32 @@ const std::array<QString, 8>& CityEditor::BoxCaptions()
     return captions;
 }
 
-bool CityEditor::fpBin_Change(int index, const QString& text)
+QString CityEditor::figureRefusal(int index, const std::array<QString, 8>& after) const
 {
-    if (index < 0 || index >= 8)
-        return false;
-    // The boxes as they would stand, judged by the values a save would store.
-    std::array<QString, 8> after = fpBin;
-    after[static_cast<std::size_t>(index)] = text;
     const auto value = [&](int i) { return cityNumberValue(after[static_cast<std::size_t>(i)]); };
     const auto shown = [&](int i) { return cityNumberText(value(i)); };
-    constexpr int kLatitude = 1, kWinter = 2, kSummer = 3, kWetBulb = 4;
+    constexpr int kElevation = 0, kLatitude = 1, kWinter = 2, kSummer = 3, kWetBulb = 4;
     QString refusal;
+    const QVariant elevation = value(kElevation);
     const QVariant latitude = value(kLatitude);
     const QVariant winter = value(kWinter);
     const QVariant summer = value(kSummer);
     const QVariant wetBulb = value(kWetBulb);
-    if (index == kLatitude && !latitude.isNull() && std::abs(latitude.toDouble()) > 90) {
-        refusal = QStringLiteral("%1 must lie from -90 to 90 degrees: %2 is no latitude.").arg(boxName(kLatitude), shown(kLatitude));
+    // The loads read the altitude correction of the city's elevation from the reference
+    // table's bands; an elevation beyond them would take every infiltration and ventilation
+    // load to 0.
+    const std::optional<QSqlRecord> bands =
+        m_ctx.DbCommTables.firstRecord(QStringLiteral("SELECT min(LTEQ), max(GT) FROM acf"));
+    if (index == kElevation && !elevation.isNull() && bands && !bands->value(0).isNull()
+        && !(elevation.toDouble() >= bands->value(0).toDouble() && elevation.toDouble() < bands->value(1).toDouble())) {
+        refusal = QStringLiteral("%1 must lie from %2 to below %3 feet, the elevations the altitude correction is given for: "
+                                 "%4 is outside them.")
+                      .arg(boxName(kElevation), cityNumberText(bands->value(0)), cityNumberText(bands->value(1)),
+                           shown(kElevation));
+    } else if (index == kLatitude && !latitude.isNull() && (latitude.toDouble() < 0 || latitude.toDouble() > 90)) {
+        // The solar tables the loads read are those of northern latitudes.
+        refusal = QStringLiteral("%1 must lie from 0 to 90 degrees north: %2 is no latitude north of the equator.")
+                      .arg(boxName(kLatitude), shown(kLatitude));
     } else if ((index == kWinter || index == kSummer) && !winter.isNull() && !summer.isNull()
                && winter.toDouble() > summer.toDouble()) {
         refusal = QStringLiteral("%1 (%2) cannot be warmer than %3 (%4): the heating design temperature is the colder one.")
@@ -172,6 +181,17 @@ bool CityEditor::fpBin_Change(int index, const QString& text)
         refusal = QStringLiteral("%1 (%2) cannot be above %3 (%4): the wet bulb is never warmer than the dry bulb.")
                       .arg(boxName(kWetBulb), shown(kWetBulb), boxName(kSummer), shown(kSummer));
     }
+    return refusal;
+}
+
+bool CityEditor::fpBin_Change(int index, const QString& text)
+{
+    if (index < 0 || index >= 8)
+        return false;
+    // The boxes as they would stand, judged by the values a save would store.
+    std::array<QString, 8> after = fpBin;
+    after[static_cast<std::size_t>(index)] = text;
+    const QString refusal = figureRefusal(index, after);
     if (!refusal.isEmpty()) {
         m_ctx.ui().message(refusal, MsgIcon::Exclamation);
         return false;
@@ -301,6 +321,14 @@ void CityEditor::AddUpdate()
         m_ctx.ui().message(QStringLiteral("This city is an entry provided by ACCA in MJ8 Table 1 and cannot be modified."),
                            MsgIcon::None);
         return;
+    }
+    // What the boxes hold passes their judge before anything is asked or written, also the
+    // figures a city shown brought along (one written before the judge was there).
+    for (int i = 0; i < 8; ++i) {
+        if (const QString refusal = figureRefusal(i, fpBin); !refusal.isEmpty()) {
+            m_ctx.ui().message(refusal, MsgIcon::Exclamation);
+            return;
+        }
     }
     if (m_ctx.ui().message(QStringLiteral("Are you sure you want to add or update this city?"), MsgIcon::Question,
                            MsgButtons::YesNo)

@@ -38,7 +38,8 @@ public:
 
     // The captions of fpBin(0) to (7) as the tab shows them ("Latitude (degrees north):").
     static const std::array<QString, 8>& BoxCaptions();
-    // fpBin_Change(index): a number committed in a box. A latitude outside -90 to 90, a heating
+    // fpBin_Change(index): a number committed in a box. An elevation outside the bands of the
+    // altitude correction, a latitude outside 0 to 90 degrees north, a heating
     // dry bulb warmer than the cooling one, or a coincident wet bulb above the cooling dry bulb
     // is refused with a message that names the boxes by their captions, and the box keeps what
     // it held; true when the number is taken. An empty box is judged against nothing.
@@ -63,6 +64,9 @@ public:
 
 private:
     void fillCities(const QString& select);
+    // Why box `index` may not hold what `after` gives it (the boxes as they would stand);
+    // empty when it may.
+    QString figureRefusal(int index, const std::array<QString, 8>& after) const;
 
     store::AppContext& m_ctx;
 };

@@ -357,10 +357,12 @@ TEST_F(Cities, ANumberACityCannotHaveIsRefusedAtEntry)
         const char* told;  // the refusal; none when the number is taken
     };
     const Case cases[] = {
-        {1, "95", "Latitude (degrees north) must lie from -90 to 90 degrees: 95 is no latitude."},
-        {1, "-90.1", "Latitude (degrees north) must lie from -90 to 90 degrees: -90.1 is no latitude."},
+        // The solar tables are those of northern latitudes: a southern one would print "-34° N".
+        {1, "95", "Latitude (degrees north) must lie from 0 to 90 degrees north: 95 is no latitude north of the equator."},
+        {1, "-90.1", "Latitude (degrees north) must lie from 0 to 90 degrees north: -90.1 is no latitude north of the equator."},
+        {1, "-34", "Latitude (degrees north) must lie from 0 to 90 degrees north: -34 is no latitude north of the equator."},
         {1, "90", nullptr},
-        {1, "-90", nullptr},
+        {1, "0", nullptr},
         {2, "96", "Heating 99% Dry Bulb (96) cannot be warmer than Cooling 1% Dry Bulb (95): the heating design temperature is "
                   "the colder one."},
         {2, "95", nullptr},
@@ -372,8 +374,17 @@ TEST_F(Cities, ANumberACityCannotHaveIsRefusedAtEntry)
         {4, "95.1", "Coincident Wet Bulb (95.1) cannot be above Cooling 1% Dry Bulb (95): the wet bulb is never warmer than the "
                     "dry bulb."},
         {4, "95", nullptr},
-        // An elevation is not judged: below sea level is taken.
+        // An elevation lies within the bands of the altitude correction (-1000 ft up to 20000 ft),
+        // below sea level included; beyond them every infiltration load would be 0.
         {0, "-100", nullptr},
+        {0, "-1000", nullptr},
+        {0, "19999", nullptr},
+        {0, "25000", "Elevation (feet) must lie from -1000 to below 20000 feet, the elevations the altitude correction is "
+                     "given for: 25000 is outside them."},
+        {0, "20000", "Elevation (feet) must lie from -1000 to below 20000 feet, the elevations the altitude correction is "
+                     "given for: 20000 is outside them."},
+        {0, "-1001", "Elevation (feet) must lie from -1000 to below 20000 feet, the elevations the altitude correction is "
+                     "given for: -1001 is outside them."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
@@ -411,6 +422,37 @@ TEST_F(Cities, ANumberACityCannotHaveIsRefusedAtEntry)
     EXPECT_TRUE(editor.fpBin_Change(2, QStringLiteral("100")));
     EXPECT_TRUE(editor.fpBin_Change(4, QStringLiteral("100")));
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// Add/Update judges every box as entering it does, also figures set without an entry (a
+// city of one's own written before these judges, shown as it stands): the refusal is told
+// before anything is asked, and nothing is written.
+TEST_F(Cities, AddUpdateRefusesWhatAnEntryWouldRefuse)
+{
+    struct Case {
+        int box;
+        const char* held;
+        const char* told;
+    };
+    const Case cases[] = {
+        {0, "25000", "Elevation (feet) must lie from -1000 to below 20000 feet, the elevations the altitude correction is given "
+                     "for: 25000 is outside them."},
+        {1, "-34", "Latitude (degrees north) must lie from 0 to 90 degrees north: -34 is no latitude north of the equator."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        CityEditor editor(ctx);
+        editor.fillStates();
+        editor.stateChanged(QStringLiteral("Idaho"));
+        editor.cityChanged(QStringLiteral("Hightown"));
+        editor.fpBin = {QStringLiteral("2180"), QStringLiteral("47.7"), QStringLiteral("1"),  QStringLiteral("92"),
+                        QStringLiteral("63"),   QStringLiteral("-10"),  QStringLiteral("-3"), QStringLiteral("4")};
+        editor.fpBin[static_cast<std::size_t>(c.box)] = QString::fromLatin1(c.held);
+        ui.shown.clear();
+        editor.AddUpdate();
+        EXPECT_EQ(shownTexts(), texts({c.told}));
+        EXPECT_EQ(custRows(), 0);
+    }
 }
 
 namespace {
