@@ -555,7 +555,7 @@ private slots:
                 QTest::keyClick(popup, key);
         });
         QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, occupants->visualItemRect(occupants->item(0, 1)).center());
-        QCOMPARE(ui().lastText(), QStringLiteral("Quantity: Error! Entry must be a whole number (no decimals)."));
+        QCOMPARE(ui().lastText(), QStringLiteral("Quantity: \u201C2.5\u201D is not a whole number: this box takes whole numbers only."));
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 

@@ -203,22 +203,75 @@ private slots:
         QSignalSpy changes(&box, &NumericBox::Change);
         QSignalSpy committed(&box, &NumericBox::ValueSet);
 
-        scriptCalculator({QStringLiteral("/"), QStringLiteral("7"), QStringLiteral("=")}, true);
+        Messages messages;
+        scriptCalculator({QStringLiteral("/"), QStringLiteral("8"), QStringLiteral("=")}, true);
         QVERIFY(box.dropdown());
-        // 17.142857... rounded half up to the box's two decimals.
-        QCOMPARE(box.text(), QStringLiteral("17.14"));
+        QCOMPARE(box.text(), QStringLiteral("15"));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(committed.count(), 1);
 
         scriptCalculator({QStringLiteral("C"), QStringLiteral("9")}, false);
         QVERIFY(!box.dropdown());
-        QCOMPARE(box.text(), QStringLiteral("17.14"));
+        QCOMPARE(box.text(), QStringLiteral("15"));
         QCOMPARE(changes.count(), 1);
 
         // A division by zero gives no value.
         scriptCalculator({QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("=")}, true);
         QVERIFY(!box.dropdown());
-        QCOMPARE(box.text(), QStringLiteral("17.14"));
+        QCOMPARE(box.text(), QStringLiteral("15"));
+        QVERIFY(messages.told.isEmpty());
+    }
+
+    // The calculator's result is judged as the same number typed: one the box refuses (more
+    // decimals than it takes, beyond its largest either way) is told with the typed entry's
+    // message, and the box keeps what it held, raising nothing.
+    void aCalculatorResultIsJudgedAsTheSameNumberTyped_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("largest");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("told");
+        const auto keys = [](const char* k) { return QString::fromLatin1(k).split(QLatin1Char(' ')); };
+        QTest::newRow("three decimals in a box of two") << 2 << 900000000.0 << keys("C 5 1 0 . 5 5 5") << QStringLiteral("120")
+                                                        << QStringLiteral("\u201C510.555\u201D has more decimals than this box takes (at most 2).");
+        QTest::newRow("a fraction in a box of whole numbers") << 0 << 900000000.0 << keys("C 2 4 5 . 5") << QStringLiteral("120")
+                                                              << QStringLiteral("\u201C245.5\u201D is not a whole number");
+        QTest::newRow("above the largest") << 2 << 30000.0 << keys("C 4 0 0 0 0") << QStringLiteral("120")
+                                           << QStringLiteral("\u201C40000\u201D is larger than this box takes (at most 30000).");
+        QTest::newRow("below the least") << 2 << 30000.0 << keys("C 4 0 0 0 0 +/-") << QStringLiteral("120")
+                                         << QStringLiteral("\u201C-40000\u201D is smaller than this box takes (at least -30000).");
+        QTest::newRow("a result too large to show without an exponent")
+            << 0 << 1e18 << keys("C 1 2 3 4 5 6 7 8 9 * 9 8 7 6 5 4 3 2 1 =") << QStringLiteral("120")
+            << QStringLiteral("\u201C1.219326311e+17\u201D is not a number this box can read");
+        QTest::newRow("taken at the box's decimals") << 2 << 900000000.0 << keys("C 5 1 0 . 5 5") << QStringLiteral("510.55")
+                                                     << QString();
+        QTest::newRow("taken at the largest") << 2 << 30000.0 << keys("C 3 0 0 0 0") << QStringLiteral("30000") << QString();
+    }
+    void aCalculatorResultIsJudgedAsTheSameNumberTyped()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, largest);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, told);
+        Messages messages;
+        NumericBox box;
+        box.setDecimalplaces(decimals);
+        box.setMaxvalue(largest);
+        box.setText(QStringLiteral("120"));
+        box.show();
+        QSignalSpy changes(&box, &NumericBox::Change);
+        scriptCalculator(keys, true);
+        QCOMPARE(box.dropdown(), told.isEmpty());
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(changes.count(), told.isEmpty() ? 1 : 0);
+        if (told.isEmpty()) {
+            QVERIFY2(messages.told.isEmpty(), qPrintable(messages.told.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(messages.told.size(), 1);
+            QVERIFY2(messages.told.first().contains(told), qPrintable(messages.told.first()));
+        }
     }
 
     // The keyboard opens the calculator where a click on the arrow does: F4 or Alt+Down in the
@@ -309,16 +362,17 @@ private slots:
                                                   << QStringLiteral("0.3");
         QTest::newRow("a small wall's net area") << QStringLiteral("43.6836") << 4 << keys("- 4 3 . 1 5 5 2 =")
                                                  << QStringLiteral("0.5284") << QStringLiteral("0.5284");
-        QTest::newRow("a third") << QStringLiteral("1") << 2 << keys("/ 3 =") << QStringLiteral("0.3333333333")
-                                 << QStringLiteral("0.33");
+        QTest::newRow("a third") << QStringLiteral("1") << 10 << keys("/ 3 =") << QStringLiteral("0.3333333333")
+                                 << QStringLiteral("0.3333333333");
         QTest::newRow("a sum before its =") << QStringLiteral("0.1") << 2 << keys("+ . 2 +") << QStringLiteral("0.3")
                                             << QStringLiteral("0.6");
-        // A whole product of twelve digits shows all of them; one of eighteen, which a double
-        // does not hold, shows ten with an exponent: no zeros in place of digits.
+        // A whole product of twelve digits shows all of them.
         QTest::newRow("999999 x 999999") << QStringLiteral("999999") << 2 << keys("* 9 9 9 9 9 9 =")
                                          << QStringLiteral("999998000001") << QStringLiteral("999998000001");
+        // One of eighteen, which a double does not hold, shows ten with an exponent: no zeros in
+        // place of digits.
         QTest::newRow("123456789 x 987654321") << QStringLiteral("123456789") << 0 << keys("* 9 8 7 6 5 4 3 2 1 =")
-                                               << QStringLiteral("1.219326311e+17") << QStringLiteral("1.219326311e+17");
+                                               << QStringLiteral("1.219326311e+17") << QString();
     }
     void calculatorShowsWorkedOutNumbersWithoutNoise()
     {
@@ -342,9 +396,11 @@ private slots:
             shown = popup->findChild<QLineEdit*>(QStringLiteral("display"))->text();
             QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
-        QVERIFY(numeric.dropdown());
+        // A result the box cannot hold (box empty here) is refused: the box keeps its text.
+        Messages messages;
+        QCOMPARE(numeric.dropdown(), !box.isEmpty());
         QCOMPARE(shown, display);
-        QCOMPARE(numeric.text(), box);
+        QCOMPARE(numeric.text(), box.isEmpty() ? start : box);
     }
 
     void hiddenBoxOverAGridCell()

@@ -41,6 +41,13 @@ int decimalsOf(const QString& number)
     return point < 0 ? 0 : static_cast<int>(number.size() - point - 1);
 }
 
+// The refusal of a number beyond the box's largest either way, the entry quoted.
+QString rangeRefusal(const QString& quoted, double value, double largest)
+{
+    return value < 0 ? quoted + QStringLiteral(" is smaller than this box takes (at least -%1).").arg(FormatBoxNumber(largest, 0))
+                     : quoted + QStringLiteral(" is larger than this box takes (at most %1).").arg(FormatBoxNumber(largest, 0));
+}
+
 }  // namespace
 
 std::optional<double> FeetAndInches(const QString& text)
@@ -84,11 +91,21 @@ BoxEntry JudgeBoxEntry(const QString& typed, const BoxRules& rules)
         return entry;
     }
     if (!(std::fabs(value) <= rules.largest)) {
-        entry.refusal = quoted + QStringLiteral(" is larger than this box takes (at most %1).").arg(FormatBoxNumber(rules.largest, 0));
+        entry.refusal = rangeRefusal(quoted, value, rules.largest);
         return entry;
     }
     entry.taken = taken;
     return entry;
+}
+
+BoxEntry JudgeCalculatorResult(double value, const BoxRules& rules)
+{
+    const QString shown = FormatBoxNumber(value, 15);
+    // A result too large for the box may be shown with an exponent, which no box reads: it
+    // is told as out of range, as that number typed out would be.
+    if (!(std::fabs(value) <= rules.largest))
+        return {std::nullopt, rangeRefusal(QStringLiteral("\u201C%1\u201D").arg(shown), value, rules.largest)};
+    return JudgeBoxEntry(shown, rules);
 }
 
 }  // namespace ombrelta::shell

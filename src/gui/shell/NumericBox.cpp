@@ -309,9 +309,16 @@ bool NumericBox::dropdown()
     if (answer != QDialog::Accepted)
         return false;
     const std::optional<double> value = popup.value();
-    if (!value || std::abs(*value) > m_maxValue)
+    if (!value)
         return false;
-    const QString result = shell::FormatBoxNumber(*value, m_decimalPlaces);
+    // The result is judged as the same number typed: one the box refuses is told, and the
+    // box keeps what it held.
+    const shell::BoxEntry entry = shell::JudgeCalculatorResult(*value, {m_decimalPlaces, m_maxValue, m_lengthUnit});
+    if (!entry.taken) {
+        tellRefusal(entry.refusal);
+        return false;
+    }
+    const QString result = *entry.taken;
     m_edit->setText(result);
     m_editedSinceCommit = false;
     if (result != m_entryStart) {

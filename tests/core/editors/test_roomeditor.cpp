@@ -199,6 +199,8 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         {RoomEditor::Watts, "abc", "0", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."},
         {RoomEditor::Latent, "12a", "0", "\u201C12a\u201D is not a number this box can read. Type a number such as 12.5."},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},
+        {RoomEditor::Diversity, "1.01", "0.75",
+         "\u201C1.01\u201D is more than 1: a diversity is the share of the units that counts, from 0 to 1 (1 = all)."},
         {RoomEditor::Diversity, "0,5", "0.75", "\u201C0,5\u201D is not a number this box can read. Type a number such as 12.5."},
         {RoomEditor::Diversity, "0.125", "0.75", "\u201C0.125\u201D has more decimals than this box takes (at most 2)."},
         {RoomEditor::Diversity, "abc", "0.75", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."},
@@ -252,37 +254,52 @@ TEST_F(RoomFixture, OnlyTheWattsSetsTheSensibleAndATypedSensibleStays)
     }
 }
 
-// The calculator's result goes into the cell rounded half up to 2 decimals, except in
-// Quantity, which counts units: a result with decimals is refused there as a typed one is, the
-// cell and the totals keeping what they held.
-TEST_F(RoomFixture, CalculatorResultsRoundAndQuantitiesStayWhole)
+// The calculator's result is judged as the same number typed into the cell: the counts and
+// gains whole, a diversity to 2 decimals and at most 1. A refused result is told with the typed
+// entry's message, and the cell and the totals keep what they held.
+TEST_F(RoomFixture, ACalculatorResultIsJudgedAsTheSameNumberTyped)
 {
     open();
     editor->vbtadd_Click(0);
     const int row = in().grids[0].rowCount() - 1;
-    editor->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("100"));
     const struct {
         int column;
         double result;
+        const char* typed;  // the same number typed
         const char* shown;
-        bool refused;
+        const char* message;
     } cases[] = {
-        {RoomEditor::Quantity, 3, "3", false},         {RoomEditor::Quantity, 2.5, "3", true},
-        {RoomEditor::Quantity, 2.125, "3", true},      {RoomEditor::Quantity, 0.999, "3", true},
-        {RoomEditor::Quantity, 12, "12", false},       {RoomEditor::Watts, 12.125, "12.13", false},
-        {RoomEditor::Diversity, 0.125, "0.13", false}, {RoomEditor::Latent, 20.5, "20.5", false},
-        {RoomEditor::Quantity, 0, "", false},
+        {RoomEditor::Quantity, 3, "3", "3", nullptr},
+        {RoomEditor::Quantity, 2.5, "2.5", "3", "\u201C2.5\u201D is not a whole number: this box takes whole numbers only."},
+        {RoomEditor::Quantity, 12, "12", "12", nullptr},
+        {RoomEditor::Sensible, 245.5, "245.5", "", "\u201C245.5\u201D is not a whole number: this box takes whole numbers only."},
+        {RoomEditor::Sensible, 245, "245", "245", nullptr},
+        {RoomEditor::Latent, 20.5, "20.5", "", "\u201C20.5\u201D is not a whole number: this box takes whole numbers only."},
+        {RoomEditor::Watts, 12.125, "12.125", "", "\u201C12.125\u201D is not a whole number: this box takes whole numbers only."},
+        {RoomEditor::Diversity, 0.125, "0.125", "", "\u201C0.125\u201D has more decimals than this box takes (at most 2)."},
+        {RoomEditor::Diversity, 0.75, "0.75", "0.75", nullptr},
+        {RoomEditor::Diversity, 1.5, "1.5", "0.75",
+         "\u201C1.5\u201D is more than 1: a diversity is the share of the units that counts, from 0 to 1 (1 = all)."},
+        {RoomEditor::Quantity, 0, "0", "", nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.column) + " " + std::to_string(c.result));
-        const std::pair<double, double> before = editor->UpdateTotals();
-        ui.shown.clear();
-        editor->vsIL_CalcResult(0, row, c.column, c.result);
-        EXPECT_EQ(in().grids[0].cell(row, c.column), QString::fromLatin1(c.shown));
-        EXPECT_EQ(ui.shown.size(), c.refused ? 1U : 0U);
-        if (c.refused) {
-            EXPECT_EQ(ui.lastText(), QStringLiteral("Error! Entry must be a whole number (no decimals)."));
-            EXPECT_EQ(editor->UpdateTotals(), before);
+    for (const bool typed : {false, true}) {
+        for (const int column : {RoomEditor::Quantity, RoomEditor::Watts, RoomEditor::Sensible, RoomEditor::Latent,
+                                 RoomEditor::Diversity})
+            editor->vsIL_AfterEdit(0, row, column, QString());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(typed ? "typed " : "calculator ") + c.typed);
+            const std::pair<double, double> before = editor->UpdateTotals();
+            ui.shown.clear();
+            if (typed)
+                editor->vsIL_AfterEdit(0, row, c.column, QString::fromLatin1(c.typed));
+            else
+                editor->vsIL_CalcResult(0, row, c.column, c.result);
+            EXPECT_EQ(in().grids[0].cell(row, c.column), QString::fromLatin1(c.shown));
+            ASSERT_EQ(ui.shown.size(), c.message ? 1U : 0U);
+            if (c.message) {
+                EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.message));
+                EXPECT_EQ(editor->UpdateTotals(), before);
+            }
         }
     }
 }

@@ -70,7 +70,8 @@ TEST(BoxEntry, AnEntryIsTakenAsTypedOrRefusedWhole)
         {"45.5", whole, nullptr, " is not a whole number: this box takes whole numbers only."},
         {"45", whole, "45", nullptr},
         {"5000", whole, nullptr, " is larger than this box takes (at most 500)."},
-        {"-5000", whole, nullptr, " is larger than this box takes (at most 500)."},
+        {"-5000", whole, nullptr, " is smaller than this box takes (at least -500)."},
+        {"-9999999999", plain, nullptr, " is smaller than this box takes (at least -900000000)."},
         {"500", whole, "500", nullptr},
         {"1000000000", plain, nullptr, " is larger than this box takes (at most 900000000)."},
     };
@@ -86,4 +87,32 @@ TEST(BoxEntry, AnEntryIsTakenAsTypedOrRefusedWhole)
             EXPECT_TRUE(entry.refusal.startsWith(start + QString::fromUtf8(c.refusal))) << entry.refusal.toStdString();
         }
     }
+}
+
+// The calculator's result is judged as the same number typed: taken as the display writes it,
+// or refused with the typed entry's message, never rounded or dropped unseen.
+TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
+{
+    const BoxRules plain{2, 900000000, LengthUnit::None};
+    const BoxRules whole{0, 30000, LengthUnit::None};
+    const BoxRules feet{2, 900000000, LengthUnit::Feet};
+    struct Case {
+        double result;
+        BoxRules rules;
+        const char* typed;  // as the display writes it
+    };
+    const Case cases[] = {
+        {510.555, plain, "510.555"}, {510.55, plain, "510.55"}, {40000, whole, "40000"}, {30000, whole, "30000"},
+        {245.5, whole, "245.5"},     {0.1 + 0.2, plain, "0.3"}, {12.5, feet, "12.5"},    {-1e10, plain, "-10000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const BoxEntry typed = JudgeBoxEntry(QString::fromLatin1(c.typed), c.rules);
+        const BoxEntry result = JudgeCalculatorResult(c.result, c.rules);
+        EXPECT_EQ(result.taken, typed.taken);
+        EXPECT_EQ(result.refusal, typed.refusal);
+    }
+    EXPECT_FALSE(JudgeCalculatorResult(510.555, plain).taken.has_value());
+    EXPECT_FALSE(JudgeCalculatorResult(40000, whole).taken.has_value());
+    EXPECT_EQ(JudgeCalculatorResult(510.55, plain).taken, QStringLiteral("510.55"));
 }

@@ -11,6 +11,7 @@
 #include "job/NodeIds.h"
 #include "job/TreeQueries.h"
 #include "shell/BoxEntry.h"
+#include "shell/Calculator.h"
 
 namespace ombrelta::editors::job {
 
@@ -307,20 +308,9 @@ void RoomEditor::vsIL_CalcResult(int grid, int row, int column, double value)
 {
     if (column < Quantity || column > Diversity)
         return;
-    if (CountColumn(column) && refusedNegative(value)) {
-        notify();
-        return;
-    }
-    // A quantity counts units: the calculator's result is held to whole ones, as a typed one is.
-    if (column == Quantity && value != std::trunc(value)) {
-        refuse(NamedEntryMessage(QStringLiteral("Error! Entry must be a whole number (no decimals).")));
-        notify();
-        return;
-    }
-    setCell(grid, row, column, value != 0 ? NumberText(RoundTo(value, 2)) : QString());
-    followWatts(grid, row, column);
-    UpdateTotals();
-    notify();
+    // The calculator's result is judged as the same number typed into the cell: the whole
+    // numbers of the counts and gains, a diversity's 2 decimals, the same messages.
+    vsIL_AfterEdit(grid, row, column, value == 0 ? QString() : shell::FormatBoxNumber(value, 15));
 }
 
 void RoomEditor::followWatts(int grid, int row, int column)
@@ -355,6 +345,14 @@ void RoomEditor::vsIL_AfterEdit(int grid, int row, int column, const QString& te
         }
         const double number = Val(*entry.taken);
         if (CountColumn(column) && refusedNegative(number)) {
+            notify();
+            return;
+        }
+        // A diversity is the share of the units that counts: more than all of them is none.
+        if (column == Diversity && number > 1) {
+            refuse(NamedEntryMessage(QStringLiteral("\u201C%1\u201D is more than 1: a diversity is the share of the units "
+                                                    "that counts, from 0 to 1 (1 = all).")
+                                         .arg(text.trimmed())));
             notify();
             return;
         }

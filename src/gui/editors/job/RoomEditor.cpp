@@ -151,7 +151,8 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
     layout->addLayout(buttons);
 
     m_cdl->setObjectName(QStringLiteral("cdl"));
-    m_cdl->setDecimalplaces(6);
+    // The cell judges the result (RoomEditor::vsIL_CalcResult): the box takes it whole.
+    m_cdl->setDecimalplaces(15);
     m_cdl->hide();
     refresh();
 }
