@@ -474,6 +474,21 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("cD1"), 2)), "", "The indoor winter design temperature cannot be empty", "70",
              [this] { return ctx().DbLoadData.scalar(QStringLiteral("SELECT idesignwin FROM Custdata WHERE job = 'working'")); },
              [this] { return QString::number(ctx().Customer.indoorWinter); }},
+            jobDate("job date of no calendar", "13/45/2026", "Date: \u201C13/45/2026\u201D is no date."),
+            jobDate("job date of a day the month lacks", "2/31/2026", "Date: \u201C2/31/2026\u201D is no date."),
+            jobDate("job date in words", "next week", "Date: \u201Cnext week\u201D is no date."),
+            jobDate("job date of a leap day, taken", "2/29/2028", ""),
+            design("outdoor winter below absolute zero", 0, "-1000000",
+                   "The outdoor winter design temperature (-1000000 \u00B0F) is below absolute zero (-459.67 \u00B0F)", "25.7",
+                   "winteroutdoor"),
+            design("indoor summer below absolute zero", 3, "-500",
+                   "The indoor summer design temperature (-500 \u00B0F) is below absolute zero (-459.67 \u00B0F)", "75",
+                   "idesignsum"),
+            design("outdoor winter at absolute zero, taken", 0, "-459.67", "", "-459.67", "winteroutdoor"),
+            supply("system cooling supply below absolute zero", 2, "-500",
+                   "The Cooling Supply Air Temperature (-500 \u00B0F) is below absolute zero (-459.67 \u00B0F)"),
+            jobNumber("job number with an apostrophe", "X'Y", "Job Number cannot contain this symbol: ' (apostrophe)."),
+            jobNumber("job number with a double quote", "12\"", "Job Number cannot contain this symbol: \" (double quote)."),
             design("indoor winter below outdoor winter", 2, "20",
                    "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7)", "70",
                    "idesignwin"),
@@ -525,6 +540,36 @@ class TstEntryChecks : public QObject {
                 "30",
                 [this] { return rowValue(m_item, QStringLiteral("Angle")); },
                 [this] { return elementLoads(m_item); }};
+    }
+    // A text box of the customer editor, `given` typed into it first: the job number (B7) and
+    // the date (12/18/2026), which the window judges as the box is left (the date also at
+    // Enter) and the editor as it is saved, stored in Custdata's `column`.
+    Case customerText(const char* name, const QString& box, const char* given, const char* column, const char* typed,
+                      const char* message)
+    {
+        return {name,
+                [this, box, given] {
+                    open(QStringLiteral("custinfo"));
+                    enter(control<QLineEdit>(box), QString::fromLatin1(given));
+                },
+                [this, box] { return control<QLineEdit>(box); },
+                typed,
+                message,
+                message[0] ? given : typed,
+                [this, column] {
+                    return ctx().DbLoadData.scalar(
+                        QStringLiteral("SELECT %1 FROM Custdata WHERE job = 'working'").arg(QLatin1String(column)));
+                },
+                [] { return QString(); },
+                true};
+    }
+    Case jobNumber(const char* name, const char* typed, const char* message)
+    {
+        return customerText(name, ArrayName(QStringLiteral("txtcust"), 10), "B7", "tempjob", typed, message);
+    }
+    Case jobDate(const char* name, const char* typed, const char* message)
+    {
+        return customerText(name, QStringLiteral("fpddate"), "12/18/2026", "Date", typed, message);
     }
     // A design temperature box of the customer editor (index), the four given first: outdoor
     // winter 25.7 and summer 91.4, indoor winter 70 and summer 75.
@@ -977,7 +1022,7 @@ class TstEntryChecks : public QObject {
             {"window width", "60", "6",
              "The windows and doors of this wall would add up to 300 sq ft, more than the wall's gross area of 270 sq ft."},
             {"ventilation heating SER", "1.5", "0.6", "SER values must be between 0 and 1"},
-            {"job number", "X'Y", "XY", "Job Number cannot contain this symbol."},
+            {"job number", "X'Y", "XY", "Job Number cannot contain this symbol: ' (apostrophe)."},
         };
         return entries;
     }

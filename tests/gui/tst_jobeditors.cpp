@@ -295,16 +295,21 @@ private slots:
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("unsaved")).toBool(), false);
     }
 
+    // The number typed over is not lost: the box shows again the one it held, B7.
     void jobNumberWithAQuoteIsRefusedWhenTheBoxIsLeft()
     {
         start();
         auto* number = control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10));
         number->setFocus();
+        QTest::keyClicks(number, QStringLiteral("B7"));
+        control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0))->setFocus();
+        number->setFocus();
+        number->selectAll();
         QTest::keyClicks(number, QStringLiteral("A'7"));
         control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0))->setFocus();
-        QCOMPARE(number->text(), QString());
-        QCOMPARE(ui().lastText(), QStringLiteral("Job Number cannot contain this symbol."));
-        QCOMPARE(ctx().Customer.jobNumber, QString());
+        QCOMPARE(number->text(), QStringLiteral("B7"));
+        QCOMPARE(ui().lastText(), QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe)."));
+        QCOMPARE(ctx().Customer.jobNumber, QStringLiteral("B7"));
     }
 
     // A city is the climate. One whose summer is cooler than the rooms (coastal California) is

@@ -637,8 +637,8 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("apostrophe") << "X'Y" << "Job Number cannot contain this symbol." << false;
-        QTest::newRow("double quote") << "X\"Y" << "Job Number cannot contain this symbol." << false;
+        QTest::newRow("apostrophe") << "X'Y" << "Job Number cannot contain this symbol: ' (apostrophe)." << false;
+        QTest::newRow("double quote") << "X\"Y" << "Job Number cannot contain this symbol: \" (double quote)." << false;
         QTest::newRow("allowed") << "XY" << "Saved job XY successfully!" << true;
     }
     void aJobNumberTheBoxRefusesIsNeverSaved()

@@ -59,6 +59,7 @@ void tell(AppContext& ctx, const QString& text, MsgIcon icon)
 void setJobNumberBox(AppContext& ctx, const QString& job)
 {
     ctx.Customer.jobNumber = job;
+    ctx.Customer.jobNumberTaken = job;
     ctx.shell().JobNumberChanged();
 }
 
@@ -672,10 +673,15 @@ bool JobNumberRefused(const QString& number)
     return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"'));
 }
 
-const QString& JobNumberSymbolMessage()
+QString JobNumberSymbolMessage(const QString& number)
 {
-    static const QString text = QStringLiteral("Job Number cannot contain this symbol.");
-    return text;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('\''))
+            return QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe).");
+        if (c == QLatin1Char('"'))
+            return QStringLiteral("Job Number cannot contain this symbol: \" (double quote).");
+    }
+    return QString();
 }
 
 bool SaveJob(AppContext& ctx, Progress* progress)
@@ -707,10 +713,11 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         }
         // The box still holds what was typed when the save comes before the box is left (a
         // shortcut, the tool bar): the number is refused here as leaving the box refuses it,
-        // the box emptied first so that leaving it now finds nothing to refuse.
+        // the box given back the number it held first so that leaving it now finds nothing to
+        // refuse.
         if (JobNumberRefused(job)) {
-            setJobNumberBox(ctx, QString());
-            tell(ctx, JobNumberSymbolMessage(), MsgIcon::None);
+            setJobNumberBox(ctx, ctx.Customer.jobNumberTaken);
+            tell(ctx, JobNumberSymbolMessage(job), MsgIcon::None);
             ctx.shell().ShowCustomerEditor(true);
             return;
         }
@@ -739,6 +746,7 @@ bool SaveJob(AppContext& ctx, Progress* progress)
             TakeWorkingJobBaseline(ctx, job, advance);
             step.advance(2 * rows + 1);
         }
+        ctx.Customer.jobNumberTaken = job;
         tell(ctx, QStringLiteral("Saved job ") + job + QStringLiteral(" successfully!"), MsgIcon::Information);
         saved = true;
     });

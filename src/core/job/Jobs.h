@@ -54,16 +54,17 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 bool JobFileWritable(AppContext& ctx, const QString& refused);
 
 // A job number holds no apostrophe and no double quote. The refusal of one that does,
-// "Job Number cannot contain this symbol.", is the customer editor's when its box is left and
-// the save's when the box was not left first.
+// "Job Number cannot contain this symbol: ...", naming the first such symbol, is the customer
+// editor's when its box is left or saved and the save's when the box was not left first; the
+// box then shows again the number it held (CustomerBoxes::jobNumberTaken).
 bool JobNumberRefused(const QString& number);
-const QString& JobNumberSymbolMessage();
+QString JobNumberSymbolMessage(const QString& number);
 
 // The Save command: copies the working job under the number in the job number box, after
 // asking before it replaces a saved job. Refuses an empty number and "working", and anything
 // while the job file is read-only (JobFileWritable). A number JobNumberRefused is refused as
-// the customer editor refuses it: the box emptied and given the focus, the message, nothing
-// saved. The earlier rows of that number are
+// the customer editor refuses it: the box given back the number it held and the focus, the
+// message, nothing saved. The earlier rows of that number are
 // replaced only when the whole copy succeeds. True when saved. A big job's save shows its
 // progress (rows copied, rows read back) after the questions, and cannot be stopped.
 bool SaveJob(AppContext& ctx, Progress* progress = nullptr);

@@ -86,8 +86,17 @@ IndoorDesign DefaultIndoorDesign(AppContext& ctx)
     return {};
 }
 
+QString BelowAbsoluteZeroRefusal(const QString& name, double degreesF)
+{
+    if (!(degreesF < kAbsoluteZero))
+        return QString();
+    return QStringLiteral("%1 (%2 \u00B0F) is below absolute zero (-459.67 \u00B0F): no air is that cold.").arg(name, degrees(degreesF));
+}
+
 QString SupplyTemperatureRefusal(SupplyAir air, double supply, const IndoorDesign& indoor)
 {
+    if (const QString cold = BelowAbsoluteZeroRefusal(supplyName(air, true), supply); !cold.isEmpty())
+        return cold;
     const std::optional<double>& room = air == SupplyAir::Heating ? indoor.winter : indoor.summer;
     if (!room || holds(air, supply, *room))
         return QString();

@@ -18,6 +18,12 @@ inline constexpr double kShrCoolingSupply = -999;
 // The heating supply air temperature (degrees F) a system starts with.
 inline constexpr double kStartingHeatingSupply = 120;
 
+// Absolute zero in degrees F: no air, outdoors, indoors or supplied, is colder.
+inline constexpr double kAbsoluteZero = -459.67;
+// The refusal of a temperature (degrees F) below absolute zero, naming it as `name` ("The
+// outdoor winter design temperature"); empty for any other.
+QString BelowAbsoluteZeroRefusal(const QString& name, double degreesF);
+
 // A job's indoor design temperatures in degrees F; a side not known judges nothing.
 struct IndoorDesign {
     std::optional<double> winter;

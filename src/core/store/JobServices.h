@@ -20,6 +20,9 @@ struct CustomerBoxes {
     QString humidityClass;     // cmbRH: "45%", "50%" or "55%"
     MeasureUnit unit = MeasureUnit::Feet;  // optMeasure
     QString jobNumber;         // txtcust(10)
+    // The job number last opened, saved or left in txtcust(10) unrefused: what the box gives
+    // back when a number typed into it is refused.
+    QString jobNumberTaken;
 };
 
 // The element sequence that tree changes start (a pasted or moved item recalculated in its

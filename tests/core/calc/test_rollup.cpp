@@ -482,7 +482,7 @@ struct ProgramPathFixture : RollupFixture {
             job;     BinCity; BinState
             working; Chicago; Illinois
         )");
-        ctx.Customer = {0, 91, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString()};
+        ctx.Customer = {0, 91, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString(), QString()};
         addNodes(R"(
             Node; Parent; Tag;    Name;         Type;                    Length; Width; Height; Direction; timeofday
             0;    \N;     load;   Job;          \N;                      \N;     \N;    \N;     \N;        \N
@@ -638,7 +638,7 @@ struct TwoRoomOfficeFixture : RollupFixture {
                                                 .arg(QLatin1String(city), QLatin1String(state))
                                                 .toUtf8()
                                                 .constData());
-        ctx.Customer = {winter, summer, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString()};
+        ctx.Customer = {winter, summer, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString(), QString()};
         using ombrelta::airflow::ducts::RunBox;
         editInfiltrationItem(ctx, 2, [](InfVentDuctEditor& editor, DuctFrame& frame) {
             editor.calcInput_Change(13, 150);  // ventilation CFM

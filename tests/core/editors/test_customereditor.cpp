@@ -1,5 +1,7 @@
 #include "editors/EditorFixture.h"
 
+#include <functional>
+
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/IniFile.h"
 #include "job/RecalcFlags.h"
@@ -384,18 +386,62 @@ TEST_F(CustomerFixture, LoadingMarksTheJobOnceAndOnlyForAChangedTemperature)
               onePass);
 }
 
-TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefused)
+// A job number with a quote is refused on every path into the box (leaving it, the editor's
+// save with the box not left, the import of the consultant file): the message names the
+// symbol, the box and the stored row keep the number taken before, B7.
+TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefusedAndTheBoxKeepsItsNumber)
 {
-    for (const char* number : {"A'7", "A\"7", "A7"}) {
-        SCOPED_TRACE(number);
-        ui.shown.clear();
-        editor->txtcust_Change(CustomerEditor::kJobNumber, QString::fromLatin1(number));
-        const bool refused = editor->txtcust_LostFocus(CustomerEditor::kJobNumber);
-        EXPECT_EQ(refused, QString::fromLatin1(number) != QLatin1String("A7"));
-        EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], refused ? QString() : QStringLiteral("A7"));
-        EXPECT_EQ(ui.shown.size(), refused ? 1U : 0U);
-        if (refused) {
-            EXPECT_EQ(ui.lastText(), QStringLiteral("Job Number cannot contain this symbol."));
+    struct Path {
+        const char* name;
+        std::function<bool(const QString&)> enter;  // true when refused
+    };
+    const Path paths[] = {
+        {"box left",
+         [&](const QString& number) {
+             editor->txtcust_Change(CustomerEditor::kJobNumber, number);
+             return editor->txtcust_LostFocus(CustomerEditor::kJobNumber);
+         }},
+        {"editor saved",
+         [&](const QString& number) {
+             const std::size_t told = ui.shown.size();
+             editor->txtcust_Change(CustomerEditor::kJobNumber, number);
+             editor->SaveNode();
+             return ui.shown.size() > told;
+         }},
+        {"consultant file imported",
+         [&](const QString& number) {
+             QFile ini(folder.file(QStringLiteral("Tavik.ini")));
+             EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+             ini.write("[Consultant]\nProposal#=" + number.toUtf8() + "\nName=Jane Roe\n");
+             ini.close();
+             const std::size_t told = ui.shown.size();
+             editor->vbtnav_Click(31);
+             return ui.shown.size() > told;
+         }},
+    };
+    const std::pair<const char*, const char*> numbers[] = {
+        {"A'7", "Job Number cannot contain this symbol: ' (apostrophe)."},
+        {"A\"7", "Job Number cannot contain this symbol: \" (double quote)."},
+        {"A7", nullptr},
+    };
+    for (const Path& path : paths) {
+        for (const auto& [number, message] : numbers) {
+            SCOPED_TRACE(std::string(path.name) + ", " + number);
+            editor->txtcust_Change(CustomerEditor::kJobNumber, QStringLiteral("B7"));
+            ASSERT_FALSE(editor->txtcust_LostFocus(CustomerEditor::kJobNumber));
+            editor->SaveNode();
+            ui.shown.clear();
+            const bool refused = path.enter(QString::fromLatin1(number));
+            EXPECT_EQ(refused, message != nullptr);
+            const QString held = message ? QStringLiteral("B7") : QString::fromLatin1(number);
+            EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], held);
+            EXPECT_EQ(ctx.Customer.jobNumber, held);
+            editor->SaveNode();
+            EXPECT_EQ(customer(QStringLiteral("tempjob")).toString(), held);
+            ASSERT_EQ(ui.shown.size(), message ? 1U : 0U);
+            if (message) {
+                EXPECT_EQ(ui.lastText(), QString::fromLatin1(message));
+            }
         }
     }
 }
@@ -416,11 +462,11 @@ TEST_F(CustomerFixture, ImportReadsTheConsultantSection)
     EXPECT_TRUE(v().txtcust[0].isEmpty());
 
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("[Consultant]\nProposal#=P'12\nname = Jane Roe\nSalesConsultant=Sam\n");
+    ini.write("[Consultant]\nProposal#=P12\nname = Jane Roe\nSalesConsultant=Sam\n");
     ini.close();
     editor->vbtnav_Click(31);
     EXPECT_EQ(ui.shown.size(), 2U);
-    EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], QStringLiteral("P'12"));  // checked only when the box is left
+    EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], QStringLiteral("P12"));
     EXPECT_EQ(v().txtcust[0], QStringLiteral("Jane Roe"));
     EXPECT_EQ(v().txtcust[11], QStringLiteral("Sam"));
     EXPECT_EQ(v().txtcust[6], QStringLiteral("555-1000"));  // a missing key leaves its box
@@ -439,6 +485,28 @@ TEST_F(CustomerFixture, SaveAsDefaultFeedsTheNextJob)
     EXPECT_EQ(next.values().city, QStringLiteral("Mtown"));
     EXPECT_EQ(next.values().cD1[2], QStringLiteral("69"));
     EXPECT_EQ(next.values().cmbRH, QStringLiteral("50%"));
+}
+
+}  // namespace
+
+namespace {
+
+// A job date is a day of the calendar written month/day/year, or none at all.
+TEST(JobDate, OnlyADayOfTheCalendarIsADate)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"12/18/2026", true}, {"1/5/26", true},      {"01/05/2026", true},  {"2/29/2028", true},
+        {"", true},           {"13/45/2026", false}, {"2/31/2026", false},  {"2/29/2027", false},
+        {"0/1/2026", false},  {"next week", false},  {"18/12/2026", false}, {"12/18", false},
+    };
+    for (const auto& [date, taken] : cases) {
+        SCOPED_TRACE(date);
+        const QString refusal = editors::job::JobDateRefusal(QString::fromLatin1(date));
+        EXPECT_EQ(refusal.isEmpty(), taken) << refusal.toStdString();
+        if (!taken) {
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("Date: \u201C%1\u201D is no date.").arg(QString::fromLatin1(date))));
+        }
+    }
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ void CustomerEditor::Form_Load()
     m_kept.reset();
     m_keepsDeleted = false;
     m_v.fpddate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
+    m_dateTaken = m_v.fpddate;
     fillStates();
     if (!m_v.states.isEmpty())
         chooseState(m_v.states.front());
@@ -240,6 +241,7 @@ void CustomerEditor::LoadNode(const QString& key)
         return;
     Filling filling(*this);
     m_v.fpddate = TextOf(row->value(QStringLiteral("Date")));
+    m_dateTaken = m_v.fpddate;
     for (int index : customerBoxes())
         m_v.txtcust[static_cast<std::size_t>(index)] = TextOf(row->value(QString::fromLatin1(columnOf(index))));
     m_kept = KeptFigures(*row);
@@ -282,6 +284,10 @@ void CustomerEditor::LoadNode(const QString& key)
 
 void CustomerEditor::SaveNode()
 {
+    // A number still in the box when the editor is saved (the box not left first) is judged
+    // as leaving the box judges it: the row never holds one the box refuses.
+    refuseJobNumber(m_v.txtcust[kJobNumber]);
+    refuseDate(m_v.fpddate);
     const std::optional<QSqlRecord> stored =
         m_ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});
     RowValues values{{QStringLiteral("tempjob"), m_v.txtcust[kJobNumber]},
@@ -357,11 +363,23 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 {
     if (index != kJobNumber)
         return false;
-    if (!JobNumberRefused(m_v.txtcust[kJobNumber]))
+    return refuseJobNumber(m_v.txtcust[kJobNumber]);
+}
+
+bool CustomerEditor::refuseJobNumber(QString number)
+{
+    if (!JobNumberRefused(number)) {
+        m_ctx.Customer.jobNumberTaken = number;
+        if (m_v.txtcust[kJobNumber] != number) {
+            m_v.txtcust[kJobNumber] = number;
+            publish();
+        }
         return false;
-    m_v.txtcust[kJobNumber].clear();
+    }
+    // The number typed over is not lost: the box shows again the one it held.
+    m_v.txtcust[kJobNumber] = m_ctx.Customer.jobNumberTaken;
     publish();
-    m_ctx.ui().message(JobNumberSymbolMessage(), MsgIcon::None, MsgButtons::Ok, programTitle());
+    m_ctx.ui().message(JobNumberSymbolMessage(number), MsgIcon::None, MsgButtons::Ok, programTitle());
     return true;
 }
 
@@ -369,6 +387,39 @@ void CustomerEditor::fpddate_Change(const QString& text)
 {
     m_v.fpddate = text;
     notify();
+}
+
+bool CustomerEditor::fpddate_LostFocus()
+{
+    return refuseDate(m_v.fpddate);
+}
+
+bool CustomerEditor::refuseDate(QString date)
+{
+    // A date a load gave the box (an older job may hold it written otherwise) is kept as it is.
+    const QString refusal = date == m_dateTaken ? QString() : JobDateRefusal(date);
+    if (refusal.isEmpty()) {
+        m_dateTaken = date;
+        return false;
+    }
+    m_v.fpddate = m_dateTaken;
+    notify();
+    refuse(refusal);
+    return true;
+}
+
+QString JobDateRefusal(const QString& text)
+{
+    const QString date = text.trimmed();
+    if (date.isEmpty())
+        return QString();
+    // Month first, as the box shows today's date.
+    for (const char* format : {"M/d/yyyy", "MM/dd/yyyy", "M/d/yy", "MM/dd/yy"}) {
+        if (QDate::fromString(date, QString::fromLatin1(format)).isValid())
+            return QString();
+    }
+    return QStringLiteral("Date: \u201C%1\u201D is no date. Type the month, the day and the year, such as %2.")
+        .arg(text, QDate::currentDate().toString(QStringLiteral("M/d/yyyy")));
 }
 
 void CustomerEditor::cmbbindata_Click(int index, const QString& text)
@@ -410,6 +461,13 @@ void CustomerEditor::cD1_Change(int index, const QString& text)
         static const char* const names[] = {"outdoor winter", "outdoor summer", "indoor winter", "indoor summer"};
         refuse(QStringLiteral("The %1 design temperature cannot be empty: the loads are worked out from it.")
                    .arg(QString::fromLatin1(names[index])));
+        publish();
+        return;
+    }
+    static const char* const captions[] = {"The outdoor winter design temperature", "The outdoor summer design temperature",
+                                           "The indoor winter design temperature", "The indoor summer design temperature"};
+    if (const QString cold = store::BelowAbsoluteZeroRefusal(QString::fromLatin1(captions[index]), Val(text)); !cold.isEmpty()) {
+        refuse(cold);
         publish();
         return;
     }
@@ -508,11 +566,20 @@ void CustomerEditor::vbtnav_Click(int index)
     const std::pair<const char*, int> keys[] = {{"Proposal#", kJobNumber}, {"Name", 0},  {"Address", 1}, {"Address2", 2},
                                                 {"City", 3},               {"State", 4}, {"Zip", 5},     {"Home", 6},
                                                 {"Work", 7},               {"Email", 8}, {"SalesConsultant", 11}};
+    std::optional<QString> number;
     for (const auto& [key, index] : keys) {
-        if (const std::optional<QString> text = section->value(QString::fromLatin1(key)))
+        const std::optional<QString> text = section->value(QString::fromLatin1(key));
+        if (!text)
+            continue;
+        if (index == kJobNumber)
+            number = *text;
+        else
             m_v.txtcust[static_cast<std::size_t>(index)] = *text;
     }
     publish();
+    // The file's number passes the box's judge: one refused leaves the number the box held.
+    if (number)
+        refuseJobNumber(*number);
 }
 
 void CustomerEditor::vbtNotes_Click(int index)

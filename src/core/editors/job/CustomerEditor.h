@@ -63,6 +63,9 @@ public:
     // the focus must go back into it.
     bool txtcust_LostFocus(int index);
     void fpddate_Change(const QString& text);
+    // The date check when the box loses the focus (JobDateRefusal); true when the date was
+    // refused, the box given back the date it held, and the focus must go back into it.
+    bool fpddate_LostFocus();
     // index 1 the state list, 0 the city list. A city whose winter is warmer than the indoor
     // winter temperature is refused.
     void cmbbindata_Click(int index, const QString& text);
@@ -94,6 +97,12 @@ private:
     // The chosen city is not in the weather table: its texts show what the job keeps of it.
     void showGoneCity();
     void setTemperature(int index, const QString& text);
+    // The job number judged for the box: taken (true is never returned then), or refused with
+    // its message and the box given back the number it held. By value: the box's own text is
+    // overwritten on the way.
+    bool refuseJobNumber(QString number);
+    // The same for the date.
+    bool refuseDate(QString date);
     void publish();
 
     // A load filling the boxes: the temperatures' marks wait for its end.
@@ -116,8 +125,14 @@ private:
     // The loaded job works from the figures of a city deleted since (store::KeepsDeletedCity),
     // until a city is chosen in the lists.
     bool m_keepsDeleted = false;
+    // The date last shown by a load or left in the box unrefused: what a refused one gives back.
+    QString m_dateTaken;
     bool m_filling = false;  // a load is filling the boxes
     bool m_filled = false;   // and changed a temperature on the way
 };
+
+// The refusal of a job date that is no date of the calendar (13/45/2026, 2/31/2026, words);
+// empty for a date written month/day/year, and for no date at all.
+QString JobDateRefusal(const QString& text);
 
 }  // namespace ombrelta::editors::job

@@ -95,6 +95,8 @@ CustomerEditor::CustomerEditor(store::AppContext& ctx, EditorHost& host, QWidget
     }
     connect(m_date, &QLineEdit::textEdited, this,
             [this](const QString& text) { forward(QStringLiteral("fpddate_Change()"), [&] { m_core->fpddate_Change(text); }); });
+    m_date->installEventFilter(this);
+    connect(m_date, &QLineEdit::returnPressed, this, [this] { judgeDate(); });
 
     auto* outdoor = new QGroupBox(QStringLiteral("Outdoor Design Conditions"));
     auto* outdoorForm = new QFormLayout(outdoor);
@@ -245,6 +247,8 @@ void CustomerEditor::forward(const QString& procedure, const std::function<void(
 
 bool CustomerEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == m_date)
+        judgeDate();
     if (event->type() == QEvent::FocusOut && watched == textBox(Core::kJobNumber)) {
         bool refused = false;
         forward(QStringLiteral("txtcust_LostFocus()"), [&] { refused = m_core->txtcust_LostFocus(Core::kJobNumber); });
@@ -252,6 +256,14 @@ bool CustomerEditor::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, textBox(Core::kJobNumber), [box = textBox(Core::kJobNumber)] { box->setFocus(); });
     }
     return ItemEditor::eventFilter(watched, event);
+}
+
+void CustomerEditor::judgeDate()
+{
+    bool refused = false;
+    forward(QStringLiteral("fpddate_LostFocus()"), [&] { refused = m_core->fpddate_LostFocus(); });
+    if (refused)
+        QTimer::singleShot(0, m_date, [box = m_date] { box->setFocus(); });
 }
 
 void CustomerEditor::refresh()

@@ -38,6 +38,8 @@ protected:
 
 private:
     void refresh();
+    // The date judged as the box is left or Enter pressed; the keyboard goes back to a refused one.
+    void judgeDate();
     void forward(const QString& procedure, const std::function<void()>& handler);
     QLineEdit* textBox(int index);
 

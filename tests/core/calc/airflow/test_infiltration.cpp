@@ -409,7 +409,7 @@ struct RecordFixture : InfFixture {
             LTEQ;  GT;    ACF
             -1000; 20000; 1
         )");
-        ctx.Customer = {0, 90, 70, 70, QStringLiteral("45%"), ombrelta::store::MeasureUnit::Feet, QString()};
+        ctx.Customer = {0, 90, 70, 70, QStringLiteral("45%"), ombrelta::store::MeasureUnit::Feet, QString(), QString()};
         addNodes(R"(
             Node; Parent; Tag;    Name;         Type;             Length; Width; Height; ductheat; ductcoollat2
             1;    0;      system; First;        \N;               \N;     \N;    \N;     \N;       \N
