@@ -5,6 +5,7 @@
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/IniFile.h"
 #include "job/RecalcFlags.h"
+#include "job/SupplyAir.h"
 #include "store/Databases.h"
 
 namespace editors = ombrelta::editors;
@@ -444,6 +445,64 @@ TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefusedAndTheBoxKeepsItsNumber)
             }
         }
     }
+}
+
+// A job date the calendar lacks is refused on leaving the box and on the editor's save: the
+// box and the stored row keep the date taken before, 12/18/2026.
+TEST_F(CustomerFixture, AnImpossibleDateIsRefusedAndTheBoxKeepsItsDate)
+{
+    const std::pair<const char*, std::function<bool()>> paths[] = {
+        {"box left", [&] { return editor->fpddate_LostFocus(); }},
+        {"editor saved",
+         [&] {
+             const std::size_t told = ui.shown.size();
+             editor->SaveNode();
+             return ui.shown.size() > told;
+         }},
+    };
+    for (const auto& [path, commit] : paths) {
+        for (const auto& [date, refused] : {std::pair{"13/45/2026", true}, {"2/31/2026", true}, {"1/2/2027", false}}) {
+            SCOPED_TRACE(std::string(path) + ", " + date);
+            editor->fpddate_Change(QStringLiteral("12/18/2026"));
+            ASSERT_FALSE(editor->fpddate_LostFocus());
+            editor->SaveNode();
+            ui.shown.clear();
+            editor->fpddate_Change(QString::fromLatin1(date));
+            EXPECT_EQ(commit(), refused);
+            const QString held = refused ? QStringLiteral("12/18/2026") : QString::fromLatin1(date);
+            EXPECT_EQ(v().fpddate, held);
+            editor->SaveNode();
+            EXPECT_EQ(customer(QStringLiteral("Date")).toString(), held);
+            ASSERT_EQ(ui.shown.size(), refused ? 1U : 0U);
+        }
+    }
+}
+
+// No air is colder than absolute zero: a design temperature or a supply temperature below it is
+// refused, absolute zero itself taken (as far as the other rules allow).
+TEST_F(CustomerFixture, NoTemperatureBelowAbsoluteZero)
+{
+    const struct {
+        int box;
+        const char* typed;
+        bool refused;
+    } cases[] = {{0, "-1000000", true}, {0, "-459.68", true}, {0, "-459.67", false}, {1, "-500", true}, {3, "-460", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto before = v().cD1;
+        ui.shown.clear();
+        editor->cD1_Change(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(v().cD1[static_cast<std::size_t>(c.box)], c.refused ? before[static_cast<std::size_t>(c.box)] : QString::fromLatin1(c.typed));
+        if (c.refused) {
+            ASSERT_EQ(ui.shown.size(), 1U);
+            EXPECT_TRUE(ui.lastText().contains(QStringLiteral("is below absolute zero (-459.67 \u00B0F)"))) << ui.lastText().toStdString();
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
+    const store::IndoorDesign indoor{70, 75};
+    EXPECT_TRUE(store::SupplyTemperatureRefusal(store::SupplyAir::Cooling, -460, indoor).contains(QStringLiteral("absolute zero")));
+    EXPECT_EQ(store::SupplyTemperatureRefusal(store::SupplyAir::Cooling, -459.67, indoor), QString());
 }
 
 TEST_F(CustomerFixture, ImportReadsTheConsultantSection)
