@@ -115,4 +115,10 @@ TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
     EXPECT_FALSE(JudgeCalculatorResult(510.555, plain).taken.has_value());
     EXPECT_FALSE(JudgeCalculatorResult(40000, whole).taken.has_value());
     EXPECT_EQ(JudgeCalculatorResult(510.55, plain).taken, QStringLiteral("510.55"));
+    // A result beyond the box that the display writes with an exponent is told as beyond it,
+    // not as a text no box reads.
+    EXPECT_EQ(JudgeCalculatorResult(123456789.0 * 987654321.0, plain).refusal,
+              QStringLiteral("\u201C1.219326311e+17\u201D is larger than this box takes (at most 900000000)."));
+    EXPECT_EQ(JudgeCalculatorResult(-123456789.0 * 987654321.0, plain).refusal,
+              QStringLiteral("\u201C-1.219326311e+17\u201D is smaller than this box takes (at least -900000000)."));
 }
