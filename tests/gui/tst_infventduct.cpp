@@ -230,8 +230,12 @@ private slots:
         spot.row->parent()->setExpanded(true);
         for (const char* quantity : {"2", "3"}) {
             spot.row->setText(spot.column, QString::fromLatin1(quantity));
-            QTRY_COMPARE(find().row ? find().row->text(find().column) : QString(), QString::fromLatin1(quantity));
+            // The entry reaches the grid's core by a queued call, which fills the grid anew: deliver
+            // it, so that what follows looks at the rows made after the entry.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             spot = find();
+            QVERIFY(spot.row);
+            QCOMPARE(spot.row->text(spot.column), QString::fromLatin1(quantity));
             QVERIFY(spot.row->parent()->isExpanded());
             QVERIFY(spot.row->parent()->parent()->isExpanded());
         }

@@ -541,6 +541,7 @@ private slots:
             {"cut and paste", "window"},
             {"copy and paste", "window"},
             {"remove another system", "infiltration"},
+            {"remove another system", "window"},
         };
         for (const auto& [command, front] : rows)
             QTest::addRow("%s: %s", command, front) << QString::fromLatin1(command) << QString::fromLatin1(front);
@@ -605,6 +606,7 @@ private slots:
             trigger("mnuTreeDelete");
             QVERIFY2(shownTexts().startsWith(QStringLiteral("Are you sure you want to remove")), qPrintable(shownTexts()));
             QVERIFY(!items().contains(other));
+            holder = entry.key;
         }
         QVERIFY(!holder.isEmpty());
         const int node = ombrelta::store::NodeNumberText(holder).toInt();
