@@ -204,21 +204,22 @@ private slots:
         QSignalSpy committed(&box, &NumericBox::ValueSet);
 
         Messages messages;
-        scriptCalculator({QStringLiteral("/"), QStringLiteral("8"), QStringLiteral("=")}, true);
+        scriptCalculator({QStringLiteral("/"), QStringLiteral("7"), QStringLiteral("=")}, true);
         QVERIFY(box.dropdown());
-        QCOMPARE(box.text(), QStringLiteral("15"));
+        // 17.142857... rounded half up to the box's two decimals.
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(committed.count(), 1);
 
         scriptCalculator({QStringLiteral("C"), QStringLiteral("9")}, false);
         QVERIFY(!box.dropdown());
-        QCOMPARE(box.text(), QStringLiteral("15"));
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
         QCOMPARE(changes.count(), 1);
 
         // A division by zero gives no value.
         scriptCalculator({QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("=")}, true);
         QVERIFY(!box.dropdown());
-        QCOMPARE(box.text(), QStringLiteral("15"));
+        QCOMPARE(box.text(), QStringLiteral("17.14"));
         QVERIFY(messages.told.isEmpty());
     }
 
@@ -233,10 +234,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("told");
         const auto keys = [](const char* k) { return QString::fromLatin1(k).split(QLatin1Char(' ')); };
-        QTest::newRow("three decimals in a box of two") << 2 << 900000000.0 << keys("C 5 1 0 . 5 5 5") << QStringLiteral("120")
-                                                        << QStringLiteral("\u201C510.555\u201D has more decimals than this box takes (at most 2).");
-        QTest::newRow("a fraction in a box of whole numbers") << 0 << 900000000.0 << keys("C 2 4 5 . 5") << QStringLiteral("120")
-                                                              << QStringLiteral("\u201C245.5\u201D is not a whole number");
+        QTest::newRow("three decimals in a box of two, rounded") << 2 << 900000000.0 << keys("C 2 . 1 2 5") << QStringLiteral("2.13")
+                                                                 << QString();
+        QTest::newRow("a fraction in a box of whole numbers, rounded") << 0 << 900000000.0 << keys("C 2 4 5 . 5")
+                                                                       << QStringLiteral("246") << QString();
+        QTest::newRow("rounded above the largest") << 0 << 30000.0 << keys("C 3 0 0 0 0 . 5") << QStringLiteral("120")
+                                                   << QStringLiteral("\u201C30001\u201D is larger than this box takes (at most 30000).");
         QTest::newRow("above the largest") << 2 << 30000.0 << keys("C 4 0 0 0 0") << QStringLiteral("120")
                                            << QStringLiteral("\u201C40000\u201D is larger than this box takes (at most 30000).");
         QTest::newRow("below the least") << 2 << 30000.0 << keys("C 4 0 0 0 0 +/-") << QStringLiteral("120")
@@ -362,8 +365,8 @@ private slots:
                                                   << QStringLiteral("0.3");
         QTest::newRow("a small wall's net area") << QStringLiteral("43.6836") << 4 << keys("- 4 3 . 1 5 5 2 =")
                                                  << QStringLiteral("0.5284") << QStringLiteral("0.5284");
-        QTest::newRow("a third") << QStringLiteral("1") << 10 << keys("/ 3 =") << QStringLiteral("0.3333333333")
-                                 << QStringLiteral("0.3333333333");
+        QTest::newRow("a third") << QStringLiteral("1") << 2 << keys("/ 3 =") << QStringLiteral("0.3333333333")
+                                 << QStringLiteral("0.33");
         QTest::newRow("a sum before its =") << QStringLiteral("0.1") << 2 << keys("+ . 2 +") << QStringLiteral("0.3")
                                             << QStringLiteral("0.6");
         // A whole product of twelve digits shows all of them.

@@ -100,7 +100,9 @@ BoxEntry JudgeBoxEntry(const QString& typed, const BoxRules& rules)
 
 BoxEntry JudgeCalculatorResult(double value, const BoxRules& rules)
 {
-    const QString shown = FormatBoxNumber(value, 15);
+    // Rounded half up to the box's decimals, as the box would show it: a division seldom ends
+    // within them, and 120 / 7 is meant as 17.14, not refused.
+    const QString shown = FormatBoxNumber(value, rules.decimals);
     // A result too large for the box may be shown with an exponent, which no box reads: it
     // is told as out of range, as that number typed out would be.
     if (!(std::fabs(value) <= rules.largest))

@@ -38,8 +38,9 @@ struct BoxEntry {
 // and goes back from the others) and are refused here.
 BoxEntry JudgeBoxEntry(const QString& typed, const BoxRules& rules);
 
-// The drop-down calculator's result as its display writes it: judged as that text typed, so
-// that a result is taken, or refused with the same message, exactly as the same number typed.
+// The drop-down calculator's result, rounded half up to the box's decimals: judged as that
+// text typed, so that a result is taken, or refused with the same message, as the same number
+// typed.
 BoxEntry JudgeCalculatorResult(double value, const BoxRules& rules);
 
 }  // namespace ombrelta::shell

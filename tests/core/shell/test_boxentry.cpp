@@ -89,8 +89,8 @@ TEST(BoxEntry, AnEntryIsTakenAsTypedOrRefusedWhole)
     }
 }
 
-// The calculator's result is judged as the same number typed: taken as the display writes it,
-// or refused with the typed entry's message, never rounded or dropped unseen.
+// The calculator's result is judged as the same number typed, once rounded half up to the
+// box's decimals: taken, or refused with the typed entry's message, never dropped unseen.
 TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
 {
     const BoxRules plain{2, 900000000, LengthUnit::None};
@@ -102,8 +102,9 @@ TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
         const char* typed;  // as the display writes it
     };
     const Case cases[] = {
-        {510.555, plain, "510.555"}, {510.55, plain, "510.55"}, {40000, whole, "40000"}, {30000, whole, "30000"},
-        {245.5, whole, "245.5"},     {0.1 + 0.2, plain, "0.3"}, {12.5, feet, "12.5"},    {-1e10, plain, "-10000000000"},
+        {2.125, plain, "2.13"}, {120.0 / 7, plain, "17.14"}, {510.55, plain, "510.55"}, {40000, whole, "40000"},
+        {30000, whole, "30000"}, {245.5, whole, "246"},      {0.1 + 0.2, plain, "0.3"},   {12.5, feet, "12.5"},
+        {-1e10, plain, "-10000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -112,7 +113,8 @@ TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
         EXPECT_EQ(result.taken, typed.taken);
         EXPECT_EQ(result.refusal, typed.refusal);
     }
-    EXPECT_FALSE(JudgeCalculatorResult(510.555, plain).taken.has_value());
+    EXPECT_EQ(JudgeCalculatorResult(2.125, plain).taken, QStringLiteral("2.13"));
+    EXPECT_EQ(JudgeCalculatorResult(245.5, whole).taken, QStringLiteral("246"));
     EXPECT_FALSE(JudgeCalculatorResult(40000, whole).taken.has_value());
     EXPECT_EQ(JudgeCalculatorResult(510.55, plain).taken, QStringLiteral("510.55"));
     // A result beyond the box that the display writes with an exponent is told as beyond it,
