@@ -9,6 +9,7 @@
 #include "job/Clipboard.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
@@ -267,11 +268,18 @@ bool AddZone(AppContext& ctx)
             && !asked(ctx, QStringLiteral("This system already has rooms. If you proceed, they will be moved to this "
                                           "zone. Continue?")))
             return;
+        // The rooms move to new rows under the zone, and the zone opens: what the editor in front
+        // shows is saved first, while its item is still where it stands.
+        SaveActiveForm(ctx);
         QString zone;
         {
             TreeCommand command(ctx);
             zone = addChild(ctx, system, QStringLiteral("zone"), QStringLiteral("Zone "),
                             firstListedName(ctx, QStringLiteral("zone")));
+            // A zone carries no load of its own: its 0s are written as it is made, so that a
+            // report prints them whether or not a recalculation has reached the zone since.
+            updateNodeRow(ctx, zone, {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat")},
+                          {0.0, 0.0, 0.0});
             expandItem(ctx, system);
             tree.select(zone);
             const std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(
