@@ -57,6 +57,9 @@ bool JobFileWritable(AppContext& ctx, const QString& refused);
 // "Job Number cannot contain this symbol.", is the customer editor's when its box is left and
 // the save's when the box was not left first.
 bool JobNumberRefused(const QString& number);
+// The job number a typed text names: the text without the blanks around it, which no list of
+// saved jobs would tell apart ("B7" and " B7" are one job). Blanks alone name none.
+QString TypedJobNumber(const QString& typed);
 const QString& JobNumberSymbolMessage();
 
 // The Save command: copies the working job under the number in the job number box, after

@@ -284,6 +284,10 @@ void CustomerEditor::SaveNode()
 {
     const std::optional<QSqlRecord> stored =
         m_ctx.DbLoadData.firstRecord(QStringLiteral("SELECT * FROM Custdata WHERE job = ? LIMIT 1"), {workingJob()});
+    if (const QString number = TypedJobNumber(m_v.txtcust[kJobNumber]); number != m_v.txtcust[kJobNumber]) {
+        m_v.txtcust[kJobNumber] = number;
+        publish();
+    }
     RowValues values{{QStringLiteral("tempjob"), m_v.txtcust[kJobNumber]},
                      {QStringLiteral("job"), workingJob()},
                      {QStringLiteral("Date"), m_v.fpddate}};
@@ -357,6 +361,11 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 {
     if (index != kJobNumber)
         return false;
+    // The box shows the number the job is saved under.
+    if (const QString number = TypedJobNumber(m_v.txtcust[kJobNumber]); number != m_v.txtcust[kJobNumber]) {
+        m_v.txtcust[kJobNumber] = number;
+        publish();
+    }
     if (!JobNumberRefused(m_v.txtcust[kJobNumber]))
         return false;
     m_v.txtcust[kJobNumber].clear();
