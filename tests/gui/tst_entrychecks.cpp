@@ -1004,7 +1004,75 @@ class TstEntryChecks : public QObject {
             {"heating supply, a new job's first system, its rooms at the defaults' 70 F, default 105 F",
              [this] { warmRooms(); }, [this] { QVERIFY(ombrelta::store::StartNewJob(ctx())); }, "",
              [this] { return supplies(QStringLiteral("n1")); }, "105|-999"},
+            // The job number without the blanks typed around it, wherever it is taken: the box
+            // shows it, the working job and the saved one carry it, and a job saved as "B7"
+            // before is the one asked about, not a second "B7".
+            {"job number with blanks around it, the box left for the tree", [this] { open(QStringLiteral("custinfo")); },
+             [this] {
+                 typeInto(jobNumberBox(), QStringLiteral(" B7 "));
+                 m_window->tree()->setFocus();
+                 QTRY_VERIFY(!jobNumberBox()->hasFocus());
+             },
+             "", [this] { return jobNumbers().section(QLatin1Char('|'), 0, 1); }, "B7|B7"},
+            {"job number with blanks around it, the customer editor saved by the shell with the entry typed",
+             [this] { open(QStringLiteral("custinfo")); },
+             [this] {
+                 typeInto(jobNumberBox(), QStringLiteral(" B7"));
+                 m_window->SaveActiveEditor();
+             },
+             "", [this] { return jobNumbers(); }, "B7|B7|B7|"},
+            {"job number with blanks around it, saved by Ctrl+S straight from the box", [this] { open(QStringLiteral("custinfo")); },
+             [this] {
+                 typeInto(jobNumberBox(), QStringLiteral("  B7"));
+                 QTest::keyClick(jobNumberBox(), Qt::Key_S, Qt::ControlModifier);
+             },
+             "", [this] { return jobNumbers(); }, "B7|B7|B7|B7"},
+            {"job number with blanks around it, saved over the job of that number",
+             [this] {
+                 open(QStringLiteral("custinfo"));
+                 enter(jobNumberBox(), QStringLiteral("B7"));
+                 QVERIFY(ombrelta::store::SaveJob(ctx()));
+                 ui().answer(ombrelta::store::MsgAnswer::No);
+             },
+             [this] {
+                 typeInto(jobNumberBox(), QStringLiteral("B7 "));
+                 ombrelta::store::SaveJob(ctx());
+             },
+             "Job B7 already exists. Do you want to overwrite it?", [this] { return savedJobs(); }, nullptr},
+            {"job number of blanks alone, saved", [this] { open(QStringLiteral("custinfo")); },
+             [this] {
+                 typeInto(jobNumberBox(), QStringLiteral("   "));
+                 ombrelta::store::SaveJob(ctx());
+             },
+             "You must enter a job number before saving!", [this] { return savedJobs(); }, nullptr},
         };
+    }
+    QLineEdit* jobNumberBox() { return control<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 10)); }
+    // Typed into the box as a user would, the box not left.
+    static void typeInto(QLineEdit* box, const QString& text)
+    {
+        QVERIFY(box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    QString savedJobs()
+    {
+        QStringList jobs;
+        for (const QSqlRecord& row : ctx().DbLoadData.records(
+                 QStringLiteral("SELECT DISTINCT job FROM Custdata WHERE job <> 'working' ORDER BY job")))
+            jobs << row.value(0).toString();
+        return jobs.join(QLatin1Char(','));
+    }
+    // The job number as the box shows it, as the program holds it, as the working job stores it,
+    // and the saved jobs.
+    QString jobNumbers()
+    {
+        return QStringList{jobNumberBox()->text(), ctx().Customer.jobNumber,
+                           ctx().DbLoadData.scalar(QStringLiteral("SELECT tempjob FROM Custdata WHERE job = 'working'")).toString(),
+                           savedJobs()}
+            .join(QLatin1Char('|'));
     }
 
     // An entry typed into a box of an editor and not committed yet when a menu opens: a

@@ -1231,6 +1231,50 @@ private slots:
         }
     }
 
+    // A name box emptied by the user names the item with its kind's first listed name, as an
+    // item stored without a name opens: the box, the tree and the row say the same whether the
+    // box is left for another item, the editor saved in place, or the item opened again.
+    void anEmptiedNameIsTheListsFirstEverywhere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("then");
+        for (const char* kind : {"system", "zone", "room", "wall", "ceiling", "skylight", "floor"}) {
+            for (const char* then : {"another item clicked", "saved in place", "left by Tab"})
+                QTest::addRow("%s, %s", kind, then) << QString::fromLatin1(kind) << QString::fromLatin1(then);
+        }
+    }
+    void anEmptiedNameIsTheListsFirstEverywhere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, then);
+        start();
+        const QString key = keyOfKind(kind);
+        QVERIFY(!key.isEmpty());
+        ctx().RequiredEntryFlag = false;
+        items().select(key);
+        m_window->NodeClick(key);
+        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box && box->count() > 0);
+        const QString first = box->itemText(0);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        if (then == QLatin1String("another item clicked")) {
+            press(QStringLiteral("custinfo"));
+            press(key);
+        } else if (then == QLatin1String("saved in place")) {
+            m_window->SaveActiveEditor();
+        } else {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        }
+        box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box);
+        m_window->SaveActiveEditor();
+        QCOMPARE(box->currentText(), first);
+        QVERIFY2(items().item(key).caption.endsWith(first), qPrintable(items().item(key).caption));
+        QCOMPARE(rowValue(key, QStringLiteral("Name")).toString(), first);
+    }
+
     // A long name leaves every control of the editor where it was with a short one, the same
     // size: the editor asks no more room for it, and the room editor's captions cut it with an
     // ellipsis where their line ends, keeping the whole of it to show.

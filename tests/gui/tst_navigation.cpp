@@ -540,6 +540,8 @@ private slots:
             {"cut and paste", "infiltration"},
             {"cut and paste", "window"},
             {"copy and paste", "window"},
+            {"add zone, rooms moved", "infiltration"},
+            {"add zone, rooms moved", "room"},
             {"remove another system", "infiltration"},
             {"remove another system", "window"},
         };

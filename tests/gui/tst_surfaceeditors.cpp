@@ -202,6 +202,31 @@ private slots:
         }
     }
 
+    // A room lacks a required input until its length, width and height are all given: the
+    // current item boxes are light red while any is missing (new, or one emptied again), and
+    // in their usual colour once all three are there, as the room is opened again too.
+    void aRoomWithoutItsDimensionsColoursTheLoads()
+    {
+        start();
+        const QString room = add(ombrelta::store::AddRoom);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmRoom"));
+        QVERIFY(ctx().RequiredEntryFlag);
+        QVERIFY(loadsLightRed());
+        const struct {
+            int box;
+            const char* typed;
+            bool red;
+        } steps[] = {{5, "20", true}, {6, "15", true}, {7, "9", false}, {6, "0", true}, {6, "12", false}};
+        for (const auto& step : steps) {
+            type(ArrayName(QStringLiteral("cD1"), step.box), QString::fromLatin1(step.typed));
+            QVERIFY2(loadsLightRed() == step.red, qPrintable(QStringLiteral("cD1(%1) = %2").arg(step.box).arg(QLatin1String(step.typed))));
+        }
+        QVERIFY(!ctx().RequiredEntryFlag);
+        open(QStringLiteral("n1"));
+        open(room);
+        QVERIFY(!loadsLightRed());
+    }
+
     void blockLoadWallsAndThePresetGrid()
     {
         start();

@@ -349,11 +349,24 @@ void EditorFrame::loadRow(const QString& key)
     notify();
 }
 
+void EditorFrame::nameLeftEmpty()
+{
+    if (m_name.isEmpty() && !m_names.isEmpty() && hasItem() && !m_loadFailed)
+        cmbName_Change(m_names.front());
+}
+
+void EditorFrame::cmbName_LostFocus()
+{
+    nameLeftEmpty();
+    checkJob(m_txtID);
+}
+
 void EditorFrame::writeRow()
 {
     if (m_loadFailed)
         return;
     if (!m_ctx.RemovingFlag) {
+        nameLeftEmpty();
         const int number = itemNumber();
         const QString tag = m_ctx.jobTree().contains(m_txtID) ? m_ctx.jobTree().item(m_txtID).tag : QString();
         const QString parent = GetParentID(m_ctx, m_txtID);

@@ -243,12 +243,17 @@ public:
     // so that a name the tree shows survives the program's end as every other entry does.
     void cmbName_Change(const QString& text);
     void cmbName_Click(const QString& text) { cmbName_Change(text); }
-    // The name box was left (or Return pressed in it). The job checker titles its lines with
-    // the tree's captions, and a rename runs no save: an open checker follows it here, as it
-    // follows the save of any other input.
-    void cmbName_LostFocus() { checkJob(m_txtID); }
+    // The name box was left (or Return pressed in it). An emptied name takes the kind's first
+    // listed name (nameLeftEmpty). The job checker titles its lines with the tree's captions,
+    // and a rename runs no save: an open checker follows it here, as it follows the save of any
+    // other input.
+    void cmbName_LostFocus();
 
 protected:
+    // A name box left empty names the item with the kind's first listed name, as an item
+    // stored without a name opens: the box, the tree and the row then say the same whichever
+    // way the box is left. With an empty list the name stays empty.
+    void nameLeftEmpty();
     // What the kinds add to the frame.
     // True while a kind's LoadNode must read and change nothing at all.
     virtual bool refusesLoad() const { return false; }

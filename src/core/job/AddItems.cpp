@@ -9,6 +9,7 @@
 #include "job/Clipboard.h"
 #include "store/Helpers.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
 #include "job/TreeCommand.h"
@@ -146,6 +147,16 @@ std::optional<double> blowerHeat(double coolLoadSens, const QSqlRecord& defaults
 
 }  // namespace
 
+int NamedDesignHour(const QVariant& stored)
+{
+    const QString text = TextOf(stored).trimmed();
+    for (const int hour : {9, 12, 15, 18}) {
+        if (text == QString::number(hour))
+            return hour;
+    }
+    return 15;
+}
+
 void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor)
 {
     const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
@@ -154,8 +165,9 @@ void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const Indoor
         return;
     // No latent load and no piping loss of its own: the 0s its editor writes as it first saves,
     // so that the reports print the same before the system is opened as after.
-    QStringList columns{QStringLiteral("CoolLoadLat"), QStringLiteral("pipeloss")};
-    QVariantList values{0.0, 0.0};
+    QStringList columns{QStringLiteral("CoolLoadLat"), QStringLiteral("pipeloss"), QStringLiteral("VAV"),
+                        QStringLiteral("dohum"), QStringLiteral("humrh")};
+    QVariantList values{0.0, 0.0, 0, ctx.SettingWinterHumidLoad ? 1 : 0, 35};
     const std::optional<QSqlRecord> defaults =
         ctx.DbSettings.firstRecord(QStringLiteral("SELECT * FROM defaults ORDER BY rowid LIMIT 1"));
     if (defaults) {
@@ -163,7 +175,11 @@ void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const Indoor
             columns << QString::fromLatin1(column);
             values << defaults->value(columns.last());
         }
-        values[4] = TextOf(values[4]);  // blowerunits
+        values[columns.indexOf(QStringLiteral("blowerunits"))] = TextOf(defaults->value(QStringLiteral("blowerunits")));
+        // October only for a month stored as 1, as the system editor reads it.
+        const QString month = TextOf(defaults->value(QStringLiteral("LoadMonth"))).trimmed();
+        columns << QStringLiteral("LoadMonth") << QStringLiteral("timeofday");
+        values << (month.toDouble() == 1 ? 1 : 0) << QString::number(NamedDesignHour(defaults->value(QStringLiteral("DesignTime"))));
         // Supply air on the wrong side of the rooms' temperature would be refused by the
         // system editor, and the CFM report would leave the system out.
         const SupplyTemperatures supply = NewSystemSupply(defaults, indoor);
@@ -267,11 +283,18 @@ bool AddZone(AppContext& ctx)
             && !asked(ctx, QStringLiteral("This system already has rooms. If you proceed, they will be moved to this "
                                           "zone. Continue?")))
             return;
+        // The rooms move to new rows under the zone, and the zone opens: what the editor in front
+        // shows is saved first, while its item is still where it stands.
+        SaveActiveForm(ctx);
         QString zone;
         {
             TreeCommand command(ctx);
             zone = addChild(ctx, system, QStringLiteral("zone"), QStringLiteral("Zone "),
                             firstListedName(ctx, QStringLiteral("zone")));
+            // A zone carries no load of its own: its 0s are written as it is made, so that a
+            // report prints them whether or not a recalculation has reached the zone since.
+            updateNodeRow(ctx, zone, {QStringLiteral("HeatLoad"), QStringLiteral("CoolLoadSens"), QStringLiteral("CoolLoadLat")},
+                          {0.0, 0.0, 0.0});
             expandItem(ctx, system);
             tree.select(zone);
             const std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(

@@ -32,10 +32,17 @@ bool AddRoom(AppContext& ctx);
 bool AddSystem(AppContext& ctx);
 
 // Writes into a system's row what a new system starts with: no latent load and no piping loss
-// of its own (0 Btuh), the blower and internal gain of the job defaults with their supply
-// temperatures as judged against the job's indoor design temperatures (NewSystemSupply), and
-// the blower heat onto its sensible cooling load.
+// of its own (0 Btuh), constant volume, the winter humidification of the program's setting at
+// 35 % indoor humidity, the blower, internal gain, load month and design hour of the job
+// defaults with their supply temperatures as judged against the job's indoor design
+// temperatures (NewSystemSupply), and the blower heat onto its sensible cooling load. Every
+// path that makes a system (File > New, Add System, the import, the repair of a lost system)
+// writes them, so that its loads and reports are those its editor shows before it is opened.
 void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor);
+
+// The design hour that a stored design time names: 9, 12, 15 or 18 (o'clock); 15 for any
+// other value.
+int NamedDesignHour(const QVariant& stored);
 
 // A zone under the selected item's system; rooms lying directly under the system move into
 // it (after a question), under new item numbers.

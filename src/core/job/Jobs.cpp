@@ -673,6 +673,11 @@ bool JobNumberRefused(const QString& number)
     return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"'));
 }
 
+QString TypedJobNumber(const QString& typed)
+{
+    return typed.trimmed();
+}
+
 QString JobNumberSymbolMessage(const QString& number)
 {
     for (const QChar c : number) {
@@ -690,7 +695,10 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         return false;
     bool saved = false;
     runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
-        const QString job = ctx.Customer.jobNumber;
+        // The box shows the number the job is saved under.
+        const QString job = TypedJobNumber(ctx.Customer.jobNumber);
+        if (job != ctx.Customer.jobNumber)
+            setJobNumberBox(ctx, job);
         // A refused number brings the customer editor forward. An editor in front that cannot
         // be left yet (a room short of a dimension, a new wall without its direction) refuses
         // first and stays in front: the customer editor over it could never be left for it,

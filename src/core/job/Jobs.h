@@ -59,6 +59,9 @@ bool JobFileWritable(AppContext& ctx, const QString& refused);
 // box then shows again the number it held (CustomerBoxes::jobNumberTaken).
 bool JobNumberRefused(const QString& number);
 QString JobNumberSymbolMessage(const QString& number);
+// The job number a typed text names: the text without the blanks around it, which no list of
+// saved jobs would tell apart ("B7" and " B7" are one job). Blanks alone name none.
+QString TypedJobNumber(const QString& typed);
 
 // The Save command: copies the working job under the number in the job number box, after
 // asking before it replaces a saved job. Refuses an empty number and "working", and anything

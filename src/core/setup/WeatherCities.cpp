@@ -274,6 +274,24 @@ void CityEditor::Delete()
             if (!store::KeepsDeletedCity(job))
                 jobs.push_back(std::move(job));
     }
+    // New jobs open on the defaults' city: without it each would open on a city it cannot find.
+    if (!rowId.isNull() && rows == 1) {
+        const std::optional<QSqlRecord> defaults = m_ctx.DbSettings.firstRecord(
+            QStringLiteral("SELECT rowid FROM defaults WHERE BinState = ? COLLATE NOCASE AND BinCity = ? COLLATE NOCASE "
+                           "AND rowid = (SELECT min(rowid) FROM defaults)"),
+            {state, city});
+        if (defaults) {
+            // Named as the user's row spells it.
+            const std::optional<QSqlRecord> own =
+                m_ctx.DbWeatherCust.firstRecord(QStringLiteral("SELECT State, City FROM bindata_cust WHERE rowid = ?"), {rowId});
+            m_ctx.ui().message(QStringLiteral("%1 is the weather city of new jobs. Please choose another city in Customer "
+                                              "Information and press Save as Default before deleting it.")
+                                   .arg(own ? store::CityCaption(store::TextOf(own->value(0)), store::TextOf(own->value(1)))
+                                            : store::CityCaption(state, city)),
+                               MsgIcon::Exclamation);
+            return;
+        }
+    }
     QString question = QStringLiteral("Are you sure you want to remove this entry?");
     if (!jobs.empty()) {
         QStringList lines;
@@ -317,6 +335,11 @@ void CityEditor::Delete()
 
 void CityEditor::AddUpdate()
 {
+    // A city is found by its state and name: one without either could never be chosen.
+    if (state.trimmed().isEmpty() || city.trimmed().isEmpty()) {
+        m_ctx.ui().message(QStringLiteral("Please enter the state and the name of the city."), MsgIcon::Exclamation);
+        return;
+    }
     if (const std::optional<QSqlRecord> row = FindWeatherCity(m_ctx, state, city); row && isMJ8(*row)) {
         m_ctx.ui().message(QStringLiteral("This city is an entry provided by ACCA in MJ8 Table 1 and cannot be modified."),
                            MsgIcon::None);

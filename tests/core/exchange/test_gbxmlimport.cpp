@@ -298,6 +298,71 @@ TEST_F(GbxmlImport, TheImportedJobIsDatedTheDayOfTheImport)
               QStringLiteral("12/15/2026"));
 }
 
+// A new system carries every default of the job and the program from the moment it is made,
+// whichever path made it: its load month, design hour and winter humidification are what its
+// loads and reports read before its editor is ever opened, and opening it changes none of them.
+TEST_F(GbxmlImport, ANewSystemCarriesTheDefaultsOnEveryPath)
+{
+    ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET LoadMonth = 1, DesignTime = 9, internalgain = 3"));
+    ctx.SettingWinterHumidLoad = true;
+    const auto systemUnderRoot = [this] {
+        for (const QString& key : tree().childKeys(store::rootKey())) {
+            if (tree().item(key).tag == QLatin1String("system"))
+                return key;
+        }
+        return QString();
+    };
+    struct Path {
+        const char* name;
+        std::function<QString()> make;
+    };
+    const Path paths[] = {
+        {"File > New",
+         [&] {
+             EXPECT_TRUE(store::StartNewJob(ctx));
+             return systemUnderRoot();
+         }},
+        {"Add System",
+         [&] {
+             ui.answer(store::MsgAnswer::Yes);
+             tree().select(store::rootKey());
+             EXPECT_TRUE(store::AddSystem(ctx));
+             return tree().selectedKey();
+         }},
+        {"import",
+         [&] {
+             EXPECT_TRUE(import(shoebox()).imported);
+             return systemUnderRoot();
+         }},
+    };
+    const QStringList columns{QStringLiteral("LoadMonth"), QStringLiteral("timeofday"), QStringLiteral("dohum"),
+                              QStringLiteral("humrh"), QStringLiteral("VAV"), QStringLiteral("internalgain")};
+    const QStringList expected{QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1"),
+                               QStringLiteral("35"), QStringLiteral("0"), QStringLiteral("3")};
+    const auto stored = [&](const QString& system) {
+        QStringList values;
+        for (const QString& column : columns)
+            values << value(system, column).toString();
+        return values;
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        const QString system = path.make();
+        ASSERT_FALSE(system.isEmpty());
+        EXPECT_EQ(stored(system), expected);
+        editors::job::SystemEditor editor(ctx);
+        {
+            store::FlagGuard busy(ctx.EditorBusyFlag);
+            editor.LoadNode(system);
+        }
+        EXPECT_EQ(editor.inputs().loadMonth, 1);
+        EXPECT_EQ(editor.inputs().designHour, QStringLiteral("9:00 AM"));
+        EXPECT_TRUE(editor.inputs().hum);
+        editor.SaveNode();
+        EXPECT_EQ(stored(system), expected);
+    }
+}
+
 TEST_F(GbxmlImport, TwoRoomsShareAnInteriorWallThatBecomesNothing)
 {
     const Box a{0, 0, 20, 30, 9};

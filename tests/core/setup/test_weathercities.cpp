@@ -149,6 +149,63 @@ TEST_F(Cities, DeletingWhatIsNotTheUsers)
     EXPECT_EQ(custRows(), 0);
 }
 
+// What would leave a city no one can choose is refused before the question, and changes
+// nothing: a city without a state or a name, and the deletion of the city new jobs open on
+// while no delivered row of its name would stay behind.
+TEST_F(Cities, WhatWouldLeaveACityNoOneCanChooseIsRefused)
+{
+    const QString refusedName = QStringLiteral("Please enter the state and the name of the city.");
+    const QString refusedDefault = QStringLiteral("Ashford, Westland is the weather city of new jobs. Please choose another city "
+                                                  "in Customer Information and press Save as Default before deleting it.");
+    struct Case {
+        const char* name;
+        const char* state;
+        const char* city;
+        bool add;
+        const QString* refusal;
+    };
+    const Case cases[] = {
+        {"a city without a name", "Westland", "", true, &refusedName},
+        {"a city named by blanks", "Westland", "   ", true, &refusedName},
+        {"a city without a state", "", "Ashford", true, &refusedName},
+        {"the user's city that new jobs open on, written in another case", "WESTLAND", "ashford", false, &refusedDefault},
+        {"the user's copy of a delivered city that new jobs open on", "Alabama", "Anniston", false, nullptr},
+        {"a user's city that new jobs do not open on", "Westland", "Brookfield", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbWeatherCust.exec(QStringLiteral("DELETE FROM bindata_cust"));
+        // The user's row of the case, and the city new jobs open on.
+        const bool delivered = QLatin1String(c.state) == QLatin1String("Alabama");
+        const QString own = QLatin1String(c.city) == QLatin1String("Brookfield") ? QStringLiteral("Brookfield")
+                                                                                 : QStringLiteral("Ashford");
+        ctx.DbWeatherCust.exec(QStringLiteral("INSERT INTO bindata_cust (State, City, Elevation) VALUES (?, ?, 2700)"),
+                               {delivered ? QStringLiteral("Alabama") : QStringLiteral("Westland"),
+                                delivered ? QStringLiteral("Anniston") : own});
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET BinState = ?, BinCity = ?"),
+                            {delivered ? QStringLiteral("Alabama") : QStringLiteral("Westland"),
+                             delivered ? QStringLiteral("Anniston") : QStringLiteral("Ashford")});
+        CityEditor editor(ctx);
+        editor.fillStates();
+        editor.state = QString::fromLatin1(c.state);
+        editor.city = QString::fromLatin1(c.city);
+        ui.shown.clear();
+        const int before = custRows();
+        if (c.add)
+            editor.AddUpdate();
+        else
+            editor.Delete();
+        if (c.refusal) {
+            EXPECT_EQ(shownTexts(), QStringList{*c.refusal});
+            EXPECT_EQ(ui.shown.front().icon, MsgIcon::Exclamation);
+            EXPECT_EQ(custRows(), before);
+        } else {
+            EXPECT_EQ(ui.lastText(), QStringLiteral("Record deleted."));
+            EXPECT_EQ(custRows(), before - 1);
+        }
+    }
+}
+
 TEST_F(Cities, AUsersCopyOfADeliveredCityStaysBehindTheDeliveredRow)
 {
     CityEditor editor(ctx);

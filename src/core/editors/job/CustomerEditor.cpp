@@ -368,6 +368,8 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 
 bool CustomerEditor::refuseJobNumber(QString number)
 {
+    // The box shows the number the job is saved under: without the blanks around it.
+    number = TypedJobNumber(number);
     if (!JobNumberRefused(number)) {
         m_ctx.Customer.jobNumberTaken = number;
         if (m_v.txtcust[kJobNumber] != number) {

@@ -182,7 +182,10 @@ void RoomEditor::afterLoad(const QSqlRecord& row, bool saved)
 void RoomEditor::checkDimensions()
 {
     const Inputs& in = m_in.shown;
-    if (Val(in.cD1[5]) != 0 && Val(in.cD1[6]) != 0 && Val(in.cD1[7]) != 0) {
+    const bool complete = Val(in.cD1[5]) != 0 && Val(in.cD1[6]) != 0 && Val(in.cD1[7]) != 0;
+    if (showComplete)
+        showComplete(complete);
+    if (complete) {
         m_ctx.RequiredEntryFlag = false;
         return;
     }

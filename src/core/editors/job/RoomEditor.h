@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -49,6 +50,9 @@ public:
     void Combo2_Click(const QString& text);
     void optFloor_Click(int index);
     void SSTab1_Click(int tab);
+    // Told whether the room has its length, width and height, at each load and each change of
+    // them: the current item boxes show a room without them as lacking a required input.
+    std::function<void(bool complete)> showComplete;
 
     // A grid cell given a value through its calculator (columns 1 to 5): rounded to 2
     // decimals, 0 empties it; a Watts change with Watts given sets Sensible. A

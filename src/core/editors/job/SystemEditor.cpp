@@ -6,6 +6,7 @@
 #include "calc/elements/Humidification.h"
 #include "calc/rollup/Rollup.h"
 #include "job/RecalcFlags.h"
+#include "job/AddItems.h"
 #include "job/BlowerHeat.h"
 #include "job/SupplyAir.h"
 #include "store/ErrorLog.h"
@@ -81,9 +82,9 @@ int DesignHourOf(const QString& text)
 
 QString DesignHourText(const QVariant& stored)
 {
-    const QString text = TextOf(stored).trimmed();
+    const int hour = store::NamedDesignHour(stored);
     for (int i = 0; i < 4; ++i) {
-        if (text == QString::number(kHours[i]))
+        if (hour == kHours[i])
             return DesignHourTexts()[i];
     }
     return DesignHourTexts()[2];

@@ -31,6 +31,7 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
       m_tabs(new QTabWidget),
       m_cdl(new NumericBox(this))
 {
+    core().showComplete = [this](bool complete) { m_host.setCurrentLoadsValid(complete); };
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TitleLabel(QStringLiteral("Room"), QStringLiteral("Label2"), this));
 
