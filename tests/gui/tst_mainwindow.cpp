@@ -1269,6 +1269,9 @@ private slots:
         }
         box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
         QVERIFY(box);
+        // Leaving the box fills it at once, before any save comes to do it.
+        if (then == QLatin1String("left by Tab"))
+            QCOMPARE(box->currentText(), first);
         m_window->SaveActiveEditor();
         QCOMPARE(box->currentText(), first);
         QVERIFY2(items().item(key).caption.endsWith(first), qPrintable(items().item(key).caption));
