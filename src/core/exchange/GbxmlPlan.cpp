@@ -60,12 +60,12 @@ QString spaceTypeOf(const QString& type)
     return types[0];
 }
 
-// A surface's points, to 0.01 ft, in any order.
-QString pointsKey(const GbSurface& s)
+// A polygon's points, to 0.01 ft, in any order.
+QString pointsKey(const Polygon& polygon)
 {
     QStringList points;
-    points.reserve(static_cast<qsizetype>(s.polygon.size()));
-    for (const Point3& p : s.polygon)
+    points.reserve(static_cast<qsizetype>(polygon.size()));
+    for (const Point3& p : polygon)
         points << QStringLiteral("%1,%2,%3").arg(std::round(p.x * 100) / 100).arg(std::round(p.y * 100) / 100).arg(std::round(p.z * 100) / 100);
     points.sort();
     return points.join(QLatin1Char(';'));
@@ -74,7 +74,7 @@ QString pointsKey(const GbSurface& s)
 // A surface listed once per adjacent space comes twice: the same kind over the same points.
 QString surfaceKey(const GbSurface& s)
 {
-    return s.type + QLatin1Char(';') + pointsKey(s);
+    return s.type + QLatin1Char(';') + pointsKey(s.polygon);
 }
 
 Shape shapeOfRect(const Rectangle& r, bool wall)
@@ -263,7 +263,7 @@ private:
             double above = 0;
             QSet<QString> seen;
             for (const GbSurface* surface : surfaces) {
-                const QString key = pointsKey(*surface);
+                const QString key = pointsKey(surface->polygon);
                 if (seen.contains(key))
                     continue;
                 seen.insert(key);
@@ -666,11 +666,22 @@ private:
         ImportSummary& s = m_plan.summary;
         const GbSurface& surface = *planned.source;
         double openingArea = 0;
+        // An opening listed twice in its surface (the same kind over the same points) is one
+        // opening: taken twice, its glass would count twice in the loads.
+        QSet<QString> seen;
         for (const GbOpening& opening : surface.openings) {
             KindCount& openings = openingKind(opening);
             if (opening.type == QLatin1String("Air")) {
                 ++openings.left[QStringLiteral("an opening of air")];
                 continue;
+            }
+            if (!opening.polygon.empty()) {
+                const QString key = opening.type + QLatin1Char(';') + pointsKey(opening.polygon);
+                if (seen.contains(key)) {
+                    ++openings.left[QStringLiteral("listed twice")];
+                    continue;
+                }
+                seen.insert(key);
             }
             const QString tag = openingTag(opening.type, planned.kind);
             if (tag.isEmpty()) {

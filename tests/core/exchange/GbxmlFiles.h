@@ -108,6 +108,7 @@ struct ShoeboxOptions {
     QString volume = QStringLiteral("5400");
     QString location = QStringLiteral("<Name>Atlanta, GA</Name><Latitude>33.64</Latitude><Longitude>-84.43</Longitude>");
     bool twice = false;  // every wall listed a second time, as some exports do
+    bool openingsTwice = false;  // every opening listed a second time in its surface
     double slabInset = 0;
 };
 
@@ -117,18 +118,19 @@ inline QString shoebox(const ShoeboxOptions& o = {})
     const double s = o.scale;
     const QStringList room{QStringLiteral("sp1")};
     QString surfaces;
+    const auto twice = [&o](const QString& opening) { return o.openingsTwice ? opening + opening : opening; };
     const QString south = surface(QStringLiteral("w-s"), QStringLiteral("ExteriorWall"), room, loop(southWall(b), s),
-                                  opening(QStringLiteral("o1"), QStringLiteral("FixedWindow"), {{2, 0, 3}, {8, 0, 3}, {8, 0, 7}, {2, 0, 7}}, s));
+                                  twice(opening(QStringLiteral("o1"), QStringLiteral("FixedWindow"), {{2, 0, 3}, {8, 0, 3}, {8, 0, 7}, {2, 0, 7}}, s)));
     const QString east = surface(QStringLiteral("w-e"), QStringLiteral("ExteriorWall"), room, loop(eastWall(b), s),
-                                 opening(QStringLiteral("o2"), QStringLiteral("OperableWindow"), {{20, 5, 3}, {20, 10, 3}, {20, 10, 7}, {20, 5, 7}}, s));
+                                 twice(opening(QStringLiteral("o2"), QStringLiteral("OperableWindow"), {{20, 5, 3}, {20, 10, 3}, {20, 10, 7}, {20, 5, 7}}, s)));
     const QString north = surface(QStringLiteral("w-n"), QStringLiteral("ExteriorWall"), room, loop(northWall(b), s),
-                                  opening(QStringLiteral("o3"), QStringLiteral("NonSlidingDoor"), {{10, 30, 0}, {7, 30, 0}, {7, 30, 7}, {10, 30, 7}}, s));
+                                  twice(opening(QStringLiteral("o3"), QStringLiteral("NonSlidingDoor"), {{10, 30, 0}, {7, 30, 0}, {7, 30, 7}, {10, 30, 7}}, s)));
     const QString west = surface(QStringLiteral("w-w"), QStringLiteral("ExteriorWall"), room, loop(westWall(b), s));
     surfaces += south + east + north + west;
     if (o.twice)
         surfaces += south + east + north + west;
     surfaces += surface(QStringLiteral("roof"), QStringLiteral("Roof"), room, loop(roofOf(b), s),
-                        opening(QStringLiteral("o4"), QStringLiteral("FixedSkylight"), {{8, 13, 9}, {12, 13, 9}, {12, 17, 9}, {8, 17, 9}}, s));
+                        twice(opening(QStringLiteral("o4"), QStringLiteral("FixedSkylight"), {{8, 13, 9}, {12, 13, 9}, {12, 17, 9}, {8, 17, 9}}, s)));
     surfaces += surface(QStringLiteral("slab"), QStringLiteral("SlabOnGrade"), room, loop(slabOf(b, o.slabInset), s));
     const QString sp = space(QStringLiteral("sp1"), QStringLiteral("Office"),
                              QStringLiteral("<Area>%1</Area><Volume>%2</Volume><PeopleNumber unit=\"NumberOfPeople\">4</PeopleNumber>"

@@ -175,6 +175,8 @@ TEST_F(GbxmlImport, ShoeboxInEveryFormGivesTheFiguresWorkedByHand)
     turned.location += QStringLiteral("<CADModelAzimuth>30</CADModelAzimuth>");
     ShoeboxOptions twice;
     twice.twice = true;
+    ShoeboxOptions openingsTwice;
+    openingsTwice.openingsTwice = true;
     ShoeboxOptions inset;
     inset.slabInset = 0.25;  // the slab's edge three inches inside its walls
     const Case cases[] = {
@@ -186,6 +188,7 @@ TEST_F(GbxmlImport, ShoeboxInEveryFormGivesTheFiguresWorkedByHand)
         {"UTF-16 with a byte-order mark and CR LF", {}, true, {4, 2, 0, 6}, 100, 0},
         {"turned 30 degrees", turned, false, {5, 3, 1, 7}, 100, 0},
         {"walls listed twice", twice, false, {4, 2, 0, 6}, 100, 4},
+        {"openings listed twice in their walls and roof", openingsTwice, false, {4, 2, 0, 6}, 100, 0},
         {"slab edge inside its walls", inset, false, {4, 2, 0, 6}, 2 * (19.5 + 29.5), 0},
     };
     for (const Case& c : cases) {
@@ -248,6 +251,10 @@ TEST_F(GbxmlImport, ShoeboxInEveryFormGivesTheFiguresWorkedByHand)
         EXPECT_EQ(out.summary.weatherCity, QStringLiteral("Atlanta, Georgia"));
         EXPECT_EQ(out.summary.Text().contains(QStringLiteral("ExteriorWall: 4 imported, %1 left out").arg(c.twice)), true)
             << out.summary.Text().toStdString();
+        if (c.options.openingsTwice) {
+            EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("FixedWindow: 1 imported, 1 left out (listed twice: 1)")))
+                << out.summary.Text().toStdString();
+        }
     }
 }
 
