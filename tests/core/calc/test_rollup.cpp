@@ -681,10 +681,106 @@ TEST_F(TwoRoomOfficeFixture, AMoistClimateKeepsItsReturnDuctLatentAndTotals)
     EXPECT_GT(number(1, "ventcoollat"), 0);
     EXPECT_GT(returnLatent(1), 0);
     EXPECT_EQ(returnLatent(1), returnLatent(2));
+    // By hand from Table 7A-AE, 3,000 ft2 column (1,800 ft2 of floor), keys 30 F, 90 F, 40 grains,
+    // R-6, 0.12/0.24: BHLF 0.118, BSGF 0.190, Ks 0.771, KR 0.229, BLG 637; default wall 330 / 64.
+    //   supply 400 ft2: heating 0.118 x 0.771 x 400/330 = 0.1103, cooling 0.190 x 0.771 x 400/330 = 0.1776
+    //   return 120 ft2: heating 0.118 x 0.229 x 120/64 = 0.0507, cooling 0.190 x 0.229 x 120/64 = 0.0816,
+    //   latent 637 x 120/64 = 1,194 Btuh
+    // On the rolled-up 30,736 / 16,000 Btuh (walls and infiltration): 3,390 + 1,558 and 2,842 + 1,306.
+    //   heating 30,736 + ventilation 6,970 + 4,948 = 42,654
+    //   sensible 16,000 + ventilation 2,534 + 4,148 = 22,682; latent 1,500 + 3,427 + 1,194 = 6,121
     const Expected expected[] = {
-        {1, "totalheat", 48282}, {1, "totalcoolsens", 47666}, {1, "totalcoollat", 20594}, {1, "ductcoollat", 15667},
+        {1, "totalheat", 42654}, {1, "totalcoolsens", 22682}, {1, "totalcoollat", 6121}, {1, "ductcoollat", 1194},
+        {1, "ductheat", 3390}, {1, "ductheatra", 1558}, {1, "ductcoolsens", 2842}, {1, "ductcoolsensra", 1306},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(number(e.node, e.column), e.value) << e.column;
     EXPECT_EQ(errorBoxes(), 0);
+}
+
+namespace {
+
+// A 3,000 ft2 one-storey office: the two-room office with its Office made 60 x 50 ft and its
+// Lobby taken out, with one supply run and one return run in a vented attic at the duct
+// system's default duct wall, 330 and 64 ft2. The walls lose 60,000 Btuh and gain 40,000 Btuh
+// sensible; Atlanta's grains difference (35 at 50 %) gives the grains key 40.
+struct AtticOfficeFixture : TwoRoomOfficeFixture {
+    void SetUp() override
+    {
+        TwoRoomOfficeFixture::SetUp();
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node IN (20, 21)"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = 60, Width = 50 WHERE Node = 10"));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 60000, CoolLoadSens = 40000, CoolLoadLat = 0 WHERE Node = 11"));
+        addRows(ctx.DbLoadData, "Custdata", "job; BinCity; BinState\nworking; Atlanta; Georgia\n");
+    }
+
+    void rollUp(double winter, double summer, const char* insulation, const char* leakage)
+    {
+        ctx.Customer = {winter, summer, 70, 75, QStringLiteral("50%"), ombrelta::store::MeasureUnit::Feet, QString(), QString()};
+        using ombrelta::airflow::ducts::RunBox;
+        editInfiltrationItem(ctx, 2, [&](InfVentDuctEditor&, DuctFrame& frame) {
+            const QString attic = QStringLiteral("Attic|Vented Attic|Asphalt Shingles|Medium");
+            for (int run : {0, 4}) {
+                frame.DuctSelected(run, 0, attic, QStringLiteral("2"));
+                frame.setInsulation(run, QLatin1String(insulation));
+                frame.setLeakage(run, QLatin1String(leakage));
+                EXPECT_TRUE(frame.fpDuct_Change(run, RunBox::SurfaceArea, QLatin1String(run == 0 ? "330" : "64")));
+            }
+        });
+        ASSERT_TRUE(RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    }
+};
+
+}  // namespace
+
+// Duct loads worked by hand from Manual J Table 7A-AE (3,000 ft2 column), the table of ducts in
+// a vented attic. At the default duct wall each run's surface-area factor is its K: the supply
+// takes Ks of the duct system's loss and the return KR. Each run's Btuh is its factor times the
+// system's rolled-up load (the walls' 60,000 / 40,000 and the infiltration the room takes).
+//
+// R-6, 0.12/0.24, 20 F / 90 F: BHLF 0.135, BSGF 0.190, both corrections 1.00, Ks 0.771, KR
+// 0.229, BLG 637 at 40 grains, latent correction 1.00.
+//   supply heating 0.135 x 0.771 = 0.104085 -> 0.1041;  return 0.135 x 0.229 = 0.030915 -> 0.0309
+//   supply cooling 0.190 x 0.771 = 0.14649  -> 0.1465;  return 0.190 x 0.229 = 0.04351  -> 0.0435
+//   return latent 637 x 1.00 x 64 / 64 = 637 Btuh
+// R-2, 0.35/0.70, -20 F (beyond the table: the -10 F column) / 90 F: BHLF 0.186 x 2.04 x 1.65 =
+// 0.626076, BSGF 0.190 x 2.24 x 1.60 = 0.68096, Ks 0.743, KR 0.257, latent 637 x 4.42.
+//   supply heating 0.626076 x 0.743 = 0.465174 -> 0.4652;  return x 0.257 = 0.160902 -> 0.1609
+//   supply cooling 0.68096 x 0.743 = 0.505953  -> 0.5060;  return x 0.257 = 0.175007 -> 0.1750
+//   return latent 637 x 4.42 = 2,815.54 -> 2,816 Btuh
+// Leaky R-2 attic ducts lose 0.6261 of the heating load, as Table 7 has it for that construction.
+TEST_F(AtticOfficeFixture, DuctLoadsOfAWholeJobAreManualJTable7s)
+{
+    struct Case {
+        const char* name;
+        double winter, summer;
+        const char* insulation;
+        const char* leakage;
+        double supplyHeat, returnHeat, supplyCool, returnCool, latent;
+    };
+    const Case cases[] = {
+        {"sealed R-6", 20, 90, "R6", "0.12/0.24", 0.1041, 0.0309, 0.1465, 0.0435, 637},
+        {"leaky R-2 in a cold climate", -20, 90, "R2", "0.35/0.70", 0.4652, 0.1609, 0.5060, 0.1750, 2816},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rollUp(c.winter, c.summer, c.insulation, c.leakage);
+        // the factors on the infiltration item
+        EXPECT_DOUBLE_EQ(number(2, "ductheat"), c.supplyHeat);
+        EXPECT_DOUBLE_EQ(number(2, "ductheatra"), c.returnHeat);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoolsens"), c.supplyCool);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoolsensra"), c.returnCool);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoollat"), c.latent);
+        // the system's duct loads in Btuh on its rolled-up loads, and its totals hold them
+        const double heating = 60000 + number(1, "InfHeat");
+        const double cooling = 40000 + number(1, "InfCoolSens");
+        EXPECT_DOUBLE_EQ(number(1, "snHeatLoad"), heating);
+        EXPECT_NEAR(number(1, "ductheat"), c.supplyHeat * heating, 0.5);
+        EXPECT_NEAR(number(1, "ductheatra"), c.returnHeat * heating, 0.5);
+        EXPECT_NEAR(number(1, "ductcoolsens"), c.supplyCool * cooling, 0.5);
+        EXPECT_NEAR(number(1, "ductcoolsensra"), c.returnCool * cooling, 0.5);
+        EXPECT_DOUBLE_EQ(number(1, "ductcoollat"), c.latent);
+        EXPECT_NEAR(number(1, "totalheat"), heating + number(1, "ventheat") + (c.supplyHeat + c.returnHeat) * heating, 1);
+        EXPECT_EQ(errorBoxes(), 0);
+    }
 }
