@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 
+#include "calc/airflow/ducts/SystemDucts.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoad.h"
 #include "calc/jobrows/AreaSums.h"
@@ -286,7 +287,9 @@ void summaryLayout(Sheet& sheet)
             d.add(makeLine(row.line, 1440, row.lineY, 8280, row.lineY));
     }
     // Beside the lines: what of a system's loads no room takes (empty when every load has a room).
-    d.add(makeLabel("lblNoRoom", 8370, 5580, 3060, QString(), Align::Left, kHeading, 2700));
+    d.add(makeLabel("lblNoRoom", 8370, 5580, 3060, QString(), Align::Left, kHeading, 2070));
+    // Beside the duct lines: why they hold nothing, when the building gives them nothing to work on.
+    d.add(makeLabel("lblDuctNote", 8370, 7740, 3060, QString(), Align::Left, kHeading, 720));
     d.add(makeLine("Line16", 1425, 8415, 8265, 8415, LineStyle::DashDot));
     d.add(makeLine("Line15", 3780, 8415, 7380, 8415));
     d.add(makeLine("Line18", 1440, 8820, 8280, 8820, LineStyle::DashDot));
@@ -452,6 +455,9 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
                                                QStringLiteral(" ESGF=") + factor("ductcoolsensra"));
                     set(sheet, "Label15", QStringLiteral("Supply Duct  EHLF=") + factor("ductheat") +
                                               QStringLiteral(" ESGF=") + factor("ductcoolsens"));
+                    if (!airflow::ducts::UnsizedDuctRuns(ctx, child).isEmpty())
+                        set(sheet, "lblDuctNote",
+                            QStringLiteral("No duct loss or gain: the system has no heated or cooled floor area."));
                     break;
                 }
             }

@@ -113,6 +113,9 @@ public:
     // Set while a calculation run is under way (calc/common/Notices.h): what it could not look
     // up gathers here and is told once when the run ends.
     QStringList* PendingNotices = nullptr;
+    // What the same run found about the building itself (no fault of the program's): told once,
+    // as information, when the run ends.
+    QStringList* PendingInformation = nullptr;
 
     // Set while a calculation run reads the working job from its cache (job/RunCache.h).
     RunCache* runCache = nullptr;

@@ -529,3 +529,41 @@ TEST_F(RolledUpSummary, EveryBtuhLandsInARoomThatTakesItOrTheSystemPageSaysWhere
                 << note.toStdString();
     }
 }
+
+// A system whose duct runs have a duct system but no heated or cooled floor area to be worked
+// out on says so beside its empty duct lines; one whose runs are worked out (the third floor
+// counting as the second), or that chose no duct system, says nothing there.
+TEST_F(SummaryFixture, EmptyDuctLinesSayTheBuildingGivesThemNoFloorArea)
+{
+    addReferenceRows("DuctSysNames", R"(
+        ID; alfID; Type;        System Type; Supply Location; Return Location; Roofing Material; Color of Roofing Material; Number; Number2
+        12; 5;     Attic ducts; Heat pump;   Attic;           Attic;           Asphalt;          Dark;                      12;     a
+    )");
+    struct Case {
+        const char* name;
+        const char* ducttype;
+        const char* roomType;  // Office's and Den's
+        int floor;
+        bool note;
+    };
+    const Case cases[] = {
+        {"worked out", "Heat pump|Attic|Asphalt|Dark", "Conditioned Area", 1, false},
+        {"on the third floor", "Heat pump|Attic|Asphalt|Dark", "Conditioned Area", 3, false},
+        {"no conditioned floor", "Heat pump|Attic|Asphalt|Dark", "Unconditioned Area", 1, true},
+        {"no duct system", "", "Unconditioned Area", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM IVDSettings"));
+        ombrelta::store::LoadRows(ctx.DbLoadData, QStringLiteral("IVDSettings"),
+                 QStringLiteral("job\tNode\tDDIndex\tducttype\nworking\t2\t0\t%1\n").arg(QLatin1String(c.ducttype)));
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type = ?, Direction = ? WHERE Node IN (10, 20)"),
+                            {QLatin1String(c.roomType), c.floor});
+        const QString note = cell(sheet("1"), "lblDuctNote");
+        EXPECT_EQ(note.isEmpty(), !c.note) << note.toStdString();
+        if (c.note)
+            EXPECT_TRUE(note.contains(QStringLiteral("no heated or cooled floor area"))) << note.toStdString();
+        // a zone's or a room's sheet has no duct lines to explain
+        EXPECT_TRUE(cell(sheet("10"), "lblDuctNote").isEmpty());
+    }
+}

@@ -8,8 +8,10 @@ namespace ombrelta::calc::rollup {
 NoticeRun::NoticeRun(store::AppContext& ctx, QString form, QString procedure)
     : m_ctx(ctx), m_form(std::move(form)), m_procedure(std::move(procedure)), m_outermost(!ctx.PendingNotices)
 {
-    if (m_outermost)
+    if (m_outermost) {
         m_ctx.PendingNotices = &m_notices;
+        m_ctx.PendingInformation = &m_information;
+    }
 }
 
 NoticeRun::~NoticeRun()
@@ -17,6 +19,10 @@ NoticeRun::~NoticeRun()
     if (!m_outermost)
         return;
     m_ctx.PendingNotices = nullptr;
+    m_ctx.PendingInformation = nullptr;
+    if (!m_information.isEmpty())
+        m_ctx.ui().message(m_information.join(QStringLiteral("\n\n")), store::MsgIcon::Information, store::MsgButtons::Ok,
+                           store::programTitle());
     if (!m_notices.isEmpty()) {
         store::LogError(m_ctx, QString::number(store::kErrNoCurrentRecord), m_notices.join(QStringLiteral("; ")),
                         QStringLiteral("Ombrelta"), m_form, m_procedure);
@@ -27,6 +33,20 @@ void AddNotice(store::AppContext& ctx, const QString& notice)
 {
     if (ctx.PendingNotices && !ctx.PendingNotices->contains(notice))
         ctx.PendingNotices->append(notice);
+}
+
+}  // namespace ombrelta::calc::rollup
+
+namespace ombrelta::calc::rollup {
+
+void TellInformation(store::AppContext& ctx, const QString& text)
+{
+    if (!ctx.PendingInformation) {
+        ctx.ui().message(text, store::MsgIcon::Information, store::MsgButtons::Ok, store::programTitle());
+        return;
+    }
+    if (!ctx.PendingInformation->contains(text))
+        ctx.PendingInformation->append(text);
 }
 
 }  // namespace ombrelta::calc::rollup

@@ -8,7 +8,8 @@
 namespace ombrelta::calc::rollup {
 
 // One calculation run, such as a roll-up of every system: reference rows it could not find are
-// gathered while it runs and told once, through the error log, when the outermost run ends.
+// gathered while it runs and told once, through the error log, when the outermost run ends;
+// what it found about the building is told once too, in one information box, and not logged.
 // A run started inside another joins it.
 class NoticeRun {
 public:
@@ -22,10 +23,15 @@ private:
     QString m_form;
     QString m_procedure;
     QStringList m_notices;
+    QStringList m_information;
     bool m_outermost;
 };
 
 // Adds a notice to the run under way; the same text is told once.
 void AddNotice(store::AppContext& ctx, const QString& notice);
+
+// Tells a fact about the building that keeps a figure from being worked out (a valid job, so no
+// program error): joined to the run under way, the same text once, or told at once outside one.
+void TellInformation(store::AppContext& ctx, const QString& text);
 
 }  // namespace ombrelta::calc::rollup

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QSqlRecord>
 
@@ -404,6 +405,36 @@ std::optional<LoadTriple> CalcNode(AppContext& ctx, const QString& systemKey, bo
         tx.commit();
         return totals;
     });
+}
+
+std::optional<LoadTriple> NextDuctBasis(AppContext& ctx, qint32 system)
+{
+    // What the steps would tell stays here: the roll-up that follows tells it.
+    QStringList notices;
+    QStringList information;
+    QStringList* const outerNotices = std::exchange(ctx.PendingNotices, &notices);
+    QStringList* const outerInformation = std::exchange(ctx.PendingInformation, &information);
+    std::optional<LoadTriple> basis;
+    try {
+        Transaction tx(ctx.DbLoadData);
+        RecalcSystemIVD(ctx, QString::number(system));
+        JobRows rows = JobRows::load(ctx.DbLoadData, system);
+        const std::optional<int> index = rows.indexOf(system);
+        if (index && isTag(rows.at(*index), "system")) {
+            SystemWalk walk;
+            if (const std::optional<int> inf = rows.infiltrationItem(system))
+                walk.infiltration = rows.at(*inf).own;
+            ShareInfiltration(rows, system, walk);
+            CSChild(ctx, rows, *index, walk);
+            basis = rows.at(*index).sn;
+        }
+        tx.rollback();
+    } catch (const std::exception&) {
+        basis.reset();
+    }
+    ctx.PendingNotices = outerNotices;
+    ctx.PendingInformation = outerInformation;
+    return basis;
 }
 
 bool RollUpAllSystems(AppContext& ctx, Progress* progress)

@@ -33,6 +33,13 @@ bool RollUpAllSystems(store::AppContext& ctx, store::Progress* progress = nullpt
 // duct editor shows). None after an error, logged and told as above.
 std::optional<LoadTriple> CalcNode(store::AppContext& ctx, const QString& systemKey, bool BasisOnly);
 
+// The sums below the system (Btuh) on which its next roll-up will work out the duct runs, for
+// an editor to show the factors that roll-up applies: the roll-up's own steps (the system's
+// infiltration, the walk over the loads its items hold) run over the job as it stands and are
+// undone, so nothing is stored and nothing of them is told. None when they cannot be worked
+// out (no system row, an error).
+std::optional<LoadTriple> NextDuctBasis(store::AppContext& ctx, qint32 system);
+
 // The totals of a working item (number as text); false, totals untouched, when there is none.
 bool GetNodeTotals(store::AppContext& ctx, const QString& number, LoadTriple& totals);
 

@@ -5,6 +5,7 @@
 #include "calc/jobrows/AreaSums.h"
 #include "calc/common/RowQueries.h"
 #include "calc/rollup/Rollup.h"
+#include "calc/common/Notices.h"
 #include "editors/EditorFrame.h"
 #include "store/ErrorLog.h"
 #include "store/Helpers.h"
@@ -84,6 +85,11 @@ void DuctFrame::LoadNode(const QString& infKey)
             calc::rollup::SumConditionedAreaVolume(m_ctx, QString::number(m_system), areas);
         m_heatedArea = areas.heatedArea;
         m_cooledArea = areas.cooledArea;
+        // The factors shown are those the next roll-up applies, on the sums it will find, not on
+        // the sums an earlier roll-up left (none before the first).
+        m_nextBasis.reset();
+        if (m_system)
+            m_nextBasis = calc::rollup::NextDuctBasis(m_ctx, m_system);
         m_loaded = true;
     }
     // Every input is in place: the selection handling of every picker, then one calculation
@@ -112,6 +118,7 @@ void DuctFrame::RolledUp()
 {
     if (!m_loaded)
         return;
+    m_nextBasis.reset();
     const bool read = trap(m_ctx, formName(), QStringLiteral("RolledUp()"), [&] { takeRolledUpLoads(); });
     if (read)
         calculate();
@@ -247,6 +254,7 @@ void DuctFrame::Preview(const std::function<void()>& saveEditor)
         calc::rollup::CalcNode(m_ctx, QString::number(m_system), true);
     if (!basis)
         return;
+    m_nextBasis.reset();
     const double radiant = calc::rollup::RadiantFloorHeat(m_ctx, QString::number(m_system));
     setRunLoads(basis->heat - radiant, basis->sens);
     CalcDuct();
@@ -280,7 +288,7 @@ void DuctFrame::calculate()
     trap(m_ctx, formName(), QStringLiteral("CalcDuct()"), [&] {
         m_results = {};
         m_last = {};
-        const DuctCalcInput input = GatherDuctInput(m_ctx, m_inf, m_runs, m_keys);
+        const DuctCalcInput input = GatherDuctInput(m_ctx, m_inf, m_runs, m_keys, m_nextBasis);
         m_last = ducts::CalcDuct(input, DuctTables(m_ctx.DbCommTables));
         m_results = m_last.runs;
         QStringList fresh;
@@ -293,6 +301,12 @@ void DuctFrame::calculate()
         if (!fresh.isEmpty())
             LogError(m_ctx, QString::number(kErrInvalidUse), fresh.join(QStringLiteral("; ")), QStringLiteral("Ombrelta"),
                      formName(), QStringLiteral("CalcDuct()"));
+        // A fact about the building, told once while the item stays loaded, and never logged.
+        if (const QString information = DuctBasisInformation(m_ctx, m_inf, m_last);
+            !information.isEmpty() && !m_told.contains(information)) {
+            m_told.insert(information);
+            calc::rollup::TellInformation(m_ctx, information);
+        }
         showCurrentLoads();
     });
 }

@@ -133,6 +133,9 @@ private:
     double m_heatedArea = 0;
     double m_cooledArea = 0;
     DuctCalcResult m_last;
+    // The sums below the system that its next roll-up works the runs out on, while the stored
+    // ones may be older (from opening until a roll-up); none once a roll-up has stored them.
+    std::optional<calc::rollup::LoadTriple> m_nextBasis;
     QSet<QString> m_told;  // notices already told for the item loaded
 };
 

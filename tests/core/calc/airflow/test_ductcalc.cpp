@@ -49,8 +49,8 @@ TEST(DuctKeys, AirflowRatioStepsByTheDuctSystemsAlfId)
 TEST(DuctKeys, FloorAreaBasisAndBin)
 {
     struct Case {
-        std::array<double, 3> heated;
-        std::array<double, 3> cooled;
+        LevelAreas heated;
+        LevelAreas cooled;
         double basis;
         const char* bin;
     };
@@ -63,6 +63,15 @@ TEST(DuctKeys, FloorAreaBasisAndBin)
         {{1200, 3000, 0}, {1200, 3000, 0}, 3150, "3000"},
         {{0, 18000, 0}, {0, 0, 0}, 18000, "15000"},
         {{0, 0, 0}, {0, 0, 0}, 0, "3000"},
+        // the third floor counts as the second: alone, beside a first floor, split with the second
+        {{0, 0, 0, 2000}, {0, 0, 0, 2000}, 1500, "3000"},
+        {{0, 4000, 0, 2000}, {0, 4000, 0, 2000}, 4500, "6000"},
+        {{0, 4000, 1200, 800}, {0, 4000, 1200, 800}, 4500, "6000"},
+        // the upper floors' heated areas together against their cooled areas together
+        {{0, 0, 800, 800}, {0, 0, 1500, 0}, 1200, "3000"},
+        {{0, 0, 0, 1500}, {0, 0, 1000, 0}, 1125, "3000"},
+        // a third floor above a basement alone still takes the two-storey rule
+        {{1000, 0, 0, 3000}, {1000, 0, 0, 3000}, 2250, "3000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.basis);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFile>
 #include <QSqlRecord>
 
 #include "editors/EditorFrame.h"
@@ -24,6 +25,8 @@ const DuctRunResult kRA1{0.088, 0.114, 315};
 TEST_F(DuctJobFixture, LoadCalculatesEveryRunFromTheStoredRecord)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     DuctFrame frame(ctx);
     frame.LoadNode(QStringLiteral("n2"));
     EXPECT_EQ(frame.key(0), QStringLiteral("12"));
@@ -128,6 +131,8 @@ TEST_F(DuctJobFixture, EveryRunRoundTripsThroughItsOwnColumns)
 TEST_F(DuctJobFixture, ResultsAreStoredOnTheInfiltrationItemAndReachTheRollUp)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     DuctFrame frame(ctx);
     frame.LoadNode(QStringLiteral("n2"));
     frame.SaveNode();
@@ -152,7 +157,6 @@ TEST_F(DuctJobFixture, ResultsAreStoredOnTheInfiltrationItemAndReachTheRollUp)
 
     // Rolled up twice: the same totals with the duct loads, computed from the record and the
     // roll-up's own sums.
-    addWallLoads();
     ombrelta::calc::rollup::LoadTriple first;
     for (int pass = 0; pass < 2; ++pass) {
         const std::optional<ombrelta::calc::rollup::LoadTriple> totals = ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false);
@@ -207,6 +211,73 @@ TEST_F(DuctJobFixture, OpenedAfterARollUpEveryRunShowsTheSystemsDuctLoads)
         EXPECT_DOUBLE_EQ(frame.coolingDuctLoad(s.run), number(1, s.sens));
         if (s.lat)
             EXPECT_DOUBLE_EQ(frame.result(s.run).latent, number(1, s.lat));
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+// Opened before the first roll-up, or after a change the last roll-up has not seen, the frame
+// shows the factors the next roll-up applies: they rest on the sums that roll-up will find
+// below the system, not on the sums (if any) an earlier one stored. Opening stores nothing.
+TEST_F(DuctJobFixture, OpenedBeforeARollUpTheFactorsAreThoseItApplies)
+{
+    struct Case {
+        const char* name;
+        QVariant storedHeat;  // the system's sums as an earlier roll-up left them
+        QVariant storedSens;
+        double wallSens;      // what the room's wall gains now
+        DuctRunResult sa1;    // SA1 as that roll-up works it out
+    };
+    const Case cases[] = {
+        // cooling 52,800 / (1.1 x 20) / 2,000 ft2 = 1.2 CFM per ft2: the step 1.5 of the tables
+        {"never rolled up", QVariant(), QVariant(), 52800, kSA1},
+        {"rolled up, unchanged", 71500, 52800, 52800, kSA1},
+        // 1.2 then, 1.4 now: still the step 1.5
+        {"a gain added since, same step", 71500, 52800, 61600, kSA1},
+        // 1.2 then, 1.8 now: the step 2.0, which the tables lack
+        {"a gain added since, next step", 71500, 52800, 79200, DuctRunResult{}},
+        // 2.0 then, 1.2 now
+        {"a gain taken off since", 71500, 88000, 52800, kSA1},
+    };
+    storeRecord();
+    addWallLoads();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setValue(1, "snHeatLoad", c.storedHeat);
+        setValue(1, "snCoolLoadSens", c.storedSens);
+        setValue(12, "CoolLoadSens", c.wallSens);
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        EXPECT_EQ(frame.result(0), c.sa1);
+        // nothing of the sums worked out on opening is stored
+        EXPECT_EQ(value(1, "snCoolLoadSens").isNull(), c.storedSens.isNull());
+        EXPECT_DOUBLE_EQ(number(1, "snCoolLoadSens"), ombrelta::store::NumberOf(c.storedSens));
+        ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        EXPECT_DOUBLE_EQ(number(2, "ductheat"), frame.result(0).heatFactor);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoolsens"), frame.result(0).coolFactor);
+        EXPECT_DOUBLE_EQ(number(2, "ductheatra"), frame.result(4).heatFactor);
+        // and what a second opening shows is what the roll-up stored
+        DuctFrame again(ctx);
+        again.LoadNode(QStringLiteral("n2"));
+        EXPECT_EQ(again.result(0), frame.result(0));
+        EXPECT_EQ(again.result(4), frame.result(4));
+    }
+    // Left open while a gain is added and the system is rolled up (elsewhere, or by Preview),
+    // the frame takes the sums that roll-up stored, not those it worked out on opening.
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "Preview" : "a roll-up elsewhere");
+        setValue(12, "CoolLoadSens", 52800);
+        ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        DuctFrame open(ctx);
+        open.LoadNode(QStringLiteral("n2"));
+        ASSERT_EQ(open.result(0), kSA1);
+        setValue(12, "CoolLoadSens", 79200);
+        if (preview) {
+            open.Preview();
+        } else {
+            ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+            open.RolledUp();
+        }
+        EXPECT_EQ(open.result(0), DuctRunResult{});
     }
     EXPECT_EQ(errorBoxes(), 0);
 }
@@ -298,44 +369,62 @@ TEST_F(DuctJobFixture, RunsChosenByNumberCountLikeRunsChosenByType)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
-// Duct runs with a duct system in a system whose conditioned rooms give no floor area to enter
-// the tables on (all on the third floor) count 0, and the designer is told so, naming the runs
-// and the system, in the frame and in the roll-up; rooms that give an area, or a system with no
-// conditioned room (no load for the ducts to add to), tell nothing.
+// The ducts of a system above the second floor lose and gain as the second floor's do: its
+// third-floor rooms give the floor area the second floor's would, in the frame and in the
+// roll-up, and nothing is told. A system without heated or cooled floor area at all (every room
+// unconditioned, or without its length and width) cannot have its runs worked out: they count
+// 0, and the designer is told so as a fact about the building, naming the runs and the system,
+// once when the item opens and once per roll-up; never as a program error, nor in error.log.
 TEST_F(DuctJobFixture, RunsThatCannotBeSizedForWantOfFloorAreaAreTold)
 {
     struct Case {
         const char* name;
         int floor;
         const char* type;
+        int length;  // ft, by 40 ft wide
         bool told;
     };
+    // 2,400 ft2 on an upper floor: a basis of 1,800 ft2, the tables' bin and step of the worked runs
     const Case cases[] = {
-        {"third floor", 3, "Conditioned Area", true},
-        {"unconditioned", 3, "Unconditioned Area", false},
-        {"first floor", 1, "Conditioned Area", false},
+        {"second floor", 2, "Conditioned Area", 60, false},
+        {"third floor", 3, "Conditioned Area", 60, false},
+        {"third floor, heated only", 3, "Heated, not Cooled Area", 60, false},
+        {"unconditioned", 3, "Unconditioned Area", 60, true},
+        {"without dimensions", 1, "Conditioned Area", 0, true},
     };
     storeRecord();
     addWallLoads();
+    const QString information = QStringLiteral("Duct Load of system 1 \"Main\": the duct runs SA1, RA1 have no duct loss or gain");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = ?, Type = ? WHERE Node = 10"),
-                            {c.floor, QString::fromLatin1(c.type)});
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = ?, Type = ?, Length = ? WHERE Node = 10"),
+                            {c.floor, QString::fromLatin1(c.type), c.length});
         const std::size_t before = ui.shown.size();
         DuctFrame frame(ctx);
         frame.LoadNode(QStringLiteral("n2"));
+        // the frame's own edits tell nothing more
+        frame.setLeakage(0, QStringLiteral("0.12/0.24"));
+        frame.fpDuct_Change(4, RunBox::SurfaceArea, QStringLiteral("75"));
+        const DuctRunResult sa1 = c.told ? DuctRunResult{} : kSA1;
+        const DuctRunResult ra1 = c.told ? DuctRunResult{} : kRA1;
+        EXPECT_EQ(frame.result(0), sa1);
+        EXPECT_EQ(frame.result(4), ra1);
         ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false));
+        EXPECT_DOUBLE_EQ(number(2, "ductheat"), sa1.heatFactor);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoolsensra"), ra1.coolFactor);
+        EXPECT_DOUBLE_EQ(number(2, "ductcoollat"), ra1.latent);
         int told = 0;
         for (std::size_t i = before; i < ui.shown.size(); ++i) {
-            if (ui.shown[i].text.contains(QStringLiteral("Duct runs SA1, RA1 of system 1 \"Main\" counted as 0")))
+            if (ui.shown[i].text.contains(information)) {
                 ++told;
+                EXPECT_EQ(ui.shown[i].icon, ombrelta::store::MsgIcon::Information);
+            }
         }
         EXPECT_EQ(told, c.told ? 2 : 0);
-        if (c.told) {
-            EXPECT_EQ(frame.result(0), DuctRunResult{});
-            EXPECT_DOUBLE_EQ(number(2, "ductheat"), 0);
-        }
+        EXPECT_EQ(ui.shown.size() - before, static_cast<std::size_t>(told));
     }
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_FALSE(QFile::exists(ctx.dataPath(QStringLiteral("error.log"))));
 }
 
 // A complete stored path that the duct system table does not hold counts 0, is kept for the
@@ -484,6 +573,8 @@ TEST_F(DuctJobFixture, ARefusedPercentageRevertsAndIsNeverSaved)
 TEST_F(DuctJobFixture, NegativeEntriesAreRefusedAndChangeNothing)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     DuctFrame frame(ctx);
     frame.LoadNode(QStringLiteral("n2"));
     const struct {
@@ -550,6 +641,8 @@ TEST_F(DuctJobFixture, ALoadNeverChecksPercentagesItFillsIn)
 TEST_F(DuctJobFixture, ADuctSystemWithoutADefaultAreaSkipsOnlyTheFill)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductperchk = 1, ductpervalue = 50 WHERE Node = 2"));
     ctx.DbCommTables.exec(QStringLiteral("DELETE FROM DuctSysDDWSA WHERE number = '12'"));
     DuctFrame frame(ctx);
@@ -599,6 +692,8 @@ TEST_F(DuctJobFixture, SpaceTypeSetsTheRunsControlsAndItsFrameFollowsTheCheckBox
 TEST_F(DuctJobFixture, CurrentItemLoadsOnlyWhileThisSystemsDuctItemIsSelected)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     auto& tree = ctx.jobTree();
     tree.add(QString(), {QStringLiteral("n1"), QStringLiteral("Main"), QStringLiteral("system")});
     tree.add(QStringLiteral("n1"), {QStringLiteral("n2"), QStringLiteral("Infiltration"), QStringLiteral("inf")});
@@ -724,6 +819,8 @@ TEST_F(DuctJobFixture, PreviewLeavesTheInfiltrationItemSavedAndUnflagged)
 TEST_F(DuctJobFixture, ARunOffTheListsIsToldOnceAndCountsAsNothing)
 {
     storeRecord();
+    // the room's loads below the system, whose sums the stored ones are
+    addWallLoads();
     ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET ductins = 'R5' WHERE Node = 2"));
     DuctFrame frame(ctx);
     frame.LoadNode(QStringLiteral("n2"));

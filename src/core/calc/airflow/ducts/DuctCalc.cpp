@@ -66,11 +66,19 @@ int GrainsKey(double grainDiff)
     return GetAdjGrain(RoundTo(grainDiff / 10, 0) * 10);
 }
 
-double FloorAreaBasis(const std::array<double, 3>& heated, const std::array<double, 3>& cooled)
+double FloorAreaBasis(const LevelAreas& heated, const LevelAreas& cooled)
 {
+    // The upper floors' heated and cooled areas each taken together before the larger is.
+    const auto upper = [](const LevelAreas& areas) {
+        LevelAreas three = areas;
+        three[2] += areas[3];
+        return three;
+    };
+    const LevelAreas h = upper(heated);
+    const LevelAreas c = upper(cooled);
     std::array<double, 3> a{};
     for (std::size_t level = 0; level < 3; ++level)
-        a[level] = heated[level] >= cooled[level] ? heated[level] : cooled[level];
+        a[level] = h[level] >= c[level] ? h[level] : c[level];
     if (a[2] > 0)
         return 0.75 * (a[1] + a[2]);
     // A first floor far larger than its basement carries the ducts alone.

@@ -21,9 +21,15 @@ int HeatingOatKey(double outdoorWinter);
 int CoolingOatKey(double outdoorSummer);
 int GrainsKey(double grainDiff);
 
+// The floor levels a room can stand on: basement, first, second and third floor.
+inline constexpr std::size_t kFloorLevels = 4;
+using LevelAreas = std::array<double, kFloorLevels>;
+
 // Floor area (ft2) on which the duct tables are entered, from the larger of the heated and
-// cooled area of the basement, first and second floor (index 0..2).
-double FloorAreaBasis(const std::array<double, 3>& heated, const std::array<double, 3>& cooled);
+// cooled area of the basement, first and upper floors (index 0..3). The tables know two storeys
+// above the basement: the ducts of a third floor lose and gain as the second floor's do, so the
+// third floor's rooms count with the second floor's.
+double FloorAreaBasis(const LevelAreas& heated, const LevelAreas& cooled);
 // "3000", "6000", "9000", "12000" or "15000"; an edge takes the higher bin.
 QString AreaBin(double basis);
 const QStringList& AreaBins();
@@ -77,8 +83,8 @@ struct DuctCalcInput {
     DuctRunSet runs;
     std::array<QString, kRunCount> keys;  // DuctSysNames ID of each run, "" for none
     DuctDesignValues design;
-    std::array<double, 3> heatedArea{};  // ft2 by floor level 0..2
-    std::array<double, 3> cooledArea{};
+    LevelAreas heatedArea{};  // ft2 by floor level 0..3
+    LevelAreas cooledArea{};
     std::optional<DuctSystemLoads> system;  // none when the system row is missing
 };
 

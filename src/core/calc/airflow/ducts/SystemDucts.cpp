@@ -79,6 +79,36 @@ std::optional<QSqlRecord> ReadDuctRecord(AppContext& ctx, qint32 infItem)
     return ctx.DbLoadData.firstRecord(sql, {workingJob(), infItem});
 }
 
+namespace {
+
+// The heated and cooled floor area (ft2) of each floor level of the item's system.
+void systemLevelAreas(AppContext& ctx, const QString& key, LevelAreas& heated, LevelAreas& cooled)
+{
+    for (qint16 level = 0; level < static_cast<qint16>(kFloorLevels); ++level) {
+        calc::rollup::SumRoomAreaByDirection(ctx, key, level, heated[static_cast<std::size_t>(level)], true, true);
+        calc::rollup::SumRoomAreaByDirection(ctx, key, level, cooled[static_cast<std::size_t>(level)], false, true);
+    }
+}
+
+// The pickers' rows come from the reference database, which no run writes: a roll-up of every
+// system reads them once.
+DuctPickerRows keptPickerRows(AppContext& ctx)
+{
+    static const char pickersToken = 0;
+    return KeptObject<DuctPickerRows>(ctx, &pickersToken, [&] { return DuctPickerRows::read(ctx.DbCommTables); });
+}
+
+QString systemTitle(AppContext& ctx, const std::optional<qint32>& number)
+{
+    if (!number)
+        return QStringLiteral("system");
+    static const SharedColumns name = makeColumns({QStringLiteral("Name")});
+    const std::optional<NodeRow> row = WorkingRow(ctx, *number, name);
+    return QStringLiteral("system %1 \"%2\"").arg(*number).arg(row ? TextOf(row->at(0)) : QString());
+}
+
+}  // namespace
+
 DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet& runs,
                               const std::array<QString, kRunCount>& keys,
                               const std::optional<calc::rollup::LoadTriple>& rolledSums)
@@ -87,10 +117,7 @@ DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet&
     in.runs = runs;
     in.keys = keys;
     const QString key = QString::number(infItem);
-    for (qint16 level = 0; level < 3; ++level) {
-        calc::rollup::SumRoomAreaByDirection(ctx, key, level, in.heatedArea[static_cast<std::size_t>(level)], true, true);
-        calc::rollup::SumRoomAreaByDirection(ctx, key, level, in.cooledArea[static_cast<std::size_t>(level)], false, true);
-    }
+    systemLevelAreas(ctx, key, in.heatedArea, in.cooledArea);
     // Without the element services (a bare context) the design values need no panel tables
     // beyond what an empty set gives: October corrections then read as none.
     calc::elements::CalcState* state = calc::elements::InstalledCalcState(ctx);
@@ -132,37 +159,53 @@ std::optional<DuctSystemLoads> ReadDuctSystemLoads(AppContext& ctx, qint32 infIt
 QStringList DuctNotices(AppContext& ctx, qint32 infItem, const DuctCalcResult& result)
 {
     QStringList notices;
-    // The tables are entered on the floor area of the basement, first and second floor; a system
-    // whose heated or cooled rooms all stand higher has ducts that cannot be sized, which the
-    // designer must hear rather than read a 0 as no loss. (Without such rooms the system has no
-    // load for the ducts to add to.)
-    bool unsized = false;
-    const std::optional<qint32> number = calc::rollup::ContainingSystem(ctx, infItem);
-    if (!result.unsized.isEmpty() && number) {
-        calc::rollup::ConditionedAreaVolume areas;
-        calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*number), areas);
-        unsized = areas.heatedArea > 0 || areas.cooledArea > 0;
-    }
-    if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty() && !unsized)
+    if (result.status != DuctStatus::Error && result.offList.isEmpty() && result.notFound.isEmpty())
         return notices;
-    QString system = QStringLiteral("system");
-    if (number) {
-        static const SharedColumns name = makeColumns({QStringLiteral("Name")});
-        const std::optional<NodeRow> row = WorkingRow(ctx, *number, name);
-        system = QStringLiteral("system %1 \"%2\"").arg(*number).arg(row ? TextOf(row->at(0)) : QString());
-    }
+    const QString system = systemTitle(ctx, calc::rollup::ContainingSystem(ctx, infItem));
     if (result.status == DuctStatus::Error)
         notices << QStringLiteral("Duct runs of %1 not calculated: %2").arg(system, result.error);
     for (const QString& run : result.notFound)
         notices << QStringLiteral("Duct run %1 of %2: its duct system is not in the reference table, run counted as 0")
                        .arg(run, system);
-    if (unsized)
-        notices << QStringLiteral("Duct runs %1 of %2 counted as 0: the system has no heated or cooled floor area on "
-                                  "the basement, first or second floor, on which the duct loads are worked out")
-                       .arg(result.unsized.join(QStringLiteral(", ")), system);
     for (const QString& run : result.offList)
         notices << QStringLiteral("Duct run %1 of %2: insulation or leakage not on its list, run counted as 0").arg(run, system);
     return notices;
+}
+
+QString DuctBasisInformation(AppContext& ctx, qint32 infItem, const DuctCalcResult& result)
+{
+    // The tables are entered on the system's conditioned floor area; a system with none (every
+    // room unconditioned or without its length and width) is a building the duct runs cannot be
+    // worked out for, which the designer must hear rather than read a 0 as no loss.
+    if (result.status != DuctStatus::NoBasis || result.unsized.isEmpty())
+        return QString();
+    return QStringLiteral("Duct Load of %1: the duct runs %2 have no duct loss or gain, because the system has no heated "
+                          "or cooled floor area to work them out on.\n\nThe duct loads count the floor area (Length x "
+                          "Width) of the system's rooms that are heated or cooled, from the basement to the third floor. "
+                          "Give the rooms their space type and dimensions to have the duct loads worked out.")
+        .arg(systemTitle(ctx, calc::rollup::ContainingSystem(ctx, infItem)), result.unsized.join(QStringLiteral(", ")));
+}
+
+QStringList UnsizedDuctRuns(AppContext& ctx, qint32 infItem)
+{
+    const std::optional<QSqlRecord> record = ReadDuctRecord(ctx, infItem);
+    if (!record)
+        return {};
+    DuctRunSet runs = ReadDuctRuns(record);
+    if (std::none_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); }))
+        return {};
+    LevelAreas heated{};
+    LevelAreas cooled{};
+    systemLevelAreas(ctx, QString::number(infItem), heated, cooled);
+    if (FloorAreaBasis(heated, cooled) > 0)
+        return {};
+    const std::array<QString, kRunCount> keys = keptPickerRows(ctx).resolve(runs);
+    QStringList unsized;
+    for (int run = 0; run < kRunCount; ++run) {
+        if (!keys[static_cast<std::size_t>(run)].isEmpty())
+            unsized << runName(run);
+    }
+    return unsized;
 }
 
 calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results)
@@ -252,12 +295,7 @@ std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 i
     std::array<DuctRunResult, kRunCount> results{};
     // Without a duct system every run is 0, whatever the design values: nothing to look up.
     if (std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); })) {
-        // The pickers' rows come from the reference database, which no run writes: a roll-up of
-        // every system reads them once.
-        static const char pickersToken = 0;
-        const std::array<QString, kRunCount> keys =
-            KeptObject<DuctPickerRows>(ctx, &pickersToken, [&] { return DuctPickerRows::read(ctx.DbCommTables); })
-                .resolve(runs);
+        const std::array<QString, kRunCount> keys = keptPickerRows(ctx).resolve(runs);
         calc::rollup::ConditionedAreaVolume areas;
         if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx, infItem))
             calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), areas);
@@ -269,6 +307,8 @@ std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 i
         const DuctCalcResult result = CalcDuct(GatherDuctInput(ctx, infItem, runs, keys, rolledSums), tables);
         for (const QString& notice : DuctNotices(ctx, infItem, result))
             calc::rollup::AddNotice(ctx, notice);
+        if (const QString information = DuctBasisInformation(ctx, infItem, result); !information.isEmpty())
+            calc::rollup::TellInformation(ctx, information);
         results = result.runs;
     }
     // The supply runs' sensible duct loads as the item shows them when it opens: on the

@@ -56,8 +56,19 @@ DuctCalcInput GatherDuctInput(store::AppContext& ctx, qint32 infItem, const Duct
                               const std::optional<calc::rollup::LoadTriple>& rolledSums = std::nullopt);
 
 // The texts a calculation of the infiltration item's runs has to tell, one per failure or run
-// that counts 0 for want of a usable input; each names the run and the system.
+// that counts 0 for want of a usable input; each names the run and the system. What lies in the
+// building itself is told apart (DuctBasisInformation).
 QStringList DuctNotices(store::AppContext& ctx, qint32 infItem, const DuctCalcResult& result);
+
+// What a calculation of the infiltration item's runs has to tell about the building: runs with
+// a duct system in a system without heated or cooled floor area to work them out on, naming
+// the runs and the system. Empty when there is nothing to tell.
+QString DuctBasisInformation(store::AppContext& ctx, qint32 infItem, const DuctCalcResult& result);
+
+// The runs of the infiltration item's stored record ("SA1" ... "RA4") that have a duct system
+// but no floor area to be worked out on, as its next calculation finds them; empty when there
+// are none or the item has no record.
+QStringList UnsizedDuctRuns(store::AppContext& ctx, qint32 infItem);
 
 // The results as the infiltration item's duct columns hold them.
 calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results);
