@@ -491,6 +491,27 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
     open(*floorEditor, floor);
     EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
     EXPECT_TRUE(uncomputed(floor));
+
+    // Still put off, but for another reason: the next opening owes the new one, naming it,
+    // and the opening after that says nothing more.
+    const char* const reason = how == Unworkable::OffTheCharts ? "difference of 14 degrees F"
+                               : how == Unworkable::StoredPartitionWtd ? "its WTD of 6 lies outside"
+                                                                        : "floors ID 9998";
+    if (how == Unworkable::OffTheCharts) {
+        customer->cD1_Change(0, QStringLiteral("56"));
+    } else {
+        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
+            how == Unworkable::StoredPartitionWtd ? QVariant(6) : QVariant(QStringLiteral("9998")));
+        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    }
+    ui.shown.clear();
+    open(*floorEditor, floor);
+    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(ui.shownTexts().contains(QString::fromLatin1(reason))) << ui.shownTexts().toStdString();
+    EXPECT_TRUE(uncomputed(floor));
+    ui.shown.clear();
+    open(*floorEditor, floor);
+    EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, UncomputedFloor,
