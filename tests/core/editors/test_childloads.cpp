@@ -479,36 +479,32 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
     EXPECT_FALSE(reportsShut());
     EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
 
-    // Put off again the same way, the floor is told anew when it is next opened.
-    if (how == Unworkable::OffTheCharts) {
-        customer->cD1_Change(0, QStringLiteral("54"));
-    } else {
-        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
-            how == Unworkable::StoredPartitionWtd ? QVariant(5) : QVariant(QStringLiteral("9999")));
-        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    // Put off again the same way (an outdoor winter of 54, a WTD of 5, type 9999), the floor is
+    // told anew when it is next opened; put off for another reason while told (56, 6, 9998), the
+    // next opening owes the new one, naming it, and the opening after that says nothing more.
+    const struct {
+        const char* winter;
+        int wtd;
+        const char* type;
+    } putOffs[] = {{"54", 5, "9999"}, {"56", 6, "9998"}};
+    const char* const newReason = how == Unworkable::OffTheCharts ? "difference of 14 degrees F"
+                                  : how == Unworkable::StoredPartitionWtd ? "its WTD of 6 lies outside"
+                                                                           : "floors ID 9998";
+    for (const auto& putOff : putOffs) {
+        SCOPED_TRACE(putOff.type);
+        if (how == Unworkable::OffTheCharts) {
+            customer->cD1_Change(0, QString::fromLatin1(putOff.winter));
+        } else {
+            set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
+                how == Unworkable::StoredPartitionWtd ? QVariant(putOff.wtd) : QVariant(QString::fromLatin1(putOff.type)));
+            ombrelta::calc::rollup::MarkAllRecalc(ctx);
+        }
+        ui.shown.clear();
+        open(*floorEditor, floor);
+        EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
+        EXPECT_TRUE(uncomputed(floor));
     }
-    ui.shown.clear();
-    open(*floorEditor, floor);
-    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
-    EXPECT_TRUE(uncomputed(floor));
-
-    // Still put off, but for another reason: the next opening owes the new one, naming it,
-    // and the opening after that says nothing more.
-    const char* const reason = how == Unworkable::OffTheCharts ? "difference of 14 degrees F"
-                               : how == Unworkable::StoredPartitionWtd ? "its WTD of 6 lies outside"
-                                                                        : "floors ID 9998";
-    if (how == Unworkable::OffTheCharts) {
-        customer->cD1_Change(0, QStringLiteral("56"));
-    } else {
-        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
-            how == Unworkable::StoredPartitionWtd ? QVariant(6) : QVariant(QStringLiteral("9998")));
-        ombrelta::calc::rollup::MarkAllRecalc(ctx);
-    }
-    ui.shown.clear();
-    open(*floorEditor, floor);
-    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
-    EXPECT_TRUE(ui.shownTexts().contains(QString::fromLatin1(reason))) << ui.shownTexts().toStdString();
-    EXPECT_TRUE(uncomputed(floor));
+    EXPECT_TRUE(ui.shownTexts().contains(QString::fromLatin1(newReason))) << ui.shownTexts().toStdString();
     ui.shown.clear();
     open(*floorEditor, floor);
     EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
