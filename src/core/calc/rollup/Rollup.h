@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -32,6 +33,15 @@ bool RollUpAllSystems(store::AppContext& ctx, store::Progress* progress = nullpt
 // duct-run loads, with BasisOnly the rolled-up sums alone (the duct runs' basis, which the
 // duct editor shows). None after an error, logged and told as above.
 std::optional<LoadTriple> CalcNode(store::AppContext& ctx, const QString& systemKey, bool BasisOnly);
+
+// The totals (Btuh) a room would print if the reports were started now: every flagged item of
+// its system recalculated, the system's infiltration record brought up to date and the system
+// rolled up in full, all in a unit of work that is rolled back, so that nothing is stored and
+// nothing told. `gains` (sensible, latent) stand for the room's internal gains as its editor
+// shows them, saved or not. None when an item of the system cannot be computed (the reports would
+// print no totals), when the room is under no system, or on an error.
+std::optional<LoadTriple> RoomTotalsAsTheyStand(store::AppContext& ctx, qint32 room,
+                                                const std::optional<std::pair<double, double>>& gains);
 
 // The totals of a working item (number as text); false, totals untouched, when there is none.
 bool GetNodeTotals(store::AppContext& ctx, const QString& number, LoadTriple& totals);
