@@ -157,12 +157,13 @@ int NamedDesignHour(const QVariant& stored)
     return 15;
 }
 
-void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor)
+QStringList WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor)
 {
     const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
         QStringLiteral("SELECT CoolLoadSens FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)});
     if (!row)
-        return;
+        return {};
+    QStringList passedOver;
     // No latent load and no piping loss of its own: the 0s its editor writes as it first saves,
     // so that the reports print the same before the system is opened as after.
     QStringList columns{QStringLiteral("CoolLoadLat"), QStringLiteral("pipeloss"), QStringLiteral("VAV"),
@@ -185,12 +186,14 @@ void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const Indoor
         const SupplyTemperatures supply = NewSystemSupply(defaults, indoor);
         columns << QStringLiteral("ClgSupplyTemp") << QStringLiteral("htgsupplytemp");
         values << supply.cooling << supply.heating;
+        passedOver = supply.passedOver;
         if (const std::optional<double> heat = blowerHeat(NumberOf(row->value(0)), *defaults)) {
             columns << QStringLiteral("CoolLoadSens");
             values << *heat;
         }
     }
     updateNodeRow(ctx, system, columns, values);
+    return passedOver;
 }
 
 bool AddWall(AppContext& ctx)
@@ -242,6 +245,7 @@ bool AddSystem(AppContext& ctx)
             return;
         ItemTree& tree = ctx.jobTree();
         QString system;
+        QStringList passedOver;
         {
             TreeCommand command(ctx);
             system = addChild(ctx, rootKey(), QStringLiteral("system"), QStringLiteral("System "),
@@ -249,7 +253,7 @@ bool AddSystem(AppContext& ctx)
             expandItem(ctx, rootKey());
             // A job being made (under LoadingFlag) has not been shown by the customer editor
             // yet: the temperatures it will show are the ones stored, else the defaults.
-            WriteNewSystemDefaults(ctx, system, ctx.LoadingFlag ? StoredIndoorDesign(ctx) : LiveIndoorDesign(ctx));
+            passedOver = WriteNewSystemDefaults(ctx, system, ctx.LoadingFlag ? StoredIndoorDesign(ctx) : LiveIndoorDesign(ctx));
             // Consecutive numbers after the system's, in this order.
             addChild(ctx, system, QStringLiteral("inf"), QString(), QStringLiteral("Infiltration"));
             addChild(ctx, system, QStringLiteral("vent"), QString(), QStringLiteral("Ventilation"));
@@ -258,6 +262,15 @@ bool AddSystem(AppContext& ctx)
             expandItem(ctx, system);
             sortSystemChildren(tree, system);
             command.commit();
+        }
+        // The designer who adds a system learns, once, which of the defaults it could not take.
+        if (!ctx.LoadingFlag && !passedOver.isEmpty()) {
+            ctx.ui().message(QStringLiteral("%1 does not take the supply air temperatures of new systems (Setup, Defaults - "
+                                            "System) that this job's rooms refuse:\n\n%2\n\nEnter the supply air "
+                                            "temperature the system needs in its editor, and correct the default in Setup, "
+                                            "Defaults - System (or the indoor design temperature in Customer Information).")
+                                 .arg(tree.item(system).caption, passedOver.join(QStringLiteral("\n\n"))),
+                             MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
         }
         if (!ctx.LoadingFlag && !ctx.EditorBusyFlag) {
             tree.select(system);

@@ -38,7 +38,8 @@ bool AddSystem(AppContext& ctx);
 // temperatures (NewSystemSupply), and the blower heat onto its sensible cooling load. Every
 // path that makes a system (File > New, Add System, the import, the repair of a lost system)
 // writes them, so that its loads and reports are those its editor shows before it is opened.
-void WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor);
+// Returns what it passed over of the defaults and why (SupplyTemperatures::passedOver).
+QStringList WriteNewSystemDefaults(AppContext& ctx, const QString& system, const IndoorDesign& indoor);
 
 // The design hour that a stored design time names: 9, 12, 15 or 18 (o'clock); 15 for any
 // other value.

@@ -178,14 +178,25 @@ SupplyTemperatures NewSystemSupply(const std::optional<QSqlRecord>& defaults, co
         return defaults ? storedDegrees(defaults->value(QString::fromLatin1(column))) : std::nullopt;
     };
     const std::optional<double> heating = fromDefaults("htgsupplytemp");
-    if (heating && SupplyTemperatureRefusal(SupplyAir::Heating, *heating, indoor).isEmpty())
+    const QString heatingRefusal = heating ? SupplyTemperatureRefusal(SupplyAir::Heating, *heating, indoor) : QString();
+    if (heating && heatingRefusal.isEmpty())
         out.heating = *heating;
     else if (SupplyTemperatureRefusal(SupplyAir::Heating, kStartingHeatingSupply, indoor).isEmpty())
         out.heating = kStartingHeatingSupply;
+    if (!heatingRefusal.isEmpty()) {
+        out.passedOver << heatingRefusal + QLatin1Char(' ')
+                              + (out.heating.isNull()
+                                     ? QStringLiteral("The system takes no heating supply temperature until one is entered.")
+                                     : QStringLiteral("The system takes %1 \u00B0F instead.").arg(degrees(kStartingHeatingSupply)));
+    }
     const std::optional<double> cooling = fromDefaults("ClgSupplyTemp");
-    const bool coolingHolds =
-        cooling && *cooling != kShrCoolingSupply && SupplyTemperatureRefusal(SupplyAir::Cooling, *cooling, indoor).isEmpty();
+    const QString coolingRefusal = cooling && *cooling != kShrCoolingSupply
+        ? SupplyTemperatureRefusal(SupplyAir::Cooling, *cooling, indoor)
+        : QString();
+    const bool coolingHolds = cooling && *cooling != kShrCoolingSupply && coolingRefusal.isEmpty();
     out.cooling = coolingHolds ? *cooling : kShrCoolingSupply;
+    if (!coolingRefusal.isEmpty())
+        out.passedOver << coolingRefusal + QStringLiteral(" The system works its cooling air flow out from the SHR instead.");
     return out;
 }
 

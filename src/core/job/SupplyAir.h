@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "store/AppContext.h"
@@ -61,10 +62,12 @@ QString DefaultIndoorTemperatureRefusal(AppContext& ctx, SupplyAir air, double i
 // the job's indoor design temperatures: one the system editor would refuse, or one the row
 // does not hold, gives way to the program's own start (120 degrees F, the cooling difference
 // from the SHR). The heating side stays without a value where even 120 degrees F would be
-// refused.
+// refused. `passedOver` holds, for each default given way, why the rooms refuse it and what the
+// system takes instead, in the designer's words; empty when the defaults hold.
 struct SupplyTemperatures {
     QVariant heating;
     QVariant cooling;
+    QStringList passedOver;
 };
 SupplyTemperatures NewSystemSupply(const std::optional<QSqlRecord>& defaults, const IndoorDesign& indoor);
 

@@ -186,6 +186,70 @@ struct ChildLoads : ombrelta::testing::EditorFixture {
 // The case of the report: a 4 x 5 ft window in a 30 x 9 ft wall facing S gains 1,861 Btuh
 // (93.05 per sq ft); turned with its wall to N it gains 936 (46.8), at once, with nothing
 // clicked, before the report and after it, as a window made fresh in the turned wall does.
+// A room shows its loads as the report counts them (its wall, openings, ceiling and floor, its
+// gains, its shares of the system's infiltration, ventilation and ducts), whatever brought
+// them where they stand: an opening, a design temperature changed since the last report, a
+// gain typed and not yet saved, another space type. Showing them stores nothing. While an
+// item of its system cannot be computed, the boxes show nothing, as no totals are printed.
+TEST_F(ChildLoads, ARoomShowsItsLoadsAsTheReportCountsThem)
+{
+    const QString room5 = QStringLiteral("n5");
+    const auto storedTotals = [&] {
+        QVariantList totals;
+        for (const char* column : {"totalheat", "totalcoolsens", "totalcoollat"})
+            totals << value(room5, QString::fromLatin1(column));
+        return totals;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> take;
+    } steps[] = {
+        {"opened", [&] { open(*room, room5); }},
+        {"outdoor winter changed, then opened", [&] {
+             customer->cD1_Change(0, QStringLiteral("-10"));
+             open(*room, room5);
+             // Worked out for the boxes alone: the items stay flagged for the report.
+             EXPECT_EQ(value(floor, QStringLiteral("reCalculate")).toInt(), 1);
+         }},
+        {"a custom gain typed, not saved", [&] {
+             room->vbtadd_Click(0);
+             const int row = room->inputs().grids[0].rowCount() - 1;
+             room->vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("250"));
+             room->vsIL_AfterEdit(0, row, RoomEditor::Latent, QStringLiteral("200"));
+             room->vsIL_AfterEdit(0, row, RoomEditor::Quantity, QStringLiteral("3"));
+         }},
+        {"cooled only", [&] { room->Combo2_Click(QStringLiteral("Cooled, not Heated Area")); }},
+    };
+    std::optional<ombrelta::testing::ScriptedUi::Loads> previous;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const QVariantList before = storedTotals();
+        ui.setCurrentLoads(1, 2, 3);  // the item shown before
+        s.take();
+        ASSERT_TRUE(ui.boxes);
+        const auto shown = *ui.boxes;
+        EXPECT_EQ(storedTotals(), before);
+        EXPECT_GT(shown.sens, 0);
+        EXPECT_FALSE(previous && previous->heat == shown.heat && previous->sens == shown.sens && previous->lat == shown.lat);
+        previous = shown;
+
+        room->SaveNode();  // as the report's start saves the editor in front
+        ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+        ombrelta::calc::rollup::LoadTriple reported;
+        ASSERT_TRUE(ombrelta::calc::rollup::GetNodeTotals(ctx, QStringLiteral("5"), reported));
+        EXPECT_EQ(shown.heat, reported.heat);
+        EXPECT_EQ(shown.sens, reported.sens);
+        EXPECT_EQ(shown.lat, reported.lat);
+    }
+    EXPECT_GT(previous->lat, 0);
+
+    set(floor, QStringLiteral("Type"), QStringLiteral("9999"));
+    ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    ui.setCurrentLoads(1, 2, 3);
+    open(*room, room5);
+    EXPECT_FALSE(ui.boxes);
+}
+
 TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
 {
     EXPECT_EQ(stored(window, "CoolLoadSens"), 1861);
@@ -479,18 +543,35 @@ TEST_P(UncomputedFloor, NoPathButACorrectionClearsIt)
     EXPECT_FALSE(reportsShut());
     EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
 
-    // Put off again the same way, the floor is told anew when it is next opened.
-    if (how == Unworkable::OffTheCharts) {
-        customer->cD1_Change(0, QStringLiteral("54"));
-    } else {
-        set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
-            how == Unworkable::StoredPartitionWtd ? QVariant(5) : QVariant(QStringLiteral("9999")));
-        ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    // Put off again the same way (an outdoor winter of 54, a WTD of 5, type 9999), the floor is
+    // told anew when it is next opened; put off for another reason while told (56, 6, 9998), the
+    // next opening owes the new one, naming it, and the opening after that says nothing more.
+    const struct {
+        const char* winter;
+        int wtd;
+        const char* type;
+    } putOffs[] = {{"54", 5, "9999"}, {"56", 6, "9998"}};
+    const char* const newReason = how == Unworkable::OffTheCharts ? "difference of 14 degrees F"
+                                  : how == Unworkable::StoredPartitionWtd ? "its WTD of 6 lies outside"
+                                                                           : "floors ID 9998";
+    for (const auto& putOff : putOffs) {
+        SCOPED_TRACE(putOff.type);
+        if (how == Unworkable::OffTheCharts) {
+            customer->cD1_Change(0, QString::fromLatin1(putOff.winter));
+        } else {
+            set(floor, how == Unworkable::StoredPartitionWtd ? QStringLiteral("partwtd") : QStringLiteral("Type"),
+                how == Unworkable::StoredPartitionWtd ? QVariant(putOff.wtd) : QVariant(QString::fromLatin1(putOff.type)));
+            ombrelta::calc::rollup::MarkAllRecalc(ctx);
+        }
+        ui.shown.clear();
+        open(*floorEditor, floor);
+        EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
+        EXPECT_TRUE(uncomputed(floor));
     }
+    EXPECT_TRUE(ui.shownTexts().contains(QString::fromLatin1(newReason))) << ui.shownTexts().toStdString();
     ui.shown.clear();
     open(*floorEditor, floor);
-    EXPECT_EQ(toldUncomputed(), 1) << ui.shownTexts().toStdString();
-    EXPECT_TRUE(uncomputed(floor));
+    EXPECT_EQ(toldUncomputed(), 0) << ui.shownTexts().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, UncomputedFloor,

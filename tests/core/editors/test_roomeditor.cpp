@@ -1,5 +1,6 @@
 #include "editors/EditorFixture.h"
 
+#include "calc/rollup/Rollup.h"
 #include "editors/job/RoomEditor.h"
 #include "job/AddItems.h"
 
@@ -12,6 +13,9 @@ namespace {
 // Room n5 of the fresh job with the delivered internal-load presets.
 struct RoomFixture : ombrelta::testing::EditorFixture {
     std::unique_ptr<RoomEditor> editor;
+    // No weather here: the system's infiltration stays as stored (none), so that a bare room's
+    // loads are its gains.
+    ombrelta::calc::rollup::ScopedInfiltrationStep storedInfiltration{[](store::AppContext&, const QString&) {}};
 
     void SetUp() override
     {
@@ -113,6 +117,21 @@ TEST_F(RoomFixture, PresetRowsOrderTheirNumbersByValue)
             expected << QString::fromLatin1(w);
         EXPECT_EQ(shown, expected);
     }
+}
+
+// The room editor is made before any room is opened in it: a gain typed there has no room to
+// count in, and leaves the boxes to the item shown.
+TEST_F(RoomFixture, AnEditorThatHoldsNoRoomCountsNoRoomsLoads)
+{
+    RoomEditor fresh(ctx);
+    ui.setCurrentLoads(1, 2, 3);
+    fresh.vbtadd_Click(0);
+    const int row = fresh.inputs().grids[0].rowCount() - 1;
+    EXPECT_NO_THROW(fresh.vsIL_AfterEdit(0, row, RoomEditor::Sensible, QStringLiteral("250")));
+    EXPECT_NO_THROW(fresh.vsIL_AfterEdit(0, row, RoomEditor::Quantity, QStringLiteral("2")));
+    EXPECT_EQ(fresh.UpdateTotals().first, 500);
+    ASSERT_TRUE(ui.boxes);
+    EXPECT_EQ(ui.boxes->sens, 2);
 }
 
 TEST_F(RoomFixture, HiddenQuantitiesCountOnlyForCooledRooms)

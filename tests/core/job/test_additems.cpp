@@ -198,6 +198,63 @@ TEST_F(TreeFixture, SystemAddedAfterItsQuestion)
     EXPECT_EQ(value(QStringLiteral("n6"), QStringLiteral("ClgSupplyTemp")).toDouble(), 55.0);
 }
 
+// Supply air defaults the job's rooms refuse are passed over, and the designer adding the system
+// is told so once, with both temperatures and what the system takes instead.
+TEST_F(TreeFixture, ANewSystemSaysWhichSupplyDefaultsItPassesOver)
+{
+    struct Case {
+        const char* name;
+        double indoorWinter;
+        QVariant heating;  // the defaults' supply air, degrees F
+        QVariant cooling;
+        QVariant storedHeating;  // what the system takes
+        double storedCooling;
+        QStringList told;  // in the one message; none when empty
+    };
+    const Case cases[] = {
+        {"both hold", 70, 105, 55, 105.0, 55, {}},
+        {"cooling from the SHR", 70, 105, -999, 105.0, -999, {}},
+        {"heating below the room", 75, 72, 55, 120.0, 55,
+         {QStringLiteral("Heating Supply Air Temperature (72 \u00B0F)"),
+          QStringLiteral("indoor winter design temperature (75 \u00B0F)"), QStringLiteral("takes 120 \u00B0F instead")}},
+        {"cooling above the room", 70, 105, 78, 105.0, -999,
+         {QStringLiteral("Cooling Supply Air Temperature (78 \u00B0F)"),
+          QStringLiteral("indoor summer design temperature (75 \u00B0F)"), QStringLiteral("from the SHR instead")}},
+        {"both refused", 75, 72, 75, 120.0, -999,
+         {QStringLiteral("(72 \u00B0F)"), QStringLiteral("(75 \u00B0F) must be below")}},
+        {"even 120 refused", 125, 110, 55, QVariant(), 55,
+         {QStringLiteral("(110 \u00B0F)"), QStringLiteral("(125 \u00B0F)"),
+          QStringLiteral("takes no heating supply temperature")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.Customer.indoorWinter = c.indoorWinter;
+        ctx.Customer.indoorSummer = 75;
+        ctx.DbSettings.exec(QStringLiteral("UPDATE defaults SET htgsupplytemp = ?, ClgSupplyTemp = ?"), {c.heating, c.cooling});
+        ui.shown.clear();
+        ASSERT_TRUE(AddSystem(ctx));
+        const QString system = tree().selectedKey();
+        const QVariant heating = value(system, QStringLiteral("htgsupplytemp"));
+        EXPECT_EQ(heating.isNull(), c.storedHeating.isNull());
+        EXPECT_EQ(heating.toDouble(), c.storedHeating.toDouble());
+        EXPECT_EQ(value(system, QStringLiteral("ClgSupplyTemp")).toDouble(), c.storedCooling);
+        QStringList passedOver;
+        for (const auto& shown : ui.shown) {
+            if (shown.text.contains(QStringLiteral("does not take")))
+                passedOver << shown.text;
+        }
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(passedOver.isEmpty()) << ui.shownTexts().toStdString();
+            continue;
+        }
+        ASSERT_EQ(passedOver.size(), 1) << ui.shownTexts().toStdString();
+        EXPECT_TRUE(passedOver.front().startsWith(tree().item(system).caption)) << passedOver.front().toStdString();
+        EXPECT_TRUE(passedOver.front().contains(QStringLiteral("Setup, Defaults - System"))) << passedOver.front().toStdString();
+        for (const QString& part : c.told)
+            EXPECT_TRUE(passedOver.front().contains(part)) << part.toStdString() << "\n" << passedOver.front().toStdString();
+    }
+}
+
 TEST_F(TreeFixture, BlowerHeatOfANewSystem)
 {
     struct Case {

@@ -27,6 +27,7 @@
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
+#include "job/SupplyAir.h"
 #include "store/Schema.h"
 #include "support/RawFile.h"
 #include "support/ScriptedUi.h"
@@ -96,6 +97,10 @@ void expectAddRoomAndAddSystemWork(AppContext& ctx, ScriptedUi& ui)
         FlagGuard loading(ctx.LoadingFlag);
         ASSERT_TRUE(MakeTree(ctx));
     }
+    // The customer editor shows the fresh job's indoor design temperatures.
+    const IndoorDesign indoor = StoredIndoorDesign(ctx);
+    ctx.Customer.indoorWinter = indoor.winter.value_or(0);
+    ctx.Customer.indoorSummer = indoor.summer.value_or(0);
     ui.shown.clear();
     const auto firstName = [&](const char* kind) {
         return ctx.DbNames.scalar(QStringLiteral("SELECT Name FROM %1 ORDER BY roworder LIMIT 1").arg(QString::fromLatin1(kind)))

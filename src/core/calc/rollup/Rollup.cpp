@@ -12,7 +12,9 @@
 #include "calc/airflow/infiltration/Infiltration.h"
 #include "calc/elements/ItemQueries.h"
 #include "calc/jobrows/AreaSums.h"
+#include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/Humidification.h"
+#include "calc/elements/Recalc.h"
 #include "calc/common/RowQueries.h"
 #include "calc/common/Notices.h"
 #include "store/ErrorLog.h"
@@ -512,6 +514,41 @@ bool RollUpAllSystems(AppContext& ctx, Progress* progress)
         cached.commit();
     });
     return ran && complete;
+}
+
+std::optional<LoadTriple> RoomTotalsAsTheyStand(AppContext& ctx, qint32 room, const std::optional<std::pair<double, double>>& gains)
+{
+    const int system = GetSystemID(ctx, QString::number(room));
+    if (system == 0 || system == room)
+        return std::nullopt;
+    try {
+        Transaction work(ctx.DbLoadData);
+        if (elements::CalcState* state = elements::InstalledCalcState(ctx)) {
+            // The boxes are left alone while the items are computed; an item that cannot be
+            // computed keeps the reports shut, and is told where it is opened or reported.
+            FlagGuard recalculating(ctx.RecalcAllFlag);
+            std::vector<elements::FailedItem> failed;
+            elements::RecalcFlagged(ctx, *state, system, &failed);
+            if (!failed.empty())
+                return std::nullopt;
+        }
+        RecalcSystemIVD(ctx, QString::number(system));
+        JobRows rows = JobRows::load(ctx.DbLoadData, system);
+        const std::optional<int> systemIndex = rows.indexOf(system);
+        const std::optional<int> roomIndex = rows.indexOf(room);
+        if (!systemIndex || !roomIndex)
+            return std::nullopt;
+        if (gains) {
+            rows.at(*roomIndex).own.sens = gains->first;
+            rows.at(*roomIndex).own.lat = gains->second;
+        }
+        rollUpSystem(ctx, rows, *systemIndex, false);
+        work.rollback();
+        return rows.at(*roomIndex).total;
+    } catch (const std::exception&) {
+        // What stops the figure is told by the reports, which work it out again.
+        return std::nullopt;
+    }
 }
 
 bool GetNodeTotals(AppContext& ctx, const QString& number, LoadTriple& totals)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -39,6 +40,15 @@ std::optional<LoadTriple> CalcNode(store::AppContext& ctx, const QString& system
 // undone, so nothing is stored and nothing of them is told. None when they cannot be worked
 // out (no system row, an error).
 std::optional<LoadTriple> NextDuctBasis(store::AppContext& ctx, qint32 system);
+
+// The totals (Btuh) a room would print if the reports were started now: every flagged item of
+// its system recalculated, the system's infiltration record brought up to date and the system
+// rolled up in full, all in a unit of work that is rolled back, so that nothing is stored and
+// nothing told. `gains` (sensible, latent) stand for the room's internal gains as its editor
+// shows them, saved or not. None when an item of the system cannot be computed (the reports would
+// print no totals), when the room is under no system, or on an error.
+std::optional<LoadTriple> RoomTotalsAsTheyStand(store::AppContext& ctx, qint32 room,
+                                                const std::optional<std::pair<double, double>>& gains);
 
 // The totals of a working item (number as text); false, totals untouched, when there is none.
 bool GetNodeTotals(store::AppContext& ctx, const QString& number, LoadTriple& totals);

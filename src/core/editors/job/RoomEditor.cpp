@@ -7,6 +7,7 @@
 
 #include "calc/elements/ElementLoadServices.h"
 #include "calc/elements/Recalc.h"
+#include "calc/rollup/Rollup.h"
 #include "store/ErrorLog.h"
 #include "job/NodeIds.h"
 #include "job/TreeQueries.h"
@@ -214,12 +215,34 @@ void RoomEditor::writeInputs(RowValues& values)
     for (int grid = 0; grid < kGrids; ++grid)
         values.append({QStringLiteral("roomloads") + QString::number(grid), GridToText(in.grids[static_cast<std::size_t>(grid)], false)});
     values.append({QStringLiteral("Type"), in.spaceType});
-    const auto [sensible, latent] = UpdateTotals();
+    const auto [sensible, latent] = internalGains();
     values.append({QStringLiteral("CoolLoadSens"), sensible});
     values.append({QStringLiteral("CoolLoadLat"), latent});
 }
 
+void RoomEditor::saveItem()
+{
+    writeRow();
+    // The boxes follow what was saved: the room's dimensions and space type reach its shares.
+    UpdateTotals();
+}
+
 std::pair<double, double> RoomEditor::UpdateTotals()
+{
+    const std::pair<double, double> gains = internalGains();
+    if (!hasItem())
+        return gains;
+    // The room's loads as the report counts them: its elements, its internal gains as shown,
+    // its shares of the system's infiltration, ventilation and ducts. Nothing while an item of
+    // its system cannot be computed, as the report then prints no totals.
+    if (const std::optional<calc::rollup::LoadTriple> totals = calc::rollup::RoomTotalsAsTheyStand(m_ctx, itemNumber(), gains))
+        m_ctx.ui().setCurrentLoads(totals->heat, totals->sens, totals->lat);
+    else
+        m_ctx.ui().clearCurrentLoads();
+    return gains;
+}
+
+std::pair<double, double> RoomEditor::internalGains() const
 {
     const Inputs& in = m_in.shown;
     double sensible = 0;
@@ -238,7 +261,6 @@ std::pair<double, double> RoomEditor::UpdateTotals()
             }
         }
     }
-    m_ctx.ui().setCurrentLoads(0, sensible, latent);
     return {sensible, latent};
 }
 

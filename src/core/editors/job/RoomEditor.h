@@ -42,8 +42,9 @@ public:
 
     const Inputs& inputs() const { return m_in.shown; }
 
-    // The internal gains (sensible, latent; Btuh) of what the editor shows; also shown in the
-    // current item boxes with a heating load of 0.
+    // The internal gains (sensible, latent; Btuh) of what the editor shows. The current item
+    // boxes show the room's loads with them as the report would count them (heating,
+    // sensible, latent), or nothing while the report would print no totals.
     std::pair<double, double> UpdateTotals();
 
     void cD1_Change(int index, const QString& text);
@@ -74,8 +75,10 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void missingRow() override { SaveNode(); }
     void writeInputs(RowValues& values) override;
+    void saveItem() override;
 
 private:
+    std::pair<double, double> internalGains() const;
     void checkDimensions();
     void setCell(int grid, int row, int column, const QString& text);
     // A Watts change with Watts given sets the row's Sensible to Watts x 3.412; a Quantity
