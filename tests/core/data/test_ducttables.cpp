@@ -351,4 +351,63 @@ TEST_F(DuctTablesData, BeyondTable7TheNearestColumnAndTheFloorAreaGiveTheRows)
     }
 }
 
+
+// One more ft2 of floor at a bin's edge must not halve a run's share of the duct system: the
+// default duct wall the run is measured against grows with the floor-area basis between the bins
+// as it does from bin to bin, and the offered default run is the wall the run is measured against.
+TEST_F(DuctTablesData, ARunsFactorsFollowTheFloorAcrossEveryBinsEdge)
+{
+    const DuctTables tables(ctx().DbCommTables);
+    const QString attic = QStringLiteral("2");
+    const auto calc = [&](double floor) {
+        DuctCalcInput in;
+        in.heatedArea = {0, floor, 0, 0};
+        in.cooledArea = {0, floor, 0, 0};
+        in.design = {-15, 95, 40, 85, 20};
+        in.system = DuctSystemLoads{floor * 20, floor * 8, 0};
+        in.keys[0] = attic;
+        in.runs[0].surfaceArea = QStringLiteral("330");
+        in.keys[4] = attic;
+        in.runs[4].surfaceArea = QStringLiteral("64");
+        return CalcDuct(in, tables);
+    };
+    for (double edge : {4500.0, 7500.0, 10500.0, 13500.0}) {
+        SCOPED_TRACE(edge);
+        const DuctCalcResult below = calc(edge - 1);
+        const DuctCalcResult at = calc(edge);
+        ASSERT_NE(below.bin, at.bin);
+        for (std::size_t run : {0u, 4u}) {
+            // 1 ft2 in 4,500 moves a factor by at most 1/4,500 of itself, and the rounding
+            EXPECT_NEAR(below.runs[run].heatFactor, at.runs[run].heatFactor, 0.0002) << run;
+            EXPECT_NEAR(below.runs[run].coolFactor, at.runs[run].coolFactor, 0.0002) << run;
+        }
+        // the latent of a run of its own size is the same on either side
+        EXPECT_EQ(below.runs[4].latent, at.runs[4].latent);
+        for (bool returnRun : {false, true}) {
+            const double wall = returnRun ? 64 : 330;
+            EXPECT_NEAR(tables.defaultWall(attic, std::nullopt, edge - 1, returnRun).value_or(0), wall * (edge - 1) / 3000,
+                        1e-9);
+            EXPECT_NEAR(tables.defaultWall(attic, std::nullopt, edge, returnRun).value_or(0), wall * edge / 3000, 1e-9);
+        }
+    }
+    // At or below 3,000 ft2 the 3,000 ft2 wall stands (7A-AE: 330 / 64 ft2), and Table 7's
+    // figures hold for a run of that wall: R-6, 0.12/0.24, -10 F: 0.186 x Ks 0.771 = 0.1434.
+    for (double floor : {1000.0, 3000.0}) {
+        SCOPED_TRACE(floor);
+        EXPECT_DOUBLE_EQ(tables.defaultWall(attic, std::nullopt, floor, false).value_or(0), 330);
+        EXPECT_DOUBLE_EQ(tables.defaultWall(attic, std::nullopt, floor, true).value_or(0), 64);
+        EXPECT_DOUBLE_EQ(calc(floor).runs[0].heatFactor, 0.1434);
+    }
+    EXPECT_FALSE(tables.defaultWall(attic, std::nullopt, 0, false));
+
+    // The default a run in percentage mode is given is that wall at the system's basis: a first and
+    // a second floor of 2,500 ft2 each make a basis of 0.75 x 5,000 = 3,750 ft2 (wall 412.5 ft2), not
+    // the 6,000 ft2 bin of the 5,000 ft2 of floor (660 ft2), so that ticked off it counts as the
+    // whole default supply.
+    DuctRunInput run;
+    run.percentMode = kPercentMode;
+    ASSERT_TRUE(FillDefaultSurfaceArea(tables, 0, run, attic, FloorAreaBasis({0, 2500, 2500, 0}, {0, 2500, 2500, 0})));
+    EXPECT_EQ(run.surfaceArea, QStringLiteral("412.5"));
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ void DuctFrame::LoadNode(const QString& infKey)
             calc::rollup::SumConditionedAreaVolume(m_ctx, QString::number(m_system), areas);
         m_heatedArea = areas.heatedArea;
         m_cooledArea = areas.cooledArea;
+        m_basis = m_inf ? SystemDuctBasis(m_ctx, m_inf) : 0;
         // The factors shown are those the next roll-up applies, on the sums it will find, not on
         // the sums an earlier roll-up left (none before the first).
         m_nextBasis.reset();
@@ -153,7 +154,7 @@ void DuctFrame::selectionHandling(int run, bool recalculate)
     const DuctTables tables(m_ctx.DbCommTables);
     const bool filled = trap(m_ctx, formName(), QStringLiteral("DuctDD_Selected()"), [&] {
         // A system without this bin's default area keeps its surface area as typed.
-        if (FillDefaultSurfaceArea(tables, run, in, k, m_heatedArea, m_cooledArea))
+        if (FillDefaultSurfaceArea(tables, run, in, k, m_basis))
             refreshTotals();
         m_labels[idx(run)] = k.isEmpty() ? QString() : tables.typeOf(k).value_or(QString());
     });

@@ -132,6 +132,7 @@ private:
     double m_returnTotal = 0;
     double m_heatedArea = 0;
     double m_cooledArea = 0;
+    double m_basis = 0;  // ft2: the floor-area basis the runs' default duct wall is taken at
     DuctCalcResult m_last;
     // The sums below the system that its next roll-up works the runs out on, while the stored
     // ones may be older (from opening until a roll-up); none once a roll-up has stored them.

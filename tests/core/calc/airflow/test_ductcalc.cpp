@@ -154,7 +154,10 @@ TEST_F(DuctTablesFixture, BasementRuleWithAHeatedOnlyReturn)
     EXPECT_EQ(r.grainsKey, 40);
     EXPECT_NEAR(r.ratio, 0.994, 0.0005);
     EXPECT_DOUBLE_EQ(r.alf[5], 1.0);
-    EXPECT_EQ(r.runs[5], (DuctRunResult{0, 0.0612, 540}));
+    // The basis of 3150 ft2 is 1.05 times its bin's 3000: the default return wall 120 x 1.05 =
+    // 126 ft2 and the base latent 800 x 1.05 = 840 Btuh. Cooling 0.16 x 1 x 0.85 x 0.6 x 90/126 =
+    // 0.05829; latent 840 x 0.9 x 90/126 = 540.
+    EXPECT_EQ(r.runs[5], (DuctRunResult{0, 0.0583, 540}));
 }
 
 TEST_F(DuctTablesFixture, SpaceTypeKeepsOrZeroesEachResultOfItsOwnRun)

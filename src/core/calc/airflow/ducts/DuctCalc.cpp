@@ -104,6 +104,13 @@ QString AreaBin(double basis)
     return AreaBins()[4];
 }
 
+double BinScale(double basis)
+{
+    // The tables hold no floor smaller than their first bin's 3,000 ft2: there its figures stand.
+    const double smallest = AreaBins().front().toDouble();
+    return (basis > smallest ? basis : smallest) / AreaBin(basis).toDouble();
+}
+
 double AlfStep(const QString& alfID, double ratio)
 {
     int steps = 0;
@@ -159,6 +166,17 @@ std::optional<double> DuctTables::defaultArea(const QString& key, std::optional<
     if (!row)
         return std::nullopt;
     return number(*row, 0, QStringLiteral("DuctSysDDWSA"));
+}
+
+std::optional<double> DuctTables::defaultWall(const QString& key, std::optional<double> alf, double basis,
+                                              bool returnRun) const
+{
+    if (basis <= 0)
+        return std::nullopt;
+    const std::optional<double> area = defaultArea(key, alf, AreaBin(basis), returnRun);
+    if (!area)
+        return std::nullopt;
+    return *area * BinScale(basis);
 }
 
 double DuctTables::factor(const QString& table, const QString& key, const QString& middleKey, double alf,
@@ -223,7 +241,10 @@ RunValues lookUp(const DuctTables& t, const DuctRunInput& in, const QString& key
         v.WIFSG = t.factor(QStringLiteral("DuctSysWIFSG"), key, QString(), alf, in.ductins);
         v.LCFSG = t.factor(QStringLiteral("DuctSysLCFSG"), key, in.ductleakage, alf, in.ductins);
         if (returnRun && moist) {
-            v.BLG = t.factor(QStringLiteral("DuctSysBLG"), key, QString::number(r.grainsKey), alf, r.bin);
+            // The base latent gain grows with the floor as the default duct wall does: scaled
+            // alike, a run's latent per ft2 of its own duct is the same on either side of a bin's edge.
+            v.BLG = t.factor(QStringLiteral("DuctSysBLG"), key, QString::number(r.grainsKey), alf, r.bin) *
+                    BinScale(r.basis);
             v.LCFLG = t.factor(QStringLiteral("DuctSysLCFLG"), key, in.ductleakage, alf, in.ductins);
         }
     }
@@ -234,7 +255,7 @@ RunValues lookUp(const DuctTables& t, const DuctRunInput& in, const QString& key
     if (in.inPercentMode()) {
         v.areaRatio = store::Val(in.percentage) / 100;
     } else if (!key.isEmpty() && alf > 0) {
-        const double area = t.defaultArea(key, alf, r.bin, returnRun).value_or(0);
+        const double area = t.defaultWall(key, alf, r.basis, returnRun).value_or(0);
         v.areaRatio = area != 0 ? store::Val(in.surfaceArea) / area : 0;
     }
     if (key.isEmpty() || alf <= 0)

@@ -33,6 +33,10 @@ double FloorAreaBasis(const LevelAreas& heated, const LevelAreas& cooled);
 // "3000", "6000", "9000", "12000" or "15000"; an edge takes the higher bin.
 QString AreaBin(double basis);
 const QStringList& AreaBins();
+// The basis over its bin's floor area (4,000 ft2 in bin "3000" gives 4/3, 6,000 in "6000" 1),
+// 1 for a basis of 3,000 ft2 or less: the scale of the floor-proportional rows (default duct
+// wall, base latent gain) between the bins.
+double BinScale(double basis);
 // The alf step (0.5 .. 5) of an airflow ratio (CFM per ft2 of basis) for a duct system's
 // alfID: "5" in half steps to 5, "2" in half steps to 2, "any" 1; 0 for any other text.
 double AlfStep(const QString& alfID, double ratio);
@@ -51,6 +55,12 @@ public:
     // The default duct wall area (ft2) of a bin for a supply or return run. With an alf step,
     // the row of that step; without, the first row of the system. None without a row.
     std::optional<double> defaultArea(const QString& key, std::optional<double> alf, const QString& bin,
+                                      bool returnRun) const;
+    // The default duct wall area (ft2) of a run at a floor-area basis (ft2): its bin's area
+    // scaled by basis / bin. The rows grow in proportion to the floor from bin to bin; scaled so,
+    // the wall grows with the floor between the bins too, and one more ft2 of floor at a bin's
+    // edge no longer doubles or halves a run's share of it. None without a row, or a basis of 0.
+    std::optional<double> defaultWall(const QString& key, std::optional<double> alf, double basis,
                                       bool returnRun) const;
 
     // A factor: table one of the eight factor tables, keys (number, then OAT/grains or

@@ -221,17 +221,22 @@ calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& r
     return f;
 }
 
-bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
-                            double cooledArea)
+double SystemDuctBasis(AppContext& ctx, qint32 infItem)
+{
+    LevelAreas heated{};
+    LevelAreas cooled{};
+    systemLevelAreas(ctx, QString::number(infItem), heated, cooled);
+    return FloorAreaBasis(heated, cooled);
+}
+
+bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double basis)
 {
     // A surface area the designer typed is kept whatever the mode: a percentage-mode run does not
     // use it, and unticking the box brings it back as typed. Only a run without one shows its
     // duct system's default.
     if (input.percentMode != kPercentMode || key.isEmpty() || Val(input.surfaceArea) != 0)
         return false;
-    const double larger = heatedArea > cooledArea ? heatedArea : cooledArea;
-    const std::optional<double> area =
-        tables.defaultArea(key, std::nullopt, AreaBin(RoundHalfEven(larger, 0)), isReturnRun(run));
+    const std::optional<double> area = tables.defaultWall(key, std::nullopt, basis, isReturnRun(run));
     if (!area)
         return false;
     input.surfaceArea = QString::number(*area, 'g', 15);
@@ -296,13 +301,11 @@ std::optional<calc::rollup::DuctRuns> RecalcDuctRecord(AppContext& ctx, qint32 i
     // Without a duct system every run is 0, whatever the design values: nothing to look up.
     if (std::any_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); })) {
         const std::array<QString, kRunCount> keys = keptPickerRows(ctx).resolve(runs);
-        calc::rollup::ConditionedAreaVolume areas;
-        if (const std::optional<qint32> system = calc::rollup::ContainingSystem(ctx, infItem))
-            calc::rollup::SumConditionedAreaVolume(ctx, QString::number(*system), areas);
+        const double basis = SystemDuctBasis(ctx, infItem);
         const DuctTables tables(ctx.DbCommTables);
         for (int run = 0; run < kRunCount; ++run) {
             const std::size_t i = static_cast<std::size_t>(run);
-            FillDefaultSurfaceArea(tables, run, runs[i], keys[i], areas.heatedArea, areas.cooledArea);
+            FillDefaultSurfaceArea(tables, run, runs[i], keys[i], basis);
         }
         const DuctCalcResult result = CalcDuct(GatherDuctInput(ctx, infItem, runs, keys, rolledSums), tables);
         for (const QString& notice : DuctNotices(ctx, infItem, result))

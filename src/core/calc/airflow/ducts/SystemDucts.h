@@ -73,13 +73,17 @@ QStringList UnsizedDuctRuns(store::AppContext& ctx, qint32 infItem);
 // The results as the infiltration item's duct columns hold them.
 calc::rollup::DuctRuns DuctFactors(const std::array<DuctRunResult, kRunCount>& results);
 
+// The floor-area basis (ft2) of the system that holds the infiltration item: the area the duct
+// calculation enters its tables with.
+double SystemDuctBasis(store::AppContext& ctx, qint32 infItem);
+
 // Gives a run in percentage mode without a surface area (empty or 0) the surface area (ft2) of
-// its duct system (key), as choosing or loading the system does: the system's default for the
-// bin of the larger of the heated and cooled floor areas (ft2), rounded half to even first.
+// its duct system (key), as choosing or loading the system does: the default duct wall the
+// calculation measures the run against at the system's floor-area basis (ft2), so that the
+// offered area, ticked off, is the whole default run.
 // False, the run unchanged, for a run in another mode, with a surface area of its own or
-// without a duct system, and when the system has no default for the bin.
-bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double heatedArea,
-                            double cooledArea);
+// without a duct system, and when the system has no default (no row, or a basis of 0).
+bool FillDefaultSurfaceArea(const DuctTables& tables, int run, DuctRunInput& input, const QString& key, double basis);
 
 // Stores the runs in the infiltration item's IVDSettings row (added when missing) and the
 // results in its Nodes row, in one transaction. Errors reach the caller. The record also keeps
