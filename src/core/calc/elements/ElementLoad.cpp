@@ -10,7 +10,6 @@
 #include "calc/elements/CoolingLookups.h"
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ItemQueries.h"
-#include "calc/jobrows/LoadFamilies.h"
 #include "store/Helpers.h"
 #include "job/NodeIds.h"
 #include "job/RunCache.h"
@@ -105,7 +104,7 @@ double heatingMultiplier(AppContext& ctx, CalcState& state, const NodeRow& row, 
     // A room the system does not heat has no heating load: its radiant floor, kept warm by no
     // one, loses nothing on the heating bill either.
     if (!type.isEmpty() && isRadiantFloor(ctx, state, type))
-        hm = rollup::IsHeatedSpace(GetSpaceType(ctx, keyOrNumber)) ? u * (htd + 25) : 0;
+        hm = IsHeatedItem(ctx, keyOrNumber) ? u * (htd + 25) : 0;
     return hm;
 }
 
