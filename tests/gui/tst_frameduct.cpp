@@ -360,6 +360,8 @@ private slots:
         QTest::newRow("supply floor area") << 0 << "2000" << "SqFt";
         QTest::newRow("return floor area") << 2 << "2000" << "Floor Area";
         QTest::newRow("returns") << 3 << "1" << "# of Returns";
+        QTest::newRow("supply duct area") << 1 << "540" << "Sq. Ft. of Supply Duct Surface Area";
+        QTest::newRow("return duct area") << 4 << "100" << "Sq. Ft. of Return Duct Surface Area";
     }
     void theEstimatorRefusesANegativeEntry()
     {
@@ -385,6 +387,25 @@ private slots:
         QCOMPARE(est.result(), int(QDialog::Accepted));
         QCOMPARE(frame.core().run(0).surfaceArea, QStringLiteral("540"));
         QCOMPARE(frame.core().run(4).surfaceArea, QStringLiteral("100"));
+    }
+
+    // A duct area refused after the floor areas changed puts back the area worked out last:
+    // 1000 sq ft gives 270 sq ft of supply duct, 3 returns over 1000 sq ft give 150.
+    void aRefusedDuctAreaShowsTheLastWorkedOutArea()
+    {
+        frameDuct frame(*m_ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        frmDuctEst est(*m_ctx, frame.core(), &frame);
+        ombrelta::testing::showActive(&est);
+        type(est.box(0), QStringLiteral("1000"));
+        type(est.box(2), QStringLiteral("1000"));
+        type(est.box(3), QStringLiteral("3"));
+        for (const auto& [index, area] : {std::pair{1, "270"}, {4, "150"}}) {
+            est.box(index)->editor()->setFocus();
+            type(est.box(index), QStringLiteral("-100"));
+            QCOMPARE(est.box(index)->text(), QString::fromLatin1(area));
+        }
+        QCOMPARE(m_ui->shown.size(), std::size_t(2));
     }
 
     // The estimator shows the system's floor area and the duct areas as worked out: 150 rooms

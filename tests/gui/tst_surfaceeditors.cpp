@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
@@ -263,6 +265,87 @@ private slots:
         QCOMPARE(control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), 2))->text(), QStringLiteral("11"));
         click(ArrayName(QStringLiteral("vaBtn2"), 2));
         QCOMPARE(shown(ArrayName(QStringLiteral("fpDS3"), 1)), QStringLiteral("11"));
+    }
+
+    // A negative entry in a preset grid is refused naming the box by its column's heading and
+    // its row's number, and the box shows its stored value again.
+    void aPresetGridRefusalNamesItsColumnAndRow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("toggle");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("wall length") << 0 << "vaBtn2(21)" << "fpDS1(10)" << "L 11";
+        QTest::newRow("wall height") << 0 << "vaBtn2(21)" << "fpDS1(7)" << "H 8";
+        QTest::newRow("floor width") << 1 << "vaBtn2(11)" << "fpDS1(2)" << "W 3";
+        QTest::newRow("ceiling length") << 2 << "vaBtn2(11)" << "fpDS1(9)" << "L 10";
+        QTest::newRow("ceiling rise") << 2 << "vaBtn1(11)" << "fpDS2(1)" << "Rise 2";
+        QTest::newRow("ceiling run") << 2 << "vaBtn1(11)" << "fpDS2(8)" << "Run 3";
+    }
+    void aPresetGridRefusalNamesItsColumnAndRow()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, toggle);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        start();
+        bool (*const commands[])(ombrelta::store::AppContext&) = {ombrelta::store::AddWall, ombrelta::store::AddFloor,
+                                                                  ombrelta::store::AddCeiling};
+        QVERIFY(!add(commands[kind]).isEmpty());
+        click(toggle);
+        const QString held = shown(box);
+        const std::size_t before = ui().shown.size();
+        type(box, QStringLiteral("-4"));
+        QCOMPARE(ui().shown.size(), before + 1);
+        QCOMPARE(ui().lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
+        QCOMPARE(shown(box), held);
+    }
+
+    // Every button of the wall, floor and ceiling editors shows its whole caption, the preset
+    // toggles also as "Close", in the program's font and in one twice as large: the style's
+    // contents rectangle of the button is as wide as the caption.
+    void buttonsShowTheirWholeCaption_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("scale");
+        for (const auto& [kind, name] : {std::pair{0, "wall"}, {1, "floor"}, {2, "ceiling"}}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, program font").arg(QLatin1String(name)))) << kind << 1.0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, twice the size").arg(QLatin1String(name)))) << kind << 2.0;
+        }
+    }
+    void buttonsShowTheirWholeCaption()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, scale);
+        start();
+        QFont font = m_window->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        m_window->setFont(font);
+        bool (*const commands[])(ombrelta::store::AppContext&) = {ombrelta::store::AddWall, ombrelta::store::AddFloor,
+                                                                  ombrelta::store::AddCeiling};
+        QVERIFY(!add(commands[kind]).isEmpty());
+        const auto clipped = [this] {
+            QApplication::processEvents();
+            QStringList found;
+            for (QPushButton* button : front()->findChildren<QPushButton*>()) {
+                if (!button->isVisible() || button->text().isEmpty())
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+                if (room < button->fontMetrics().horizontalAdvance(button->text()))
+                    found << button->objectName() + QLatin1Char('=') + button->text();
+            }
+            return found.join(QLatin1Char(' '));
+        };
+        QCOMPARE(clipped(), QString());
+        for (const char* toggle : {"vaBtn2(11)", "vaBtn2(21)", "vaBtn1(11)"}) {
+            auto* button = control<QPushButton>(QString::fromLatin1(toggle));
+            if (button && button->isVisible() && button->text() == QLatin1String("Cust."))
+                click(QString::fromLatin1(toggle));
+        }
+        QCOMPARE(clipped(), QString());
     }
 
     void partitionFrameFillsAndClears()

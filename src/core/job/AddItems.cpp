@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QSet>
 #include <QSqlRecord>
 
 #include "job/BlowerHeat.h"
@@ -67,13 +68,29 @@ std::optional<QString> firstListedName(AppContext& ctx, const QString& kind)
     return TextOf(row->value(0));
 }
 
+// The name of a new item of a kind whose name list is empty: the kind's caption and the
+// lowest number from 1 that no item of the kind in the job is named with ("Zone 2"), never
+// the item's key, which names nothing a designer knows.
+QString numberedName(AppContext& ctx, const QString& tag, const QString& prefix)
+{
+    QSet<QString> taken;
+    for (const QSqlRecord& row :
+         ctx.DbLoadData.records(QStringLiteral("SELECT Name FROM Nodes WHERE job = ? AND Tag = ?"), {workingJob(), tag}))
+        taken.insert(TextOf(row.value(0)).trimmed().toLower());
+    int number = 1;
+    while (taken.contains((prefix + QString::number(number)).toLower()))
+        ++number;
+    return prefix + QString::number(number);
+}
+
 // Adds the tree item and its row under the parent; the caption is the name, or the prefix
-// and the key without one.
+// and a number without one.
 QString addChild(AppContext& ctx, const QString& parent, const QString& tag, const QString& prefix,
                  const std::optional<QString>& name)
 {
+    const QString caption = name ? *name : numberedName(ctx, tag, prefix);
     const QString key = nextNodeKey(ctx);
-    ctx.jobTree().add(parent, itemOfTag(key, name ? *name : prefix + key, tag));
+    ctx.jobTree().add(parent, itemOfTag(key, caption, tag));
     addNodeRow(ctx, key, parent);
     return key;
 }

@@ -216,6 +216,24 @@ TEST_F(ElementLoadTest, FloorsSlabsAndRadiantFloors)
         << ui.lastText().toStdString();
 }
 
+// A radiant floor loses its 25 degrees more only where its room is heated: in a room the
+// system does not heat it has no heating load, as no other element there has one.
+TEST_F(ElementLoadTest, ARadiantFloorHeatsOnlyInAHeatedRoom)
+{
+    reference(QStringLiteral("floors"), QStringLiteral("ID;Number;Floor Type\n20;20;Radiant"));
+    node(5, 2, QStringLiteral("floor"), {{"Type", QStringLiteral("20")}, {"Width", 10}, {"Length", 10}, {"HTGuValue", 0.1}});
+    const struct {
+        const char* space;
+        double heat;
+    } cases[] = {{"Conditioned Area", 850}, {"Heated, not Cooled Area", 850}, {"Cooled, not Heated Area", 0}, {"Unconditioned Area", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.space);
+        set(2, {{"Type", QString::fromLatin1(c.space)}});
+        calc(QStringLiteral("n5"));
+        EXPECT_EQ(heat(5), c.heat);
+    }
+}
+
 // The quantity and heating multiplier an element's load was taken with multiply out to that
 // load, whatever rounds the area (a door's to 1 decimal) or sets the multiplier (a floor's
 // looked-up HTGHTM, a radiant floor's 25 degrees more).

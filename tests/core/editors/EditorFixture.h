@@ -71,6 +71,34 @@ struct EditorFixture : TreeFixture {
         }
     }
 
+    // A window or door sized 30.5 by `height` inches (a half inch, which its boxes show whole),
+    // opened again under each stored name after another item: the name, its caption and the
+    // size in feet stay as stored.
+    template <typename Editor>
+    void checkOpeningKeepsItself(Editor& editor, const QString& key, const QString& other, const QString& height,
+                                 double heightFeet, const QStringList& names)
+    {
+        ctx.SettingWindowSize = true;
+        ctx.Customer.unit = store::MeasureUnit::Inches;
+        editor.LoadNode(key);
+        editor.fpDS3_Change(0, QStringLiteral("30.5"));
+        editor.fpDS3_Change(1, height);
+        ASSERT_EQ(value(key, QStringLiteral("Name")).toString(), names.front());
+        for (const QString& stored : names) {
+            SCOPED_TRACE(stored.toStdString());
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = ?"),
+                                {stored, key.mid(1).toInt()});
+            tree().setCaption(key, stored);
+            editor.LoadNode(other);
+            editor.LoadNode(key);
+            EXPECT_EQ(editor.cmbName(), stored);
+            EXPECT_EQ(tree().item(key).caption, stored);
+            EXPECT_EQ(value(key, QStringLiteral("Name")).toString(), stored);
+            EXPECT_DOUBLE_EQ(value(key, QStringLiteral("Width")).toDouble(), 2.54);
+            EXPECT_DOUBLE_EQ(value(key, QStringLiteral("Height")).toDouble(), heightFeet);
+        }
+    }
+
     // The item of that tag directly under the parent; "" when none.
     QString childTagged(const QString& parent, const QString& tag)
     {

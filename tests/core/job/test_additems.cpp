@@ -27,7 +27,7 @@ TEST_F(TreeFixture, NewJobHoldsTheRootAndOneSystem)
         const char* tag;
         const char* name;
     };
-    for (const Expected& e : {Expected{1, 0, "system", "System n1"}, Expected{2, 1, "inf", "Infiltration"},
+    for (const Expected& e : {Expected{1, 0, "system", "System 1"}, Expected{2, 1, "inf", "Infiltration"},
                               Expected{3, 1, "vent", "Ventilation"}, Expected{4, 1, "duct", "Duct Load"},
                               Expected{5, 1, "room", "Room"}}) {
         SCOPED_TRACE(e.node);
@@ -103,14 +103,14 @@ TEST_F(TreeFixture, ParentRules)
     }
 }
 
-TEST_F(TreeFixture, NamesFromTheListOrKindAndKey)
+TEST_F(TreeFixture, NamesFromTheListOrKindAndNumber)
 {
     tree().select(QStringLiteral("n5"));
     ASSERT_TRUE(AddCeiling(ctx));
     ASSERT_TRUE(AddFloor(ctx));
-    EXPECT_EQ(tree().item(QStringLiteral("n6")).caption, QStringLiteral("Ceiling n6"));
-    EXPECT_EQ(value(QStringLiteral("n6"), QStringLiteral("Name")).toString(), QStringLiteral("Ceiling n6"));
-    EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Name")).toString(), QStringLiteral("Floor n7"));
+    EXPECT_EQ(tree().item(QStringLiteral("n6")).caption, QStringLiteral("Ceiling 1"));
+    EXPECT_EQ(value(QStringLiteral("n6"), QStringLiteral("Name")).toString(), QStringLiteral("Ceiling 1"));
+    EXPECT_EQ(value(QStringLiteral("n7"), QStringLiteral("Name")).toString(), QStringLiteral("Floor 1"));
 
     listName(QStringLiteral("ceiling"), QStringLiteral("Roof"), 2);
     listName(QStringLiteral("ceiling"), QStringLiteral("Flat Ceiling"), 1);
@@ -119,6 +119,41 @@ TEST_F(TreeFixture, NamesFromTheListOrKindAndKey)
     EXPECT_EQ(tree().item(QStringLiteral("n8")).caption, QStringLiteral("Flat Ceiling"));
     EXPECT_EQ(value(QStringLiteral("n8"), QStringLiteral("Name")).toString(), QStringLiteral("Flat Ceiling"));
     EXPECT_EQ(tree().item(QStringLiteral("n8")).image, QStringLiteral("ceiling"));
+}
+
+// With its name list empty, a new item of every kind is named by its kind's caption and the
+// lowest number from 1 that no item of its kind in the job bears, letter case aside; the
+// names of other kinds take nothing from it.
+TEST_F(TreeFixture, AnItemWithoutAListedNameIsNumberedByItsKind)
+{
+    ctx.Customer.indoorWinter = 70;
+    ctx.Customer.indoorSummer = 75;
+    const auto added = [&](const QString& under, bool (*add)(AppContext&)) {
+        EXPECT_TRUE(on(under, add));
+        return tree().selectedKey();
+    };
+    const auto name = [&](const QString& key) { return value(key, QStringLiteral("Name")).toString(); };
+    const auto rename = [&](const QString& key, const QString& to) {
+        ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = ? WHERE job = 'working' AND Node = ?"), {to, key.mid(1).toInt()});
+    };
+    EXPECT_EQ(name(QStringLiteral("n1")), QStringLiteral("System 1"));
+    const QString wall = added(QStringLiteral("n5"), AddWall);
+    EXPECT_EQ(name(wall), QStringLiteral("Wall 1"));
+    rename(wall, QStringLiteral("Room 1"));
+    EXPECT_EQ(name(added(wall, AddWindow)), QStringLiteral("Window 1"));
+    EXPECT_EQ(name(added(wall, AddDoor)), QStringLiteral("Door 1"));
+    EXPECT_EQ(name(added(wall, AddWindow)), QStringLiteral("Window 2"));
+    const QString ceiling = added(QStringLiteral("n5"), AddCeiling);
+    EXPECT_EQ(name(ceiling), QStringLiteral("Ceiling 1"));
+    EXPECT_EQ(name(added(ceiling, AddSkylight)), QStringLiteral("Skylight 1"));
+    EXPECT_EQ(name(added(QStringLiteral("n5"), AddFloor)), QStringLiteral("Floor 1"));
+    EXPECT_EQ(name(added(QStringLiteral("n5"), AddRoom)), QStringLiteral("Room 1"));
+    const QString zone = added(QStringLiteral("n1"), AddZone);
+    EXPECT_EQ(name(zone), QStringLiteral("Zone 1"));
+    rename(zone, QStringLiteral("ZONE 2"));
+    EXPECT_EQ(name(added(QStringLiteral("n1"), AddZone)), QStringLiteral("Zone 1"));
+    EXPECT_EQ(name(added(QStringLiteral("n1"), AddZone)), QStringLiteral("Zone 3"));
+    EXPECT_EQ(name(added(QStringLiteral("n1"), AddSystem)), QStringLiteral("System 2"));
 }
 
 TEST_F(TreeFixture, NewWallTakesTheRoomsSizesAndLocks)
@@ -309,7 +344,7 @@ TEST_F(TreeFixture, ZoneTakesOverTheSystemsRooms)
               QStringLiteral("This system already has rooms. If you proceed, they will be moved to this zone. Continue?"));
     EXPECT_EQ(children(QStringLiteral("n1")), texts({"n10", "n2", "n3", "n4"}));
     const TreeItem& zone = tree().item(QStringLiteral("n10"));
-    EXPECT_EQ(zone.caption, QStringLiteral("Zone n10"));
+    EXPECT_EQ(zone.caption, QStringLiteral("Zone 1"));
     EXPECT_EQ(zone.color, std::optional<ItemColor>(ItemColor{255, 0, 0}));
     EXPECT_TRUE(zone.bold);
     // Room n5 with its wall, window and ceiling became n11 to n14, room n9 n15; by caption.

@@ -168,6 +168,11 @@ bool IsCooledItem(AppContext& ctx, const QString& keyOrNumber)
     return isServed(ctx, keyOrNumber, kHeatedNotCooled);
 }
 
+bool IsHeatedItem(AppContext& ctx, const QString& keyOrNumber)
+{
+    return isServed(ctx, keyOrNumber, kCooledNotHeated);
+}
+
 std::optional<double> PartitionHostSTD(AppContext& ctx, const QString& keyOrNumber)
 {
     const std::optional<NodeRow> row = WorkingRow(ctx, NodeNumber(keyOrNumber), partitionColumns());

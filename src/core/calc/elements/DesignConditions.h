@@ -40,6 +40,9 @@ double GetCTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumb
 // Area"): only such a space takes cooling, and there the sun's gain counts at any hour, also
 // one whose CTD is 0.
 bool IsCooledItem(store::AppContext& ctx, const QString& keyOrNumber);
+// Whether the item's space is heated at all (not "Unconditioned Area" nor "Cooled, not Heated
+// Area"), as its heating TD counts it.
+bool IsHeatedItem(store::AppContext& ctx, const QString& keyOrNumber);
 // The summer TD of the partition wall a window or door is set in; none for any other item,
 // and for an opening in a wall that is not a partition. Such an opening takes the partition's
 // TDs (GetHTD, GetCTD) and no sun.

@@ -91,7 +91,8 @@ bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
 // The heating multiplier of an element per unit of its quantity (Btuh per sq ft, per ft of a
 // slab's edge): U x HTD; a floor's looked-up HTGHTM where it has one; a radiant floor U x
 // (HTD + 25), as it loses heat at 25 degrees F above the room's heating TD.
-double heatingMultiplier(AppContext& ctx, CalcState& state, const NodeRow& row, const QString& tag, double htd)
+double heatingMultiplier(AppContext& ctx, CalcState& state, const NodeRow& row, const QString& tag, double htd,
+                         const QString& keyOrNumber)
 {
     const double u = num(row, "HTGuValue");
     if (tag != QLatin1String("floor"))
@@ -100,8 +101,10 @@ double heatingMultiplier(AppContext& ctx, CalcState& state, const NodeRow& row, 
     if (hm == 0)
         hm = u * htd;
     const QString type = TextOf(row.value(QStringLiteral("Type")));
+    // A room the system does not heat has no heating load: its radiant floor, kept warm by no
+    // one, loses nothing on the heating bill either.
     if (!type.isEmpty() && isRadiantFloor(ctx, state, type))
-        hm = u * (htd + 25);
+        hm = IsHeatedItem(ctx, keyOrNumber) ? u * (htd + 25) : 0;
     return hm;
 }
 
@@ -171,7 +174,7 @@ std::optional<ItemFigures> calcOne(AppContext& ctx, CalcState& state, int node)
     const double u = num(row, "HTGuValue");
     double c = num(row, "CLGHTM");
     const double cNorth = num(row, "CLGHTMNorth");
-    const double hm = heatingMultiplier(ctx, state, row, tag, htd);
+    const double hm = heatingMultiplier(ctx, state, row, tag, htd, key);
     double area = 0;
     double slm = 0;
     OverhangShade shade;
@@ -325,7 +328,8 @@ std::optional<ElementFactors> LoadFactors(AppContext& ctx, CalcState& state, con
         return std::nullopt;
     ElementFactors factors;
     factors.quantity = surface ? netArea : elementArea(*row, tag);
-    factors.heating = heatingMultiplier(ctx, state, *row, tag, GetHTD(ctx, state, QString::number(NodeNumber(keyOrNumber))));
+    factors.heating =
+        heatingMultiplier(ctx, state, *row, tag, GetHTD(ctx, state, QString::number(NodeNumber(keyOrNumber))), keyOrNumber);
     return factors;
 }
 

@@ -126,11 +126,12 @@ void DoorEditor::stageInputs(const QSqlRecord& row, bool saved)
 
 void DoorEditor::afterLoad(const QSqlRecord& row, bool saved)
 {
+    rememberOpenedSize(row, saved, m_in.shown.width, m_in.shown.height);
     {
         // The boxes' own steps as they are filled: the name follows the size, the flows
         // follow the traffic; nothing is saved meanwhile.
         FlagGuard busy(m_ctx.EditorBusyFlag);
-        popSize(m_in.shown.width, m_in.shown.height);
+        popChangedSize(m_in.shown.width, m_in.shown.height);
         if (saved && Val(m_in.shown.inf.entrances) >= 0 && Val(m_in.shown.inf.entrances) <= 200
             && !m_in.shown.inf.entrances.isEmpty())
             m_in.shown.inf.entrances = QString::number(std::floor(Val(m_in.shown.inf.entrances)), 'f', 0);
@@ -140,7 +141,6 @@ void DoorEditor::afterLoad(const QSqlRecord& row, bool saved)
     m_ctx.EditorBusyFlag = false;
     dd_Selected(m_in.shown.typeKey, m_in.shown.construction, m_in.shown.ddIndex);
     CheckValid();
-    (void)row;
     showResults();
 }
 
@@ -157,7 +157,7 @@ void DoorEditor::saveItem()
 {
     CheckValid();
     if (!m_ctx.RemovingFlag)
-        popSize(m_in.shown.width, m_in.shown.height);
+        popChangedSize(m_in.shown.width, m_in.shown.height);
     writeRow();
 }
 
@@ -167,8 +167,8 @@ void DoorEditor::writeInputs(RowValues& values)
     auto number = [](const QString& text) { return text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text)); };
     values << qMakePair(QStringLiteral("DDIndex"), QVariant(in.ddIndex)) << qMakePair(QStringLiteral("Type"), QVariant(in.typeKey))
            << qMakePair(QStringLiteral("Construction"), QVariant(in.construction))
-           << qMakePair(QStringLiteral("Width"), QVariant(feetOf(in.width)))
-           << qMakePair(QStringLiteral("Height"), QVariant(feetOf(in.height)))
+           << qMakePair(QStringLiteral("Width"), QVariant(widthFeet(in.width)))
+           << qMakePair(QStringLiteral("Height"), QVariant(heightFeet(in.height)))
            << qMakePair(QStringLiteral("HTGuValue"), number(in.htgU))
            << qMakePair(QStringLiteral("CLGHTM"), number(in.clgMultiplier))
            << qMakePair(QStringLiteral("DoorInfCfmClg"), QVariant(Val(in.clgCfm)))

@@ -46,6 +46,30 @@ void OpeningEditor::popSize(const QString& width, const QString& height)
     cmbName_Change(SizedName(cmbName(), width, height));
 }
 
+void OpeningEditor::rememberOpenedSize(const QSqlRecord& row, bool saved, const QString& width, const QString& height)
+{
+    m_opened.reset();
+    if (saved)
+        m_opened = OpenedSize{width, height, row.value(QStringLiteral("Width")), row.value(QStringLiteral("Height"))};
+}
+
+void OpeningEditor::popChangedSize(const QString& width, const QString& height)
+{
+    if (m_opened && m_opened->width == width && m_opened->height == height)
+        return;
+    popSize(width, height);
+}
+
+double OpeningEditor::widthFeet(const QString& text) const
+{
+    return m_opened && m_opened->width == text ? NumberOf(m_opened->widthFeet) : feetOf(text);
+}
+
+double OpeningEditor::heightFeet(const QString& text) const
+{
+    return m_opened && m_opened->height == text ? NumberOf(m_opened->heightFeet) : feetOf(text);
+}
+
 void OpeningEditor::saveAndRecalc()
 {
     if (m_ctx.LoadingFlag || m_ctx.EditorBusyFlag)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <functional>
 
 #include <QString>
@@ -42,6 +44,16 @@ protected:
     }
     // PopWindowSize / PopDoorSize: the name carries the size while the option is on.
     void popSize(const QString& width, const QString& height);
+    // The size a saved item is opened with: its box texts and the feet its row holds. The boxes
+    // show inches whole, and a name may carry a size typed finer, or none: while the boxes show
+    // the size as opened, a save writes back the feet stored and leaves the name as it is, so
+    // that opening an item changes nothing of it. A new item remembers none.
+    void rememberOpenedSize(const QSqlRecord& row, bool saved, const QString& width, const QString& height);
+    // The size naming of a save: only once a size differs from the one the item was opened with.
+    void popChangedSize(const QString& width, const QString& height);
+    // The feet a save writes for the width and the height box.
+    double widthFeet(const QString& text) const;
+    double heightFeet(const QString& text) const;
     // CalcElementLoad of the item shown, then the kind's result boxes from the row.
     void recalc();
     // The kind's result boxes after a calculation, from the item's row.
@@ -58,7 +70,12 @@ protected:
     OpeningPresets m_sizePresets;
 
 private:
+    struct OpenedSize {
+        QString width, height;
+        QVariant widthFeet, heightFeet;
+    };
     bool m_valid = false;
+    std::optional<OpenedSize> m_opened;
 };
 
 }  // namespace ombrelta::editors::openings

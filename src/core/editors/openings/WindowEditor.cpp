@@ -133,12 +133,11 @@ void WindowEditor::checkSunScreen()
 
 void WindowEditor::afterLoad(const QSqlRecord& row, bool saved)
 {
-    (void)row;
-    (void)saved;
+    rememberOpenedSize(row, saved, m_in.shown.width, m_in.shown.height);
     {
         FlagGuard busy(m_ctx.EditorBusyFlag);
         m_in.shown.diagramHeight = m_in.shown.height;
-        popSize(m_in.shown.width, m_in.shown.height);
+        popChangedSize(m_in.shown.width, m_in.shown.height);
         checkSunScreen();
     }
     notify();
@@ -152,15 +151,15 @@ void WindowEditor::saveItem()
 {
     if (m_ctx.RemovingFlag)
         return;
-    popSize(m_in.shown.width, m_in.shown.height);
+    popChangedSize(m_in.shown.width, m_in.shown.height);
     writeRow();
 }
 
 void WindowEditor::writeInputs(RowValues& values)
 {
     const Inputs& in = m_in.shown;
-    const double width = feetOf(in.width);
-    const double height = feetOf(in.height);
+    const double width = widthFeet(in.width);
+    const double height = heightFeet(in.height);
     auto add = [&](const char* column, const QVariant& value) { values.append({QString::fromLatin1(column), value}); };
     add("shade", in.shade);
     add("DDIndex", in.ddIndex);

@@ -430,8 +430,9 @@ frmDuctEst::frmDuctEst(store::AppContext& ctx, DuctFrame& frame, QWidget* parent
         p.widget->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
     for (int index : {1, 4})
         findChild<QLabel*>(ArrayName(QStringLiteral("Label2"), index))->setAlignment(Qt::AlignCenter);
-    // The labels over and beside the boxes name them to their refusals.
-    for (const auto& [label, box] : {std::pair{0, 0}, {1, 2}, {4, 3}})
+    // The labels over and beside the boxes name them to their refusals; a result box is named
+    // by the caption after it.
+    for (const auto& [label, box] : {std::pair{0, 0}, {3, 1}, {1, 2}, {4, 3}, {5, 4}})
         findChild<QLabel*>(ArrayName(QStringLiteral("Label2"), label))->setBuddy(m_cD[static_cast<std::size_t>(box)]);
 
     const DuctEstimate start = DuctEstimate::start(frame.heatedArea(), frame.cooledArea());
@@ -465,6 +466,9 @@ void frmDuctEst::showResults()
     // Setting a box's text raises no change, so the results are written once.
     m_cD[1]->setText(store::ShownNumber(e.supplyArea()));
     m_cD[4]->setText(store::ShownNumber(e.returnArea()));
+    // A refused entry in a result box puts back the area worked out last.
+    for (std::size_t result : {1U, 4U})
+        m_held[result] = m_cD[result]->text();
 }
 
 void frmDuctEst::vaBtn1_Click()

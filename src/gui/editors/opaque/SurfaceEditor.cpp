@@ -14,6 +14,7 @@
 
 #include "shell/DrillDownPicker.h"
 #include "shell/NumericBox.h"
+#include "shell/TextFitButton.h"
 #include "shell/WindowConventions.h"
 
 namespace ombrelta::gui {
@@ -181,10 +182,9 @@ PresetControls SurfaceEditor::presetControls(editors::PresetSet& set, const QStr
     PresetControls controls;
     controls.set = &set;
     auto button = [&](int index) {
-        auto* b = new QPushButton(this);
+        auto* b = new TextFitButton(30, this);
         b->setObjectName(ArrayName(name, index));
         b->setFocusPolicy(Qt::TabFocus);
-        b->setMinimumWidth(30);
         connect(b, &QPushButton::clicked, this,
                 [this, name, index, press] { run(name + QStringLiteral("_Click()"), [&] { press(index); }); });
         return b;
@@ -238,11 +238,18 @@ QFrame* SurfaceEditor::presetGrid(PresetControls& controls, const QString& headi
     for (int i = 0; i < controls.set->count(); ++i) {
         const int column = controls.set->paired() ? 0 : (i / perColumn) * stride;
         const int row = 2 + i % perColumn;
-        layout->addWidget(new QLabel(QString::number(i + 1) + QLatin1Char(':'), grid), row, column);
-        layout->addWidget(controls.boxes[static_cast<std::size_t>(i)], row, column + 1);
+        const QString number = QString::number(i + 1);
+        layout->addWidget(new QLabel(number + QLatin1Char(':'), grid), row, column);
+        // A refused entry names its box by the column's heading and the row's number ("L 11",
+        // "Run 3"): the number alone is no name.
+        NumericBox* box = controls.boxes[static_cast<std::size_t>(i)];
+        box->setAccessibleName(columnHeads.value(column / stride) + QLatin1Char(' ') + number);
+        layout->addWidget(box, row, column + 1);
         if (controls.set->paired()) {
+            NumericBox* second = controls.second[static_cast<std::size_t>(i)];
+            second->setAccessibleName(columnHeads.value(1) + QLatin1Char(' ') + number);
             layout->addWidget(new QLabel(QStringLiteral("x"), grid), row, column + 2);
-            layout->addWidget(controls.second[static_cast<std::size_t>(i)], row, column + 3);
+            layout->addWidget(second, row, column + 3);
         }
     }
     controls.grid = grid;

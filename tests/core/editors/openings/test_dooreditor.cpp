@@ -154,6 +154,13 @@ TEST_F(DoorFrame, SizesShowInTheJobsUnitAndFollowTheName)
     EXPECT_EQ(door->inputs().width, QStringLiteral("36"));
 }
 
+// Opening a saved door changes nothing of it while sizes name doors: not a size typed to half
+// an inch that the box shows to the whole inch, not a name stored without its size.
+TEST_F(DoorFrame, OpeningASavedDoorKeepsItsName)
+{
+    checkOpeningKeepsItself(*door, key, addDoor(), QStringLiteral("84.5"), 7.04, {QStringLiteral("Entry-30.5x84.5"), QStringLiteral("Back")});
+}
+
 // No door is wider or higher than the largest building, 10,000 ft, in feet or typed in
 // inches; on a wall large enough to hold it, such a door is refused for its size alone.
 TEST_F(DoorFrame, SizesBeyondAnyBuildingAreRefused)

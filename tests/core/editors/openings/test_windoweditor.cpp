@@ -274,10 +274,20 @@ TEST_F(WindowFrame, AWindowAddedAfterAnotherStartsWithTheShownInputsAndItsOwnNam
     ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Name = 'North-East' WHERE job = 'working' AND Node = ?"),
                         {second.mid(1).toInt()});
     window->LoadNode(second);
-    EXPECT_EQ(value(second, QStringLiteral("Name")).toString(), QStringLiteral("North-East-3x5"));
+    // Opening it renames nothing; its next size takes its own name, dash and all.
+    EXPECT_EQ(value(second, QStringLiteral("Name")).toString(), QStringLiteral("North-East"));
+    window->fpDS3_Change(1, QStringLiteral("6"));
+    EXPECT_EQ(value(second, QStringLiteral("Name")).toString(), QStringLiteral("North-East-3x6"));
     EXPECT_DOUBLE_EQ(value(second, QStringLiteral("Width")).toDouble(), 3);
     EXPECT_EQ(value(second, QStringLiteral("windconstruction")).toString(), QStringLiteral("light"));
     EXPECT_FALSE(value(second, QStringLiteral("unsaved")).toBool());
+}
+
+// Opening a saved window changes nothing of it while sizes name windows: not a size typed to
+// half an inch that the box shows to the whole inch, not a name stored without its size.
+TEST_F(WindowFrame, OpeningASavedWindowKeepsItsName)
+{
+    checkOpeningKeepsItself(*window, key, addWindow(), QStringLiteral("48.5"), 4.04, {QStringLiteral("Office-30.5x48.5"), QStringLiteral("Kitchen")});
 }
 
 TEST_F(WindowFrame, APresetSetsBothSizesThenSavesOnce)
