@@ -1231,6 +1231,19 @@ private slots:
         }
     }
 
+    // A new job's item of that kind opened, its name box with its list.
+    void openNameBox(const QString& kind, QString& key, QComboBox*& box)
+    {
+        start();
+        key = keyOfKind(kind);
+        QVERIFY(!key.isEmpty());
+        ctx().RequiredEntryFlag = false;
+        items().select(key);
+        m_window->NodeClick(key);
+        box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box && box->count() > 0);
+    }
+
     // A name box emptied by the user names the item with its kind's first listed name, as an
     // item stored without a name opens: the box, the tree and the row say the same whether the
     // box is left for another item, the editor saved in place, or the item opened again.
@@ -1247,14 +1260,11 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, then);
-        start();
-        const QString key = keyOfKind(kind);
-        QVERIFY(!key.isEmpty());
-        ctx().RequiredEntryFlag = false;
-        items().select(key);
-        m_window->NodeClick(key);
-        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
-        QVERIFY(box && box->count() > 0);
+        QString key;
+        QComboBox* box = nullptr;
+        openNameBox(kind, key, box);
+        if (QTest::currentTestFailed())
+            return;
         const QString first = box->itemText(0);
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
@@ -1296,14 +1306,11 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(int, letters);
-        start();
-        const QString key = keyOfKind(kind);
-        QVERIFY(!key.isEmpty());
-        ctx().RequiredEntryFlag = false;
-        items().select(key);
-        m_window->NodeClick(key);
-        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
-        QVERIFY(box && box->count() > 0);
+        QString key;
+        QComboBox* box = nullptr;
+        openNameBox(kind, key, box);
+        if (QTest::currentTestFailed())
+            return;
         // The longest listed name, so that a part of it is a name of its own.
         int longest = 0;
         for (int i = 1; i < box->count(); ++i) {
