@@ -235,6 +235,16 @@ class TstEntryChecks : public QObject {
             cycles("door operating cycles above 10", "11", "Operating Cycles per Door/Hour must be a whole number from 0 to 10."),
             cycles("door operating cycles emptied", "", "Operating Cycles per Door/Hour must be a whole number from 0 to 10."),
             cycles("door operating cycles of 10, taken", "10", ""),
+            traffic("door use type that names no row", 0, "xyz", "Door Use Type: \u201cxyz\u201d is not in its list."),
+            traffic("door use type emptied", 0, "", "Door Use Type: \u201c\u201d is not in its list."),
+            traffic("door use type with a blank more, taken as listed", 0, "Single Swing Door (21sqft), no Vestibule ", "",
+                    "Single Swing Door (21sqft), no Vestibule"),
+            traffic("door relief factor with a comma", 1, "1,0",
+                    "Relief Area Factor: \u201c1,0\u201d is not in its list. Please enter one of 1.0, 0.80, 0.65, 0.50, 0.35."),
+            traffic("door relief factor as a word", 1, "abc", "Relief Area Factor: \u201cabc\u201d is not in its list."),
+            // The list completes what is typed in the box itself, where it shows.
+            traffic("door relief factor 0.5, completed by its list", 1, "0.5", "", "0.50"),
+            traffic("door relief factor of 0.35, taken", 1, "0.35", ""),
             partition("partition wall STD below 0", ombrelta::store::AddWall, 2, "-5", "STD cannot be negative"),
             partition("partition wall WTD below 0", ombrelta::store::AddWall, 3, "-0.5", "WTD cannot be negative"),
             partition("partition ceiling STD below 0", ombrelta::store::AddCeiling, 2, "-5", "STD cannot be negative"),
@@ -645,6 +655,31 @@ class TstEntryChecks : public QObject {
                 message,
                 message[0] ? "4" : typed,
                 [this] { return rowValue(m_item, QStringLiteral("DoorCycles")); },
+                [this] {
+                    return rowValue(m_item, QStringLiteral("DoorInfCfmHtg")).toString() + QLatin1Char('/')
+                           + rowValue(m_item, QStringLiteral("DoorInfCfmClg")).toString();
+                },
+                true};
+    }
+    // The use type (box 0) or relief factor (box 1) of a 3 x 7 ft door with 10 entrances and 2
+    // cycles an hour, given a listed entry first (the double door, relief 0.80), so that both
+    // parts of its flows count; the flows it stores follow the texts.
+    Case traffic(const char* name, int index, const char* typed, const char* message, const char* shown = nullptr)
+    {
+        static const char* const given[] = {"Double Swing Door (42sqft), no Vestibule", "0.80"};
+        const QString box = ArrayName(QStringLiteral("cmbDinf"), index);
+        return {name,
+                [this, box, index] {
+                    m_item = opening(wall(), ombrelta::store::AddDoor, "3", "7");
+                    enter(ArrayName(QStringLiteral("fpDS3"), 2), QStringLiteral("10"));
+                    enter(control<QComboBox>(ArrayName(QStringLiteral("cmbDinf"), 2))->lineEdit(), QStringLiteral("2"));
+                    enter(control<QComboBox>(box)->lineEdit(), QString::fromLatin1(given[index]));
+                },
+                [this, box] { return control<QComboBox>(box)->lineEdit(); },
+                typed,
+                message,
+                shown ? shown : message[0] ? given[index] : typed,
+                [this, index] { return rowValue(m_item, index == 0 ? QStringLiteral("DoorUseType") : QStringLiteral("DoorRF")); },
                 [this] {
                     return rowValue(m_item, QStringLiteral("DoorInfCfmHtg")).toString() + QLatin1Char('/')
                            + rowValue(m_item, QStringLiteral("DoorInfCfmClg")).toString();

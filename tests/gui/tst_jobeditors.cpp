@@ -452,9 +452,9 @@ private slots:
         }
     }
 
-    // The name box completes a typed name from the kind's list: the item, its tree caption
-    // and the room's own captions all take the name the box shows.
-    void aCompletedNameIsTheNameEverywhere()
+    // The name box takes a typed name as typed, never completed from the kind's list: the
+    // item, its tree caption and the room's own captions all take the name the box shows.
+    void aTypedNameIsTheNameEverywhere()
     {
         start();
         open(QStringLiteral("n5"));
@@ -464,9 +464,9 @@ private slots:
         QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
         name->lineEdit()->selectAll();
         QTest::keyClicks(name, listed.left(3));
-        QCOMPARE(name->currentText(), listed);
-        QCOMPARE(items().item(QStringLiteral("n5")).caption, listed);
-        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), listed + QStringLiteral(" Dimensions:"));
+        QCOMPARE(name->currentText(), listed.left(3));
+        QCOMPARE(items().item(QStringLiteral("n5")).caption, listed.left(3));
+        QCOMPARE(control<QLabel>(QStringLiteral("lblDimensions"))->text(), listed.left(3) + QStringLiteral(" Dimensions:"));
         // A name of the user's own, typed past the completion.
         name->lineEdit()->selectAll();
         QTest::keyClicks(name->lineEdit(), QStringLiteral("Lab 7"));

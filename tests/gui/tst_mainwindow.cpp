@@ -1231,6 +1231,19 @@ private slots:
         }
     }
 
+    // A new job's item of that kind opened, its name box with its list.
+    void openNameBox(const QString& kind, QString& key, QComboBox*& box)
+    {
+        start();
+        key = keyOfKind(kind);
+        QVERIFY(!key.isEmpty());
+        ctx().RequiredEntryFlag = false;
+        items().select(key);
+        m_window->NodeClick(key);
+        box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QVERIFY(box && box->count() > 0);
+    }
+
     // A name box emptied by the user names the item with its kind's first listed name, as an
     // item stored without a name opens: the box, the tree and the row say the same whether the
     // box is left for another item, the editor saved in place, or the item opened again.
@@ -1247,14 +1260,11 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, then);
-        start();
-        const QString key = keyOfKind(kind);
-        QVERIFY(!key.isEmpty());
-        ctx().RequiredEntryFlag = false;
-        items().select(key);
-        m_window->NodeClick(key);
-        auto* box = m_window->activeEditor()->findChild<QComboBox*>(QStringLiteral("cmbName"));
-        QVERIFY(box && box->count() > 0);
+        QString key;
+        QComboBox* box = nullptr;
+        openNameBox(kind, key, box);
+        if (QTest::currentTestFailed())
+            return;
         const QString first = box->itemText(0);
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
@@ -1276,6 +1286,72 @@ private slots:
         QCOMPARE(box->currentText(), first);
         QVERIFY2(items().item(key).caption.endsWith(first), qPrintable(items().item(key).caption));
         QCOMPARE(rowValue(key, QStringLiteral("Name")).toString(), first);
+    }
+
+    // A name typed is the user's own: the box never completes it into a listed name that
+    // begins the same way ("West" stays "West", not "West Zone"). The tree follows each key,
+    // and the box, the tree and the row hold what was typed once the box is left by Tab. A
+    // listed name is taken when it is picked from the drop-down by the keys.
+    void aTypedNameStaysAsTypedAndAPickedOneIsTheListed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("letters");  // of a listed name; 0: picked from the drop-down
+        for (const char* kind : {"system", "zone", "room", "wall", "window", "door", "ceiling", "skylight", "floor"}) {
+            QTest::addRow("%s, a listed name's first letter", kind) << QString::fromLatin1(kind) << 1;
+            QTest::addRow("%s, a listed name less its last letter", kind) << QString::fromLatin1(kind) << -1;
+            QTest::addRow("%s, a listed name picked", kind) << QString::fromLatin1(kind) << 0;
+        }
+    }
+    void aTypedNameStaysAsTypedAndAPickedOneIsTheListed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, letters);
+        QString key;
+        QComboBox* box = nullptr;
+        openNameBox(kind, key, box);
+        if (QTest::currentTestFailed())
+            return;
+        // The longest listed name, so that a part of it is a name of its own.
+        int longest = 0;
+        for (int i = 1; i < box->count(); ++i) {
+            if (box->itemText(i).size() > box->itemText(longest).size())
+                longest = i;
+        }
+        const QString listed = box->itemText(longest);
+        QVERIFY(listed.size() > 2);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QString expected = listed;
+        if (letters != 0) {
+            expected = listed.left(letters > 0 ? letters : listed.size() - 1);
+            for (const QChar letter : expected) {
+                QTest::keyClicks(box->lineEdit(), QString(letter));
+                // The tree follows as one types.
+                QVERIFY2(items().item(key).caption.endsWith(box->currentText()), qPrintable(items().item(key).caption));
+            }
+        } else {
+            // Opened, moved through by the keys, and the listed name taken by Enter.
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            QTRY_VERIFY(view->isVisible());
+            view->setCurrentIndex(box->model()->index(0, 0));
+            for (int i = 0; i < longest; ++i)
+                QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QCOMPARE(box->currentText(), expected);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(box->currentText(), expected);
+        QVERIFY2(items().item(key).caption.endsWith(expected), qPrintable(items().item(key).caption));
+        m_window->SaveActiveEditor();
+        // A window's or a door's save adds its size to the name ("-3x7"), as the delivered
+        // option asks; the name before it is the one typed.
+        const QString saved = kind == QLatin1String("window") || kind == QLatin1String("door")
+                                  ? box->currentText().section(QLatin1Char('-'), 0, 0)
+                                  : box->currentText();
+        QCOMPARE(saved, expected);
+        QCOMPARE(rowValue(key, QStringLiteral("Name")).toString(), box->currentText());
     }
 
     // A long name leaves every control of the editor where it was with a short one, the same

@@ -10,6 +10,7 @@
 
 #include "calc/elements/ConstructionData.h"
 #include "calc/elements/ItemQueries.h"
+#include "shell/ListEntries.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
 #include "job/NodeIds.h"
@@ -439,7 +440,8 @@ public:
                std::unordered_map<qint64, double> openings)
         : m_rows(rows), m_columns(rows.record()), m_values(m_columns.count()), m_checkSystemCfm(checkSystemCfm),
           m_tree(tree), m_openings(std::move(openings)),
-          m_heatingTD(std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter))
+          m_heatingTD(std::max(0.0, ctx.Customer.indoorWinter - ctx.Customer.outdoorWinter)),
+          m_doorUseTypes(DoorUseTypes(ctx.DbCommTables))
     {
     }
 
@@ -460,6 +462,10 @@ public:
             missing << (TextOf(row.value("Tag")) == QLatin1String("wall")
                             ? QStringLiteral("windows and doors larger than the wall")
                             : QStringLiteral("skylights larger than the ceiling"));
+        // A door's traffic named by a text no list holds adds no air: told, never a silent 0.
+        if (TextOf(row.value("Tag")) == QLatin1String("door"))
+            missing << DoorTrafficFaults(m_doorUseTypes, TextOf(row.value("DoorUseType")), TextOf(row.value("DoorRF")),
+                                         TextOf(row.value("DoorCycles")));
         if (missing.isEmpty())
             return true;
         CheckedItem item;
@@ -480,6 +486,7 @@ private:
     const TreeLookup& m_tree;
     std::unordered_map<qint64, double> m_openings;
     double m_heatingTD;
+    QStringList m_doorUseTypes;
 };
 
 }  // namespace

@@ -19,11 +19,14 @@ FrameEditor::FrameEditor(std::unique_ptr<editors::EditorFrame> core, store::AppC
     m_cmbName->setObjectName(QStringLiteral("cmbName"));
     m_cmbName->setEditable(true);
     m_cmbName->setInsertPolicy(QComboBox::NoInsert);
+    // A name is the user's own: the box never completes what is typed into a listed name
+    // ("West" stays "West", not "West Zone"). A listed name is taken when it is picked from the
+    // drop-down.
+    m_cmbName->setCompleter(nullptr);
     m_core.changed = [this] { refresh(); };
     m_core.rebuildChecker = [this](const QString& written) { m_host.checker().FollowEdits(written); };
-    // Every change of the box's text, the list's completion of a typed name included: the
-    // item is named as the box shows it. What the window itself writes into the box is not a
-    // change of the user's.
+    // Every change of the box's text, typed or picked: the item is named as the box shows it.
+    // What the window itself writes into the box is not a change of the user's.
     connect(m_cmbName->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_refreshing)
             forward(QStringLiteral("cmbName_Change()"), [&] { m_core.cmbName_Change(text); });

@@ -3,6 +3,7 @@
 #include "support/QtGTest.h"
 
 #include "shell/BoxEntry.h"
+#include "shell/ListEntries.h"
 
 using namespace ombrelta::shell;
 
@@ -123,4 +124,52 @@ TEST(BoxEntry, ACalculatorResultIsJudgedAsTheSameNumberTyped)
               QStringLiteral("\u201C1.219326311e+17\u201D is larger than this box takes (at most 900000000)."));
     EXPECT_EQ(JudgeCalculatorResult(-123456789.0 * 987654321.0, plain).refusal,
               QStringLiteral("\u201C-1.219326311e+17\u201D is smaller than this box takes (at least -900000000)."));
+}
+
+// A box whose text must name an entry of its list takes the entry as the list spells it, blanks
+// around and letter case aside, and refuses any other text naming the box and what it accepts.
+TEST(ListEntry, TakesAnEntryOfItsListAndNothingElse)
+{
+    const QStringList relief = DoorReliefFactors();
+    const QStringList uses{QStringLiteral("Automatic Sliding Door (42sqft), no Vestibule"),
+                           QStringLiteral("Single Swing Door (21sqft), no Vestibule"),
+                           QStringLiteral("Single Swing Door (21sqft), with Vestibule")};
+    const QString reliefRefused = QStringLiteral(" is not in its list. Please enter one of 1.0, 0.80, 0.65, 0.50, 0.35.");
+    const QString useRefused = QStringLiteral(" is not in its list. Please pick an entry from the list.");
+    struct Case {
+        const QStringList* list;
+        const char* typed;
+        const char* taken;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {&relief, "0.80", "0.80"},
+        {&relief, " 0.35 ", "0.35"},
+        {&relief, "1,0", nullptr},
+        {&relief, "abc", nullptr},
+        {&relief, "0.5", nullptr},
+        {&relief, "1", nullptr},
+        {&relief, "", nullptr},
+        {&relief, "   ", nullptr},
+        {&uses, "Single Swing Door (21sqft), no Vestibule ", "Single Swing Door (21sqft), no Vestibule"},
+        {&uses, "single swing door (21sqft), WITH vestibule", "Single Swing Door (21sqft), with Vestibule"},
+        {&uses, "Single Swing Door", nullptr},
+        {&uses, "Single  Swing Door (21sqft), no Vestibule", nullptr},
+        {&uses, "xyz", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool isRelief = c.list == &relief;
+        const QString caption = isRelief ? kDoorReliefCaption : kDoorUseTypeCaption;
+        const BoxEntry entry = JudgeListEntry(QString::fromLatin1(c.typed), *c.list, caption);
+        if (c.taken) {
+            EXPECT_EQ(entry.taken, QString::fromLatin1(c.taken));
+            EXPECT_TRUE(entry.refusal.isEmpty());
+        } else {
+            EXPECT_FALSE(entry.taken.has_value());
+            EXPECT_EQ(entry.refusal, caption + QStringLiteral(": \u201C%1\u201D").arg(QString::fromLatin1(c.typed))
+                                         + (isRelief ? reliefRefused : useRefused));
+        }
+    }
+    // An empty list takes nothing.
+    EXPECT_FALSE(JudgeListEntry(QStringLiteral("1.0"), {}, kDoorReliefCaption).taken.has_value());
 }

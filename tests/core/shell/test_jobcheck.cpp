@@ -165,6 +165,52 @@ TEST_F(JobCheckTest, OpeningsLargerThanTheirWallOrCeilingAreListed)
     EXPECT_EQ(lines.size(), 2u);
 }
 
+// A door whose traffic names no entry of its box's list (a job saved before such texts were
+// refused, or written elsewhere) would add no air: its use type, relief factor or cycles are
+// listed as stored. A door never opened, its traffic never given, is not.
+TEST_F(JobCheckTest, DoorTrafficNamingNoEntryOfItsListIsListed)
+{
+    const QString use = QStringLiteral("Single Swing Door (21sqft), no Vestibule");
+    struct Case {
+        const char* name;
+        QString useType;
+        const char* relief;
+        const char* cycles;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"each as listed", use, "0.80", "2", ""},
+        {"never given", QString(), "", "", ""},
+        {"use type with a blank more", use + QLatin1Char(' '), "1.0", "0", "door use type \u201CSingle Swing Door (21sqft), no Vestibule \u201D not in its list"},
+        {"use type of another case", use.toLower(), "1.0", "0", "door use type \u201Csingle swing door (21sqft), no vestibule\u201D not in its list"},
+        {"use type unknown", QStringLiteral("xyz"), "1.0", "0", "door use type \u201Cxyz\u201D not in its list"},
+        {"relief with a comma", use, "1,0", "2", "relief area factor \u201C1,0\u201D not in its list"},
+        {"relief short of its list's spelling", use, "0.5", "2", "relief area factor \u201C0.5\u201D not in its list"},
+        {"cycles with decimals", use, "1.0", "2.5", "operating cycles \u201C2.5\u201D not a whole number from 0 to 10"},
+        {"cycles above 10", use, "1.0", "11", "operating cycles \u201C11\u201D not a whole number from 0 to 10"},
+        {"cycles with a blank", use, "1.0", " 5", "operating cycles \u201C 5\u201D not a whole number from 0 to 10"},
+        {"all three", QStringLiteral("xyz"), "abc", "x",
+         "door use type \u201Cxyz\u201D not in its list, relief area factor \u201Cabc\u201D not in its list, operating cycles "
+         "\u201Cx\u201D not a whole number from 0 to 10"},
+    };
+    int node = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Nodes"));
+        addRow(m_ctx, node, 0, QStringLiteral("door"), QStringLiteral("Type=9;Construction=a|b;Width=3;Height=7"));
+        m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET DoorUseType = ?, DoorRF = ?, DoorCycles = ?"),
+                              {c.useType.isNull() ? QVariant() : QVariant(c.useType), QString::fromLatin1(c.relief),
+                               QString::fromLatin1(c.cycles)});
+        const std::map<QString, QString> lines = check(false);
+        const QString key = QStringLiteral("n%1").arg(node);
+        EXPECT_EQ(lines.count(key) ? lines.at(key) : QString(), QString::fromUtf8(c.line));
+        // The check of the item alone, as each save of the editor runs it, says the same.
+        const std::vector<CheckedItem> alone = CheckItems(m_ctx, false, {}, {node});
+        EXPECT_EQ(alone.empty() ? QString() : alone.front().missing.join(QStringLiteral(", ")), QString::fromUtf8(c.line));
+        ++node;
+    }
+}
+
 // Numbers past what the calculations hold (a job file written elsewhere, or damaged) are
 // listed under their columns; the check never fails on them, and the openings of a wall are
 // still weighed against it.

@@ -18,9 +18,7 @@ QString DoorDescription(const QSqlRecord& row)
 
 const QStringList& DoorEditor::ReliefFactors()
 {
-    static const QStringList list{QStringLiteral("1.0"), QStringLiteral("0.80"), QStringLiteral("0.65"), QStringLiteral("0.50"),
-                                  QStringLiteral("0.35")};
-    return list;
+    return shell::DoorReliefFactors();
 }
 
 const QStringList& DoorEditor::CycleChoices()
@@ -48,17 +46,7 @@ const QString& DoorEditor::CyclesMessage()
 
 std::optional<int> DoorEditor::CyclesOf(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 2)
-        return std::nullopt;
-    for (const QChar c : trimmed) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    const int cycles = trimmed.toInt();
-    if (cycles > 10)
-        return std::nullopt;
-    return cycles;
+    return shell::DoorCyclesOf(text);
 }
 
 DoorEditor::DoorEditor(AppContext& ctx) : OpeningEditor(ctx, QStringLiteral("frmDoor")) {}
@@ -246,11 +234,18 @@ void DoorEditor::fpDS3_Change(int index, const QString& text)
 void DoorEditor::cmbDinf_Change(int index, const QString& text)
 {
     DoorInfInputs& inf = m_in.shown.inf;
-    if (index == 0)
-        inf.useType = text;
-    else if (index == 1)
-        inf.relief = text;
-    else if (index == 2) {
+    if (index == 0 || index == 1) {
+        // The flows are looked up by the text: one that names no row of the list would add no
+        // air while the box shows a door in use. Taken as the list spells it, or refused.
+        const shell::BoxEntry entry = index == 0 ? shell::JudgeListEntry(text, m_useTypes, shell::kDoorUseTypeCaption)
+                                                 : shell::JudgeListEntry(text, ReliefFactors(), shell::kDoorReliefCaption);
+        if (!entry.taken) {
+            refuse(entry.refusal);
+            notify();
+            return;
+        }
+        (index == 0 ? inf.useType : inf.relief) = *entry.taken;
+    } else if (index == 2) {
         // The overhead table reads 0 to 10 cycles an hour, each a column of its own: any other
         // text would give no flow while the box shows a count.
         const std::optional<int> cycles = CyclesOf(text);

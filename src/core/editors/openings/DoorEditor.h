@@ -64,8 +64,9 @@ public:
     void dd_Selected(const QString& key, const QString& selPath, int ddIndex);
     // A size (0, 1) or the entrances (2) changed.
     void fpDS3_Change(int index, const QString& text);
-    // Use type (0), relief factor (1) or cycles (2) changed: the flows only. Cycles that are
-    // not a whole number from 0 to 10 are refused (told, nothing changed).
+    // Use type (0), relief factor (1) or cycles (2) changed: the flows only. A use type or
+    // relief factor that names no entry of its list, and cycles that are not a whole number
+    // from 0 to 10, are refused (told, nothing changed).
     void cmbDinf_Change(int index, const QString& text);
     // A size preset button (0..8) while its grid is closed.
     void vaBtn1_Click(int index);

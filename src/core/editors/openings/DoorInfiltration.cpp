@@ -114,13 +114,4 @@ DoorFlows GetInfCFM(const store::Database& commTables, const DoorInfInputs& in)
     return flows;
 }
 
-QStringList DoorUseTypes(const store::Database& commTables)
-{
-    QStringList names;
-    for (const QSqlRecord& row :
-         commTables.records(QStringLiteral("SELECT doorname FROM DoorInfHtg WHERE type = 'normal' ORDER BY doorname")))
-        names << store::TextOf(row.value(0));
-    return names;
-}
-
 }  // namespace ombrelta::editors::openings

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "shell/ListEntries.h"
 #include "store/Database.h"
 
 namespace ombrelta::editors::openings {
@@ -39,6 +40,6 @@ double OverheadFlow(const FlowColumns& cfm, const QString& cycles);
 DoorFlows GetInfCFM(const store::Database& commTables, const DoorInfInputs& inputs);
 
 // The use-type list: the normal rows' names in name order.
-QStringList DoorUseTypes(const store::Database& commTables);
+using shell::DoorUseTypes;
 
 }  // namespace ombrelta::editors::openings

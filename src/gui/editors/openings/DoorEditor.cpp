@@ -105,14 +105,11 @@ DoorEditor::DoorEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
             forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(i, text); });
             refresh();
         };
-        // The cycles are a count: judged whole, when the box is left, Enter is pressed or a
-        // count is picked from the list, never a keystroke at a time (typing 10 passes 1).
-        if (i == 2) {
-            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { commitCycles(); });
-            EscapeRestores(combo->lineEdit(), [this] { return core().inputs().inf.cycles; });
-        } else {
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, run);
-        }
+        // Each text names an entry of the list: judged whole, when the box is left, Enter is
+        // pressed or an entry is picked, never a keystroke at a time (typing 10 passes 1, and
+        // a use type half typed names no row).
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { commitChoice(i); });
+        EscapeRestores(combo->lineEdit(), [this, i] { return choiceHeld(i); });
         connect(combo, &QComboBox::textActivated, this, run);
         m_cmbDinf[static_cast<std::size_t>(i)] = combo;
     }
@@ -155,21 +152,28 @@ void DoorEditor::Form_Load()
     update();
 }
 
-void DoorEditor::commitCycles()
+const QString& DoorEditor::choiceHeld(int index)
+{
+    const editors::openings::DoorInfInputs& inf = core().inputs().inf;
+    return index == 0 ? inf.useType : index == 1 ? inf.relief : inf.cycles;
+}
+
+void DoorEditor::commitChoice(int index)
 {
     // The list's completion writes into the box as it is typed in: what differs from the
-    // cycles held is the typing not taken yet.
-    QLineEdit* typed = m_cmbDinf[2]->lineEdit();
-    if (typed->text() == core().inputs().inf.cycles)
+    // text held is the typing not taken yet.
+    QLineEdit* typed = m_cmbDinf[static_cast<std::size_t>(index)]->lineEdit();
+    if (typed->text() == choiceHeld(index))
         return;
-    forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(2, typed->text()); });
+    forward(QStringLiteral("cmbDinf_Change()"), [&] { core().cmbDinf_Change(index, typed->text()); });
     refresh();
 }
 
 void DoorEditor::SaveNode()
 {
-    // The save holds the cycles the box shows: typing not yet taken is judged first.
-    commitCycles();
+    // The save holds the choices the boxes show: typing not yet taken is judged first.
+    for (int i = 0; i < 3; ++i)
+        commitChoice(i);
     FrameEditor::SaveNode();
 }
 

@@ -36,8 +36,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Hands the cycles typed and not taken yet to the editor.
-    void commitCycles();
+    // Hands the use type (0), relief factor (1) or cycles (2) typed and not taken yet to the
+    // editor.
+    void commitChoice(int index);
+    // The text the editor holds for that box.
+    const QString& choiceHeld(int index);
 
     DrillDownPicker* m_dd;
     QLabel* m_lblType;
