@@ -276,6 +276,7 @@ class TstEntryChecks : public QObject {
             systemDefault("Setup's default heating supply of 71, taken", 0, "71", ""),
             systemDefault("Setup's default motor rating below 0", 4, "-5",
                           "Motor Rating cannot be negative. Please enter 0 or more."),
+            systemDefault("Setup's default motor rating emptied", 4, "", "Motor Rating cannot be empty"),
             {"blower door C below 0",
              [this] { reachBlowerDoor(); }, numeric(ArrayName(QStringLiteral("fpBlowDoor"), 0)), "-2",
              "The flow coefficient C cannot be negative. Please enter 0 or more.", "1.5", [this] { return ivdValue("bdc"); },
@@ -376,15 +377,8 @@ class TstEntryChecks : public QObject {
              },
              numeric(ArrayName(QStringLiteral("calcInput"), 6)), "-1", "Code ACH cannot be negative. Please enter 0 or more.",
              "0.35", [this] { return ivdValue("codeach"); }, pane},
-            {"system motor rating below 0",
-             [this] {
-                 m_item = QStringLiteral("n1");
-                 open(m_item);
-                 click(ArrayName(QStringLiteral("optBlower"), 2));
-                 enter(ArrayName(QStringLiteral("cD1"), 4), QStringLiteral("0.25"));
-             },
-             numeric(ArrayName(QStringLiteral("cD1"), 4)), "-5", "Motor Rating cannot be negative. Please enter 0 or more.",
-             "0.25", stored("blowersize"), pane},
+            motorRating("system motor rating below 0", "-5", "Motor Rating cannot be negative. Please enter 0 or more."),
+            motorRating("system motor rating emptied", "", "Motor Rating cannot be empty"),
             skylightAngle("skylight angle below 0", "-10"),
             skylightAngle("skylight angle above 90", "100"),
             {"window sun screen at 0",
@@ -499,6 +493,7 @@ class TstEntryChecks : public QObject {
                    "The Cooling Supply Air Temperature (-500 \u00B0F) is below absolute zero (-459.67 \u00B0F)"),
             jobNumber("job number with an apostrophe", "X'Y", "Job Number cannot contain this symbol: ' (apostrophe)."),
             jobNumber("job number with a double quote", "12\"", "Job Number cannot contain this symbol: \" (double quote)."),
+            jobNumber("job number the working job's reserved name", "Working", "Job Number cannot be 'working'"),
             design("indoor winter below outdoor winter", 2, "20",
                    "The indoor winter design temperature (20) is below the outdoor winter design temperature (25.7)", "70",
                    "idesignwin"),
@@ -530,6 +525,24 @@ class TstEntryChecks : public QObject {
                    "The indoor summer design temperature (75) is above the outdoor summer design temperature (74)", "91.4",
                    "summeroutdoor"),
         };
+    }
+    // The system's motor rating with the motor data known, 0.25 given first, then the refused entry.
+    Case motorRating(const char* name, const char* typed, const char* message)
+    {
+        const QString box = ArrayName(QStringLiteral("cD1"), 4);
+        return {name,
+                [this, box] {
+                    m_item = QStringLiteral("n1");
+                    open(m_item);
+                    click(ArrayName(QStringLiteral("optBlower"), 2));
+                    enter(box, QStringLiteral("0.25"));
+                },
+                [this, box] { return control<NumericBox>(box)->editor(); },
+                typed,
+                message,
+                "0.25",
+                [this] { return rowValue(m_item, QStringLiteral("blowersize")); },
+                [this] { return paneLoads(); }};
     }
     // The skylight's tilt from the horizontal, 30 degrees given first, then the refused entry.
     Case skylightAngle(const char* name, const char* typed)

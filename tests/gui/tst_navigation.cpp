@@ -702,9 +702,14 @@ private slots:
         ctx().DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, Name) VALUES ('J0', 'Earlier')"));
         press(QStringLiteral("custinfo"));
         type(gui::ArrayName(QStringLiteral("txtcust"), 0), QStringLiteral("Acme Ltd"));
-        const QString number = path == QLatin1String("save with the reserved number") ? QStringLiteral("working") : QString();
-        if (!number.isEmpty())
-            typeJobNumber(number);
+        // The reserved number typed is refused as the box is left: the box keeps the number it
+        // held, none.
+        const QString number;
+        if (path == QLatin1String("save with the reserved number")) {
+            typeJobNumber(QStringLiteral("working"));
+            QVERIFY(ui().lastText().startsWith(QStringLiteral("Job Number cannot be 'working'")));
+            QCOMPARE(ctx().Customer.jobNumber, number);
+        }
         chooseOffice();
         ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0, Width = 20, Length = 30, Height = 9 "
                                              "WHERE job = 'working' AND Node = 5"));
@@ -1066,9 +1071,8 @@ private slots:
         QString expected;
         if (path.startsWith(QLatin1String("save"))) {
             trigger("mnuFileSave");
-            expected = path.endsWith(QLatin1String("number")) && path.contains(QLatin1String("reserved"))
-                           ? QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.")
-                           : QStringLiteral("You must enter a job number before saving!");
+            // The reserved number was refused as its box was left, which kept none.
+            expected = QStringLiteral("You must enter a job number before saving!");
         } else if (path.startsWith(QLatin1String("exit"))) {
             ui().answer(MsgAnswer::Yes);
             QVERIFY(!m_window->close());

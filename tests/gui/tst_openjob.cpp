@@ -136,6 +136,69 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    // Delete pressed from the keyboard and its question answered either way, a Return more (as
+    // one meant for the message that closed) never asks to delete again: the keyboard has left
+    // the Delete button. Yes deletes J1, and the Return then opens the job highlighted in its
+    // place; No keeps J1, highlighted, and the Return opens it.
+    void returnAfterADeleteStartsNoOtherDeletion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Yes") << int(MsgAnswer::Yes) << QStringList{QStringLiteral("J3"), QStringLiteral("J2")} << QStringLiteral("J2");
+        QTest::newRow("No") << int(MsgAnswer::No)
+                            << QStringList{QStringLiteral("J3"), QStringLiteral("J1"), QStringLiteral("J2")} << QStringLiteral("J1");
+    }
+    void returnAfterADeleteStartsNoOtherDeletion()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, left);
+        QFETCH(QString, opened);
+        OpenJobDialog dialog(*m_ctx);
+        ombrelta::testing::showActive(&dialog);
+        QSignalSpy chosen(&dialog, &OpenJobDialog::jobChosen);
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        const QList<QTableWidgetItem*> found = grid->findItems(QStringLiteral("J1"), Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(found.first()).center());
+        // From the list: Tab to Open, Tab to Delete, Return presses it.
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* remove = dialog.findChild<QPushButton*>(ArrayName(QStringLiteral("vaOpen"), 3));
+        QCOMPARE(QApplication::focusWidget(), remove);
+        m_ui->answer(MsgAnswer(answer));
+        QTest::keyClick(remove, Qt::Key_Return);
+        QCOMPARE(m_ui->shown.front().text, QStringLiteral("Are you sure you want to delete job J1?"));
+        QCOMPARE(listed(dialog), left);
+        const std::size_t told = m_ui->shown.size();
+        QVERIFY(QApplication::focusWidget() != remove);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_ui->shown.size(), told);
+        QCOMPARE(listed(dialog), left);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().at(0).toString(), opened);
+    }
+
+    // The last job deleted, the keyboard goes to the search box, where Return searches.
+    void returnAfterTheLastJobIsDeletedSearches()
+    {
+        m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job IN ('J2', 'J3')"));
+        OpenJobDialog dialog(*m_ctx);
+        ombrelta::testing::showActive(&dialog);
+        QCOMPARE(listed(dialog), QStringList{QStringLiteral("J1")});
+        selectJob(dialog, QStringLiteral("J1"));
+        auto* remove = dialog.findChild<QPushButton*>(ArrayName(QStringLiteral("vaOpen"), 3));
+        remove->setFocus();
+        m_ui->answer(MsgAnswer::Yes);
+        QTest::keyClick(remove, Qt::Key_Return);
+        QCOMPARE(m_ui->lastText(), QStringLiteral("Deleted job."));
+        const std::size_t told = m_ui->shown.size();
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>(QStringLiteral("txtSrch")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_ui->shown.size(), told);
+        QVERIFY(dialog.isVisible());
+    }
+
     void openHandsOnTheJobNumber()
     {
         OpenJobDialog dialog(*m_ctx);

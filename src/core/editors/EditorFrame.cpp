@@ -229,6 +229,11 @@ RatingRange NfrcRange(NfrcRating rating)
     return FromZero();
 }
 
+QVariant BoxNumber(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text));
+}
+
 bool RefuseRating(AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range)
 {
     if (ctx.LoadingFlag || ctx.EditorBusyFlag || text.trimmed().isEmpty())

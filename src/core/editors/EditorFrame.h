@@ -72,6 +72,11 @@ RatingRange NfrcRange(NfrcRating rating);
 // An empty box passes, and so does what code fills in while LoadingFlag or EditorBusyFlag is set.
 bool RefuseRating(store::AppContext& ctx, const QString& subject, const QString& text, const RatingRange& range);
 
+// A box's text as it is stored where an empty box means the figure was not given: Null for
+// blanks alone (no number, so that the box opens empty again and the job check lists it as
+// missing where it counts), else the number Val reads. The loads read Null as they read 0.
+QVariant BoxNumber(const QString& text);
+
 // No building has a length, width or height beyond this many feet: a whole campus is smaller,
 // and within it every area, volume and load the calculations form stays far inside the
 // digits they round in.

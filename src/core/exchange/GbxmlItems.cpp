@@ -381,7 +381,8 @@ ItemColumns ItemDefaults::ceilingColumns(const PlannedSurface& surface)
     const auto [length, width] = RoundedSizes(surface.shape.width, surface.shape.height);
     ItemColumns c = constructionColumns(constructionFor(surface.kind, surface.source->constructionRef));
     c += ItemColumns{{QStringLiteral("Length"), length},         {QStringLiteral("Width"), width},
-                     {QStringLiteral("rise"), 0},                     {QStringLiteral("Run"), 0},
+                     // No slope given, as an editor's empty rise and run boxes store it.
+                     {QStringLiteral("rise"), QVariant()},            {QStringLiteral("Run"), QVariant()},
                      {QStringLiteral("HTGuValue"), 0},                {QStringLiteral("CLGHTM"), 0},
                      {QStringLiteral("partstd"), -999},               {QStringLiteral("partwtd"), -999}};
     return c;
@@ -474,8 +475,9 @@ ItemColumns ItemDefaults::skylightColumns(const PlannedOpening& opening)
             {QStringLiteral("Width"), w},              {QStringLiteral("Height"), h},
             {QStringLiteral("Angle"), RoundTo(opening.slope, 1)},
             {QStringLiteral("SHGC"), 0},               {QStringLiteral("isNFRC"), 0},
-            {QStringLiteral("skycurbsa"), 0},          {QStringLiteral("skycurbrvalue"), 0},
-            {QStringLiteral("skylightheight"), 0},     {QStringLiteral("skylightrvalue"), 0},
+            // No curb or shaft figures given, as the editor's empty boxes store them.
+            {QStringLiteral("skycurbsa"), QVariant()}, {QStringLiteral("skycurbrvalue"), QVariant()},
+            {QStringLiteral("skylightheight"), QVariant()}, {QStringLiteral("skylightrvalue"), QVariant()},
             {QStringLiteral("windconstruction"), QStringLiteral("medium")},
             {QStringLiteral("skyknownsa"), 0},         {QStringLiteral("skyhaslight"), 0},
             {QStringLiteral("skycurbconst"), m_curbConstruction},

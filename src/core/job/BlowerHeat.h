@@ -12,4 +12,10 @@ namespace ombrelta::editors::job {
 // any other mode.
 std::optional<double> BlowerHeat(int mode, double rating, const QString& units);
 
+// The judge of a typed motor rating, the system editor's and the defaults tab's alike: the box
+// takes it only while the motor data counts, and the blower heat is worked out from it, so an
+// emptied box is no rating (it would pass for a motor of 0 and no blower heat) and is refused,
+// as a negative rating is. Empty when taken.
+QString MotorRatingRefusal(const QString& typed);
+
 }  // namespace ombrelta::editors::job

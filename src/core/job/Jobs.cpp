@@ -670,7 +670,7 @@ bool JobFileWritable(AppContext& ctx, const QString& refused)
 
 bool JobNumberRefused(const QString& number)
 {
-    return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"'));
+    return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"')) || isWorking(number);
 }
 
 QString TypedJobNumber(const QString& typed)
@@ -678,8 +678,11 @@ QString TypedJobNumber(const QString& typed)
     return typed.trimmed();
 }
 
-QString JobNumberSymbolMessage(const QString& number)
+QString JobNumberRefusal(const QString& number)
 {
+    if (isWorking(number))
+        return QStringLiteral("Job Number cannot be 'working', in any letter case: the program keeps that name for the job "
+                              "being worked on. Please enter another job number.");
     for (const QChar c : number) {
         if (c == QLatin1Char('\''))
             return QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe).");
@@ -703,7 +706,7 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         // be left yet (a room short of a dimension, a new wall without its direction) refuses
         // first and stays in front: the customer editor over it could never be left for it,
         // as every way back refuses while its entry is outstanding.
-        if ((job.isEmpty() || isWorking(job) || JobNumberRefused(job)) && CheckRequiredEntry(ctx))
+        if ((job.isEmpty() || JobNumberRefused(job)) && CheckRequiredEntry(ctx))
             return;
         // An item editor in front keeps what it holds before a refused number brings the
         // customer editor forward over it; the customer editor stays in front and is saved
@@ -711,11 +714,8 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         const ActiveFormKind inFront = ctx.shell().ActiveForm().kind;
         if (inFront == ActiveFormKind::ItemEditor)
             ctx.shell().SaveActiveEditor();
-        if (job.isEmpty() || isWorking(job)) {
-            tell(ctx,
-                 job.isEmpty() ? QStringLiteral("You must enter a job number before saving!")
-                               : QStringLiteral("You cannot use the job number 'working'. It is reserved in the program."),
-                 MsgIcon::Exclamation);
+        if (job.isEmpty()) {
+            tell(ctx, QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation);
             ctx.shell().ShowCustomerEditor(true);
             return;
         }
@@ -725,7 +725,7 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         // refuse.
         if (JobNumberRefused(job)) {
             setJobNumberBox(ctx, ctx.Customer.jobNumberTaken);
-            tell(ctx, JobNumberSymbolMessage(job), MsgIcon::None);
+            tell(ctx, JobNumberRefusal(job), MsgIcon::None);
             ctx.shell().ShowCustomerEditor(true);
             return;
         }

@@ -53,19 +53,21 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 // message that says what cannot be done (`refused`, as "The job cannot be saved") and why.
 bool JobFileWritable(AppContext& ctx, const QString& refused);
 
-// A job number holds no apostrophe and no double quote. The refusal of one that does,
-// "Job Number cannot contain this symbol: ...", naming the first such symbol, is the customer
-// editor's when its box is left or saved and the save's when the box was not left first; the
-// box then shows again the number it held (CustomerBoxes::jobNumberTaken).
+// A job number holds no apostrophe and no double quote, and is not the working job's reserved
+// name ("working" in any letter case). The refusal of one that is refused ("Job Number cannot
+// contain this symbol: ...", naming the first such symbol, or the reserved name's message) is
+// the customer editor's when its box is left, saved or filled from a consultant file, and the
+// save's when the box was not left first; the box then shows again the number it held
+// (CustomerBoxes::jobNumberTaken).
 bool JobNumberRefused(const QString& number);
-QString JobNumberSymbolMessage(const QString& number);
+QString JobNumberRefusal(const QString& number);
 // The job number a typed text names: the text without the blanks around it, which no list of
 // saved jobs would tell apart ("B7" and " B7" are one job). Blanks alone name none.
 QString TypedJobNumber(const QString& typed);
 
 // The Save command: copies the working job under the number in the job number box, after
-// asking before it replaces a saved job. Refuses an empty number and "working", and anything
-// while the job file is read-only (JobFileWritable). A number JobNumberRefused is refused as
+// asking before it replaces a saved job. Refuses an empty number, and anything while the job
+// file is read-only (JobFileWritable). A number JobNumberRefused ("working" included) is refused as
 // the customer editor refuses it: the box given back the number it held and the focus, the
 // message, nothing saved. The earlier rows of that number are
 // replaced only when the whole copy succeeds. True when saved. A big job's save shows its

@@ -196,8 +196,8 @@ QString SystemDefaultRefusal(store::AppContext& ctx, int index, const QString& t
     if (index == kHeatingSupplyBox || index == kCoolingSupplyBox)
         return store::SupplyEntryRefusal(index == kHeatingSupplyBox ? store::SupplyAir::Heating : store::SupplyAir::Cooling, text,
                                          store::DefaultIndoorDesign(ctx));
-    if (index == kMotorRatingBox && Val(text) < 0)
-        return store::NegativeMessage(QStringLiteral("Motor Rating"));
+    if (index == kMotorRatingBox)
+        return editors::job::MotorRatingRefusal(text);
     return QString();
 }
 

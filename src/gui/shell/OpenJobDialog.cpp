@@ -181,15 +181,23 @@ void OpenJobDialog::deleteCurrent()
     const QString job = currentJob();
     if (!store::JobFileWritable(m_ctx, QStringLiteral("Job ") + job + QStringLiteral(" cannot be deleted")))
         return;
-    if (m_ctx.ui().message(QStringLiteral("Are you sure you want to delete job ") + job + QStringLiteral("?"),
-                           store::MsgIcon::Question, store::MsgButtons::YesNo) != store::MsgAnswer::Yes)
-        return;
-    store::trap(m_ctx, kForm, QStringLiteral("vaOpen_Click()"), [&] {
-        if (!shell::DeleteJob(m_ctx.DbLoadData, job))
-            return;
-        m_grid->removeRow(row);
-        m_ctx.ui().message(QStringLiteral("Deleted job."), store::MsgIcon::Information);
-    });
+    const bool confirmed = m_ctx.ui().message(QStringLiteral("Are you sure you want to delete job ") + job + QStringLiteral("?"),
+                                              store::MsgIcon::Question, store::MsgButtons::YesNo)
+                           == store::MsgAnswer::Yes;
+    if (confirmed) {
+        store::trap(m_ctx, kForm, QStringLiteral("vaOpen_Click()"), [&] {
+            if (!shell::DeleteJob(m_ctx.DbLoadData, job))
+                return;
+            m_grid->removeRow(row);
+            m_ctx.ui().message(QStringLiteral("Deleted job."), store::MsgIcon::Information);
+        });
+    }
+    // The question answered, the keyboard leaves the Delete button: a Return more (one meant for
+    // the message just closed) would otherwise press it again and ask to delete the next job,
+    // with Yes to take. The list takes it, where Return opens; the search box when the list is
+    // empty. Given while the message still has the keyboard, the focus is the dialog's own
+    // once it is active again.
+    (m_grid->rowCount() > 0 ? static_cast<QWidget*>(m_grid) : m_search)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace ombrelta::gui

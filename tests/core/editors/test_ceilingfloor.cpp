@@ -203,6 +203,33 @@ TEST_F(CeilingFixture, DimensionsSlopeAndSkylightsThroughTheEditor)
     EXPECT_EQ(in().net, QStringLiteral("115.5"));
 }
 
+// A size, rise or run emptied is none given, never one of 0: the row keeps no value and the
+// box opens empty again, where the job check says the size is not specified.
+TEST_F(CeilingFixture, AnEmptiedSizeOpensEmptyAgain)
+{
+    const QString key = add(store::AddCeiling);
+    editor->pickerChanged(PickerState{0, firstId(QStringLiteral("ceilings")), QString()});
+    const struct {
+        int box;
+        const char* column;
+        QString CeilingEditor::Inputs::*shown;
+    } cases[] = {{0, "Length", &CeilingEditor::Inputs::width},
+                 {1, "Width", &CeilingEditor::Inputs::length},
+                 {2, "rise", &CeilingEditor::Inputs::rise},
+                 {3, "Run", &CeilingEditor::Inputs::run}};
+    for (const auto& c : cases)
+        editor->fpDS4_Change(c.box, QStringLiteral("12"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        editor->fpDS4_Change(c.box, QString());
+        EXPECT_TRUE(value(key, QString::fromLatin1(c.column)).isNull());
+        open(key);
+        EXPECT_EQ(in().*c.shown, QString());
+        editor->fpDS4_Change(c.box, QStringLiteral("12"));
+        EXPECT_EQ(value(key, QString::fromLatin1(c.column)).toDouble(), 12);
+    }
+}
+
 TEST_F(CeilingFixture, CoolingPerSquareFootOrTheStoredMultiplier)
 {
     const QString key = add(store::AddCeiling);
@@ -396,6 +423,28 @@ TEST_F(FloorFixture, EveryInputSavesLooksUpAndRecalculates)
         EXPECT_TRUE(calculated(key));
     }
     EXPECT_EQ(value(key, QStringLiteral("floortype")).toString(), QStringLiteral("Radiant"));
+}
+
+// A length or width emptied is none given, never one of 0: the row keeps no value and the box
+// opens empty again.
+TEST_F(FloorFixture, AnEmptiedSizeOpensEmptyAgain)
+{
+    const QString key = add(store::AddFloor);
+    editor->pickerChanged(PickerState{0, firstId(QStringLiteral("floors")), QString()});
+    const struct {
+        int box;
+        const char* column;
+        QString FloorEditor::Inputs::*shown;
+    } cases[] = {{0, "Length", &FloorEditor::Inputs::length}, {1, "Width", &FloorEditor::Inputs::width}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        editor->fpDS3_Change(c.box, QStringLiteral("9"));
+        EXPECT_EQ(value(key, QString::fromLatin1(c.column)).toDouble(), 9);
+        editor->fpDS3_Change(c.box, QString());
+        EXPECT_TRUE(value(key, QString::fromLatin1(c.column)).isNull());
+        open(key);
+        EXPECT_EQ(editor->inputs().*c.shown, QString());
+    }
 }
 
 // A floor's length (or exposed perimeter) and width are never negative; its Clg HTM box shows

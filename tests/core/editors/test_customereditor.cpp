@@ -387,11 +387,15 @@ TEST_F(CustomerFixture, LoadingMarksTheJobOnceAndOnlyForAChangedTemperature)
               onePass);
 }
 
-// A job number with a quote is refused on every path into the box (leaving it, the editor's
-// save with the box not left, the import of the consultant file): the message names the
-// symbol, the box and the stored row keep the number taken before, B7.
-TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefusedAndTheBoxKeepsItsNumber)
+// A job number with a quote, or the working job's reserved name in any letter case, is refused
+// on every path into the box (leaving it, the editor's save with the box not left, the import
+// of the consultant file): the message names the box and the symbol or the name, the box and
+// the stored row keep the number taken before, B7, so that a job resumed after an abnormal end
+// still has its number. A number that merely begins with the name is a number.
+TEST_F(CustomerFixture, QuotedOrReservedJobNumberIsRefusedAndTheBoxKeepsItsNumber)
 {
+    const char* reserved = "Job Number cannot be 'working', in any letter case: the program keeps that name for the job "
+                           "being worked on. Please enter another job number.";
     struct Path {
         const char* name;
         std::function<bool(const QString&)> enter;  // true when refused
@@ -423,7 +427,10 @@ TEST_F(CustomerFixture, JobNumberWithAQuoteIsRefusedAndTheBoxKeepsItsNumber)
     const std::pair<const char*, const char*> numbers[] = {
         {"A'7", "Job Number cannot contain this symbol: ' (apostrophe)."},
         {"A\"7", "Job Number cannot contain this symbol: \" (double quote)."},
+        {"working", reserved},
+        {" WorKing ", reserved},
         {"A7", nullptr},
+        {"working2", nullptr},
     };
     for (const Path& path : paths) {
         for (const auto& [number, message] : numbers) {

@@ -110,6 +110,27 @@ TEST_F(SystemFixture, BlowerHeatOfEachMode)
     }
 }
 
+// With the motor data known, an emptied Motor Rating is no motor of 0 W: it is refused naming
+// the box, and the rating, the blower heat and the loads stay those of the 0.25 kW given; a
+// negative one likewise.
+TEST_F(SystemFixture, AnEmptiedOrNegativeMotorRatingIsRefused)
+{
+    open();
+    editor->optBlower_Click(2);
+    editor->cD1_Change(4, QStringLiteral("0.25"));
+    editor->Combo2_Change(QStringLiteral("Kilowatts"));
+    for (const char* typed : {"", "  ", "-1"}) {
+        SCOPED_TRACE(typed);
+        ui.shown.clear();
+        editor->cD1_Change(4, QString::fromLatin1(typed));
+        ASSERT_EQ(ui.shown.size(), 1U);
+        EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Motor Rating cannot be"))) << ui.lastText().toStdString();
+        EXPECT_EQ(in().rating, QStringLiteral("0.25"));
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("n1"), QStringLiteral("blowerheat")).toDouble(), 853.25);
+        EXPECT_EQ(lastSens(), 853);
+    }
+}
+
 // A saved system opens with its motor as stored, whatever the blower mode, and the opening's
 // save keeps it; a unit off the list becomes 500 Watts where the rating counts, and an empty
 // box in Watts where it does not (the defaults of the first two modes store no motor).

@@ -55,6 +55,27 @@ TEST_F(WallFixture, AreasShownUnroundedAndStoredRounded)
     EXPECT_EQ(value(key, QStringLiteral("netarea")).toDouble(), 0);
 }
 
+// A length or height emptied is none given, never one of 0: the row keeps no value and the box
+// opens empty again, where the job check says the size is not specified.
+TEST_F(WallFixture, AnEmptiedSizeOpensEmptyAgain)
+{
+    const QString key = wall(0, "20", "8");
+    const struct {
+        int box;
+        const char* column;
+        QString WallEditor::Inputs::*shown;
+    } cases[] = {{0, "Length", &WallEditor::Inputs::length}, {1, "Height", &WallEditor::Inputs::height}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        editor->fpDS3_Change(c.box, QString());
+        EXPECT_TRUE(value(key, QString::fromLatin1(c.column)).isNull());
+        open(key);
+        EXPECT_EQ(in().*c.shown, QString());
+        editor->fpDS3_Change(c.box, QStringLiteral("10"));
+        EXPECT_EQ(value(key, QString::fromLatin1(c.column)).toDouble(), 10);
+    }
+}
+
 TEST_F(WallFixture, CoolingPerSquareFootFollowsEveryCalculation)
 {
     struct Case {

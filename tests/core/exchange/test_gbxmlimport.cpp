@@ -917,6 +917,7 @@ TEST_F(GbxmlImport, TheShoeboxByImportAndByHandHoldTheSameRows)
     skylight.dd_Selected(chosen[QStringLiteral("skylight")].first, chosen[QStringLiteral("skylight")].second, 0);
     skylight.fpDS3_Change(0, QStringLiteral("4"));
     skylight.fpDS3_Change(1, QStringLiteral("4"));
+    skylight.fpdsinput_Change(2, QStringLiteral("0"));  // the flat roof's, as the file gives it
     addUnder(roomKey, store::AddFloor);
     floor.pickerChanged(pick("floor"));
     floor.fpDS3_Change(0, QStringLiteral("100"));

@@ -132,9 +132,10 @@ struct JobFixture : TreeFixture {
 
 }  // namespace
 
-// A number with a quote is refused as the customer editor refuses it when its box is left:
-// the box given back the number it held, B7 (before the message, so that leaving the box then
-// finds nothing to refuse), and the focus, no icon; the message names the symbol.
+// A number with a quote, or the working job's reserved name in any letter case, is refused as
+// the customer editor refuses it when its box is left: the box given back the number it held,
+// B7 (before the message, so that leaving the box then finds nothing to refuse), and the
+// focus, no icon; the message names the symbol or the reserved name.
 TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
 {
     struct Case {
@@ -142,13 +143,14 @@ TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
         QString message;
         MsgIcon icon;
     };
-    const QString reserved = QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.");
+    const QString reserved = QStringLiteral("Job Number cannot be 'working', in any letter case: the program keeps that "
+                                            "name for the job being worked on. Please enter another job number.");
     const QString quoted = QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe).");
     const Case cases[] = {
         {QString(), QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation},
-        {QStringLiteral("working"), reserved, MsgIcon::Exclamation},
-        {QStringLiteral("WORKING"), reserved, MsgIcon::Exclamation},
-        {QStringLiteral("Working"), reserved, MsgIcon::Exclamation},
+        {QStringLiteral("working"), reserved, MsgIcon::None},
+        {QStringLiteral("WORKING"), reserved, MsgIcon::None},
+        {QStringLiteral("Working"), reserved, MsgIcon::None},
         {QStringLiteral("O'Brien"), quoted, MsgIcon::None},
         {QStringLiteral("12\""), QStringLiteral("Job Number cannot contain this symbol: \" (double quote)."), MsgIcon::None},
     };
@@ -157,17 +159,17 @@ TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
         clearRecords();
         shell.inFront = {ActiveFormKind::ItemEditor, QStringLiteral("n5")};
         ctx.Customer.jobNumberTaken = QStringLiteral("B7");
-        const bool isQuoted = c.icon == MsgIcon::None;
+        const bool givenBack = c.icon == MsgIcon::None;
         EXPECT_FALSE(saveAs(c.job));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, c.message);
         EXPECT_EQ(ui.shown[0].icon, c.icon);
-        EXPECT_EQ(ctx.Customer.jobNumber, isQuoted ? QStringLiteral("B7") : c.job);
+        EXPECT_EQ(ctx.Customer.jobNumber, givenBack ? QStringLiteral("B7") : c.job);
         // The item editor in front keeps what it holds before the customer editor comes forward.
         const std::vector<QString> emptied{QStringLiteral("SaveActiveEditor"), QStringLiteral("JobNumberChanged B7"),
                                            QStringLiteral("ShowCustomerEditor focus")};
         const std::vector<QString> refused{QStringLiteral("SaveActiveEditor"), QStringLiteral("ShowCustomerEditor focus")};
-        EXPECT_EQ(shell.calls, isQuoted ? emptied : refused);
+        EXPECT_EQ(shell.calls, givenBack ? emptied : refused);
         EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job <> 'working'")).toInt(), 0);
         EXPECT_EQ(rowCount(), 6);
     }

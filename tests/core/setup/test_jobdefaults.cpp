@@ -339,6 +339,8 @@ TEST_F(Defaults, SupplyTemperaturesAndMotorRatingANewSystemCouldNotTakeAreRefuse
     const QString coolingWrongSide = QStringLiteral("The Cooling Supply Air Temperature (%1 \u00B0F) must be below the indoor "
                                                     "summer design temperature (75 \u00B0F): cooling air is supplied colder than "
                                                     "the room.");
+    const QString motorEmptied = QStringLiteral("Motor Rating cannot be empty while the motor data is known: the blower "
+                                                 "heat is worked out from it. Please enter the motor's rating, 0 or more.");
     const struct {
         int box;
         const char* typed;
@@ -353,6 +355,8 @@ TEST_F(Defaults, SupplyTemperaturesAndMotorRatingANewSystemCouldNotTakeAreRefuse
         {kCoolingSupplyBox, "75", coolingWrongSide.arg(75)},
         {kCoolingSupplyBox, "74", QString()},
         {kMotorRatingBox, "-5", QStringLiteral("Motor Rating cannot be negative. Please enter 0 or more.")},
+        {kMotorRatingBox, "", motorEmptied},
+        {kMotorRatingBox, " ", motorEmptied},
         {kMotorRatingBox, "0", QString()},
     };
     for (const auto& c : cases) {
@@ -377,7 +381,8 @@ TEST_F(Defaults, SupplyTemperaturesAndMotorRatingANewSystemCouldNotTakeAreRefuse
     editor.defaults.wallPrefixes[0] = QStringLiteral("Nord");
     for (const auto& [heating, shr, cooling, blower, rating, refused] :
          {std::tuple{"60", false, "55", 2, "500", true}, std::tuple{"120", false, "80", 2, "500", true},
-          std::tuple{"120", false, "55", 2, "-1", true}, std::tuple{"110", true, "80", 1, "-1", false}}) {
+          std::tuple{"120", false, "55", 2, "-1", true}, std::tuple{"120", false, "55", 2, "", true},
+          std::tuple{"110", true, "80", 1, "-1", false}}) {
         SCOPED_TRACE(std::string(heating) + " " + cooling + " " + rating);
         editor.defaults.heatingSupply = QString::fromLatin1(heating);
         editor.defaults.shrCooling = shr;

@@ -188,7 +188,8 @@ TEST_F(ShellRules, ExitQuestionAnswers)
         {MsgAnswer::Yes, QString(), QStringLiteral("stay"), true, true,
          {question, QStringLiteral("You must enter a job number before saving!")}},
         {MsgAnswer::Yes, QStringLiteral("working"), QStringLiteral("stay"), true, true,
-         {question, QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.")}},
+         {question, QStringLiteral("Job Number cannot be 'working', in any letter case: the program keeps that name for the "
+                                   "job being worked on. Please enter another job number.")}},
         {MsgAnswer::No, QStringLiteral("J-17"), QStringLiteral("exit"), false, false, {question}},
         {MsgAnswer::Cancel, QStringLiteral("J-17"), QStringLiteral("stay"), true, true, {question}},
     };

@@ -381,7 +381,7 @@ bool CustomerEditor::refuseJobNumber(QString number)
     // The number typed over is not lost: the box shows again the one it held.
     m_v.txtcust[kJobNumber] = m_ctx.Customer.jobNumberTaken;
     publish();
-    m_ctx.ui().message(JobNumberSymbolMessage(number), MsgIcon::None, MsgButtons::Ok, programTitle());
+    m_ctx.ui().message(JobNumberRefusal(number), MsgIcon::None, MsgButtons::Ok, programTitle());
     return true;
 }
 

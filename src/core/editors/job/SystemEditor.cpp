@@ -379,10 +379,18 @@ bool SystemEditor::refusedSupply(int index, const QString& text)
 void SystemEditor::cD1_Change(int index, const QString& text)
 {
     Inputs& in = m_in.shown;
-    // The blower's air flow and rating are never negative.
-    if ((index == 1 || index == 4) && refusedNegative(text)) {
+    // The blower's air flow is never negative; the motor rating is judged as the defaults tab
+    // judges it.
+    if (index == 1 && refusedNegative(text)) {
         notify();
         return;
+    }
+    if (index == 4 && !m_ctx.LoadingFlag && !m_ctx.EditorBusyFlag) {
+        if (const QString refusal = MotorRatingRefusal(text); !refusal.isEmpty()) {
+            refuse(refusal);
+            notify();
+            return;
+        }
     }
     // A cooling supply counts only while the SHR does not give the difference.
     if ((index == 0 || (index == 2 && !in.shr)) && refusedSupply(index, text)) {

@@ -146,10 +146,10 @@ void CeilingEditor::writeInputs(RowValues& values)
     values.append({QStringLiteral("DDIndex"), in.dd.mode});
     values.append({QStringLiteral("Type"), in.dd.key});
     values.append({QStringLiteral("Construction"), in.dd.path});
-    values.append({QStringLiteral("Length"), Val(in.width)});
-    values.append({QStringLiteral("Width"), Val(in.length)});
-    values.append({QStringLiteral("rise"), Val(in.rise)});
-    values.append({QStringLiteral("Run"), Val(in.run)});
+    values.append({QStringLiteral("Length"), BoxNumber(in.width)});
+    values.append({QStringLiteral("Width"), BoxNumber(in.length)});
+    values.append({QStringLiteral("rise"), BoxNumber(in.rise)});
+    values.append({QStringLiteral("Run"), BoxNumber(in.run)});
     values.append({QStringLiteral("HTGuValue"), Val(in.uValue)});
     values.append({QStringLiteral("CLGHTM"), Val(in.clgMult)});
     writePartition(values);

@@ -96,8 +96,8 @@ void FloorEditor::writeInputs(RowValues& values)
     const Inputs& in = m_in.shown;
     values.append({QStringLiteral("Type"), in.dd.key});
     values.append({QStringLiteral("Construction"), in.dd.path});
-    values.append({QStringLiteral("Length"), Val(in.length)});
-    values.append({QStringLiteral("Width"), Val(in.width)});
+    values.append({QStringLiteral("Length"), BoxNumber(in.length)});
+    values.append({QStringLiteral("Width"), BoxNumber(in.width)});
     values.append({QStringLiteral("HTGuValue"), Val(in.uValue)});
     values.append({QStringLiteral("CLGHTM"), Val(in.clgMult)});
     values.append({QStringLiteral("slab"), in.slab ? 1 : 0});

@@ -156,8 +156,8 @@ void WallEditor::writeInputs(RowValues& values)
     values.append({QStringLiteral("DDIndex"), in.dd.mode});
     values.append({QStringLiteral("Type"), in.dd.key});
     values.append({QStringLiteral("Construction"), in.dd.path});
-    values.append({QStringLiteral("Length"), length});
-    values.append({QStringLiteral("Height"), height});
+    values.append({QStringLiteral("Length"), BoxNumber(in.length)});
+    values.append({QStringLiteral("Height"), BoxNumber(in.height)});
     values.append({QStringLiteral("seswallarea"), height * length});
     values.append({QStringLiteral("netarea"), std::max(0.0, RoundTo(length * height - SumOpeningArea(m_ctx, QString::number(node)), 2))});
     values.append({QStringLiteral("Direction"), in.direction == NoDirection ? QVariant() : QVariant(in.direction)});

@@ -180,19 +180,21 @@ void SkylightEditor::writeInputs(RowValues& values)
     add("Construction", in.construction);
     add("Width", width);
     add("Height", length);
-    add("Angle", Val(in.fpdsinput[2]));
+    add("Angle", BoxNumber(in.fpdsinput[2]));
     add("NFRCuvalue", in.nfrcU);
     add("SHGC", in.shgc);
     add("isNFRC", in.nfrc);
     add("windconstruction", kWeights[std::clamp(in.weight, 0, 2)]);
     add("skyknownsa", in.curbKnown ? 1 : 0);
     add("skyhaslight", in.hasShaft ? 1 : 0);
+    // The curb's and the shaft's figures are not given while their boxes are empty: the loads
+    // leave them out, the job check lists the ones that count, and the boxes open empty again.
     add("skycurbconst", in.curbConst);
-    add("skycurbsa", Val(in.fpDS3[2]));
-    add("skycurbrvalue", Val(in.fpDS3[3]));
+    add("skycurbsa", BoxNumber(in.fpDS3[2]));
+    add("skycurbrvalue", BoxNumber(in.fpDS3[3]));
     add("SkylightConst", in.shaftConst);
-    add("skylightheight", Val(in.fpDS3[4]));
-    add("skylightrvalue", Val(in.fpDS3[5]));
+    add("skylightheight", BoxNumber(in.fpDS3[4]));
+    add("skylightrvalue", BoxNumber(in.fpDS3[5]));
     if (const int curb = GetCurbHeight(); curb > 0)
         add("CurbHeight", curb);
     if (in.direction >= 0 && in.direction <= 7)

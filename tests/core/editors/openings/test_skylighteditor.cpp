@@ -6,6 +6,7 @@
 #include "editors/EditorFixture.h"
 #include "editors/openings/SkylightEditor.h"
 #include "job/AddItems.h"
+#include "shell/JobCheck.h"
 
 namespace openings = ombrelta::editors::openings;
 namespace store = ombrelta::store;
@@ -59,6 +60,16 @@ struct SkylightFrame : ombrelta::testing::EditorFixture {
                             {ceiling.mid(1).toInt()});
     }
     bool ceilingFlagged() { return value(ceiling, QStringLiteral("reCalculate")).toBool(); }
+    // The skylight opened, 2 x 4, NFRC-rated with a U-value of 0.5 and an SHGC of 0.4.
+    void sizedAndRated()
+    {
+        skylight->LoadNode(key);
+        skylight->fpDS3_Change(0, QStringLiteral("2"));
+        skylight->fpDS3_Change(1, QStringLiteral("4"));
+        skylight->cdNFRC_Change(3, QStringLiteral("0.5"));
+        skylight->cdNFRC_Change(4, QStringLiteral("0.4"));
+        skylight->chkNFRC_Click(true);
+    }
 };
 
 TEST_F(SkylightFrame, OnlyAChangedSizeFlagsTheCeiling)
@@ -106,12 +117,7 @@ TEST_F(SkylightFrame, SpecifyRValueEnablesItsBoxAndAStoredValueWins)
 
 TEST_F(SkylightFrame, NfrcNeedsBothRatingsAndANumericAngle)
 {
-    skylight->LoadNode(key);
-    skylight->fpDS3_Change(0, QStringLiteral("2"));
-    skylight->fpDS3_Change(1, QStringLiteral("4"));
-    skylight->cdNFRC_Change(3, QStringLiteral("0.5"));
-    skylight->cdNFRC_Change(4, QStringLiteral("0.4"));
-    skylight->chkNFRC_Click(true);
+    sizedAndRated();
     EXPECT_EQ(skylight->inputs().lblType, QStringLiteral("NFRC Rated Fenestration"));
     EXPECT_FALSE(skylight->loadsValid());
     skylight->fpdsinput_Change(2, QStringLiteral("0"));
@@ -157,6 +163,60 @@ TEST_F(SkylightFrame, RatingsOutsideWhatTheyCanBeAreRefused)
         {3, "0", &curbR},        {3, "0.5", nullptr}, {3, "", nullptr},    {4, "0", &shaftR},   {4, "0.5", nullptr},
         {4, "", nullptr}};
     checkRatings(key, boxes, entries, [] {});
+}
+
+// A box of the skylight emptied is no figure given, never one of 0: the row keeps no value,
+// the box opens empty again (where a 0 would be refused if typed: an R-value of 0), and the
+// job check lists the ones that count as not specified. Each box is given a figure first.
+TEST_F(SkylightFrame, AnEmptiedBoxOpensEmptyAgainAndIsToldAsMissing)
+{
+    sizedAndRated();
+    skylight->Check1_Click(0, true);
+    skylight->Combo1_Change(0, SkylightEditor::SpecifyRValue());
+    skylight->Check1_Click(1, true);
+    skylight->Combo1_Change(1, SkylightEditor::SpecifyRValue());
+    const struct {
+        int box;  // of fpDS3, or -1 for the angle
+        const char* column;
+        const char* given;
+        const char* told;  // the job check's line, or none
+    } cases[] = {
+        {2, "skycurbsa", "3", "no curb surface area specifed"},
+        {3, "skycurbrvalue", "5", "no curb R-Value specified"},
+        {4, "skylightheight", "2", "no lightshaft height specified"},
+        {5, "skylightrvalue", "5", "no lightshaft R-Value specified"},
+        {-1, "Angle", "30", nullptr},
+    };
+    const auto enter = [&](int box, const QString& text) {
+        if (box < 0)
+            skylight->fpdsinput_Change(2, text);
+        else
+            skylight->fpDS3_Change(box, text);
+    };
+    const auto shown = [&](int box) { return box < 0 ? skylight->inputs().fpdsinput[2] : skylight->inputs().fpDS3[box]; };
+    const auto told = [&] {
+        const std::optional<QSqlRecord> row = ctx.DbLoadData.firstRecord(
+            QStringLiteral("SELECT * FROM Nodes WHERE job = 'working' AND Node = ?"), {key.mid(1).toInt()});
+        return row ? ombrelta::shell::MissingInputs(*row, false) : QStringList{QStringLiteral("no row")};
+    };
+    for (const auto& c : cases)
+        enter(c.box, QString::fromLatin1(c.given));
+    ASSERT_EQ(told(), QStringList());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        enter(c.box, QString::fromLatin1(c.given));
+        for (const char* emptied : {"", "  "}) {
+            ui.shown.clear();
+            enter(c.box, QString::fromLatin1(emptied));
+            EXPECT_TRUE(ui.shown.empty());
+            EXPECT_TRUE(value(key, QString::fromLatin1(c.column)).isNull()) << value(key, QString::fromLatin1(c.column)).toString().toStdString();
+            EXPECT_EQ(told(), c.told ? QStringList{QString::fromLatin1(c.told)} : QStringList());
+            skylight->LoadNode(key);
+            EXPECT_EQ(shown(c.box), QString());
+        }
+        enter(c.box, QString::fromLatin1(c.given));
+        EXPECT_EQ(value(key, QString::fromLatin1(c.column)).toDouble(), QString::fromLatin1(c.given).toDouble());
+    }
 }
 
 TEST_F(SkylightFrame, CurbHeightFollowsTheChosenOptionAndThePathIsTold)
