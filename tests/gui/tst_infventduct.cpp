@@ -358,7 +358,14 @@ private slots:
         QCOMPARE(qobject_cast<DrillDownPicker*>(inEditor(ArrayName(QStringLiteral("DuctDD"), 1)))->selpath(), kAttic);
         QCOMPARE(qobject_cast<NumericBox*>(inEditor(ArrayName(QStringLiteral("fpDuct"), 0)))->text(), QStringLiteral("250"));
         QCOMPARE(qobject_cast<NumericBox*>(inEditor(ArrayName(QStringLiteral("calcInput"), 13)))->text(), QStringLiteral("80"));
-        QVERIFY(m_data->ui.shown.empty());
+        // The fresh job's rooms have no floor area yet: the run chosen is told to count nothing,
+        // as information, once for each opening of the system's items, and nothing else is shown.
+        QVERIFY(!m_data->ui.shown.empty());
+        for (const auto& shown : m_data->ui.shown) {
+            QCOMPARE(shown.icon, ombrelta::store::MsgIcon::Information);
+            QVERIFY2(shown.text.contains(QStringLiteral("the duct runs SA1 have no duct loss or gain")), qPrintable(shown.text));
+        }
+        QVERIFY(m_data->ui.shown.size() <= 3);
     }
 
     // Opened after a report, the duct item shows at once every run's loads, those the report's

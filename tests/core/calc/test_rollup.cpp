@@ -5,10 +5,12 @@
 #include <tuple>
 #include <vector>
 
+#include <QFile>
 #include <QSqlRecord>
 
 #include "calc/jobrows/AreaSums.h"
 #include "calc/elements/Humidification.h"
+#include "calc/common/Notices.h"
 #include "calc/common/RowQueries.h"
 #include "calc/jobrows/LoadFamilies.h"
 #include "calc/rollup/Rollup.h"
@@ -97,6 +99,30 @@ struct SystemFixture : RollupFixture {
 };
 
 }  // namespace
+
+// What a run finds about the building is told when the outermost run ends, each fact once, in
+// one information box, and never logged as an error; outside a run it is told at once.
+TEST_F(RollupFixture, ARunTellsEachFactAboutTheBuildingOnceInOneBox)
+{
+    {
+        NoticeRun outer(ctx, QStringLiteral("modMain"), QStringLiteral("RollUpAllSystems()"));
+        TellInformation(ctx, QStringLiteral("System A has no floor area."));
+        {
+            NoticeRun inner(ctx, QStringLiteral("modMain"), QStringLiteral("CalcNode()"));
+            TellInformation(ctx, QStringLiteral("System A has no floor area."));
+            TellInformation(ctx, QStringLiteral("System B has no floor area."));
+        }
+        EXPECT_TRUE(ui.shown.empty());
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, ombrelta::store::MsgIcon::Information);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("System A has no floor area.\n\nSystem B has no floor area."));
+    TellInformation(ctx, QStringLiteral("System C has no floor area."));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, QStringLiteral("System C has no floor area."));
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_FALSE(QFile::exists(ctx.dataPath(QStringLiteral("error.log"))));
+}
 
 TEST_F(SystemFixture, FullModeAddsOwnVentilationAndDuctRunsAndSharesThemAmongTheRooms)
 {

@@ -261,6 +261,17 @@ TEST_F(DuctJobFixture, OpenedBeforeARollUpTheFactorsAreThoseItApplies)
         EXPECT_EQ(again.result(0), frame.result(0));
         EXPECT_EQ(again.result(4), frame.result(4));
     }
+    // What the roll-up's steps write while the frame opens (the infiltration record, worked
+    // out afresh) is undone.
+    {
+        const ombrelta::calc::rollup::ScopedInfiltrationStep writes{[](ombrelta::store::AppContext& c, const QString&) {
+            c.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET HeatLoad = 999 WHERE job = 'working' AND Node = 2"));
+        }};
+        const double before = number(2, "HeatLoad");
+        DuctFrame frame(ctx);
+        frame.LoadNode(QStringLiteral("n2"));
+        EXPECT_DOUBLE_EQ(number(2, "HeatLoad"), before);
+    }
     // Left open while a gain is added and the system is rolled up (elsewhere, or by Preview),
     // the frame takes the sums that roll-up stored, not those it worked out on opening.
     for (const bool preview : {false, true}) {

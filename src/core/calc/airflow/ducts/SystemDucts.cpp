@@ -192,8 +192,6 @@ QStringList UnsizedDuctRuns(AppContext& ctx, qint32 infItem)
     if (!record)
         return {};
     DuctRunSet runs = ReadDuctRuns(record);
-    if (std::none_of(runs.begin(), runs.end(), [](const DuctRunInput& run) { return !run.ducttype.isEmpty(); }))
-        return {};
     LevelAreas heated{};
     LevelAreas cooled{};
     systemLevelAreas(ctx, QString::number(infItem), heated, cooled);
