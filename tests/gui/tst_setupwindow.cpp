@@ -231,6 +231,40 @@ private slots:
         QCOMPARE(ctx().DuctSettings[13], QStringLiteral("7"));
     }
 
+    // A velocity or CFM box refuses 0, a negative number and an emptied box by its name, and
+    // shows again what the sizing uses.
+    void aDuctFigureThatSizesNoDuctIsRefusedAndTheBoxKeepsItsValue()
+    {
+        showTab(2);
+        const struct {
+            int index;
+            const char* option;
+            const char* typed;
+            const char* kept;
+            const char* told;
+        } cases[] = {
+            {4, "TargetSaMainVel", "0", "700", "Target Velocity (Supply Side, System and Zones) must be a number above 0"},
+            {6, "CFMperRun", "-5", "110", "CFM per Runout must be a number above 0"},
+            {12, "TargetRaRoomVel", "", "500", "Target Velocity (Return Side, Runouts) cannot be empty"},
+        };
+        for (const auto& c : cases) {
+            const std::size_t before = ui().shown.size();
+            NumericBox* target = box("fpDuct", c.index);
+            if (*c.typed) {
+                typeInto(target, QString::fromLatin1(c.typed));
+            } else {
+                target->editor()->setFocus();
+                target->editor()->selectAll();
+                QTest::keyClick(target->editor(), Qt::Key_Backspace);
+                QTest::keyClick(target->editor(), Qt::Key_Return);
+            }
+            QVERIFY2(ui().shown.size() == before + 1, c.option);
+            QVERIFY2(ui().shown.back().text.startsWith(QString::fromLatin1(c.told)), qPrintable(ui().shown.back().text));
+            QCOMPARE(box("fpDuct", c.index)->text(), QString::fromLatin1(c.kept));
+            QCOMPARE(option(c.option).toString(), QString::fromLatin1(c.kept));
+        }
+    }
+
     // Schedule# 5, typed into a description box that shows "No Current Record", with a start of
     // 10 x 10 and a maximum of 4 x 4: refused, nothing stored; once the maximum is 20 x 40 the
     // schedule is added with the description as typed.
