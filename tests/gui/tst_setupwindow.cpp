@@ -94,9 +94,9 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, (QStringList{QStringLiteral("&Company Information"), QStringLiteral("City Data"),
-                                        QStringLiteral("Duct Sizing"), QStringLiteral("Names"),
-                                        QStringLiteral("Defaults - Other"), QStringLiteral("Defaults - System")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("&Company Information"), QStringLiteral("C&ity Data"),
+                                        QStringLiteral("Duct Si&zing"), QStringLiteral("Nam&es"),
+                                        QStringLiteral("Defaults - O&ther"), QStringLiteral("Defaults - S&ystem")}));
         QCOMPARE(find<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0))->text(), QStringLiteral("Tavik Air"));
         QCOMPARE(ctx().CompanyName, QStringLiteral("Tavik Air"));
         // The delivered defaults: 3:00 PM, motor data not known, supply temperatures 120 and 55.
