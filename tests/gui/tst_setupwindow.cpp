@@ -94,9 +94,9 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, (QStringList{QStringLiteral("&Company Information"), QStringLiteral("City Data"),
-                                        QStringLiteral("Duct Sizing"), QStringLiteral("Names"),
-                                        QStringLiteral("Defaults - Other"), QStringLiteral("Defaults - System")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("&Company Information"), QStringLiteral("C&ity Data"),
+                                        QStringLiteral("Duct Si&zing"), QStringLiteral("Nam&es"),
+                                        QStringLiteral("Defaults - O&ther"), QStringLiteral("Defaults - S&ystem")}));
         QCOMPARE(find<QLineEdit>(ArrayName(QStringLiteral("txtcust"), 0))->text(), QStringLiteral("Tavik Air"));
         QCOMPARE(ctx().CompanyName, QStringLiteral("Tavik Air"));
         // The delivered defaults: 3:00 PM, motor data not known, supply temperatures 120 and 55.
@@ -229,6 +229,40 @@ private slots:
         typeInto(box("fpdsduct", 11), QStringLiteral("7"));
         QCOMPARE(option("RoomSaSch").toString(), QStringLiteral("7"));
         QCOMPARE(ctx().DuctSettings[13], QStringLiteral("7"));
+    }
+
+    // A velocity or CFM box refuses 0, a negative number and an emptied box by its name, and
+    // shows again what the sizing uses.
+    void aDuctFigureThatSizesNoDuctIsRefusedAndTheBoxKeepsItsValue()
+    {
+        showTab(2);
+        const struct {
+            int index;
+            const char* option;
+            const char* typed;
+            const char* kept;
+            const char* told;
+        } cases[] = {
+            {4, "TargetSaMainVel", "0", "700", "Target Velocity (Supply Side, System and Zones) must be a number above 0"},
+            {6, "CFMperRun", "-5", "110", "CFM per Runout must be a number above 0"},
+            {12, "TargetRaRoomVel", "", "500", "Target Velocity (Return Side, Runouts) cannot be empty"},
+        };
+        for (const auto& c : cases) {
+            const std::size_t before = ui().shown.size();
+            NumericBox* target = box("fpDuct", c.index);
+            if (*c.typed) {
+                typeInto(target, QString::fromLatin1(c.typed));
+            } else {
+                target->editor()->setFocus();
+                target->editor()->selectAll();
+                QTest::keyClick(target->editor(), Qt::Key_Backspace);
+                QTest::keyClick(target->editor(), Qt::Key_Return);
+            }
+            QVERIFY2(ui().shown.size() == before + 1, c.option);
+            QVERIFY2(ui().shown.back().text.startsWith(QString::fromLatin1(c.told)), qPrintable(ui().shown.back().text));
+            QCOMPARE(box("fpDuct", c.index)->text(), QString::fromLatin1(c.kept));
+            QCOMPARE(option(c.option).toString(), QString::fromLatin1(c.kept));
+        }
     }
 
     // Schedule# 5, typed into a description box that shows "No Current Record", with a start of

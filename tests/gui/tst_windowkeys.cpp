@@ -522,48 +522,98 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // Each button's access letter is its own in the window (the menu bar's letters counted
-        // too), and Alt with it presses that button alone. In the windows listed here every
-        // push button with a word on it has one.
-        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview")};
+        // Each button's and each tab's access letter is its own in the window (the menu bar's
+        // letters counted too), and Alt with it presses that button alone or shows that tab. In
+        // the windows listed here every push button and every tab with a word on it has one.
+        // Every page of every tab bar is shown in turn, so that each page's buttons are held.
+        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview"),
+                                          QStringLiteral("backup"),          QStringLiteral("restore"),
+                                          QStringLiteral("batch change"),    QStringLiteral("rotation"),
+                                          QStringLiteral("main window, setup")};
+        static const QRegularExpression worded(QStringLiteral("[A-Za-z]"));
         open(window, [&](QWidget& w) {
-            std::map<int, QString> letters;
-            if (auto* main = qobject_cast<QMainWindow*>(&w)) {
-                for (QAction* menu : main->menuBar()->actions()) {
-                    if (menu->isVisible() && LetterOf(menu->text()))
-                        letters[LetterOf(menu->text())] = menu->text();
+            QList<QTabBar*> bars;
+            for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+                if (bar->isVisible() && bar->window() == &w)
+                    bars << bar;
+            }
+            // The pages to walk: each tab of each bar, or the window as it opens without one.
+            std::vector<std::pair<QTabBar*, int>> pages{{nullptr, -1}};
+            for (QTabBar* bar : bars) {
+                for (int tab = 0; tab < bar->count(); ++tab)
+                    pages.emplace_back(bar, tab);
+            }
+            for (const auto& [shownBar, shownTab] : pages) {
+                if (shownBar) {
+                    shownBar->setCurrentIndex(shownTab);
+                    QCoreApplication::processEvents();
+                }
+                const QString page = shownBar ? QStringLiteral(" (tab \"%1\")").arg(shownBar->tabText(shownTab)) : QString();
+                std::map<int, QString> letters;
+                if (auto* main = qobject_cast<QMainWindow*>(&w)) {
+                    for (QAction* menu : main->menuBar()->actions()) {
+                        if (menu->isVisible() && LetterOf(menu->text()))
+                            letters[LetterOf(menu->text())] = menu->text();
+                    }
+                }
+                for (QTabBar* bar : bars) {
+                    for (int tab = 0; tab < bar->count(); ++tab) {
+                        const QString caption = bar->tabText(tab);
+                        const int letter = LetterOf(caption);
+                        QVERIFY2(letter || !caption.contains(worded) || !lettered.contains(window),
+                                 qPrintable(QStringLiteral("The tab ") + caption + QStringLiteral(" has no letter")));
+                        if (!letter)
+                            continue;
+                        QVERIFY2(!letters.count(letter),
+                                 qPrintable(caption + QStringLiteral(" shares its letter with ") + letters[letter]));
+                        letters[letter] = caption;
+                    }
+                }
+                std::vector<Clicks> buttons;
+                for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || button->window() != &w)
+                        continue;
+                    const int letter = LetterOf(button->text());
+                    const bool wordedButton = qobject_cast<QPushButton*>(button) && button->text().contains(worded);
+                    QVERIFY2(letter || !wordedButton || !lettered.contains(window),
+                             qPrintable(button->text() + QStringLiteral(" has no letter") + page));
+                    if (!letter)
+                        continue;
+                    QVERIFY2(!letters.count(letter),
+                             qPrintable(button->text() + QStringLiteral(" shares its letter with ") + letters[letter] + page));
+                    letters[letter] = button->text();
+                    if (!button->isEnabled())
+                        continue;
+                    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                    buttons.push_back({button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked)});
+                }
+                for (std::size_t i = 0; i < buttons.size(); ++i) {
+                    QAbstractButton* button = buttons[i].button;
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key(LetterOf(button->text())), Qt::AltModifier);
+                    // A button pressed by its letter shows itself down a moment before it clicks.
+                    QTRY_VERIFY2(buttons[i].spy->count() > 0, qPrintable(QStringLiteral("Alt and the letter of %1 pressed nothing").arg(button->text())));
+                    for (std::size_t j = 0; j < buttons.size(); ++j) {
+                        QVERIFY2(buttons[j].spy->count() == (i == j ? 1 : 0),
+                                 qPrintable(QStringLiteral("Alt and the letter of %1 pressed %2 %3 times")
+                                                .arg(button->text(), buttons[j].button->text())
+                                                .arg(buttons[j].spy->count())));
+                    }
+                    buttons[i].spy->clear();
                 }
             }
-            std::vector<Clicks> buttons;
-            for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || button->window() != &w)
-                    continue;
-                const int letter = LetterOf(button->text());
-                const bool worded = qobject_cast<QPushButton*>(button) && button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
-                QVERIFY2(letter || !worded || !lettered.contains(window), qPrintable(button->text() + QStringLiteral(" has no letter")));
-                if (!letter)
-                    continue;
-                QVERIFY2(!letters.count(letter),
-                         qPrintable(button->text() + QStringLiteral(" shares its letter with ") + letters[letter]));
-                letters[letter] = button->text();
-                if (!button->isEnabled())
-                    continue;
-                QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
-                buttons.push_back({button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked)});
-            }
-            for (std::size_t i = 0; i < buttons.size(); ++i) {
-                QAbstractButton* button = buttons[i].button;
-                QWidget* focus = QApplication::focusWidget();
-                QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key(LetterOf(button->text())), Qt::AltModifier);
-                // A button pressed by its letter shows itself down a moment before it clicks.
-                QTRY_VERIFY2(buttons[i].spy->count() > 0, qPrintable(QStringLiteral("Alt and the letter of %1 pressed nothing").arg(button->text())));
-                for (std::size_t j = 0; j < buttons.size(); ++j) {
-                    QVERIFY2(buttons[j].spy->count() == (i == j ? 1 : 0),
-                             qPrintable(QStringLiteral("Alt and the letter of %1 pressed %2 %3 times")
-                                            .arg(button->text(), buttons[j].button->text())
-                                            .arg(buttons[j].spy->count())));
+            // Alt with a tab's letter shows that tab, from whichever tab is shown.
+            for (QTabBar* bar : bars) {
+                for (int tab = bar->count() - 1; tab >= 0; --tab) {
+                    const int letter = LetterOf(bar->tabText(tab));
+                    if (!letter || !bar->isTabEnabled(tab))
+                        continue;
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key(letter), Qt::AltModifier);
+                    QVERIFY2(bar->currentIndex() == tab,
+                             qPrintable(QStringLiteral("Alt and the letter of the tab %1 showed %2")
+                                            .arg(bar->tabText(tab), bar->tabText(bar->currentIndex()))));
                 }
-                buttons[i].spy->clear();
             }
         });
         if (QTest::currentTestFailed())

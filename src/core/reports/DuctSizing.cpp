@@ -9,6 +9,7 @@
 
 #include "reports/ReportModel.h"
 #include "job/OptionRows.h"
+#include "setup/DuctSizing.h"
 #include "store/Helpers.h"
 
 namespace ombrelta::reports {
@@ -52,14 +53,6 @@ std::optional<QSqlRecord> scheduleRow(AppContext& ctx, const QString& schedule)
     return ctx.DbDuct.firstRecord(QStringLiteral("SELECT * FROM sizing WHERE Schedule = ?"), {schedule});
 }
 
-// A settings text read strictly as a number: nothing when it is not one.
-std::optional<double> strictNumber(const QString& text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 }  // namespace
 
 bool CheckMinSaMainVel(AppContext& ctx, int velocity) { return atLeast(ctx, "MinSaMainVel", velocity); }
@@ -84,7 +77,9 @@ struct DuctSizer::Target {
     int velocity;
     bool (*checkMin)(AppContext&, int);
     bool (*checkMax)(AppContext&, int);
-    const char* minOption;  // the option row checkMin reads
+    const char* minOption;     // the option row checkMin reads
+    const char* maxOption;     // the option row checkMax reads
+    const char* targetOption;  // the option whose DuctSettings entry is `velocity`
 };
 
 DuctSizer::DuctSizer(AppContext& ctx, std::function<void(const QString&)> tell) : m_ctx(ctx), m_tell(std::move(tell)) {}
@@ -120,10 +115,10 @@ QString DuctSizer::GetEvenOdd(const QString& schedule)
 
 RowDucts DuctSizer::SizeRow(DuctKind kind, double systemCfm)
 {
-    static const Target supplyMain{"supply", 12, 0, CheckMinSaMainVel, CheckMaxSaMainVel, "MinSaMainVel"};
-    static const Target supplyRunout{"supply", 13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel, "MinSaRoomVel"};
-    static const Target returnMain{"return", 14, 6, CheckMinRaMainVel, CheckMaxRaMainVel, "MinRaMainVel"};
-    static const Target returnRunout{"return", 15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel, "MinRaRoomVel"};
+    static const Target supplyMain{"supply", 12, 0, CheckMinSaMainVel, CheckMaxSaMainVel, "MinSaMainVel", "MaxSaMainVel", "TargetSaMainVel"};
+    static const Target supplyRunout{"supply", 13, 1, CheckMinSaRoomVel, CheckMaxSaRoomVel, "MinSaRoomVel", "MaxSaRoomVel", "TargetSaRoomVel"};
+    static const Target returnMain{"return", 14, 6, CheckMinRaMainVel, CheckMaxRaMainVel, "MinRaMainVel", "MaxRaMainVel", "TargetRaMainVel"};
+    static const Target returnRunout{"return", 15, 7, CheckMinRaRoomVel, CheckMaxRaRoomVel, "MinRaRoomVel", "MaxRaRoomVel", "TargetRaRoomVel"};
     const bool main = kind == DuctKind::Main;
     RowDucts ducts;
     ducts.supply = sizeTarget(main ? supplyMain : supplyRunout, kind, systemCfm);
@@ -134,16 +129,18 @@ RowDucts DuctSizer::SizeRow(DuctKind kind, double systemCfm)
 DuctSize DuctSizer::sizeTarget(const Target& target, DuctKind kind, double systemCfm)
 {
     const QString schedule = m_ctx.DuctSettings[static_cast<std::size_t>(target.schedule)];
-    const double velocity = Val(m_ctx.DuctSettings[static_cast<std::size_t>(target.velocity)]);
-    const std::optional<double> cfmPerRun = strictNumber(m_ctx.DuctSettings[20]);
+    const std::optional<double> cfmPerRun = setup::DuctFigure(m_ctx.DuctSettings[20]);
     // A target velocity or air flow per run of 0 or less would divide by zero or size
-    // backwards: the cells stay empty.
-    if (velocity <= 0 || (kind == DuctKind::Runout && (!cfmPerRun || *cfmPerRun <= 0))) {
-        m_tell(QStringLiteral("Duct sizes need target velocities and a CFM per runout above 0; "
-                              "please check the duct sizing settings in 'Setup'."));
+    // backwards, and limits of 0 or less would step a duct to absurd sizes: the target's
+    // cells stay empty, and the figures are told by their boxes.
+    const QStringList faults = figureFaults(&target, kind);
+    if (!faults.isEmpty()) {
+        m_tell(QStringLiteral("The duct sizing settings hold figures no duct can be sized by: %1. Each velocity and the CFM "
+                              "per Runout must be a number above 0; please correct them on the Duct Sizing tab of 'Setup'.")
+                   .arg(figureFaults(nullptr, DuctKind::Runout).join(QStringLiteral("; "))));
         DuctSize none;
-        none.unsized = QStringLiteral("%1 ducts need a target velocity and a CFM per runout above 0.")
-                           .arg(QString::fromLatin1(target.side));
+        none.unsized = QStringLiteral("%1 ducts cannot be sized: %2, where a number above 0 is needed.")
+                           .arg(QString::fromLatin1(target.side), faults.join(QStringLiteral("; ")));
         return none;
     }
     const double q = kind == DuctKind::Main ? systemCfm : *cfmPerRun;
@@ -164,6 +161,39 @@ DuctSize DuctSizer::sizeTarget(const Target& target, DuctKind kind, double syste
         none.unsized = QStringLiteral("%1 schedule %2 is neither round nor rectangular.").arg(side, schedule);
     }
     return none;
+}
+
+QStringList DuctSizer::figureFaults(const Target* target, DuctKind kind)
+{
+    QStringList faults;
+    for (const setup::DuctOptionBox& box : setup::DuctOptionBoxes()) {
+        if (box.schedule)
+            continue;
+        const QLatin1String key(box.key);
+        const bool cfm = key == QLatin1String("CFMperRun");
+        // A target reads its own three velocities, and a runout the CFM per Runout too.
+        if (target && (cfm ? kind != DuctKind::Runout
+                           : key != QLatin1String(target->minOption) && key != QLatin1String(target->maxOption)
+                                 && key != QLatin1String(target->targetOption)))
+            continue;
+        // The sizing reads the target velocity and the CFM per Runout as loaded, the limits
+        // from their rows at each check.
+        QString text;
+        bool held = true;
+        if (cfm || key.startsWith(QLatin1String("Target"))) {
+            text = m_ctx.DuctSettings[static_cast<std::size_t>(setup::DuctSettingsEntry(key))];
+        } else if (const std::optional<setup::OptionRow> row = setup::FindOption(m_ctx.DbSettings, QStringLiteral("frmSetup"), key)) {
+            text = TextOf(row->value1);
+        } else {
+            held = false;
+        }
+        if (setup::DuctFigure(text))
+            continue;
+        faults << (!held                    ? setup::DuctBoxName(box) + QStringLiteral(" is missing")
+                   : text.trimmed().isEmpty() ? setup::DuctBoxName(box) + QStringLiteral(" is empty")
+                                              : setup::DuctBoxName(box) + QStringLiteral(" holds ") + text.trimmed());
+    }
+    return faults;
 }
 
 DuctSize DuctSizer::roundSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun)

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 #include "store/AppContext.h"
 
@@ -72,6 +73,10 @@ public:
 private:
     struct Target;
     DuctSize sizeTarget(const Target& target, DuctKind kind, double systemCfm);
+    // The velocities and the CFM per Runout that no duct can be sized by, each named by its
+    // box with what it holds ("CFM per Runout holds -5"): those the target reads, or every one
+    // without a target.
+    QStringList figureFaults(const Target* target, DuctKind kind);
     DuctSize roundSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun);
     DuctSize rectSearch(const Target& target, DuctKind kind, double q, double systemCfm, double cfmPerRun);
     // A room's runouts, each of the size found (`each`, of `squareInches`): their count in the

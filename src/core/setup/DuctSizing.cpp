@@ -117,14 +117,17 @@ QString ScheduleNumberText(const QString& text)
     return QString::number(static_cast<qint64>(value));
 }
 
-void WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text)
+QString WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text)
 {
+    if (QString refusal = DuctOptionRefusal(ctx, box, text); !refusal.isEmpty())
+        return refusal;
     const QString key = QString::fromLatin1(box.key);
     const QString value = box.schedule ? ScheduleNumberText(text) : text;
     WriteOption(ctx.DbSettings, SetupForm(), key, value);
     const int entry = DuctSettingsEntry(key);
     if (entry >= 0)
         ctx.DuctSettings[static_cast<std::size_t>(entry)] = value;
+    return QString();
 }
 
 void DuctScheduleEditor::showRow(const QSqlRecord& row, bool fillNumber)
@@ -267,15 +270,44 @@ void DuctScheduleEditor::Delete()
     m_ctx.ui().message(QStringLiteral("Record deleted."), MsgIcon::Information);
 }
 
+QString DuctBoxName(const DuctOptionBox& box)
+{
+    const QLatin1String key(box.key);
+    if (key == QLatin1String("CFMperRun"))
+        return QStringLiteral("CFM per Runout");
+    const QString what = key.startsWith(QLatin1String("Target")) ? QStringLiteral("Target Velocity")
+                         : key.startsWith(QLatin1String("Min"))  ? QStringLiteral("Min. Velocity")
+                                                                 : QStringLiteral("Max. Velocity");
+    const QString side = key.contains(QLatin1String("Sa")) ? QStringLiteral("Supply Side") : QStringLiteral("Return Side");
+    const QString ducts = key.contains(QLatin1String("Main")) ? QStringLiteral("System and Zones") : QStringLiteral("Runouts");
+    return QStringLiteral("%1 (%2, %3)").arg(what, side, ducts);
+}
+
+std::optional<double> DuctFigure(const QString& text)
+{
+    // A text that is no number reads as 0.
+    const double value = text.trimmed().toDouble();
+    if (!std::isfinite(value) || !(value > 0))
+        return std::nullopt;
+    return value;
+}
+
 QString DuctOptionRefusal(const store::AppContext& ctx, const DuctOptionBox& box, const QString& text)
 {
+    if (!box.schedule && !DuctFigure(text)) {
+        const QString unit = QLatin1String(box.key) == QLatin1String("CFMperRun") ? QStringLiteral("cubic feet per minute")
+                                                                                  : QStringLiteral("feet per minute");
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("%1 cannot be empty: please enter a number above 0 (%2).").arg(DuctBoxName(box), unit);
+        return QStringLiteral("%1 must be a number above 0 (%2): %3 sizes no duct.").arg(DuctBoxName(box), unit, text.trimmed());
+    }
     // The least and the most velocity of each class: supply main, supply room, return main,
     // return room.
     static const std::pair<const char*, const char*> classes[] = {{"MinSaMainVel", "MaxSaMainVel"},
                                                                   {"MinSaRoomVel", "MaxSaRoomVel"},
                                                                   {"MinRaMainVel", "MaxRaMainVel"},
                                                                   {"MinRaRoomVel", "MaxRaRoomVel"}};
-    if (box.schedule || text.trimmed().isEmpty())
+    if (box.schedule)
         return QString();
     const QLatin1String key(box.key);
     for (const auto& [least, most] : classes) {
@@ -302,11 +334,10 @@ QString DuctOptionRefusal(const store::AppContext& ctx, const DuctOptionBox& box
 
 bool DuctScheduleEditor::optionChanged(const DuctOptionBox& box, const QString& text)
 {
-    if (const QString refusal = DuctOptionRefusal(m_ctx, box, text); !refusal.isEmpty()) {
+    if (const QString refusal = WriteDuctOption(m_ctx, box, text); !refusal.isEmpty()) {
         m_ctx.ui().message(refusal, MsgIcon::Exclamation);
         return false;
     }
-    WriteDuctOption(m_ctx, box, text);
     if (box.schedule)
         RefreshDuctScreen(text);
     return true;

@@ -41,14 +41,24 @@ void LoadDuctSettings(const store::AppContext& ctx, DuctBoxes& boxes);
 // without decimals ("7", never "7.0"); any other text as it stands.
 QString ScheduleNumberText(const QString& text);
 
-// Why a velocity box may not take `text`: a Min. Velocity above the Max. Velocity stored for
-// the same ducts (supply or return, main or room), or a Max. Velocity below their Min.
-// Velocity; empty when it may.
+// The name of a velocity or CFM box as the tab shows it: "Target Velocity (Supply Side,
+// Runouts)", "CFM per Runout".
+QString DuctBoxName(const DuctOptionBox& box);
+
+// What a velocity or CFM per Runout text gives the duct sizing: a number above 0, which it
+// divides by or holds the duct's air speed to; nothing for an empty text, one that is no
+// number, 0 or a negative number.
+std::optional<double> DuctFigure(const QString& text);
+
+// Why a velocity or CFM box may not take `text`: no number above 0 (see DuctFigure), a Min.
+// Velocity above the Max. Velocity stored for the same ducts (supply or return, main or
+// room), or a Max. Velocity below their Min. Velocity; empty when it may.
 QString DuctOptionRefusal(const store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
 
 // An option box the user changed: the key's first row gets the text (added when missing) and
-// so does its DuctSettings entry. Schedule boxes store the number's whole-number form.
-void WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
+// so does its DuctSettings entry. Schedule boxes store the number's whole-number form. A text
+// DuctOptionRefusal refuses is written nowhere: its refusal is returned, empty when written.
+QString WriteDuctOption(store::AppContext& ctx, const DuctOptionBox& box, const QString& text);
 
 // Why a schedule of that shape with those sizes (fpdsduct(1) to (9), in inches; [0] unused)
 // could size no duct, as the message that refuses it; nothing when it can. Every size of the

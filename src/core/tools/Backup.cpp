@@ -107,8 +107,10 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now)
     QString name = companyName;
     store::SanitizeFilename(name);
     name.remove(QLatin1Char(' '));
-    return name + QStringLiteral("-") + now.toString(QStringLiteral("MMddyyyy")) + QStringLiteral("-")
-           + now.toString(QStringLiteral("HHmmss"));
+    const QString stamp = now.toString(QStringLiteral("MMddyyyy")) + QStringLiteral("-") + now.toString(QStringLiteral("HHmmss"));
+    // Without a company name the stamp stands alone: a name that starts with "-" is read as an
+    // option by command lines.
+    return name.isEmpty() ? stamp : name + QStringLiteral("-") + stamp;
 }
 
 QString BackupArchivePath(const QString& chosen)

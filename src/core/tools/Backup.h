@@ -17,7 +17,8 @@ namespace ombrelta::tools {
 QString BackupPasswordKey();
 
 // The archive name the save dialog proposes: the company name without the characters file
-// names cannot hold and without spaces, "-", the date as mmddyyyy, "-", the time as hhmmss.
+// names cannot hold and without spaces, "-", the date as mmddyyyy, "-", the time as hhmmss;
+// the date and time alone when nothing of the company name is left.
 QString ProposedArchiveName(const QString& companyName, const QDateTime& now);
 
 // The file a backup is written to: the path as chosen when its name ends in ".tvk" (in any

@@ -221,12 +221,15 @@ SetupWindow::SetupWindow(store::AppContext& ctx, EditorHost& host, QWidget* pare
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     // Six captions side by side in the editor area: narrow padding keeps them all in view.
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
+    // The tabs' and buttons' letters are the window's own beside the menu bar's (File, Reports,
+    // Utilities, Help, New, Open, Save, OmbrCheck, Calculator, Debug Mode); the buttons of one
+    // page may share a letter with another page's, which is hidden.
     m_tabs->addTab(scrolled(buildCompanyTab()), QStringLiteral("&Company Information"));
-    m_tabs->addTab(scrolled(buildCityTab()), QStringLiteral("City Data"));
-    m_tabs->addTab(scrolled(buildDuctTab()), QStringLiteral("Duct Sizing"));
-    m_tabs->addTab(scrolled(buildNamesTab()), QStringLiteral("Names"));
-    m_tabs->addTab(scrolled(buildOtherDefaultsTab()), QStringLiteral("Defaults - Other"));
-    m_tabs->addTab(scrolled(buildSystemDefaultsTab()), QStringLiteral("Defaults - System"));
+    m_tabs->addTab(scrolled(buildCityTab()), QStringLiteral("C&ity Data"));
+    m_tabs->addTab(scrolled(buildDuctTab()), QStringLiteral("Duct Si&zing"));
+    m_tabs->addTab(scrolled(buildNamesTab()), QStringLiteral("Nam&es"));
+    m_tabs->addTab(scrolled(buildOtherDefaultsTab()), QStringLiteral("Defaults - O&ther"));
+    m_tabs->addTab(scrolled(buildSystemDefaultsTab()), QStringLiteral("Defaults - S&ystem"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_tabs);
@@ -299,7 +302,7 @@ QWidget* SetupWindow::buildCompanyTab()
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (const auto& [index, caption] : {std::pair{8, "Apply"}, std::pair{9, "Cancel"}}) {
+    for (const auto& [index, caption] : {std::pair{8, "A&pply"}, std::pair{9, "Cance&l"}}) {
         QPushButton* b = button(index, caption, page);
         connect(b, &QPushButton::clicked, this, [this, index = index] { vaBtn1_Click(index); });
         buttons->addWidget(b);
@@ -385,7 +388,7 @@ QWidget* SetupWindow::buildCityTab()
     grid->addWidget(m_mj8, 11, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (const auto& [index, caption] : {std::pair{1, "Add/Update"}, std::pair{0, "Delete"}}) {
+    for (const auto& [index, caption] : {std::pair{1, "A&dd/Update"}, std::pair{0, "De&lete"}}) {
         QPushButton* b = button(index, caption, page);
         connect(b, &QPushButton::clicked, this, [this, index = index] { vaBtn1_Click(index); });
         buttons->addWidget(b);
@@ -543,7 +546,7 @@ QWidget* SetupWindow::buildDuctTab()
     numbers->addStretch();
     editor->addLayout(numbers, 3, 2, 1, 2);
     auto* buttons = new QHBoxLayout;
-    for (const auto& [index, caption] : {std::pair{11, "Add/Update"}, std::pair{12, "Delete"}}) {
+    for (const auto& [index, caption] : {std::pair{11, "A&dd/Update"}, std::pair{12, "De&lete"}}) {
         QPushButton* b = button(index, caption, frame);
         connect(b, &QPushButton::clicked, this, [this, index = index] { vaBtn1_Click(index); });
         buttons->addWidget(b);
@@ -605,7 +608,7 @@ QWidget* SetupWindow::buildNamesTab()
 
     auto* buttons = new QVBoxLayout;
     const std::pair<int, const char*> listButtons[] = {
-        {2, "Move Up"}, {3, "Move Down"}, {4, "Add"}, {5, "Update"}, {6, "Delete"}};
+        {2, "Mo&ve Up"}, {3, "Move Do&wn"}, {4, "A&dd"}, {5, "U&pdate"}, {6, "De&lete"}};
     for (const auto& [index, title] : listButtons) {
         QPushButton* b = button(index, title, page);
         connect(b, &QPushButton::clicked, this, [this, index = index] { vaBtn1_Click(index); });
@@ -691,7 +694,7 @@ QWidget* SetupWindow::buildOtherDefaultsTab()
     measureLayout->addWidget(m_measure[1]);
     grid->addWidget(measure, 0, 1);
 
-    auto* save = button(7, "Save Defaults", page);
+    auto* save = button(7, "Sa&ve Defaults", page);
     connect(save, &QPushButton::clicked, this, [this] { vaBtn1_Click(7); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -801,7 +804,7 @@ QWidget* SetupWindow::buildSystemDefaultsTab()
     gains->hide();
     column->addWidget(gains);
 
-    auto* save = button(10, "Save Defaults", page);
+    auto* save = button(10, "Sa&ve Defaults", page);
     connect(save, &QPushButton::clicked, this, [this] { vaBtn1_Click(10); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -130,7 +130,8 @@ void MainWindow::buildMenus()
     bar->addAction(tool("mnuOmbrCheck", QStringLiteral("O&mbrCheck")));
     bar->addAction(tool("mnuCalculator", QStringLiteral("C&alculator")));
     // The tools after the spacer stand at the bar's right end.
-    QAction* debug = tool("mnuDebugToggle", QStringLiteral("&Debug Mode"));
+    // Debug Mode takes B: D is the Setup editor's Add and Add/Update, which no other letter of theirs fits.
+    QAction* debug = tool("mnuDebugToggle", QStringLiteral("De&bug Mode"));
     debug->setCheckable(true);
     // A tool button shows its action's icon text, which drops the letter unless it is given.
     debug->setIconText(debug->text());

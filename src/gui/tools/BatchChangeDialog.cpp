@@ -1,6 +1,8 @@
 #include "tools/BatchChangeDialog.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 #include <vector>
 
 #include <QCheckBox>
@@ -30,8 +32,15 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
-    for (const tools::BatchTab& tab : tools::batchTabs())
-        m_tabs->addTab(tab.caption);
+    // Each kind's access letter, marked at its first place in the caption: Walls, Window Types,
+    // Window Shading, Doors, Ceilings, Skylights, Floors.
+    static constexpr std::array<char, 7> kLetters{'W', 'T', 'S', 'D', 'e', 'k', 'F'};
+    static_assert(kLetters.size() == std::tuple_size_v<std::decay_t<decltype(tools::batchTabs())>>);
+    for (std::size_t kind = 0; kind < kLetters.size(); ++kind) {
+        QString caption = tools::batchTabs()[kind].caption;
+        caption.insert(caption.indexOf(QLatin1Char(kLetters[kind])), QLatin1Char('&'));
+        m_tabs->addTab(caption);
+    }
     PlaceTwips(m_tabs, 0, 0, tools::kBatchStripWidth, 360);
 
     m_frmNFRC = new QWidget(this);
@@ -73,15 +82,15 @@ BatchChangeDialog::BatchChangeDialog(store::AppContext& ctx, QWidget* parent)
     m_dd->setKeyfield(QStringLiteral("ID"));
     m_dd->setTypeonly(false);
 
-    m_chkNFRC = new QCheckBox(QStringLiteral("NFRC Rated Fenestration"), this);
+    m_chkNFRC = new QCheckBox(QStringLiteral("&NFRC Rated Fenestration"), this);
     m_chkNFRC->setObjectName(QStringLiteral("chkNFRC"));
     m_chkNFRC->setFont(ArialFont(9.75, true));
     PlaceTwips(m_chkNFRC, 120, 3240, 3000, 315);
 
-    QPushButton* apply = new QPushButton(QStringLiteral("Apply"), this);
+    QPushButton* apply = new QPushButton(QStringLiteral("&Apply"), this);
     apply->setObjectName(QStringLiteral("vaBtn1(2)"));
     PlaceTwips(apply, 6000, 3240, 1695, 375);
-    QPushButton* close = new QPushButton(QStringLiteral("Close"), this);
+    QPushButton* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("vaBtn1(0)"));
     PlaceTwips(close, 7680, 3240, 1695, 375);
 

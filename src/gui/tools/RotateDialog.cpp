@@ -37,7 +37,7 @@ RotateDialog::RotateDialog(store::AppContext& ctx, QWidget* parent)
 
     heading(this, QStringLiteral("Rotation Direction"), 120);
     auto* directions = new QButtonGroup(this);
-    const char* dirCaptions[] = {"Clockwise", "Counterclockwise"};
+    const char* dirCaptions[] = {"Cloc&kwise", "C&ounterclockwise"};
     for (int i = 0; i < 2; ++i) {
         m_optDir[i] = new QRadioButton(QString::fromLatin1(dirCaptions[i]), this);
         m_optDir[i]->setObjectName(ArrayName(QStringLiteral("optDir"), i));
@@ -46,7 +46,7 @@ RotateDialog::RotateDialog(store::AppContext& ctx, QWidget* parent)
     }
     heading(this, QStringLiteral("Rotation Amount"), 1200);
     auto* amounts = new QButtonGroup(this);
-    const char* amountCaptions[] = {"45 Degrees", "90 Degrees", "135 Degrees", "180 Degrees"};
+    const char* amountCaptions[] = {"&45 Degrees", "&90 Degrees", "1&35 Degrees", "1&80 Degrees"};
     for (int i = 0; i < 4; ++i) {
         m_optAmount[i] = new QRadioButton(QString::fromLatin1(amountCaptions[i]), this);
         m_optAmount[i]->setObjectName(ArrayName(QStringLiteral("optAmount"), i));
@@ -66,10 +66,10 @@ RotateDialog::RotateDialog(store::AppContext& ctx, QWidget* parent)
         m_lblNewDir[i]->setAlignment(Qt::AlignCenter);
         PlaceTwips(m_lblNewDir[i], 4560, top, 480, 300);
     }
-    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
     apply->setObjectName(QStringLiteral("vaBtn1"));
     PlaceTwips(apply, 120, 3000, 2430, 375);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("vaBtn2"));
     PlaceTwips(close, 2625, 3000, 2430, 375);
 

@@ -158,14 +158,16 @@ TEST_F(SizingFixture, EvenRuleMayPassTheWidestWidth)
 
 TEST_F(SizingFixture, MaximumNoSizeMeetsEndsWithTheLastSize)
 {
-    setOption("MaxSaMainVel", "0");
+    // A settings file may hold a maximum below the minimum, which no whole velocity meets.
+    setOption("MaxSaMainVel", "0.1");
     ctx.DuctSettings[12] = QStringLiteral("7");  // an increment of 0 never reaches it
     DuctSizer sizer(ctx, [](const QString&) {});
     EXPECT_EQ(sizer.SizeRow(DuctKind::Main, 1000).supply.text, QStringLiteral("17"));
-    ctx.DuctSettings[12] = QStringLiteral("1");  // growing by 2 for 500 steps
-    const DuctSize grown = sizer.SizeRow(DuctKind::Main, 1000).supply;
-    EXPECT_EQ(grown.text, QStringLiteral("1015"));
-    EXPECT_GT(grown.velocity, 0);
+    // Growing by 2 for 500 steps: 162" carries 100,000 CFM at 699 FPM, 1162" at 14 FPM.
+    ctx.DuctSettings[12] = QStringLiteral("1");
+    const DuctSize grown = sizer.SizeRow(DuctKind::Main, 100000).supply;
+    EXPECT_EQ(grown.text, QStringLiteral("1162"));
+    EXPECT_EQ(grown.velocity, 14);
 }
 
 TEST_F(SizingFixture, LookupsAndCheckRows)
@@ -204,4 +206,84 @@ TEST_F(SizingFixture, MissingScheduleAndBadSettingsAreToldOncePerRun)
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(sizer.SizeRow(DuctKind::Runout, 250).supply.text, QString());
     EXPECT_EQ(ui.shown.size(), before + 1);
+}
+
+// A settings file that holds a velocity or CFM per Runout no duct can be sized by (0, a
+// negative number, an empty or missing row) leaves the ducts that read it without a size, says
+// why under the table, and tells once per run which boxes to correct; the other ducts are sized.
+TEST_F(SizingFixture, AStoredFigureNoDuctCanBeSizedByIsToldByItsBox)
+{
+    struct Case {
+        const char* option;
+        int entry;           // its DuctSettings entry, where the sizing reads it from there; -1: its row
+        const char* stored;  // nullptr: no row
+        DuctKind kind;
+        const char* supplyNote;  // empty: sized
+        const char* returnNote;
+    };
+    const Case cases[] = {
+        {"TargetSaMainVel", 0, "0", DuctKind::Main,
+         "supply ducts cannot be sized: Target Velocity (Supply Side, System and Zones) holds 0, where a number above 0 is "
+         "needed.",
+         ""},
+        {"CFMperRun", 20, "-5", DuctKind::Runout,
+         "supply ducts cannot be sized: CFM per Runout holds -5, where a number above 0 is needed.",
+         "return ducts cannot be sized: CFM per Runout holds -5, where a number above 0 is needed."},
+        {"CFMperRun", 20, "-5", DuctKind::Main, "", ""},
+        {"TargetRaRoomVel", 7, "-10", DuctKind::Runout, "",
+         "return ducts cannot be sized: Target Velocity (Return Side, Runouts) holds -10, where a number above 0 is needed."},
+        {"MaxRaMainVel", -1, "", DuctKind::Main, "",
+         "return ducts cannot be sized: Max. Velocity (Return Side, System and Zones) is empty, where a number above 0 is "
+         "needed."},
+        {"MinSaRoomVel", -1, nullptr, DuctKind::Runout,
+         "supply ducts cannot be sized: Min. Velocity (Supply Side, Runouts) is missing, where a number above 0 is needed.",
+         ""},
+    };
+    ctx.DuctSettings[12] = QStringLiteral("1");
+    ctx.DuctSettings[13] = QStringLiteral("4");
+    ctx.DuctSettings[14] = QStringLiteral("3");
+    ctx.DuctSettings[15] = QStringLiteral("4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const QString key = QString::fromLatin1(c.option);
+        const QVariant row = ctx.DbSettings.scalar(
+            QStringLiteral("SELECT value1 FROM settings WHERE Form = 'frmSetup' AND Option = ?"), {key});
+        const QString loaded = c.entry >= 0 ? ctx.DuctSettings[static_cast<std::size_t>(c.entry)] : QString();
+        if (!c.stored)
+            ctx.DbSettings.exec(QStringLiteral("DELETE FROM settings WHERE Form = 'frmSetup' AND Option = ?"), {key});
+        else if (c.entry >= 0)
+            ctx.DuctSettings[static_cast<std::size_t>(c.entry)] = QString::fromLatin1(c.stored);
+        else
+            setOption(c.option, c.stored);
+
+        auto run = newRun();
+        DuctSizer sizer(ctx, [&run](const QString& text) { run->tellOnce(text); });
+        const std::size_t before = ui.shown.size();
+        for (int row = 0; row < 2; ++row) {
+            const RowDucts ducts = sizer.SizeRow(c.kind, 1000);
+            for (const auto& [duct, note] : {std::pair{ducts.supply, c.supplyNote}, std::pair{ducts.ret, c.returnNote}}) {
+                EXPECT_EQ(duct.unsized, QString::fromLatin1(note));
+                EXPECT_EQ(duct.text.isEmpty(), *note != '\0');
+            }
+        }
+        const bool faulty = *c.supplyNote || *c.returnNote;
+        ASSERT_EQ(ui.shown.size(), before + (faulty ? 1 : 0));
+        if (faulty) {
+            const QString told = ui.shown.back().text;
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The duct sizing settings hold figures no duct can be sized by: ")))
+                << told.toStdString();
+            // The box and what it holds, as the note names them.
+            const QString note = QString::fromLatin1(*c.supplyNote ? c.supplyNote : c.returnNote);
+            const QString named = note.section(QStringLiteral(": "), 1).section(QStringLiteral(", where"), 0, 0);
+            EXPECT_FALSE(named.isEmpty());
+            EXPECT_TRUE(told.contains(named)) << told.toStdString();
+        }
+
+        if (!c.stored)
+            ctx.DbSettings.exec(QStringLiteral("INSERT INTO settings (Form, Option, value1) VALUES ('frmSetup', ?, ?)"), {key, row});
+        else if (c.entry >= 0)
+            ctx.DuctSettings[static_cast<std::size_t>(c.entry)] = loaded;
+        else
+            setOption(c.option, row.toString().toLatin1().constData());
+    }
 }

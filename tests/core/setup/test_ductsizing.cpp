@@ -254,6 +254,57 @@ TEST_F(Schedules, AMinVelocityAboveItsMaxIsRefused)
     }
 }
 
+// Every velocity and the CFM per Runout size ducts by dividing by them or holding the air's
+// speed to them: 0, a negative number, an empty box or a text that is no number is refused by
+// its box's name, the row and the loaded figure keep what they held.
+TEST_F(Schedules, ADuctFigureIsANumberAboveZero)
+{
+    struct Case {
+        DuctOptionBox box;
+        int entry;
+        const char* typed;
+        const char* told;  // none: taken
+    };
+    const Case cases[] = {
+        {{"TargetSaMainVel", false, 4}, 0, "0",
+         "Target Velocity (Supply Side, System and Zones) must be a number above 0 (feet per minute): 0 sizes no duct."},
+        {kCfmPerRun, 20, "-5", "CFM per Runout must be a number above 0 (cubic feet per minute): -5 sizes no duct."},
+        {{"TargetRaRoomVel", false, 12}, 7, "-10",
+         "Target Velocity (Return Side, Runouts) must be a number above 0 (feet per minute): -10 sizes no duct."},
+        {{"TargetSaRoomVel", false, 5}, 1, "  ",
+         "Target Velocity (Supply Side, Runouts) cannot be empty: please enter a number above 0 (feet per minute)."},
+        {{"MinRaMainVel", false, 7}, 8, "",
+         "Min. Velocity (Return Side, System and Zones) cannot be empty: please enter a number above 0 (feet per minute)."},
+        {{"MaxSaRoomVel", false, 3}, 5, "fast",
+         "Max. Velocity (Supply Side, Runouts) must be a number above 0 (feet per minute): fast sizes no duct."},
+        {{"MinSaMainVel", false, 0}, 2, "-650",
+         "Min. Velocity (Supply Side, System and Zones) must be a number above 0 (feet per minute): -650 sizes no duct."},
+        {kCfmPerRun, 20, "inf", "CFM per Runout must be a number above 0 (cubic feet per minute): inf sizes no duct."},
+        {kCfmPerRun, 20, "0.5", nullptr},
+        {{"TargetRaRoomVel", false, 12}, 7, "450", nullptr},
+    };
+    DuctScheduleEditor editor(ctx);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box.key) + " '" + c.typed + "'");
+        const QString key = QString::fromLatin1(c.box.key);
+        const QString before = option(key).toString();
+        const QString loaded = ctx.DuctSettings[static_cast<std::size_t>(c.entry)];
+        ui.shown.clear();
+        EXPECT_EQ(editor.optionChanged(c.box, QString::fromLatin1(c.typed)), c.told == nullptr);
+        const QString kept = c.told ? before : QString::fromLatin1(c.typed);
+        EXPECT_EQ(option(key).toString(), kept);
+        EXPECT_EQ(ctx.DuctSettings[static_cast<std::size_t>(c.entry)], c.told ? loaded : kept);
+        if (c.told) {
+            EXPECT_EQ(shownTexts(), texts({c.told}));
+            // The store judges every caller alike.
+            EXPECT_EQ(WriteDuctOption(ctx, c.box, QString::fromLatin1(c.typed)), QString::fromLatin1(c.told));
+            EXPECT_EQ(option(key).toString(), before);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
+}
+
 TEST_F(Schedules, DeleteAsksAndTellsWhatItFound)
 {
     DuctScheduleEditor editor(ctx);

@@ -116,7 +116,7 @@ TEST_F(BackupTest, TwoGroupsWithAPasswordMakeAnEncryptedArchiveThatVerifies)
     EXPECT_FALSE(w->frameProgressVisible);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Select backup file location"));
-    EXPECT_EQ(dialogs.requests[0].proposedName, QStringLiteral("-03072024-090504"));
+    EXPECT_EQ(dialogs.requests[0].proposedName, QStringLiteral("03072024-090504"));
     const auto lastloc = setup::FindOption(ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("lastloc"));
     ASSERT_TRUE(lastloc);
     EXPECT_EQ(lastloc->value1.toString(), QDir(out.path()).absolutePath() + QStringLiteral("/"));
@@ -238,7 +238,8 @@ TEST_F(BackupTest, TheProposedNameDropsWhatFileNamesCannotHold)
     const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
     const std::pair<const char*, const char*> cases[] = {
         {"A/B: Co", "ABCo-12312024-235958"},
-        {"", "-12312024-235958"},
+        {"", "12312024-235958"},
+        {" ?* :", "12312024-235958"},
         {"Heat *&* Air?<>|\"\\", "Heat&Air-12312024-235958"},
     };
     for (const auto& [company, expected] : cases) {
@@ -516,7 +517,7 @@ TEST_F(BackupTest, TheCdLocationStagesBurnsAndVerifiesFromTheDisc)
     BackupServices s = services();
     s.cdBurningOffered = true;
     s.makeBurner = [&] { return std::make_unique<ombrelta::testing::FakeBurner>(staging.path(), disc.path(), &calls); };
-    const QString staged = QDir(staging.path()).filePath(QStringLiteral("-03072024-090504.tvk"));
+    const QString staged = QDir(staging.path()).filePath(QStringLiteral("03072024-090504.tvk"));
     {
         SCOPED_TRACE("No to the burn question");
         BackupWindow w(ctx, s);
@@ -541,7 +542,7 @@ TEST_F(BackupTest, TheCdLocationStagesBurnsAndVerifiesFromTheDisc)
         EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("Initialise"), QStringLiteral("HasRecordableDrive"),
                                                QStringLiteral("Burn")}));
         EXPECT_EQ(ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
-        EXPECT_EQ(w.archivePath(), disc.path() + QStringLiteral("/-03072024-090504.tvk"));
+        EXPECT_EQ(w.archivePath(), disc.path() + QStringLiteral("/03072024-090504.tvk"));
     }
     {
         SCOPED_TRACE("no recorder");
