@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -524,8 +525,10 @@ private slots:
 
         // Each button's access letter is its own in the window (the menu bar's letters counted
         // too), and Alt with it presses that button alone. In the windows listed here every
-        // push button with a word on it has one.
-        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview")};
+        // push button and check box with a word on it has one.
+        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview"),
+                                          QStringLiteral("report generator"), QStringLiteral("report generator, flags shown"),
+                                          QStringLiteral("import summary")};
         open(window, [&](QWidget& w) {
             std::map<int, QString> letters;
             if (auto* main = qobject_cast<QMainWindow*>(&w)) {
@@ -539,7 +542,8 @@ private slots:
                 if (!button->isVisible() || button->window() != &w)
                     continue;
                 const int letter = LetterOf(button->text());
-                const bool worded = qobject_cast<QPushButton*>(button) && button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+                const bool worded = (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button))
+                                    && button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
                 QVERIFY2(letter || !worded || !lettered.contains(window), qPrintable(button->text() + QStringLiteral(" has no letter")));
                 if (!letter)
                     continue;
