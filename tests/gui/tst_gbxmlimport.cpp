@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -586,7 +588,26 @@ private slots:
             QCOMPARE(shown, lines);
         }
         auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabSummary"));
-        QCOMPARE(tabs->tabText(3), full ? QStringLiteral("Warnings (2)") : QStringLiteral("Warnings (0)"));
+        QCOMPARE(tabs->tabText(3), full ? QStringLiteral("&Warnings (2)") : QStringLiteral("&Warnings (0)"));
+
+        // Each tab and button has an access letter of its own, and Alt with a tab's letter shows
+        // that tab.
+        QStringList captions;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            captions << tabs->tabText(tab);
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            captions << button->text();
+        QSet<int> letters;
+        for (const QString& caption : captions) {
+            const QKeySequence letter = QKeySequence::mnemonic(caption);
+            QVERIFY2(!letter.isEmpty(), qPrintable(caption + QStringLiteral(" has no letter")));
+            QVERIFY2(!letters.contains(letter[0].key()), qPrintable(caption + QStringLiteral(" shares its letter")));
+            letters << letter[0].key();
+        }
+        for (int tab = tabs->count() - 1; tab >= 0; --tab) {
+            QTest::keyClick(&window, QKeySequence::mnemonic(tabs->tabText(tab))[0].key(), Qt::AltModifier);
+            QCOMPARE(tabs->currentIndex(), tab);
+        }
 
         // Every tab shows whole, its controls apart, at the size the window opens with.
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -613,6 +634,15 @@ private slots:
         QFile saved(text);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(saved.readAll()), given.Text());
+        // A name typed without its extension is written as a text file, ".txt" added; one typed
+        // with it in capitals keeps it.
+        for (const auto& [typed, written] : {std::pair{"notes", "notes.txt"}, std::pair{"NOTES.TXT", "NOTES.TXT"}}) {
+            const QString folder = m_files.filePath(QStringLiteral("typed %1").arg(QString::fromLatin1(typed)));
+            QVERIFY(QDir().mkpath(folder));
+            window.setTextPathChooser([&](const QString&) { return folder + QLatin1Char('/') + QString::fromLatin1(typed); });
+            ombrelta::testing::clickButton(save);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QString::fromLatin1(written)});
+        }
         const std::size_t shown = ui().shown.size();
         window.setTextPathChooser([&](const QString&) { return m_files.filePath(QStringLiteral("no such folder/summary.txt")); });
         ombrelta::testing::clickButton(save);

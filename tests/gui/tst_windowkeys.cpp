@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -526,10 +527,16 @@ private slots:
         // letters counted too), and Alt with it presses that button alone or shows that tab. In
         // the windows listed here every push button and every tab with a word on it has one.
         // Every page of every tab bar is shown in turn, so that each page's buttons are held.
-        static const QStringList lettered{QStringLiteral("open-job dialog"), QStringLiteral("report preview"),
-                                          QStringLiteral("backup"),          QStringLiteral("restore"),
-                                          QStringLiteral("batch change"),    QStringLiteral("rotation"),
-                                          QStringLiteral("main window, setup")};
+        static const QStringList lettered{QStringLiteral("open-job dialog"),  QStringLiteral("report preview"),
+                                          QStringLiteral("backup"),           QStringLiteral("restore"),
+                                          QStringLiteral("batch change"),     QStringLiteral("rotation"),
+                                          QStringLiteral("main window, setup"), QStringLiteral("report generator"),
+                                          QStringLiteral("report generator, flags shown"), QStringLiteral("import summary")};
+        // In these, worded check boxes too.
+        static const QStringList letteredChecks{QStringLiteral("open-job dialog"), QStringLiteral("report preview"),
+                                                QStringLiteral("report generator"),
+                                                QStringLiteral("report generator, flags shown"),
+                                                QStringLiteral("import summary")};
         static const QRegularExpression worded(QStringLiteral("[A-Za-z]"));
         open(window, [&](QWidget& w) {
             QList<QTabBar*> bars;
@@ -574,7 +581,10 @@ private slots:
                     if (!button->isVisible() || button->window() != &w)
                         continue;
                     const int letter = LetterOf(button->text());
-                    const bool wordedButton = qobject_cast<QPushButton*>(button) && button->text().contains(worded);
+                    const bool wordedButton =
+                        (qobject_cast<QPushButton*>(button) ||
+                         (qobject_cast<QCheckBox*>(button) && letteredChecks.contains(window))) &&
+                        button->text().contains(worded);
                     QVERIFY2(letter || !wordedButton || !lettered.contains(window),
                              qPrintable(button->text() + QStringLiteral(" has no letter") + page));
                     if (!letter)

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -75,6 +76,52 @@ std::unique_ptr<Parsed> parse(const QString& path, Progress* progress, bool& sto
     while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         stopped = !step.advance(0) || stopped;
     return reading.get();
+}
+
+// The file's areas and its geometry's may differ this much before the file is refused (a factor
+// either way, summed over the spaces that give both); its volumes this much. Real exports stay
+// under 3 for either: a space's drawn area misses what its floor surfaces leave out, and its
+// drawn volume spans its highest point, twice a gabled space's. A file whose units disagree
+// differs at least by the smallest step between the units read: 10.8 for an area (square meters
+// and square feet), 35.3 for a volume (cubic meters and cubic feet).
+constexpr double kAreasDisagree = 5.0;
+constexpr double kVolumesDisagree = 10.0;
+
+// A figure of the unit check, as a reader takes it in: 900, 1,234, 0.00969.
+QString figure(double v)
+{
+    const QLocale english(QLocale::English);
+    if (v >= 100)
+        return english.toString(v, 'f', 0);
+    return english.toString(v, 'g', 3);
+}
+
+QString unitNamed(const QString& attribute, const QString& unit)
+{
+    return QStringLiteral("%1 (%2)").arg(attribute, unit.isEmpty() ? QStringLiteral("none given, so feet") : QLatin1Char('"') + unit + QLatin1Char('"'));
+}
+
+// Why the file's units disagree, when its own Area or Volume figures and its geometry differ by
+// more than a building's drawing ever does: a length unit that is not the one its figures are
+// written in gives rooms a thousand feet long and walls of a hundredth of a square foot. Empty
+// when they agree.
+QString unitsDisagree(const Plan& p, const GbModel& model)
+{
+    const StatedAndDrawn& s = p.sizes;
+    const auto factor = [](double stated, double drawn) { return stated > 0 && drawn > 0 ? std::max(stated / drawn, drawn / stated) : 1.0; };
+    const auto told = [&](double stated, double drawn, const char* what, const char* unit, const QString& check) {
+        return QStringLiteral("the spaces' %1 as their geometry draws it (%2 %3) and as the file's figures give it (%4 %3) differ "
+                              "%5-fold: the file's units disagree. Check the %6 of its <gbXML> element: each must be the unit its "
+                              "coordinates or figures are written in")
+            .arg(QString::fromLatin1(what), figure(drawn), QString::fromUtf8(unit), figure(stated), figure(factor(stated, drawn)), check);
+    };
+    if (factor(s.statedArea, s.drawnArea) > kAreasDisagree)
+        return told(s.statedArea, s.drawnArea, "floor area", "ft²",
+                    unitNamed(QStringLiteral("lengthUnit"), model.lengthUnit) + QStringLiteral(" and ") + unitNamed(QStringLiteral("areaUnit"), model.areaUnit));
+    if (factor(s.statedVolume, s.drawnVolume) > kVolumesDisagree)
+        return told(s.statedVolume, s.drawnVolume, "volume", "ft³",
+                    unitNamed(QStringLiteral("lengthUnit"), model.lengthUnit) + QStringLiteral(" and ") + unitNamed(QStringLiteral("volumeUnit"), model.volumeUnit));
+    return QString();
 }
 
 QString number(double v, int decimals = 1)
@@ -274,9 +321,16 @@ QString emptySystem(AppContext& ctx)
     return system;
 }
 
+// The room's width and length as the job holds them (ft): their product is the floor area the
+// loads and the reports take.
+std::pair<double, double> roomSizes(const PlannedRoom& room)
+{
+    return RoundedSizes(room.width, room.length);
+}
+
 Columns roomColumns(const PlannedRoom& room, int internalGain, const RoomLoads& loads)
 {
-    const auto [width, length] = RoundedSizes(room.width, room.length);
+    const auto [width, length] = roomSizes(room);
     // The height as finely as keeps the room's volume within 0.5 %.
     const double height = RoundedSizes(room.height, room.area).first;
     Columns columns{{QStringLiteral("Type"), room.spaceType},
@@ -377,6 +431,7 @@ void setPartitionDifferences(AppContext& ctx, const std::vector<QString>& partit
 void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& summary, Progress* progress)
 {
     const QString system = emptySystem(ctx);
+    summary.floorArea = 0;
     const int internalGain = static_cast<int>(NumberOf(ctx.DbLoadData.scalar(
         QStringLiteral("SELECT internalgain FROM Nodes WHERE job = ? AND Node = ?"), {workingJob(), itemNumber(system)})));
     // The job defaults: the design conditions, and what the opening editors give a new window,
@@ -420,6 +475,8 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     for (const PlannedRoom& room : p.rooms) {
         const QString parent = room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system;
         const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
+        const auto [width, length] = roomSizes(room);
+        summary.floorArea += width * length;
         for (int index : room.surfaces) {
             const PlannedSurface& surface = p.surfaces[static_cast<std::size_t>(index)];
             const QString key = writeSurface(writer, items, roomKey, room, surface);
@@ -476,7 +533,7 @@ QString ImportSummary::Text() const
     for (const QString& kind : kinds)
         lines << QStringLiteral("  ") + kind;
     lines << QString();
-    lines << QStringLiteral("Floor area of the rooms: %1 ft²").arg(number(floorArea))
+    lines << QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²").arg(number(floorArea))
           + (buildingArea > 0 ? QStringLiteral("; the file's building area: %1 ft²").arg(number(buildingArea))
                               : QStringLiteral("; the file gives no building area"));
     lines << QString() << QStringLiteral("Gross wall and window areas per direction (ft²):");
@@ -555,6 +612,10 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
     }
     if (!beyond.isEmpty()) {
         out.message = QStringLiteral("%1, line %2: %3, larger than any building (lengths at most 10,000 ft).").arg(name).arg(beyondLine).arg(beyond);
+        return out;
+    }
+    if (const QString units = unitsDisagree(p, read.model); !units.isEmpty()) {
+        out.message = QStringLiteral("%1, line %2: %3.").arg(name).arg(read.model.unitsLine).arg(units);
         return out;
     }
     // The fresh job keeps its building root (item 0), its system (1) and the system's

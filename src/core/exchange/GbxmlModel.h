@@ -74,6 +74,11 @@ struct GbNamed {
 
 // The file as the import reads it: lengths in feet, areas in ft², volumes in ft³.
 struct GbModel {
+    // The units the root element names, as written (empty where it names none), and its line.
+    QString lengthUnit;
+    QString areaUnit;
+    QString volumeUnit;
+    long long unitsLine = 0;
     QString locationName;
     QString latitude;
     QString longitude;

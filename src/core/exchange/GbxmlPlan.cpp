@@ -156,6 +156,7 @@ public:
         s.longitude = m_model.longitude;
         indexSurfaces();
         planRooms();
+        compareSizes();
         measureRooms();
         m_geometry.resize(m_plan.rooms.size());
         for (const GbSurface& surface : m_model.surfaces)
@@ -229,24 +230,30 @@ private:
         QString heightFrom;  // empty: the file's volume over the area
     };
 
-    // The space's floor area: the file's, else the area of its shell's floor, else the area seen
-    // from above of the surfaces that bound it below its middle height (a plenum's floor is the
-    // ceilings of the rooms under it, an Air floor counts as any), else of those above it. Its height: the
-    // file's volume over the area, else its shell's, else the height its surfaces span. A stated
-    // area or volume of 0 is no more than none.
-    SpaceSize sizeOf(const GbSpace& space) const
+    // What the space's own geometry gives, whatever the file states: the area of its shell's
+    // floor, else the area seen from above of the surfaces that bound it below its middle height
+    // (a plenum's floor is the ceilings of the rooms under it, an Air floor counts as any), else
+    // of those above it (ft²); its shell's volume (ft³, 0 without a shell); the height its
+    // surfaces span (ft).
+    struct DrawnSize {
+        double area = 0;
+        QString areaFrom;
+        double shellVolume = 0;
+        double span = 0;
+
+        // Its volume as drawn: the shell's, else the area times the span (ft³).
+        double volume() const { return shellVolume > 0 ? shellVolume : area * span; }
+    };
+
+    DrawnSize drawnSizeOf(const GbSpace& space) const
     {
-        SpaceSize size;
-        size.area = space.area;
-        if (!(size.area > 0)) {
-            size.area = 0;
-            for (const Polygon& polygon : space.shell) {
-                const Shape shape = ShapeOf(polygon);
-                if (shape.tilt > 179)
-                    size.area += shape.area;
-            }
-            size.areaFrom = QStringLiteral("of its shell's floor");
+        DrawnSize drawn;
+        for (const Polygon& polygon : space.shell) {
+            const Shape shape = ShapeOf(polygon);
+            if (shape.tilt > 179)
+                drawn.area += shape.area;
         }
+        drawn.areaFrom = QStringLiteral("of its shell's floor");
         // The surfaces that bound it: the height they span, and those below and above its
         // middle, each set of points once (a surface listed once per space comes twice).
         const std::vector<const GbSurface*> surfaces = m_surfacesOf.value(space.id);
@@ -258,7 +265,8 @@ private:
                 high = std::max(high, p.z);
             }
         }
-        if (!(size.area > 0)) {
+        drawn.span = high > low ? high - low : 0.0;
+        if (!(drawn.area > 0)) {
             double below = 0;
             double above = 0;
             QSet<QString> seen;
@@ -277,16 +285,32 @@ private:
                     z += p.z / static_cast<double>(surface->polygon.size());
                 (z <= (low + high) / 2 ? below : above) += shape.area * std::abs(std::cos(shape.tilt * kRadians));
             }
-            size.area = below > 0 ? below : above;
-            size.areaFrom = below > 0 ? QStringLiteral("of the surfaces below it") : QStringLiteral("of the surfaces above it");
+            drawn.area = below > 0 ? below : above;
+            drawn.areaFrom = below > 0 ? QStringLiteral("of the surfaces below it") : QStringLiteral("of the surfaces above it");
+        }
+        drawn.shellVolume = space.shell.empty() ? 0.0 : ShellVolume(space.shell);
+        return drawn;
+    }
+
+    // The space's floor area: the file's, else the one its geometry gives. Its height: the
+    // file's volume over the area, else its shell's, else the height its surfaces span. A stated
+    // area or volume of 0 is no more than none.
+    SpaceSize sizeOf(const GbSpace& space) const
+    {
+        const DrawnSize drawn = drawnSizeOf(space);
+        SpaceSize size;
+        size.area = space.area;
+        if (!(size.area > 0)) {
+            size.area = drawn.area;
+            size.areaFrom = drawn.areaFrom;
         }
         if (space.volume > 0) {
             size.height = space.volume / size.area;
-        } else if (const double shell = space.shell.empty() ? 0.0 : ShellVolume(space.shell); shell > 0) {
-            size.height = shell / size.area;
+        } else if (drawn.shellVolume > 0) {
+            size.height = drawn.shellVolume / size.area;
             size.heightFrom = QStringLiteral("its shell's volume over that area");
         } else {
-            size.height = high > low ? high - low : 0.0;
+            size.height = drawn.span;
             size.heightFrom = QStringLiteral("the height its surfaces span");
         }
         return size;
@@ -404,6 +428,27 @@ private:
             .arg(surface.id)
             .arg(surface.line)
             .arg(named.size() > 1 ? QStringLiteral("s") : QString(), named.join(QStringLiteral(" and ")));
+    }
+
+    // The areas and volumes the file states for its spaces against their geometry's, each space
+    // once (an id used twice is left out above).
+    void compareSizes()
+    {
+        StatedAndDrawn& sizes = m_plan.sizes;
+        for (int i = 0; i < static_cast<int>(m_model.spaces.size()); ++i) {
+            const GbSpace& space = m_model.spaces[static_cast<std::size_t>(i)];
+            if (m_spaceIndex.value(space.id, -1) != i)
+                continue;
+            const DrawnSize drawn = drawnSizeOf(space);
+            if (space.area > 0 && drawn.area > 0) {
+                sizes.statedArea += space.area;
+                sizes.drawnArea += drawn.area;
+            }
+            if (space.volume > 0 && drawn.volume() > 0) {
+                sizes.statedVolume += space.volume;
+                sizes.drawnVolume += drawn.volume();
+            }
+        }
     }
 
     // Its room: the first adjacent space that is one; the other side: the next space.
@@ -761,7 +806,6 @@ private:
             length = longerSide(g.points, m_axes.value(static_cast<int>(r)));
         room.length = length;
         room.width = length > 0 ? room.area / length : 0;
-        m_plan.summary.floorArea += room.area;
         ++spaces().imported;
     }
 

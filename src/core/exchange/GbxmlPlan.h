@@ -65,11 +65,21 @@ struct PlannedRoom {
     std::vector<int> surfaces;
 };
 
+// The floor area and volume the file states for its spaces against those their geometry gives,
+// each summed over the spaces that have both (ft², ft³): a file whose units disagree shows it here.
+struct StatedAndDrawn {
+    double statedArea = 0;
+    double drawnArea = 0;
+    double statedVolume = 0;
+    double drawnVolume = 0;
+};
+
 struct Plan {
     std::vector<PlannedRoom> rooms;
     std::vector<PlannedSurface> surfaces;
     std::vector<QString> zoneNames;
     ImportSummary summary;
+    StatedAndDrawn sizes;
     int items = 0;
 };
 

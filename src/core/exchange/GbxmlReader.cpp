@@ -235,6 +235,10 @@ void Reader::units()
     const QString length = attributes.value(QLatin1String("lengthUnit")).toString();
     const QString area = attributes.value(QLatin1String("areaUnit")).toString();
     const QString volume = attributes.value(QLatin1String("volumeUnit")).toString();
+    m_model.lengthUnit = length;
+    m_model.areaUnit = area;
+    m_model.volumeUnit = volume;
+    m_model.unitsLine = m_xml.lineNumber();
     const std::optional<double> l = feetPer(length);
     if (!l)
         fail(QStringLiteral("the length unit \"%1\" is not one the import reads").arg(length));

@@ -18,6 +18,7 @@
 #include "shell/SaveFileDialog.h"
 #include "shell/ScreenFit.h"
 #include "shell/WindowKeys.h"
+#include "store/Helpers.h"
 
 namespace ombrelta::gui {
 
@@ -85,7 +86,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     m_tabs->addTab(page(QStringLiteral("What the file holds, per kind: how much became items of the job, and what was "
                                        "left out and why."),
                         m_lstKinds),
-                   QStringLiteral("Imported"));
+                   QStringLiteral("&Imported"));
 
     m_grdDirections = new QTableWidget(9, 2, this);
     m_grdDirections->setObjectName(QStringLiteral("grdDirections"));
@@ -98,7 +99,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     m_grdDirections->setSelectionMode(QAbstractItemView::NoSelection);
     m_grdDirections->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grdDirections->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tabs->addTab(page(QString(), m_grdDirections, &m_lblFloorArea), QStringLiteral("Areas"));
+    m_tabs->addTab(page(QString(), m_grdDirections, &m_lblFloorArea), QStringLiteral("&Areas"));
     m_lblFloorArea->setObjectName(QStringLiteral("lblFloorArea"));
 
     // The program's constructions the items took above the file's own, for Batch Change.
@@ -115,7 +116,7 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
     m_tabs->addTab(page(QStringLiteral("Every imported item carries the program's construction for its kind, listed here. "
                                        "Choose the constructions that match the file's with Utilities > Batch Change."),
                         constructions),
-                   QStringLiteral("Constructions"));
+                   QStringLiteral("C&onstructions"));
 
     m_lstWarnings = lineList(QStringLiteral("lstWarnings"), this);
     m_tabs->addTab(page(QStringLiteral("What the import found doubtful in the file. Check these items in the job."),
@@ -123,9 +124,9 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
                    QString());
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* saveText = buttons->addButton(QStringLiteral("Save as Text..."), QDialogButtonBox::ActionRole);
+    QPushButton* saveText = buttons->addButton(QStringLiteral("&Save as Text..."), QDialogButtonBox::ActionRole);
     saveText->setObjectName(QStringLiteral("cmdSaveText"));
-    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setDefault(true);
 
@@ -143,6 +144,8 @@ ImportSummaryWindow::ImportSummaryWindow(exchange::ImportSummary summary, store:
         const QString folder = QDir(documents).exists() ? documents : QDir::homePath();
         SaveFileDialog dialog(this, QStringLiteral("Save Summary as Text"), folder + QLatin1Char('/') + proposed,
                               QStringLiteral("Text files (*.txt)"));
+        // A name typed without ".txt" gets it before the dialog asks about replacing a file.
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
         return dialog.choose();
     };
     fill();
@@ -157,9 +160,9 @@ void ImportSummaryWindow::fill()
     setLines(m_lstKinds, m_summary.kinds, QStringLiteral("Nothing was read."));
     m_lblFloorArea->setText(
         m_summary.buildingArea > 0
-            ? QStringLiteral("Floor area of the rooms: %1 sq ft; the file gives the building %2 sq ft.")
+            ? QStringLiteral("Floor area of the rooms as the job holds them: %1 sq ft; the file gives the building %2 sq ft.")
                   .arg(squareFeet(m_summary.floorArea), squareFeet(m_summary.buildingArea))
-            : QStringLiteral("Floor area of the rooms: %1 sq ft; the file gives no area for the building.")
+            : QStringLiteral("Floor area of the rooms as the job holds them: %1 sq ft; the file gives no area for the building.")
                   .arg(squareFeet(m_summary.floorArea)));
     double wallTotal = 0, windowTotal = 0;
     for (int direction = 0; direction <= 8; ++direction) {
@@ -181,13 +184,14 @@ void ImportSummaryWindow::fill()
     setLines(m_lstAssigned, m_summary.assigned, QStringLiteral("No item was imported."));
     setLines(m_lstConstructions, m_summary.constructions, QStringLiteral("The file lists no constructions."));
     setLines(m_lstWarnings, m_summary.warnings, QStringLiteral("No warnings."));
-    m_tabs->setTabText(3, QStringLiteral("Warnings (%1)").arg(m_summary.warnings.size()));
+    m_tabs->setTabText(3, QStringLiteral("&Warnings (%1)").arg(m_summary.warnings.size()));
 }
 
 void ImportSummaryWindow::saveAsText()
 {
     const QString proposed = QFileInfo(m_summary.fileName).completeBaseName() + QStringLiteral(" import summary.txt");
-    const QString path = m_chooseText(proposed);
+    // The file is a text file whatever name was typed, as the filter offers.
+    const QString path = store::WithExtension(m_chooseText(proposed), QStringLiteral(".txt"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);

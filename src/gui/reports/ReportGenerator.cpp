@@ -59,11 +59,11 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
         int top;
     };
     const Box boxes[] = {
-        {6, "Cover Sheet", 120, 120},           {8, "System Summary Form", 3240, 120},
-        {0, "System Summary Reports", 120, 600}, {1, "Zone Summary Reports", 3240, 600},
-        {4, "System Load Breakdowns", 120, 952}, {9, "Zone Load Breakdowns", 3240, 945},
-        {11, "System CFM Reports", 120, 1305},   {2, "Room Summary Reports", 120, 1905},
-        {5, "Room Load Breakdowns", 120, 2250},
+        {6, "Co&ver Sheet", 120, 120},           {8, "System Summary &Form", 3240, 120},
+        {0, "&System Summary Reports", 120, 600}, {1, "&Zone Summary Reports", 3240, 600},
+        {4, "System &Load Breakdowns", 120, 952}, {9, "Zone Load &Breakdowns", 3240, 945},
+        {11, "System CF&M Reports", 120, 1305},   {2, "&Room Summary Reports", 120, 1905},
+        {5, "Room Loa&d Breakdowns", 120, 2250},
     };
     for (const Box& b : boxes) {
         auto* box = new QCheckBox(QString::fromLatin1(b.caption), this);
@@ -81,11 +81,13 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
         place(b, left, top, width, 375);
         return b;
     };
-    QPushButton* preview = button("vaBtn1", 0, "Preview Reports", 3270, 1365, 3015);
-    QPushButton* print = button("vaBtn1", 1, "Print Reports", 3240, 1770, 3015);
-    QPushButton* close = button("vaBtn1", 2, "Close", 3240, 2175, 3015);
-    QPushButton* checkAll = button("vaBtn2", 1, "Check All", 3240, 2580, 1455);
-    QPushButton* uncheckAll = button("vaBtn2", 0, "Uncheck All", 4800, 2580, 1455);
+    // Every control's access letter is its own in the window, the flags panel's included: the
+    // panel covers the window's controls without taking their letters.
+    QPushButton* preview = button("vaBtn1", 0, "&Preview Reports", 3270, 1365, 3015);
+    QPushButton* print = button("vaBtn1", 1, "Pr&int Reports", 3240, 1770, 3015);
+    QPushButton* close = button("vaBtn1", 2, "&Close", 3240, 2175, 3015);
+    QPushButton* checkAll = button("vaBtn2", 1, "Check &All", 3240, 2580, 1455);
+    QPushButton* uncheckAll = button("vaBtn2", 0, "&Uncheck All", 4800, 2580, 1455);
     connect(preview, &QPushButton::clicked, this, [this] { vaBtn1_Click(0); });
     connect(print, &QPushButton::clicked, this, [this] { vaBtn1_Click(1); });
     connect(close, &QPushButton::clicked, this, [this] { vaBtn1_Click(2); });
@@ -98,9 +100,9 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
         place(l, left, top, 1215, 255);
         return l;
     };
-    label("Label1", "Systems:", 105, 2610);
-    label("Label3", "Rooms:", 3255, 2985);
-    m_zonesCaption = label("Label2", "Zones:", 105, 4890);
+    QLabel* systemsCaption = label("Label1", "S&ystems:", 105, 2610);
+    QLabel* roomsCaption = label("Label3", "R&ooms:", 3255, 2985);
+    m_zonesCaption = label("Label2", "Zo&nes:", 105, 4890);
     auto list = [this](const char* name, int left, int top, int width, int height) {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -110,6 +112,10 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     m_lstsys = list("lstsys", 105, 2955, 3015, 1860);
     m_lstrooms = list("lstrooms", 3240, 3240, 3015, 3435);
     m_lstzones = list("lstzones", 105, 5205, 3015, 1410);
+    // A caption's letter takes the keyboard to its list.
+    systemsCaption->setBuddy(m_lstsys);
+    roomsCaption->setBuddy(m_lstrooms);
+    m_zonesCaption->setBuddy(m_lstzones);
 
     m_frame1 = new QGroupBox(QStringLiteral("October Warning Flags"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -125,10 +131,10 @@ ReportGenerator::ReportGenerator(store::AppContext& ctx, QWidget* parent) : QDia
     TabLeaves(m_vf1);
     m_vf1->setColumnWidth(0, TwipsToPixels(6135 - 20));
     place(m_vf1, 90, 255, 6135, 5280);
-    auto* flagPrint = new QPushButton(QStringLiteral("Print"), m_frame1);
+    auto* flagPrint = new QPushButton(QStringLiteral("Prin&t"), m_frame1);
     flagPrint->setObjectName(ArrayName(QStringLiteral("cmdFlag"), 1));
     place(flagPrint, 300, 5565, 1050, 375);
-    auto* flagClose = new QPushButton(QStringLiteral("Close"), m_frame1);
+    auto* flagClose = new QPushButton(QStringLiteral("Clos&e"), m_frame1);
     flagClose->setObjectName(ArrayName(QStringLiteral("cmdFlag"), 0));
     place(flagClose, 4875, 5565, 1050, 375);
     connect(flagClose, &QPushButton::clicked, this, [this] { cmdFlag_Click(0); });
@@ -275,7 +281,7 @@ ReportChoices ReportGenerator::choices() const
     c.lstzones = read(m_lstzones);
     c.lstrooms = read(m_lstrooms);
     for (const auto& [index, box] : m_chkReport)
-        c.chkReport.push_back({index, box->text(), box->isEnabled(), box->isChecked()});
+        c.chkReport.push_back({index, QString(box->text()).remove(QLatin1Char('&')), box->isEnabled(), box->isChecked()});
     return c;
 }
 

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QSettings;
 class QListWidget;
 class QPushButton;
@@ -78,7 +79,7 @@ private:
     std::map<int, QCheckBox*> m_chkReport;
     QListWidget* m_lstsys;
     QListWidget* m_lstzones;
-    QWidget* m_zonesCaption;
+    QLabel* m_zonesCaption;
     QListWidget* m_lstrooms;
     QGroupBox* m_frame1;
     QTableWidget* m_vf1;

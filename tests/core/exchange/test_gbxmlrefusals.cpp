@@ -195,6 +195,20 @@ TEST_F(GbxmlRefusals, RefusedBeforeAnyQuestionAtItsLineWithTheJobFileAsItWas)
     const QString cutInCoordinate = good.left(good.indexOf(QStringLiteral("<Coordinate>9</Coordinate>")) + 13);
     const QString cutBetween = good.left(good.indexOf(QStringLiteral("<Surface id=\"roof\"")));
     const QString doctype = QStringLiteral("<?xml version=\"1.0\"?>\n\n\n<!DOCTYPE gbXML [\n<!ENTITY a \"aaaa\">\n<!ENTITY b \"&a;&a;\">\n]>\n<gbXML/>\n");
+    // Units that disagree with what the file is written in: coordinates in feet under
+    // millimeters, or in inches under feet; areas and volumes in square and cubic feet under
+    // metric units.
+    ShoeboxOptions millimeters;
+    millimeters.units = QStringLiteral("lengthUnit=\"Millimeters\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicFeet\"");
+    ShoeboxOptions inchesUnderFeet;
+    inchesUnderFeet.scale = 12;
+    ShoeboxOptions squareMeters;
+    squareMeters.units = QStringLiteral("lengthUnit=\"Feet\" areaUnit=\"SquareMeters\" volumeUnit=\"CubicMeters\"");
+    ShoeboxOptions cubicMeters;
+    cubicMeters.units = QStringLiteral("lengthUnit=\"Feet\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicMeters\"");
+    ShoeboxOptions noUnits;
+    noUnits.units.clear();
+    noUnits.scale = 304.8;
     struct Case {
         const char* name;
         QString text;
@@ -214,6 +228,17 @@ TEST_F(GbxmlRefusals, RefusedBeforeAnyQuestionAtItsLineWithTheJobFileAsItWas)
         {"cut off inside a coordinate", cutInCoordinate, static_cast<int>(cutInCoordinate.count(QLatin1Char('\n'))) + 1, "the file ends early"},
         {"cut off between surfaces", cutBetween, static_cast<int>(cutBetween.count(QLatin1Char('\n'))) + 1, "the file ends early"},
         {"a document type over four lines", doctype, 4, "declares a document type"},
+        {"millimeters for coordinates in feet", shoebox(millimeters), 2,
+         "the spaces' floor area as their geometry draws it (0.00646 ft²) and as the file's figures give it (600 ft²) differ 92,903-fold: "
+         "the file's units disagree. Check the lengthUnit (\"Millimeters\") and areaUnit (\"SquareFeet\") of its <gbXML> element"},
+        {"feet for coordinates in inches", shoebox(inchesUnderFeet), 2, "(86,400 ft²) and as the file's figures give it (600 ft²) differ 144-fold"},
+        {"square meters for figures in square feet", shoebox(squareMeters), 2,
+         "(600 ft²) and as the file's figures give it (6,458 ft²) differ 10.8-fold: the file's units disagree. Check the lengthUnit "
+         "(\"Feet\") and areaUnit (\"SquareMeters\")"},
+        {"cubic meters for a volume in cubic feet", shoebox(cubicMeters), 2,
+         "the spaces' volume as their geometry draws it (5,400 ft³) and as the file's figures give it (190,699 ft³) differ 35.3-fold: "
+         "the file's units disagree. Check the lengthUnit (\"Feet\") and volumeUnit (\"CubicMeters\")"},
+        {"no units named, coordinates in millimeters", shoebox(noUnits), 2, "Check the lengthUnit (none given, so feet) and areaUnit (none given, so feet)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +255,47 @@ TEST_F(GbxmlRefusals, RefusedBeforeAnyQuestionAtItsLineWithTheJobFileAsItWas)
         EXPECT_FALSE(saveRan) << "the editor in front was saved for a file that is refused";
         EXPECT_EQ(jobFileSum(), sum);
         EXPECT_EQ(heldValues(), held);
+    }
+}
+
+// A file's own Area and Volume figures differ from what its geometry draws as much as real
+// exports do (a floor its surfaces leave partly undrawn, a space under a high ridge): it is
+// imported with the figures it states. The summary gives the rooms' floor area as the job holds
+// it, each room's width times its length as the reports take it, not the file's figure.
+TEST_F(GbxmlRefusals, FiguresThatDifferFromTheGeometryAsExportsDoAreImported)
+{
+    struct Case {
+        const char* name;
+        const char* area;
+        const char* volume;
+        double width;   // ft, the room's as the job holds it (its length is the drawn 30 ft)
+        double height;  // ft
+    };
+    const Case cases[] = {
+        {"four times the floor drawn", "2400", "21600", 80, 9},
+        {"nine times the volume drawn", "600", "48600", 20, 81},
+        {"a quarter of the floor drawn", "150", "1350", 5, 9},
+        // 601.3 ft² over the 30 ft drawn: 20.0433 ft, kept as 20.04 ft (601.2 ft²).
+        {"a floor area the room's sizes round", "601.3", "5400", 20.04, 8.98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShoeboxOptions o;
+        o.area = QString::fromLatin1(c.area);
+        o.volume = QString::fromLatin1(c.volume);
+        store::TakeWorkingJobBaseline(ctx, QString());
+        const ImportOutcome out = import(shoebox(o));
+        ASSERT_TRUE(out.imported) << out.message.toStdString();
+        const std::vector<QSqlRecord> rooms = itemRows("room");
+        ASSERT_EQ(rooms.size(), 1u);
+        const double width = rooms[0].value(QStringLiteral("Width")).toDouble();
+        const double length = rooms[0].value(QStringLiteral("Length")).toDouble();
+        EXPECT_NEAR(width, c.width, 1e-9);
+        EXPECT_NEAR(length, 30, 1e-9);
+        EXPECT_NEAR(rooms[0].value(QStringLiteral("Height")).toDouble(), c.height, 0.01);
+        EXPECT_NEAR(out.summary.floorArea, c.width * 30, 1e-9);
+        EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²").arg(c.width * 30, 0, 'f', 1)))
+            << out.summary.Text().toStdString();
     }
 }
 
