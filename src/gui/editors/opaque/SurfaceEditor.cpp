@@ -1,5 +1,7 @@
 #include "editors/opaque/SurfaceEditor.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "shell/DrillDownPicker.h"
@@ -17,6 +21,26 @@
 #include "shell/WindowConventions.h"
 
 namespace ombrelta::gui {
+
+namespace {
+
+// A preset button may be narrower than the style's usual button, so that a row of them fits
+// the editor, but never narrower than its caption as the style draws it, in whatever font.
+class PresetButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize minimumSizeHint() const override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+        const int caption = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        return {std::max(30, caption + 2 * (frame + margin)), QPushButton::minimumSizeHint().height()};
+    }
+};
+
+}  // namespace
 
 void PresetControls::refresh()
 {
@@ -181,10 +205,11 @@ PresetControls SurfaceEditor::presetControls(editors::PresetSet& set, const QStr
     PresetControls controls;
     controls.set = &set;
     auto button = [&](int index) {
-        auto* b = new QPushButton(this);
+        auto* b = new PresetButton(this);
         b->setObjectName(ArrayName(name, index));
         b->setFocusPolicy(Qt::TabFocus);
-        b->setMinimumWidth(30);
+        // Shrinks to its caption's width (minimumSizeHint), below the style's usual width.
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this,
                 [this, name, index, press] { run(name + QStringLiteral("_Click()"), [&] { press(index); }); });
         return b;
