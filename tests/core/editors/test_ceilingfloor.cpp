@@ -172,6 +172,11 @@ TYPED_TEST(PartitionDifferences, BelowZeroOrEmptiedIsRefusedNamingTheBox)
             EXPECT_EQ(this->value(this->key, QString::fromLatin1(b.column)).toDouble(), kept.toDouble());
         }
     }
+    // A surface that is no partition asks for no difference.
+    this->editor->chkPart_Click(false);
+    this->ui.shown.clear();
+    this->editor->fpDS3_Change(3, QString());
+    EXPECT_TRUE(this->ui.shown.empty()) << this->ui.lastText().toStdString();
 }
 
 struct CeilingFixture : ombrelta::testing::SurfaceFixture<CeilingEditor> {
