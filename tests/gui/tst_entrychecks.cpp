@@ -251,6 +251,12 @@ class TstEntryChecks : public QObject {
             partition("partition ceiling WTD below 0", ombrelta::store::AddCeiling, 3, "-20", "WTD cannot be negative"),
             partition("partition floor STD below 0", ombrelta::store::AddFloor, 2, "-5", "STD cannot be negative"),
             partition("partition wall WTD of 0, taken", ombrelta::store::AddWall, 3, "0", ""),
+            partition("partition wall WTD emptied", ombrelta::store::AddWall, 3, "",
+                      "WTD cannot be empty while this is a partition"),
+            partition("partition ceiling STD emptied", ombrelta::store::AddCeiling, 2, "",
+                      "STD cannot be empty while this is a partition"),
+            partition("partition floor WTD emptied", ombrelta::store::AddFloor, 3, "",
+                      "WTD cannot be empty while this is a partition"),
             supply("system heating supply below the indoor winter temperature", 0, "65",
                    "The Heating Supply Air Temperature (65 \u00B0F) must be above the indoor winter design temperature "
                    "(70 \u00B0F)"),
@@ -338,7 +344,47 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("fpDS3"), 3)), "0", "The R-Value of the curb must be greater than 0", "6",
              stored("skycurbrvalue"), element},
             {"wall longer than any building",
-             [this] { m_item = wall(); }, numeric(width), "20000", "No building is that large", "30", stored("Length"), element},
+             [this] { m_item = wall(); }, numeric(width), "20000", "Wall Length: No building is that large", "30", stored("Length"),
+             element},
+            {"wall higher than any building",
+             [this] { m_item = wall(); }, numeric(ArrayName(QStringLiteral("fpDS3"), 1)), "99999999",
+             "Average Wall Height: No building is that large", "9", stored("Height"), element},
+            {"ceiling wider than any building",
+             [this] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);
+                 chooseByNumber();
+                 enter(ArrayName(QStringLiteral("fpDS4"), 0), QStringLiteral("30"));
+             },
+             numeric(ArrayName(QStringLiteral("fpDS4"), 0)), "20000", "Ceiling Width: No building is that large", "30",
+             stored("Length"), element},
+            {"window wider than any building",
+             [this] { m_item = opening(wall(), ombrelta::store::AddWindow, "4", "5"); }, numeric(width), "20000",
+             "Width: No building is that large", "4", stored("Width"), element},
+            {"room wider than any building",
+             [this] {
+                 m_item = QStringLiteral("n5");
+                 open(m_item);
+                 enter(ArrayName(QStringLiteral("cD1"), 6), QStringLiteral("30"));
+             },
+             numeric(ArrayName(QStringLiteral("cD1"), 6)), "20000", "Width: No building is that large", "30", stored("Width"), pane},
+            {"floor longer than any building",
+             [this, width] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseKey(ctx().DbCommTables
+                               .scalar(QStringLiteral("SELECT ID FROM floors WHERE useptdh = 0 AND usefvalue = 0 ORDER BY ID LIMIT 1"))
+                               .toString());
+                 enter(width, QStringLiteral("30"));
+             },
+             numeric(width), "20000", "Floor Length: No building is that large", "30", stored("Length"), element},
+            {"slab edge longer than any building",
+             [this, width] {
+                 m_item = add(QStringLiteral("n5"), ombrelta::store::AddFloor);
+                 chooseKey(ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM floors WHERE usefvalue <> 0 ORDER BY ID LIMIT 1"))
+                               .toString());
+                 enter(width, QStringLiteral("160"));
+             },
+             numeric(width), "50000", "Exposed Perimeter: No building is that large: an exposed perimeter", "160", stored("Length"),
+             element},
             {"ceiling width below 0",
              [this] {
                  m_item = add(QStringLiteral("n5"), ombrelta::store::AddCeiling);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <map>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -128,6 +130,35 @@ class TstSurfaceEditors : public QObject {
         type(ArrayName(QStringLiteral("fpDS3"), 0), length);
         type(ArrayName(QStringLiteral("fpDS3"), 1), height);
         return {wall, addOpening(wall, ombrelta::store::AddWindow, QStringLiteral("frmWindow"), width, windowHeight)};
+    }
+    QString addUnder(const QString& parent, bool (*command)(ombrelta::store::AppContext&))
+    {
+        items().select(parent);
+        if (!command(ctx()))
+            return QString();
+        return items().selectedKey();
+    }
+    // Everything the editor in front shows: each box, tick and list by object name, and every
+    // caption and description, sorted.
+    QStringList shownInputs()
+    {
+        QStringList shown;
+        for (const NumericBox* box : front()->findChildren<NumericBox*>())
+            shown << box->objectName() + QStringLiteral(" = ") + box->text();
+        for (const QAbstractButton* button : front()->findChildren<QAbstractButton*>()) {
+            // Whether the picker lists by type or by number is the user's way of looking, not
+            // a value of the item.
+            if (button->isCheckable() && !button->objectName().startsWith(QLatin1String("optMode")))
+                shown << button->objectName() + (button->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        }
+        for (const QComboBox* list : front()->findChildren<QComboBox*>())
+            shown << list->objectName() + QStringLiteral(" = ") + list->currentText();
+        for (const QLabel* label : front()->findChildren<QLabel*>()) {
+            if (!label->objectName().startsWith(QLatin1String("lblLevel")))
+                shown << label->objectName() + QStringLiteral(": ") + label->text();
+        }
+        shown.sort();
+        return shown;
     }
     bool loadsLightRed() const
     {
@@ -348,6 +379,151 @@ private slots:
         QCOMPARE(clipped(), QString());
     }
 
+    // One editor shows every item of its kind. A saved item shows what its own row holds,
+    // whatever the item shown before it held: a plain item opened after a partition with every
+    // input given shows what it showed when it was opened first.
+    void anItemShowsItsOwnRowWhateverWasShownBefore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"wall", "ceiling", "floor", "window", "door", "skylight"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void anItemShowsItsOwnRowWhateverWasShownBefore()
+    {
+        QFETCH(QString, kind);
+        start();
+        // The room as a stored job holds it, its sizes complete.
+        ctx().DbLoadData.exec(QStringLiteral("UPDATE Nodes SET unsaved = 0 WHERE job = 'working' AND Node = 5"));
+        ctx().Customer.outdoorWinter = 10;
+        ctx().Customer.indoorWinter = 70;
+        const QString part = QStringLiteral("chkPart");
+        const auto box = [](const char* name, int index) { return ArrayName(QString::fromLatin1(name), index); };
+        const auto partition = [&] {
+            click(part);
+            type(box("fpDS3", 2), QStringLiteral("10"));
+            type(box("fpDS3", 3), QStringLiteral("30"));
+        };
+        QString parent = QStringLiteral("n5");
+        if (kind == QLatin1String("window") || kind == QLatin1String("door")) {
+            parent = add(ombrelta::store::AddWall);
+            chooseByNumber();
+            click(box("vaBtn1", 4));
+            type(box("fpDS3", 0), QStringLiteral("40"));
+        } else if (kind == QLatin1String("skylight")) {
+            parent = add(ombrelta::store::AddCeiling);
+            chooseByNumber();
+            type(box("fpDS4", 0), QStringLiteral("30"));
+            type(box("fpDS4", 1), QStringLiteral("40"));
+        }
+        const std::map<QString, bool (*)(ombrelta::store::AppContext&)> commands = {
+            {QStringLiteral("wall"), ombrelta::store::AddWall},         {QStringLiteral("ceiling"), ombrelta::store::AddCeiling},
+            {QStringLiteral("floor"), ombrelta::store::AddFloor},       {QStringLiteral("window"), ombrelta::store::AddWindow},
+            {QStringLiteral("door"), ombrelta::store::AddDoor},         {QStringLiteral("skylight"), ombrelta::store::AddSkylight}};
+        // The plain item first, made from the editor as it starts out.
+        const QString plain = addUnder(parent, commands.at(kind));
+        QVERIFY(!plain.isEmpty());
+        QVERIFY2(front()->objectName().endsWith(kind, Qt::CaseInsensitive), qPrintable(front()->objectName() + ui().lastText()));
+        if (kind == QLatin1String("wall"))
+            click(box("vaBtn1", 0));
+        open(QStringLiteral("n5"));
+        open(plain);
+        const QStringList first = shownInputs();
+
+        QVERIFY(!addUnder(parent, commands.at(kind)).isEmpty());
+        chooseByNumber();
+        if (kind == QLatin1String("wall")) {
+            click(box("vaBtn1", 2));
+            click(box("Optclr", 0));
+            click(QStringLiteral("chkShade"));
+            type(box("fpDS3", 0), QStringLiteral("30"));
+            type(box("fpDS3", 1), QStringLiteral("12"));
+            partition();
+        } else if (kind == QLatin1String("ceiling")) {
+            for (int i = 0; i < 4; ++i)
+                type(box("fpDS4", i), QString::number(i < 2 ? 20 + i : 4 + 8 * (i - 2)));
+            partition();
+        } else if (kind == QLatin1String("floor")) {
+            type(box("fpDS3", 0), QStringLiteral("20"));
+            type(box("fpDS3", 1), QStringLiteral("25"));
+            partition();
+        } else {
+            type(box("fpDS3", 0), QStringLiteral("3"));
+            type(box("fpDS3", 1), QStringLiteral("4"));
+            if (kind == QLatin1String("window")) {
+                type(box("fpDS3", 2), QStringLiteral("2"));
+                type(box("fpDS3", 3), QStringLiteral("1"));
+            } else if (kind == QLatin1String("door")) {
+                type(box("fpDS3", 2), QStringLiteral("15"));
+            }
+        }
+        QVERIFY(shownInputs() != first);
+        open(plain);
+        const QStringList again = shownInputs();
+        QStringList differ;
+        for (const QString& line : again) {
+            if (!first.contains(line))
+                differ << line;
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("shown now: ") + differ.join(QStringLiteral("; "))));
+    }
+
+    // The ceiling's size presets stand in a row under each size box, and every button, the
+    // grid's toggle too, is as wide as the style draws its caption: in the editor's font and
+    // in one drawn four times as wide, with the grid closed and open.
+    void ceilingPresetsShowTheirCaptionsWhole()
+    {
+        start();
+        add(ombrelta::store::AddCeiling);
+        QCOMPARE(front()->objectName(), QStringLiteral("frmCeiling"));
+        const auto button = [this](int i) { return control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), i)); };
+        const auto sizeBox = [this](int i) { return control<NumericBox>(ArrayName(QStringLiteral("fpDS4"), i)); };
+        QWidget* dimensions = sizeBox(0)->parentWidget();
+        const QFont own = front()->font();
+        for (const double wider : {100.0, 400.0}) {
+            QFont font = own;
+            font.setLetterSpacing(QFont::PercentageSpacing, wider);
+            front()->setFont(font);
+            for (const bool gridOpen : {false, true}) {
+                if (control<QFrame>(QStringLiteral("frameCust"))->isVisible() != gridOpen)
+                    click(ArrayName(QStringLiteral("vaBtn2"), 11));
+                QCoreApplication::processEvents();
+                const QString at = QStringLiteral("spacing %1 %, grid %2").arg(wider).arg(QLatin1String(gridOpen ? "open" : "closed"));
+                // Each caption fits the contents the style draws it in, and no button lies over
+                // another or outside the frame.
+                QStringList faults;
+                std::vector<QPushButton*> presets;
+                for (int i = 0; i < 10; ++i)
+                    presets.push_back(button(i));
+                presets.push_back(button(11));
+                for (QPushButton* b : presets) {
+                    QStyleOptionButton option;
+                    option.initFrom(b);
+                    option.text = b->text();
+                    const int contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
+                    const int caption = b->fontMetrics().horizontalAdvance(b->text());
+                    if (contents < caption)
+                        faults << QStringLiteral("%1 \"%2\" draws its caption in %3 px, needs %4").arg(b->objectName(), b->text()).arg(contents).arg(caption);
+                    if (!dimensions->contentsRect().contains(QRect(b->mapTo(dimensions, QPoint(0, 0)), b->size())))
+                        faults << b->objectName() + QStringLiteral(" lies outside its frame");
+                    for (QPushButton* other : presets) {
+                        if (other != b && other->parentWidget() == b->parentWidget() && other->geometry().intersects(b->geometry()))
+                            faults << b->objectName() + QStringLiteral(" lies over ") + other->objectName();
+                    }
+                }
+                QVERIFY2(faults.isEmpty(), qPrintable(at + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+                // Width presets 5 to 9 under the width box, length presets 0 to 4 under the
+                // length box, each set in one row.
+                for (const auto& [first, box] : {std::pair{5, 0}, std::pair{0, 1}}) {
+                    for (int i = first; i < first + 5; ++i) {
+                        QVERIFY2(button(i)->y() == button(first)->y(), qPrintable(at + QString::number(i)));
+                        QVERIFY2(button(i)->y() > sizeBox(box)->geometry().bottom(), qPrintable(at + QString::number(i)));
+                    }
+                }
+                QVERIFY2(button(0)->y() > button(5)->geometry().bottom(), qPrintable(at));
+            }
+        }
+    }
+
     void partitionFrameFillsAndClears()
     {
         start();
@@ -459,6 +635,46 @@ private slots:
         QCOMPARE(shown(ArrayName(QStringLiteral("fpdsinput"), 1)), QStringLiteral("46.8"));
         QCOMPARE(m_window->pane()->load(1)->text().toDouble(), 936.0);
         QCOMPARE(rowValue(window, QStringLiteral("CoolLoadSens")).toDouble(), 936.0);
+    }
+
+    // A new floor after a slab is that slab again; choosing another construction but leaving
+    // its lower levels empty leaves no construction: the floor loses nothing (the slab's
+    // multiplier no longer counts) and its first box asks for a length again.
+    void aFloorWithoutItsConstructionHasNoLoad()
+    {
+        start();
+        add(ombrelta::store::AddFloor);
+        auto* dd = control<DrillDownPicker>(QStringLiteral("dd"));
+        dd->setSelectedkey(
+            ctx().DbCommTables.scalar(QStringLiteral("SELECT ID FROM floors WHERE usefvalue <> 0 ORDER BY ID LIMIT 1")).toString());
+        emit dd->levelBox(dd->levelCount() - 1)->activated(dd->levelBox(dd->levelCount() - 1)->currentIndex());
+        type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("160"));
+        const QString floor = add(ombrelta::store::AddFloor);
+        QCOMPARE(shown(ArrayName(QStringLiteral("fpDS3"), 0)), QStringLiteral("160"));
+        QVERIFY(rowValue(floor, QStringLiteral("HeatLoad")).toDouble() > 0);
+
+        dd = control<DrillDownPicker>(QStringLiteral("dd"));
+        dd->setDdindex(0);
+        for (const char* level : {"Floor over Unconditioned Space", "Vented Crawlspace"}) {
+            for (int i = 0; i < dd->levelCount(); ++i) {
+                QComboBox* box = dd->levelBox(i);
+                const int row = box->isEnabled() ? box->findText(QString::fromLatin1(level)) : -1;
+                if (row >= 0 && box->currentIndex() != row) {
+                    box->setCurrentIndex(row);
+                    emit box->activated(row);
+                    break;
+                }
+            }
+        }
+        QVERIFY(dd->selectedkey().isEmpty());
+        QCOMPARE(control<QLabel>(QStringLiteral("lblType"))->text(), QStringLiteral("Nothing selected."));
+        type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("20"));
+        QCOMPARE(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text(), QStringLiteral("Floor Length"));
+        QVERIFY(control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1))->isVisible());
+        QCOMPARE(rowValue(floor, QStringLiteral("HeatLoad")).toDouble(), 0.0);
+        QCOMPARE(rowValue(floor, QStringLiteral("CoolLoadSens")).toDouble(), 0.0);
+        QCOMPARE(m_window->pane()->load(0)->text(), QStringLiteral("0"));
+        QVERIFY(loadsLightRed());
     }
 
     void floorSlabLayout()

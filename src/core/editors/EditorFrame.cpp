@@ -128,7 +128,8 @@ bool refuseBeyond(AppContext& ctx, double feet, double largest, const QString& m
 {
     if (ctx.LoadingFlag || ctx.EditorBusyFlag || !(std::fabs(feet) > largest))
         return false;
-    ctx.ui().message(message, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+    // Named as every other refusal of a box is, where the window gave its caption.
+    ctx.ui().message(NamedEntryMessage(message), MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
     return true;
 }
 

@@ -82,9 +82,9 @@ QVariant BoxNumber(const QString& text);
 // digits they round in.
 inline constexpr double kLargestSizeFeet = 10000;
 const QString& BeyondBuildingMessage();
-// Tells BeyondBuildingMessage (exclamation icon) when the user gave a size (in feet) beyond
-// kLargestSizeFeet; true when it is refused. What code fills in while LoadingFlag or
-// EditorBusyFlag is set passes.
+// Tells BeyondBuildingMessage (exclamation icon), headed by the caption of the box being judged
+// (NamedEntryMessage), when the user gave a size (in feet) beyond kLargestSizeFeet; true when it
+// is refused. What code fills in while LoadingFlag or EditorBusyFlag is set passes.
 bool RefuseBeyondBuilding(store::AppContext& ctx, double feet);
 // A slab's exposed perimeter can run all round the largest room: 2 x (10,000 + 10,000) ft.
 inline constexpr double kLargestPerimeterFeet = 4 * kLargestSizeFeet;

@@ -780,13 +780,13 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     QString area;
     if (isOpening(tag) || tag == QLatin1String("floor") || quantity > 0)
         area = area2(quantity);
+    // Every line rounds its multipliers alike, heating to 3 decimals and cooling to 2, so that
+    // equal surfaces print equal figures whatever their areas.
     QString heatingHtm;
     if (n("HTGuValue") > 0 && factors)
-        heatingHtm = GeneralText(calc::elements::ShownMultiplier(factors->heating, quantity, n("HeatLoad"), 3, true));
+        heatingHtm = GeneralText(RoundHalfEven(factors->heating, 3));
     QString coolingHtm;
-    auto htm = [&](double load, double divisor) {
-        return GeneralText(calc::elements::ShownMultiplier(load / divisor, divisor, load, 2));
-    };
+    auto htm = [&](double load, double divisor) { return GeneralText(RoundTo(load / divisor, 2)); };
     if (isOpening(tag)) {
         if (sens > 0 && width > 0 && height > 0)
             coolingHtm = htm(sens, quantity);

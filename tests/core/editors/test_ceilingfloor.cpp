@@ -138,8 +138,9 @@ using SurfaceEditors = ::testing::Types<opaque::WallEditor, CeilingEditor, Floor
 TYPED_TEST_SUITE(PartitionDifferences, SurfaceEditors);
 
 // A partition's STD and WTD are never below 0 (a negative one would take heat out of the
-// room's loads): refused naming the box, which keeps its value, as the row does; 0 is taken.
-TYPED_TEST(PartitionDifferences, BelowZeroIsRefusedNamingTheBox)
+// room's loads), nor emptied (no difference, which would pass for 0): refused naming the box,
+// which keeps its value, as the row does; 0 is taken.
+TYPED_TEST(PartitionDifferences, BelowZeroOrEmptiedIsRefusedNamingTheBox)
 {
     const struct {
         int box;
@@ -149,7 +150,7 @@ TYPED_TEST(PartitionDifferences, BelowZeroIsRefusedNamingTheBox)
     for (const auto& b : boxes) {
         const QString caption = QString::fromLatin1(b.caption);
         const auto shown = [&] { return b.box == 2 ? this->editor->inputs().part.std : this->editor->inputs().part.wtd; };
-        for (const char* typed : {"-1", "-0.5", "-", "0", "25"}) {
+        for (const char* typed : {"-1", "-0.5", "-", "", "  ", "0", "25"}) {
             SCOPED_TRACE(std::string(b.caption) + " " + typed);
             this->editor->fpDS3_Change(b.box, QStringLiteral("12"));
             this->ui.shown.clear();
@@ -157,11 +158,13 @@ TYPED_TEST(PartitionDifferences, BelowZeroIsRefusedNamingTheBox)
                 const ombrelta::editors::EntryCaption named(caption);
                 this->editor->fpDS3_Change(b.box, QString::fromLatin1(typed));
             }
-            const bool refused = typed[0] == '-';
+            const bool emptied = QString::fromLatin1(typed).trimmed().isEmpty();
+            const bool refused = typed[0] == '-' || emptied;
             const QString kept = refused ? QStringLiteral("12") : QString::fromLatin1(typed);
             if (refused) {
                 ASSERT_EQ(this->ui.shown.size(), 1U);
-                EXPECT_EQ(this->ui.lastText(), caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
+                EXPECT_EQ(this->ui.lastText(), emptied ? opaque::EmptyDifferenceMessage(caption)
+                                                       : caption + QStringLiteral(" cannot be negative. Please enter 0 or more."));
             } else {
                 EXPECT_TRUE(this->ui.shown.empty()) << this->ui.lastText().toStdString();
             }
@@ -169,6 +172,11 @@ TYPED_TEST(PartitionDifferences, BelowZeroIsRefusedNamingTheBox)
             EXPECT_EQ(this->value(this->key, QString::fromLatin1(b.column)).toDouble(), kept.toDouble());
         }
     }
+    // A surface that is no partition asks for no difference.
+    this->editor->chkPart_Click(false);
+    this->ui.shown.clear();
+    this->editor->fpDS3_Change(3, QString());
+    EXPECT_TRUE(this->ui.shown.empty()) << this->ui.lastText().toStdString();
 }
 
 struct CeilingFixture : ombrelta::testing::SurfaceFixture<CeilingEditor> {
@@ -398,11 +406,16 @@ TEST_F(FloorFixture, SlabLayoutFollowsTheConstruction)
     editor->fpDS3_Change(1, QStringLiteral("10"));
     EXPECT_EQ(value(key, QStringLiteral("Width")).toDouble(), 10);
 
-    // An incomplete choice keeps the layout.
+    // An incomplete choice is no slab: the boxes ask for a length and a width, and the row
+    // keeps no heating multiplier of the slab.
+    set(key, QStringLiteral("HTGHTM"), 53.991);
     editor->pickerChanged(PickerState{0, QString(), QString()});
-    EXPECT_TRUE(in().slab);
+    EXPECT_EQ(value(key, QStringLiteral("HTGHTM")).toDouble(), 0);
+    EXPECT_FALSE(in().slab);
     EXPECT_FALSE(in().slabChosen);
+    EXPECT_EQ(editor->firstDimensionCaption(), QStringLiteral("Floor Length"));
     EXPECT_FALSE(editor->complete());
+    EXPECT_EQ(value(key, QStringLiteral("slab")).toInt(), 0);
 
     editor->pickerChanged(PickerState{0, firstId(QStringLiteral("floors"), QStringLiteral("usefvalue = 0")), QString()});
     EXPECT_FALSE(in().slab);
@@ -691,6 +704,9 @@ TEST_F(PartitionFixture, ClearingAndStoredMarkers)
             EXPECT_EQ(part().wtd, QString::fromLatin1(c.wtdShown));
             EXPECT_EQ(value(key, QStringLiteral("partwtd")).toDouble(), 25);
         } else {
+            // Never the pair of the partition opened before it.
+            EXPECT_EQ(part().std, QString::fromLatin1(c.stdShown));
+            EXPECT_EQ(part().wtd, QString::fromLatin1(c.wtdShown));
             EXPECT_EQ(value(key, QStringLiteral("partstd")).toDouble(), -999);
             EXPECT_EQ(value(key, QStringLiteral("partwtd")).toDouble(), -999);
         }

@@ -103,23 +103,23 @@ TEST_F(WallFixture, CoolingPerSquareFootFollowsEveryCalculation)
 }
 
 // A wall's length and height are never negative, nor beyond any building: refused with a
-// message, nothing saved.
+// message that names the box, nothing saved.
 TEST_F(WallFixture, NegativeSizesAreRefused)
 {
     const QString key = wall(2, "20", "10");
-    const std::pair<const char*, QString> entries[] = {
-        {"-1", ombrelta::editors::NegativeEntryMessage()},
-        {"-", ombrelta::editors::NegativeEntryMessage()},
-        {"10000.01", ombrelta::editors::BeyondBuildingMessage()},
-        {"1e14", ombrelta::editors::BeyondBuildingMessage()},
-    };
+    const std::pair<const char*, bool> entries[] = {{"-1", false}, {"-", false}, {"10000.01", true}, {"1e14", true}};
     for (int box : {0, 1}) {
-        for (const auto& [typed, message] : entries) {
+        const QString caption = box == 0 ? QStringLiteral("Wall Length") : QStringLiteral("Average Wall Height");
+        for (const auto& [typed, beyond] : entries) {
             SCOPED_TRACE(typed);
             ui.shown.clear();
-            editor->fpDS3_Change(box, QString::fromLatin1(typed));
+            {
+                const ombrelta::editors::EntryCaption named(caption);
+                editor->fpDS3_Change(box, QString::fromLatin1(typed));
+            }
             ASSERT_EQ(ui.shown.size(), 1U);
-            EXPECT_EQ(ui.lastText(), message);
+            EXPECT_EQ(ui.lastText(), beyond ? caption + QStringLiteral(": ") + ombrelta::editors::BeyondBuildingMessage()
+                                            : ombrelta::editors::NegativeEntryMessage(caption));
             EXPECT_EQ(in().length, QStringLiteral("20"));
             EXPECT_EQ(in().height, QStringLiteral("10"));
             EXPECT_EQ(value(key, QStringLiteral("Length")).toDouble(), 20);

@@ -65,17 +65,20 @@ TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
     EXPECT_EQ(s.detail.height, 3840 + 270 + 30);
 }
 
-// A designer checks a line by hand: the heating and cooling HTM shown times the area shown give
-// the loads shown, to whole Btuh. At an HTD of 63.2 degrees F: a window whose lookup stored the
-// whole-degree figure (0.30 x 63), a door whose load is taken over its area to 1 decimal, a
-// slab whose load follows its looked-up multiplier (0.857 x 63), a wall whose cooling HTM needs
-// a third decimal.
+// A designer checks a line by hand: the heating HTM shown (3 decimals) and the cooling HTM
+// shown (2 decimals) times the area shown give the loads shown, within what the rounding of the
+// multiplier leaves. At an HTD of 63.2 degrees F: a window whose lookup stored the whole-degree
+// figure (0.30 x 63), a door whose load is taken over its area to 1 decimal, a slab whose load
+// follows its looked-up multiplier (0.857 x 63), and two walls of one construction, 400 and 2,000
+// sq ft, whose lines print the same multipliers (5.26456 and 3.085 per sq ft) although the larger
+// one's loads would need a fourth decimal to multiply out exactly.
 TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
 {
     ctx.Customer.outdoorWinter = 6.8;
     addNodes(R"(
         Node; Parent; Tag;    Name;      Width; Height; Length; slab; netarea; HTGuValue; UValue; HTGHTM; HeatLoad; CoolLoadSens
         30;   20;     wall;   Long wall; \N;    \N;     40;     \N;   400;     0.0833;    0.0833; \N;     2106;     1234
+        36;   20;     wall;   Tall wall; \N;    \N;     200;    \N;   2000;    0.0833;    0.0833; \N;     10529;    6170
         31;   30;     window; Glass;     3;     4;      \N;     \N;   \N;      0.3;       0.3;    18.9;   228;      500
         32;   30;     door;   Entry;     3;     6.75;   \N;     \N;   \N;      0.4;       0.4;    \N;     513;      70
         33;   20;     floor;  Slab;      \N;    \N;     70;     1;    \N;      0.857;     0.857;  53.991; 3779;     0
@@ -92,7 +95,8 @@ TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
         line[row[0].trimmed()] = row;
     // area, heating HTM, cooling HTM
     const std::map<QString, QStringList> shown = {
-        {QStringLiteral("Long wall"), texts({"400", "5.265", "3.085"})},
+        {QStringLiteral("Long wall"), texts({"400", "5.265", "3.09"})},
+        {QStringLiteral("Tall wall"), texts({"2000", "5.265", "3.09"})},
         {QStringLiteral("Glass"), texts({"12", "18.96", "41.67"})},
         {QStringLiteral("Entry"), texts({"20.3", "25.28", "3.45"})},
         {QStringLiteral("Slab"), texts({"70", "53.991", "0"})},
@@ -104,8 +108,8 @@ TEST_F(BreakdownFixture, EveryLineMultipliesOutToItsLoads)
         ASSERT_GE(row.size(), 7);
         EXPECT_EQ(row.mid(2, 3), cells);
         const double area = row[2].toDouble();
-        EXPECT_NEAR(row[3].toDouble() * area, row[5].toDouble(), 0.5);
-        EXPECT_NEAR(row[4].toDouble() * area, row[6].toDouble(), 0.5);
+        EXPECT_NEAR(row[3].toDouble() * area, row[5].toDouble(), 0.0005 * area + 0.5);
+        EXPECT_NEAR(row[4].toDouble() * area, row[6].toDouble(), 0.005 * area + 0.5);
         // The U-value shown times the HTD gives the heating HTM shown (a slab's is per ft of
         // its edge, from its charts).
         if (name != QStringLiteral("Slab")) {

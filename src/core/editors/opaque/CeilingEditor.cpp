@@ -72,10 +72,10 @@ void CeilingEditor::stageInputs(const QSqlRecord& row, bool saved)
     Inputs& in = m_in.staging;
     if (saved) {
         in.dd.mode = static_cast<int>(NumberOf(row.value(QStringLiteral("DDIndex"))));
-        if (!row.value(QStringLiteral("Type")).isNull())
-            in.dd.key = TextOf(row.value(QStringLiteral("Type")));
-        if (!row.value(QStringLiteral("Construction")).isNull())
-            in.dd.path = TextOf(row.value(QStringLiteral("Construction")));
+        // The ceiling's own construction, none when its row holds none: never the one of the
+        // ceiling shown before it.
+        in.dd.key = TextOf(row.value(QStringLiteral("Type")));
+        in.dd.path = TextOf(row.value(QStringLiteral("Construction")));
         in.width = StoredBoxText(row.value(QStringLiteral("Length")));
         in.length = StoredBoxText(row.value(QStringLiteral("Width")));
         in.rise = StoredBoxText(row.value(QStringLiteral("rise")));
@@ -233,7 +233,7 @@ void CeilingEditor::fpDS3_Change(int index, const QString& text)
 {
     // A partition's temperature differences are never below 0: a negative one would take heat
     // out of the room's loads.
-    if ((index == 2 || index == 3) && refusedNegative(text)) {
+    if (refusedEmptyDifference(index, text) || ((index == 2 || index == 3) && refusedNegative(text))) {
         notify();
         return;
     }

@@ -102,6 +102,10 @@ void FloorEditor::writeInputs(RowValues& values)
     values.append({QStringLiteral("CLGHTM"), Val(in.clgMult)});
     values.append({QStringLiteral("slab"), in.slab ? 1 : 0});
     values.append({QStringLiteral("floortype"), in.floortype});
+    // The heating multiplier the lookup stored belongs to the construction: with none chosen
+    // (a level of the picker left empty) the floor keeps none, and loses nothing by it.
+    if (in.dd.key.isEmpty())
+        values.append({QStringLiteral("HTGHTM"), 0});
     writePartition(values);
     CheckValid();
 }
@@ -144,6 +148,8 @@ void FloorEditor::dd_Selected(const QString& key)
         in.uValue.clear();
         in.clgMult.clear();
         in.lblType = QStringLiteral("Nothing selected.");
+        // No construction is no slab: the size boxes ask for a length and a width again.
+        in.slab = false;
         in.slabChosen = false;
     }
     if (!m_ctx.LoadingFlag) {
@@ -175,7 +181,7 @@ void FloorEditor::fpDS3_Change(int index, const QString& text)
     // A partition's WTD reads its construction's MJ8 charts, where it has them (which tell the
     // range they read). Sizes and a partition's temperature differences are never below 0: a
     // negative STD or WTD would take heat out of the room's loads.
-    if ((index == 3 && refusedWtd(in.dd.key, text)) || refusedNegative(text)) {
+    if (refusedEmptyDifference(index, text) || (index == 3 && refusedWtd(in.dd.key, text)) || refusedNegative(text)) {
         notify();
         return;
     }

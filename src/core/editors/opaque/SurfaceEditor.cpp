@@ -65,8 +65,12 @@ void SurfaceEditor::CheckValid()
 
 void SurfaceEditor::StagePartition(const QSqlRecord& row, PartitionInputs& part)
 {
+    // The boxes show what this item's loads use: nothing for a surface that is no partition,
+    // never the pair of the item shown before it.
     if (!calc::IsPartition(row)) {
         part.checked = false;
+        part.std.clear();
+        part.wtd.clear();
         return;
     }
     part.checked = true;
@@ -93,6 +97,20 @@ bool SurfaceEditor::refusedUnderOpenings(double first, double second)
     if (refusal.isEmpty())
         return false;
     refuse(refusal);
+    return true;
+}
+
+QString EmptyDifferenceMessage(const QString& box)
+{
+    return box + QStringLiteral(" cannot be empty while this is a partition: the loads through it are worked out from "
+                                "the STD and the WTD. Please enter the temperature difference in \u00B0F, 0 or more.");
+}
+
+bool SurfaceEditor::refusedEmptyDifference(int index, const QString& text)
+{
+    if (quiet() || (index != 2 && index != 3) || !surface().part.checked || !text.trimmed().isEmpty())
+        return false;
+    refuse(EmptyDifferenceMessage(index == 2 ? QStringLiteral("STD") : QStringLiteral("WTD")));
     return true;
 }
 

@@ -26,8 +26,8 @@ struct PickerState {
     QString path;
 };
 
-// The partition frame: the check box and the STD and WTD boxes. The boxes keep their text
-// while the box is cleared.
+// The partition frame: the check box and the STD and WTD boxes. A saved surface that is no
+// partition opens with both boxes empty, whatever the item shown before it held.
 struct PartitionInputs {
     bool checked = false;
     QString std;
@@ -42,6 +42,9 @@ struct SurfaceInputs {
     QString clgMult;  // fpdsinput(1), the lookup's cooling multiplier
     PartitionInputs part;
 };
+
+// The refusal of an emptied partition box ("STD" or "WTD").
+QString EmptyDifferenceMessage(const QString& box);
 
 // A number as the boxes show it: plain decimals, up to 15 significant digits.
 QString BoxText(double value);
@@ -95,6 +98,10 @@ protected:
     // would outgrow (OpeningsFitRefusal): true, told and counted. Filling the editor is not
     // judged.
     bool refusedUnderOpenings(double first, double second);
+    // A partition's STD (index 2) or WTD (index 3) emptied while the box is checked: refused,
+    // told naming the box, true. The loads through a partition are worked out from both
+    // differences, and an empty box is no difference (it would pass for 0).
+    bool refusedEmptyDifference(int index, const QString& text);
     // Reruns the selection handling with the picker's current key.
     void reselect() { dd_Selected(shownSurface().dd.key); }
 

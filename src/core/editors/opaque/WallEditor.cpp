@@ -241,7 +241,8 @@ void WallEditor::fpDS3_Change(int index, const QString& text)
     Inputs& in = m_in.shown;
     // Sizes and a partition's temperature differences are never below 0: a negative STD or
     // WTD would take heat out of the room's loads.
-    if ((index <= 3 && refusedNegative(text)) || (index <= 1 && refusedBeyondBuilding(Val(text)))) {
+    if (refusedEmptyDifference(index, text) || (index <= 3 && refusedNegative(text))
+        || (index <= 1 && refusedBeyondBuilding(Val(text)))) {
         notify();
         return;
     }

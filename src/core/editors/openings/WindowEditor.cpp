@@ -207,6 +207,7 @@ void WindowEditor::dd_Selected(const QString& key, const QString& selPath, int d
     if (selectionIncomplete()) {
         in.htgU.clear();
         in.clgHtm.clear();
+        in.htgHtm.clear();
         in.lblType.clear();
         CheckValid();
         in.shadeEnabled = false;

@@ -46,43 +46,48 @@ CeilingEditor::CeilingEditor(store::AppContext& ctx, EditorHost& host, QWidget* 
 
     auto* dims = new QGroupBox(QStringLiteral("Ceiling Dimensions"), this);
     auto* dimsLayout = new QGridLayout(dims);
+    // Each size over its own row of presets, the buttons as wide as their captions need.
+    const auto presetRow = [this](int first) {
+        auto* row = new QHBoxLayout;
+        for (int i = first; i < first + 5; ++i)
+            row->addWidget(m_sizes.buttons[static_cast<std::size_t>(i)]);
+        row->addStretch(1);
+        return row;
+    };
     auto* widthCaption = new QLabel(QStringLiteral("Ceiling Width"));
     widthCaption->setBuddy(m_fpDS4[0]);
-    dimsLayout->addWidget(widthCaption, 0, 1);
-    dimsLayout->addWidget(m_fpDS4[0], 0, 2);
-    auto* top = new QHBoxLayout;
-    for (int i = 5; i < 10; ++i)
-        top->addWidget(m_sizes.buttons[static_cast<std::size_t>(i)]);
-    dimsLayout->addLayout(top, 1, 1, 1, 3);
-    auto* side = new QVBoxLayout;
-    for (int i = 0; i < 5; ++i)
-        side->addWidget(m_sizes.buttons[static_cast<std::size_t>(i)]);
-    side->addWidget(m_sizes.toggle);
-    dimsLayout->addLayout(side, 2, 0, 6, 1);
+    dimsLayout->addWidget(widthCaption, 0, 0);
+    dimsLayout->addWidget(m_fpDS4[0], 0, 1);
+    dimsLayout->addLayout(presetRow(5), 1, 0, 1, 3);
     auto* lengthCaption = new QLabel(QStringLiteral("Ceiling Length"));
     lengthCaption->setBuddy(m_fpDS4[1]);
-    dimsLayout->addWidget(lengthCaption, 2, 1);
-    dimsLayout->addWidget(m_fpDS4[1], 2, 2);
+    dimsLayout->addWidget(lengthCaption, 2, 0);
+    dimsLayout->addWidget(m_fpDS4[1], 2, 1);
+    dimsLayout->addLayout(presetRow(0), 3, 0, 1, 3);
+    auto* toggleRow = new QHBoxLayout;
+    toggleRow->addWidget(m_sizes.toggle);
+    toggleRow->addStretch(1);
+    dimsLayout->addLayout(toggleRow, 4, 0, 1, 3);
     m_areas[0] = numericBox(QStringLiteral("fpDS5"), 2, true);
     m_areas[1] = numericBox(QStringLiteral("fpDS5"), 3, true);
     // The long captions stand above their boxes, so the window keeps to the editor area.
-    dimsLayout->addWidget(new QLabel(QStringLiteral("Gross Square Footage")), 3, 1, 1, 3);
-    dimsLayout->addWidget(m_areas[0], 4, 2);
-    dimsLayout->addWidget(new QLabel(QStringLiteral("Net Square Footage (minus openings)")), 5, 1, 1, 3);
-    dimsLayout->addWidget(m_areas[1], 6, 2);
+    dimsLayout->addWidget(new QLabel(QStringLiteral("Gross Square Footage")), 5, 0, 1, 3);
+    dimsLayout->addWidget(m_areas[0], 6, 1);
+    dimsLayout->addWidget(new QLabel(QStringLiteral("Net Square Footage (minus openings)")), 7, 0, 1, 3);
+    dimsLayout->addWidget(m_areas[1], 8, 1);
     auto* note = new QLabel(QStringLiteral("Net square footage is calculated based on skylights associated with this ceiling."));
     note->setWordWrap(true);
-    dimsLayout->addWidget(note, 7, 1, 1, 3);
+    dimsLayout->addWidget(note, 9, 0, 1, 3);
     auto* copy = new QPushButton(QStringLiteral("Copy Dimensions from Room"), this);
     copy->setObjectName(QStringLiteral("vaBtn"));
     connect(copy, &QPushButton::clicked, this, [this] { run(QStringLiteral("vaBtn_Click()"), [&] { core().vaBtn_Click(); }); });
-    dimsLayout->addWidget(copy, 8, 1, 1, 3);
+    dimsLayout->addWidget(copy, 10, 0, 1, 3);
     auto* unitLabel = new QLabel(QStringLiteral("ft"), this);
     unitLabel->setObjectName(QStringLiteral("lblUnit(5)"));
     QFrame* sizeGrid = presetGrid(m_sizes, QStringLiteral("Units are measured in"), {QStringLiteral("W"), QStringLiteral("L")}, 5);
     if (auto* grid = qobject_cast<QGridLayout*>(sizeGrid->layout()))
         grid->addWidget(unitLabel, 0, 3);
-    dimsLayout->addWidget(sizeGrid, 9, 0, 1, 4);
+    dimsLayout->addWidget(sizeGrid, 11, 0, 1, 3);
     right->addWidget(dims);
 
     auto* angle = new QGroupBox(QStringLiteral("Ceiling Angle"), this);

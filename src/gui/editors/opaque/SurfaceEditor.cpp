@@ -1,5 +1,7 @@
 #include "editors/opaque/SurfaceEditor.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "shell/DrillDownPicker.h"
@@ -185,6 +189,8 @@ PresetControls SurfaceEditor::presetControls(editors::PresetSet& set, const QStr
         auto* b = new TextFitButton(30, this);
         b->setObjectName(ArrayName(name, index));
         b->setFocusPolicy(Qt::TabFocus);
+        // Shrinks to its caption's width (minimumSizeHint), below the style's usual width.
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this,
                 [this, name, index, press] { run(name + QStringLiteral("_Click()"), [&] { press(index); }); });
         return b;
