@@ -388,7 +388,7 @@ private slots:
 
     // The ceiling's size presets stand in a row under each size box, and every button, the
     // grid's toggle too, is as wide as the style draws its caption: in the editor's font and
-    // in one drawn four times as wide, with the grid closed and open.
+    // in one drawn ten times as wide, with the grid closed and open.
     void ceilingPresetsShowTheirCaptionsWhole()
     {
         start();
@@ -398,7 +398,7 @@ private slots:
         const auto sizeBox = [this](int i) { return control<NumericBox>(ArrayName(QStringLiteral("fpDS4"), i)); };
         QWidget* dimensions = sizeBox(0)->parentWidget();
         const QFont own = front()->font();
-        for (const double wider : {100.0, 400.0}) {
+        for (const double wider : {100.0, 1000.0}) {
             QFont font = own;
             font.setLetterSpacing(QFont::PercentageSpacing, wider);
             front()->setFont(font);
