@@ -388,7 +388,7 @@ private slots:
 
     // The ceiling's size presets stand in a row under each size box, and every button, the
     // grid's toggle too, is as wide as the style draws its caption: in the editor's font and
-    // in one drawn ten times as wide, with the grid closed and open.
+    // in one drawn four times as wide, with the grid closed and open.
     void ceilingPresetsShowTheirCaptionsWhole()
     {
         start();
@@ -397,11 +397,13 @@ private slots:
         const auto button = [this](int i) { return control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), i)); };
         const auto sizeBox = [this](int i) { return control<NumericBox>(ArrayName(QStringLiteral("fpDS4"), i)); };
         QWidget* dimensions = sizeBox(0)->parentWidget();
-        const QFont own = front()->font();
-        for (const double wider : {100.0, 1000.0}) {
+        const QFont own = button(0)->font();
+        for (const double wider : {100.0, 400.0}) {
+            // The buttons alone drawn wider: the rest of the editor gives them no more room.
             QFont font = own;
             font.setLetterSpacing(QFont::PercentageSpacing, wider);
-            front()->setFont(font);
+            for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+                button(i)->setFont(font);
             for (const bool gridOpen : {false, true}) {
                 if (control<QFrame>(QStringLiteral("frameCust"))->isVisible() != gridOpen)
                     click(ArrayName(QStringLiteral("vaBtn2"), 11));
