@@ -478,11 +478,13 @@ private slots:
         const auto button = [this](int i) { return control<QPushButton>(ArrayName(QStringLiteral("vaBtn2"), i)); };
         const auto sizeBox = [this](int i) { return control<NumericBox>(ArrayName(QStringLiteral("fpDS4"), i)); };
         QWidget* dimensions = sizeBox(0)->parentWidget();
-        const QFont own = front()->font();
+        const QFont own = button(0)->font();
         for (const double wider : {100.0, 400.0}) {
+            // The buttons alone drawn wider: the rest of the editor gives them no more room.
             QFont font = own;
             font.setLetterSpacing(QFont::PercentageSpacing, wider);
-            front()->setFont(font);
+            for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+                button(i)->setFont(font);
             for (const bool gridOpen : {false, true}) {
                 if (control<QFrame>(QStringLiteral("frameCust"))->isVisible() != gridOpen)
                     click(ArrayName(QStringLiteral("vaBtn2"), 11));
