@@ -258,6 +258,49 @@ private slots:
         }
     }
 
+    // The lines stand as the tree shows the walls, not by their item numbers, and keep that
+    // order as they follow the edits; a line gone hands the highlight to the next item's line
+    // in that order, and one whose item left the tree to the line that took its row.
+    void linesAndHighlightFollowTheTreesOrder()
+    {
+        for (int node = 4; node <= 7; ++node)
+            addNode(node, 2, QStringLiteral("wall"), QStringLiteral("Wall %1").arg(node));
+        for (int node = 3; node <= 7; ++node)
+            m_tree[QStringLiteral("n%1").arg(node)].row = 7 - node;
+        auto check = makeChecker();
+        check->RunCommand();
+        QVERIFY(check->window() && check->window()->isVisible());
+        QTableWidget* grid = check->window()->findChild<QTableWidget*>(QStringLiteral("vsfg"));
+        const auto keys = [&] {
+            QStringList out;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                out << grid->item(row, 0)->text();
+            return out;
+        };
+        const auto chosen = [&] { return grid->item(grid->currentRow(), 0)->text(); };
+        QCOMPARE(keys(), (QStringList{QStringLiteral("n7"), QStringLiteral("n6"), QStringLiteral("n5"), QStringLiteral("n4"), QStringLiteral("n3")}));
+
+        // Two lines mended, the chosen among them: the next wall the tree shows.
+        grid->setCurrentCell(1, 1);
+        completeWall(7);
+        completeWall(6);
+        QVERIFY(check->Generate());
+        QCOMPARE(keys(), (QStringList{QStringLiteral("n5"), QStringLiteral("n4"), QStringLiteral("n3")}));
+        QCOMPARE(chosen(), QStringLiteral("n5"));
+
+        // The chosen wall removed: the line that took its row.
+        m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE Node = 5"));
+        m_tree.erase(QStringLiteral("n5"));
+        QVERIFY(check->Generate());
+        QCOMPARE(keys(), (QStringList{QStringLiteral("n4"), QStringLiteral("n3")}));
+        QCOMPARE(chosen(), QStringLiteral("n4"));
+
+        // A wall that lacks an input again goes back to its place in the tree.
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Length = NULL WHERE Node = 7"));
+        check->FollowEdits(QStringLiteral("n7"));
+        QCOMPARE(keys(), (QStringList{QStringLiteral("n7"), QStringLiteral("n4"), QStringLiteral("n3")}));
+    }
+
     // The check of a big job shows what it does until it is done, without Cancel (it writes
     // nothing), then lists as before.
     void aLongCheckShowsItsProgressWithoutCancel()

@@ -583,10 +583,11 @@ private slots:
         ReportDocument previewed;
         auto w = open(&previewed);
         auto* rooms = w->findChild<QListWidget*>(QStringLiteral("lstrooms"));
-        QCOMPARE(listTexts(rooms), (QStringList{QStringLiteral("Main, Hall"), QStringLiteral("Main, East, Lab"),
-                                                QStringLiteral("Main, West, Office")}));
+        // No job tree here: the items in item-number order.
+        QCOMPARE(listTexts(rooms), (QStringList{QStringLiteral("Main, Hall"), QStringLiteral("Main, West, Office"),
+                                                QStringLiteral("Main, East, Lab")}));
         QCOMPARE(listTexts(w->findChild<QListWidget*>(QStringLiteral("lstzones"))),
-                 (QStringList{QStringLiteral("Main, East"), QStringLiteral("Main, West")}));
+                 (QStringList{QStringLiteral("Main, West"), QStringLiteral("Main, East")}));
         QVERIFY(box(*w, 1)->isEnabled() && !box(*w, 1)->isChecked());
 
         // Uncheck All, then the system breakdown (two pages) and two room breakdowns.
@@ -594,7 +595,7 @@ private slots:
         QVERIFY(!box(*w, 8)->isChecked());
         box(*w, 4)->setChecked(true);
         box(*w, 5)->setChecked(true);
-        rooms->item(2)->setCheckState(Qt::Unchecked);
+        rooms->item(1)->setCheckState(Qt::Unchecked);
         w->findChild<QPushButton*>(QStringLiteral("vaBtn1(0)"))->click();
         QCOMPARE(previewed.title, QStringLiteral("Ombrelta Report - Job: 12 - Customer: Smith"));
         QCOMPARE(previewed.pages.size(), std::size_t(4));
@@ -738,7 +739,8 @@ private slots:
             const double rowsTop = bodyTop + (cfm ? 1540 : 1140);
             const double nameRight = ombrelta::reports::kMargin + (cfm ? 2970 : 2880);
             for (const PageText::Word& word : page.words) {
-                if (word.yMin > rowsTop && word.xMin < nameRight && word.yMin < 15000) {
+                // The first row of a page stands at the top of the rows.
+                if (word.yMin >= rowsTop && word.xMin < nameRight && word.yMin < 15000) {
                     nameWords.push_back(word);
                     inCfm.push_back(cfm);
                 }

@@ -1,5 +1,6 @@
 #include "job/AddItems.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -327,9 +328,15 @@ bool AddZone(AppContext& ctx)
                           {0.0, 0.0, 0.0});
             expandItem(ctx, system);
             tree.select(zone);
-            const std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(
+            std::vector<QSqlRecord> rooms = ctx.DbLoadData.records(
                 QStringLiteral("SELECT Node FROM Nodes WHERE job = ? AND Tag = 'room' AND Parent = ? ORDER BY Node"),
                 {workingJob(), itemNumber(system)});
+            // Moved in the order the system shows them: the zone keeps that order, and so does
+            // the job when it is opened again, its rooms then numbered in that order.
+            const QStringList shown = tree.childKeys(system);
+            const auto place = [&](const QSqlRecord& room) { return shown.indexOf(keyOfNode(room.value(0))); };
+            std::stable_sort(rooms.begin(), rooms.end(),
+                             [&](const QSqlRecord& a, const QSqlRecord& b) { return place(a) < place(b); });
             for (const QSqlRecord& room : rooms)
                 MoveSubtree(ctx, keyOfNode(room.value(0)), zone);
             expandItem(ctx, zone);

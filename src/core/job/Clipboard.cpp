@@ -208,10 +208,15 @@ QString MoveSubtree(AppContext& ctx, const QString& source, const QString& desti
     const QString copy = CopySubtree(ctx, source, destination);
     deleteSubtreeRows(ctx, source);
     tree.remove(source);
-    if (tree.item(destination).tag == QLatin1String("system"))
+    // The destination is sorted as adding an item of the moved kind sorts it, and its sort
+    // switch is left off: a zone's rooms and a room's walls, ceilings and floors keep the
+    // order they came in, the moved item last, as the job reopens them (in item-number
+    // order); later items are appended as they are added.
+    const QString destinationTag = tree.item(destination).tag;
+    if (destinationTag == QLatin1String("system"))
         sortSystemChildren(tree, destination);
-    else
-        tree.setSorted(destination, true);
+    else if (destinationTag == QLatin1String("wall") || destinationTag == QLatin1String("ceiling"))
+        sortChildrenOnce(tree, destination);
     command.commit();
     return copy;
 }

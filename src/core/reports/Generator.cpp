@@ -45,7 +45,7 @@ std::vector<int> childrenTagged(const ReportRows& rows, int parent, const char* 
         if (rows.tag(child) == QLatin1String(tag))
             found.push_back(child);
     }
-    return rows.byName(std::move(found));
+    return rows.inTreeOrder(std::move(found));
 }
 
 void addEntry(ItemList& list, const QString& text, int node)
@@ -101,8 +101,9 @@ ReportChoices ListReportItems(AppContext& ctx)
 
     // The lists need the tree and the names alone: every column of a big job's rows would
     // cost more than the rest of the listing.
-    const ReportRows rows(ctx.DbLoadData, QStringLiteral("Node, Parent, Tag, Name"));
-    const std::vector<int> systems = rows.byName(rows.tagged(QStringLiteral("system")));
+    ReportRows rows(ctx.DbLoadData, QStringLiteral("Node, Parent, Tag, Name"));
+    rows.followTree(ctx.jobTree());
+    const std::vector<int> systems = rows.inTreeOrder(rows.tagged(QStringLiteral("system")));
     const QString sep = QStringLiteral(", ");
     for (int system : systems) {
         const QString systemName = rows.text(system, QStringLiteral("Name"));

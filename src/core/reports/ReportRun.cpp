@@ -1,6 +1,7 @@
 #include "reports/ReportRun.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <QSqlQuery>
 
@@ -69,17 +70,36 @@ const std::vector<int>& ReportRows::children(int node) const
     return it == m_children.end() ? none : it->second;
 }
 
-std::vector<int> ReportRows::childrenByName(int node) const
+void ReportRows::followTree(const ItemTree& tree)
 {
-    return byName(children(node));
+    m_treePlace.clear();
+    std::vector<QString> walk{QString()};
+    while (!walk.empty()) {
+        const QString key = walk.back();
+        walk.pop_back();
+        m_treePlace.insert(key, static_cast<int>(m_treePlace.size()));
+        const QStringList children = tree.childKeys(key);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            walk.push_back(*it);
+    }
 }
 
-std::vector<int> ReportRows::byName(std::vector<int> nodes) const
+std::vector<int> ReportRows::childrenInTreeOrder(int node) const
 {
-    // The reports list the items in the order the tree shows them.
-    std::stable_sort(nodes.begin(), nodes.end(), [this](int a, int b) {
-        return ItemTree::captionLess(text(a, QStringLiteral("Name")), text(b, QStringLiteral("Name")));
-    });
+    return inTreeOrder(children(node));
+}
+
+std::vector<int> ReportRows::inTreeOrder(std::vector<int> nodes) const
+{
+    // Items the tree does not hold stand after those it holds.
+    std::vector<std::pair<int, int>> placed;
+    placed.reserve(nodes.size());
+    for (int node : nodes)
+        placed.emplace_back(m_treePlace.value(QStringLiteral("n") + QString::number(node), INT_MAX), node);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        nodes[i] = placed[i].second;
     return nodes;
 }
 
@@ -122,6 +142,7 @@ ReportRun::ReportRun(AppContext& context, ReportContext reportContext, std::func
     m_sinceAlive.start();
     m_rows = cache ? std::make_unique<ReportRows>(*cache)
                    : std::make_unique<ReportRows>(context.DbLoadData, [this] { keepAlive(); });
+    m_rows->followTree(ctx.jobTree());
 }
 
 void ReportRun::keepAlive()

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "calc/jobrows/JobRows.h"
+#include "job/ItemTree.h"
 #include "job/RunCache.h"
 #include "reports/ReportContext.h"
 #include "store/AppContext.h"
@@ -28,7 +29,8 @@ namespace ombrelta::reports {
 struct Sheet;
 
 // The working job's Nodes rows as one report run reads them: every column, read once when the
-// run starts (after the roll-up), each item's children in stored order.
+// run starts (after the roll-up), each item's children in stored order. Every list a report
+// prints takes the items in the order the job tree shows them (followTree).
 class ReportRows {
 public:
     // `reading`, when given, is called now and then while the rows are read.
@@ -43,11 +45,16 @@ public:
     bool has(int node) const { return m_rows.count(node) != 0; }
     // Children in stored order.
     const std::vector<int>& children(int node) const;
-    // Children ordered by Name as the job tree orders captions: letter case aside, numbers by
-    // their value ("Room 2" before "Room 10"); ties keep the stored order.
-    std::vector<int> childrenByName(int node) const;
-    // The items given, ordered by Name as childrenByName orders them.
-    std::vector<int> byName(std::vector<int> nodes) const;
+    // Takes the order in which the tree shows its items now, each item before its children and
+    // the children as they stand under their parent. A report moves no item, so the order is
+    // taken once, when the rows are read.
+    void followTree(const store::ItemTree& tree);
+    // Children in the order the job tree shows them.
+    std::vector<int> childrenInTreeOrder(int node) const;
+    // The items given in the order the job tree shows them. Items the tree does not hold (no
+    // tree was followed, as in a context without a main window, or a row the tree left out)
+    // come after those it holds, in stored order.
+    std::vector<int> inTreeOrder(std::vector<int> nodes) const;
     // Rows of one tag (compared without regard to case) in stored order.
     std::vector<int> tagged(const QString& tag) const;
 
@@ -64,6 +71,8 @@ private:
     std::unordered_map<int, store::NodeRow> m_rows;
     std::vector<int> m_order;
     std::map<int, std::vector<int>> m_children;
+    // Each tree key's place, the tree walked from the top, each parent before its children.
+    QHash<QString, int> m_treePlace;
     // What tagged() found for each tag asked for: the rows do not change once read, and the
     // summary sheets ask for every room of the job.
     mutable std::map<QString, std::vector<int>> m_tagged;

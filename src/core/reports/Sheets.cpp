@@ -824,7 +824,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, int& top, const QString& 
     // The construction stands on the second line, beside a wrapped name's second line.
     top += static_cast<int>(std::max<qsizetype>(2, name.size())) * lineHeight;
 
-    for (int child : rows.childrenByName(node)) {
+    for (int child : rows.childrenInTreeOrder(node)) {
         const QString childTag = rows.tag(child);
         if (childTag == QLatin1String("inf") || childTag == QLatin1String("vent") || childTag == QLatin1String("duct"))
             continue;
@@ -1060,7 +1060,7 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     // A load below 0 takes no air.
     std::vector<int> children;
     std::vector<double> weights;
-    for (int child : rows.childrenByName(node)) {
+    for (int child : rows.childrenInTreeOrder(node)) {
         const QString childTag = rows.tag(child);
         if (childTag != QLatin1String("zone") && childTag != QLatin1String("room"))
             continue;

@@ -293,8 +293,64 @@ TreeLookup LookupIn(const store::ItemTree& tree)
             return std::nullopt;
         const store::TreeItem& item = tree.item(key);
         const store::ItemTree::Namesakes namesakes = tree.namesakes(key);
-        return TreeItemInfo{item.caption, tree.parentKey(key), item.tag, namesakes.place, namesakes.count};
+        return TreeItemInfo{item.caption, tree.parentKey(key), item.tag, namesakes.place, namesakes.count,
+                            tree.indexOf(key).row()};
     };
+}
+
+namespace {
+
+// The item's row under each of its ancestors from the top, then its own; empty when the tree
+// does not show it.
+std::vector<int> treePath(const TreeLookup& tree, const QString& key)
+{
+    std::vector<int> path;
+    QString at = key;
+    // The guard against a tree that loops back on itself costs nothing on a sound one.
+    for (int depth = 0; tree && depth < 64 && !at.isEmpty(); ++depth) {
+        const std::optional<TreeItemInfo> item = tree(at);
+        if (!item)
+            return {};
+        path.insert(path.begin(), item->row);
+        at = item->parentKey;
+    }
+    return path;
+}
+
+qint64 itemNumberOf(const QString& key)
+{
+    bool ok = false;
+    const qint64 node = key.mid(1).toLongLong(&ok);
+    return ok ? node : -1;
+}
+
+// Sorts the lines, given in item-number order, as the tree shows their items.
+void intoTreeOrder(std::vector<CheckedItem>& items, const TreeLookup& tree)
+{
+    std::vector<std::pair<std::vector<int>, CheckedItem>> placed;
+    placed.reserve(items.size());
+    for (CheckedItem& item : items)
+        placed.emplace_back(treePath(tree, item.key), std::move(item));
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        if (a.first.empty() || b.first.empty())
+            return !a.first.empty() && b.first.empty();
+        return a.first < b.first;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = std::move(placed[i].second);
+}
+
+}  // namespace
+
+bool TreeOrderLess(const TreeLookup& tree, const QString& a, const QString& b)
+{
+    const std::vector<int> pathA = treePath(tree, a);
+    const std::vector<int> pathB = treePath(tree, b);
+    if (pathA.empty() != pathB.empty())
+        return pathB.empty();
+    if (pathA != pathB)
+        return pathA < pathB;
+    return itemNumberOf(a) < itemNumberOf(b);
 }
 
 QString GenNodeTitle(const TreeLookup& tree, const QString& key)
@@ -513,6 +569,7 @@ std::vector<CheckedItem> CheckWorkingJob(store::AppContext& ctx, bool checkSyste
         if (found)
             items.push_back(std::move(*found));
     }
+    intoTreeOrder(items, tree);
     return items;
 }
 
@@ -542,6 +599,7 @@ std::vector<CheckedItem> CheckItems(store::AppContext& ctx, bool checkSystemCfm,
         if (found)
             items.push_back(std::move(*found));
     }
+    intoTreeOrder(items, tree);
     return items;
 }
 

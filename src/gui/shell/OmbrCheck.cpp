@@ -67,14 +67,14 @@ int nodeOf(const QString& key)
     return ok ? node : -1;
 }
 
-// Where the line of that item goes among lines in item-number order.
-int placeOf(const QTableWidget* grid, int node)
+// Where the line of that item goes among lines in the tree's order, after lines of its own item.
+int placeOf(const QTableWidget* grid, const shell::TreeLookup& tree, const QString& key)
 {
     int low = 0;
     int high = grid->rowCount();
     while (low < high) {
         const int mid = (low + high) / 2;
-        if (nodeOf(keyAt(grid, mid)) <= node)
+        if (!shell::TreeOrderLess(tree, key, keyAt(grid, mid)))
             low = mid + 1;
         else
             high = mid;
@@ -82,31 +82,37 @@ int placeOf(const QTableWidget* grid, int node)
     return low;
 }
 
-// The line the highlight is on, kept over a rebuild of the list by its item: none when no line
-// is chosen.
-std::optional<QString> chosenLine(const QTableWidget* grid)
+// The line the highlight is on, kept over a rebuild of the list by its item, and the row it
+// stood on: none when no line is chosen.
+struct ChosenLine {
+    QString key;
+    int row = 0;
+};
+
+std::optional<ChosenLine> chosenLine(const QTableWidget* grid)
 {
     const int row = grid->currentRow();
     if (row < 0 || row >= grid->rowCount())
         return std::nullopt;
-    return keyAt(grid, row);
+    return ChosenLine{keyAt(grid, row), row};
 }
 
 // Puts the highlight back on the line of the item chosen before the list was made again, so
 // that the next Enter opens the item it opened. A line gone (its item mended or removed) hands
 // the highlight to the line that took its place, the next item's, or the last line when none
 // comes after it.
-void chooseLine(QTableWidget* grid, const std::optional<QString>& chosen)
+void chooseLine(QTableWidget* grid, const shell::TreeLookup& tree, const std::optional<ChosenLine>& chosen)
 {
     if (!chosen || grid->rowCount() == 0)
         return;
     int row = -1;
     for (int r = 0; r < grid->rowCount() && row < 0; ++r) {
-        if (keyAt(grid, r) == *chosen)
+        if (keyAt(grid, r) == chosen->key)
             row = r;
     }
+    // An item still in the tree has its place among the lines; one removed, the row it stood on.
     if (row < 0)
-        row = std::min(placeOf(grid, nodeOf(*chosen)), grid->rowCount() - 1);
+        row = std::min(tree && tree(chosen->key) ? placeOf(grid, tree, chosen->key) : chosen->row, grid->rowCount() - 1);
     grid->setCurrentCell(row, 1);
     grid->scrollToItem(grid->item(row, 1));
 }
@@ -258,7 +264,7 @@ void OmbrCheck::FollowEdits(const QString& written)
 void OmbrCheck::follow(const QString& written)
 {
     QTableWidget* grid = m_window->grid();
-    const std::optional<QString> chosen = chosenLine(grid);
+    const std::optional<ChosenLine> chosen = chosenLine(grid);
     // The item's own line and its parent's: the parent's openings count the item's size.
     QList<int> nodes{nodeOf(written)};
     const std::optional<shell::TreeItemInfo> item = m_tree ? m_tree(written) : std::nullopt;
@@ -274,7 +280,7 @@ void OmbrCheck::follow(const QString& written)
         }
     }
     for (const shell::CheckedItem& line : lines) {
-        const int row = placeOf(grid, nodeOf(line.key));
+        const int row = placeOf(grid, m_tree, line.key);
         addLine(grid, line, row);
         refitted << line.key;
     }
@@ -315,7 +321,7 @@ void OmbrCheck::follow(const QString& written)
             fitRow(grid, row);
     }
     fitHeight();
-    chooseLine(grid, chosen);
+    chooseLine(grid, m_tree, chosen);
 }
 
 bool OmbrCheck::rebuild(bool automatic)
@@ -323,7 +329,7 @@ bool OmbrCheck::rebuild(bool automatic)
     m_recheckPending = false;
     OmbrCheckWindow* window = ensureWindow();
     QTableWidget* grid = window->grid();
-    const std::optional<QString> chosen = chosenLine(grid);
+    const std::optional<ChosenLine> chosen = chosenLine(grid);
 
     // Drawing waits until the list is rebuilt, however the rebuild ends.
     struct Suspended {
@@ -354,7 +360,7 @@ bool OmbrCheck::rebuild(bool automatic)
         addRow(grid, QString(), QStringLiteral("No errors detected at this time!"));
     fitRows(grid, window->width());
     fitHeight();
-    chooseLine(grid, chosen);
+    chooseLine(grid, m_tree, chosen);
     return true;
 }
 

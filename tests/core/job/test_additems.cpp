@@ -347,27 +347,28 @@ TEST_F(TreeFixture, ZoneTakesOverTheSystemsRooms)
     EXPECT_EQ(zone.caption, QStringLiteral("Zone 1"));
     EXPECT_EQ(zone.color, std::optional<ItemColor>(ItemColor{255, 0, 0}));
     EXPECT_TRUE(zone.bold);
-    // Room n5 with its wall, window and ceiling became n11 to n14, room n9 n15; by caption.
+    // The rooms moved in the order the system showed them: room n9 became n11, room n5 with its
+    // wall, window and ceiling n12 to n15; the zone shows them in that order.
     EXPECT_EQ(captions(QStringLiteral("n10")), texts({"Office", "Room"}));
-    EXPECT_EQ(children(QStringLiteral("n10")), texts({"n15", "n11"}));
-    EXPECT_EQ(children(QStringLiteral("n11")), texts({"n12", "n14"}));
-    EXPECT_EQ(children(QStringLiteral("n12")), texts({"n13"}));
+    EXPECT_EQ(children(QStringLiteral("n10")), texts({"n11", "n12"}));
+    EXPECT_EQ(children(QStringLiteral("n12")), texts({"n13", "n15"}));
+    EXPECT_EQ(children(QStringLiteral("n13")), texts({"n14"}));
     for (const char* gone : {"n5", "n6", "n7", "n8", "n9"}) {
         EXPECT_FALSE(row(QString::fromUtf8(gone))) << gone;
         EXPECT_FALSE(tree().contains(QString::fromUtf8(gone))) << gone;
     }
-    EXPECT_EQ(value(QStringLiteral("n11"), QStringLiteral("Parent")).toInt(), 10);
-    EXPECT_EQ(value(QStringLiteral("n11"), QStringLiteral("Width")).toDouble(), 12.5);
-    EXPECT_EQ(value(QStringLiteral("n13"), QStringLiteral("Parent")).toInt(), 12);
-    EXPECT_EQ(value(QStringLiteral("n13"), QStringLiteral("Width")).toDouble(), 3.0);
+    EXPECT_EQ(value(QStringLiteral("n12"), QStringLiteral("Parent")).toInt(), 10);
+    EXPECT_EQ(value(QStringLiteral("n12"), QStringLiteral("Width")).toDouble(), 12.5);
+    EXPECT_EQ(value(QStringLiteral("n14"), QStringLiteral("Parent")).toInt(), 13);
+    EXPECT_EQ(value(QStringLiteral("n14"), QStringLiteral("Width")).toDouble(), 3.0);
     EXPECT_TRUE(shell.called(QStringLiteral("NodeClick n10")));
     EXPECT_TRUE(loadingAtOpening);
     EXPECT_FALSE(ctx.LoadingFlag);
-    EXPECT_TRUE(std::find(loads.calls.begin(), loads.calls.end(), QStringLiteral("CalcElementLoad n13")) != loads.calls.end());
+    EXPECT_TRUE(std::find(loads.calls.begin(), loads.calls.end(), QStringLiteral("CalcElementLoad n14")) != loads.calls.end());
 
     // A room now goes into the zone of the selection; the system alone is refused.
     clearRecords();
-    ASSERT_TRUE(on(QStringLiteral("n12"), AddRoom));
+    ASSERT_TRUE(on(QStringLiteral("n13"), AddRoom));
     EXPECT_EQ(tree().parentKey(tree().selectedKey()), QStringLiteral("n10"));
     EXPECT_FALSE(on(QStringLiteral("n1"), AddRoom));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Rooms can only be added to a zone in a zoned system."));

@@ -267,3 +267,52 @@ TEST_F(ClipFixture, FailedPasteLeavesEverything)
     EXPECT_EQ(tree().clipboard().ClipboardKey, QStringLiteral("n6"));
     EXPECT_TRUE(shell.calls.empty());
 }
+
+// A zone's rooms and a room's walls stand in the order they came in, added or moved there, the
+// moved item last, and later items follow it: the order the job opens in again. An opening
+// moved onto a wall takes its place by caption, as an added one does.
+TEST_F(ClipFixture, MovedItemsStandWhereTheJobReopensThem)
+{
+    const auto named = [&](const QString& key, const char* name) {
+        set(key, QStringLiteral("Name"), QString::fromUtf8(name));
+        tree().setCaption(key, QString::fromUtf8(name));
+        return key;
+    };
+    const auto add = [&](const QString& at, bool (*command)(AppContext&), const char* name) {
+        EXPECT_TRUE(on(at, command));
+        ctx.RequiredEntryFlag = false;  // a new wall's direction is not asked for here
+        return named(tree().selectedKey(), name);
+    };
+    ASSERT_TRUE(on(QStringLiteral("n5"), AddZone));
+    const QString zone = tree().selectedKey();
+    const QString office = named(children(zone).at(0), "Office");
+    const QString conference = add(zone, AddRoom, "Conference Room");
+    add(zone, AddRoom, "Room 10");
+    ASSERT_TRUE(on(QStringLiteral("n1"), AddZone));
+    const QString otherZone = tree().selectedKey();
+    const QString room2 = add(otherZone, AddRoom, "Room 2");
+    const QString wall2 = add(office, AddWall, "Wall 2");
+    const QString wall1 = add(conference, AddWall, "Wall 1");
+    add(wall2, AddWindow, "Window C");
+    const QString windowA = add(wall1, AddWindow, "Window A");
+
+    on(room2, CutItem);
+    paste(zone);
+    on(windowA, CutItem);
+    paste(wall2);
+    on(wall1, CutItem);
+    paste(office);
+    add(zone, AddRoom, "Room 1");
+
+    const QStringList zoneOrder{QStringLiteral("Office"), QStringLiteral("Conference Room"), QStringLiteral("Room 10"),
+                                QStringLiteral("Room 2"), QStringLiteral("Room 1")};
+    const QStringList wallOrder{QStringLiteral("Wall 2"), QStringLiteral("Wall 1")};
+    EXPECT_EQ(captions(zone), zoneOrder);
+    EXPECT_FALSE(tree().isSorted(zone));
+    EXPECT_EQ(captions(office), wallOrder);
+    EXPECT_EQ(captions(wall2), (QStringList{QStringLiteral("Window A"), QStringLiteral("Window C")}));
+
+    ASSERT_TRUE(LoadJob(ctx, QStringLiteral("working")));
+    EXPECT_EQ(captions(zone), zoneOrder);
+    EXPECT_EQ(captions(office), wallOrder);
+}

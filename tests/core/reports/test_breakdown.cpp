@@ -44,17 +44,19 @@ TEST_F(BreakdownFixture, RoomAloneGrowsTheDetailToOneRow)
     EXPECT_EQ(rowTops(s), std::vector<int>{1140});
 }
 
-TEST_F(BreakdownFixture, RowsInNameOrderWithTheirCells)
+// Without a job tree (no main window) the rows stand in item-number order, the order a job
+// opens its items in.
+TEST_F(BreakdownFixture, RowsInItemOrderWithTheirCells)
 {
     const Sheet s = arBreakDowns(*newRun(), QStringLiteral("n10"));
     const std::vector<QStringList> rows = rowCaptions(s);
     // name, U-value, area, heating HTM, cooling HTM, heat, sens, lat, total; construction
     const std::vector<QStringList> expected = {
         texts({"Office", "", "", "", "", "", "300", "100", "400", ""}),
+        texts({"    C slab", "", "80", "30", "0", "2400", "0", "", "0", "Slab|R-10"}),
         texts({"    N A wall", "0.09", "88", "4.998", "2", "440", "176", "", "176", "Frame|R-13"}),
         texts({"        Front", "0.35", "12", "21", "41.67", "252", "500", "", "500", "Double|Clear"}),
         texts({"    b roof", "0.03", "", "", "", "", "", "", "0", ""}),
-        texts({"    C slab", "", "80", "30", "0", "2400", "0", "", "0", "Slab|R-10"}),
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {

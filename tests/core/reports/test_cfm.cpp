@@ -10,6 +10,7 @@ namespace {
 // Constant-volume system Main: H 60,000, C 48,000, L 12,000, heating supply 120 F, system CFM
 // 2000; zone Wing with rooms Office (6,000 / 4,800) and Lab, and room Yard (48,000 / 38,400)
 // beside it, so that the rows under the system hold its whole heating and cooling.
+// No job tree here: the sheets take the zones and rooms in item-number order.
 struct CfmFixture : ReportFixture {
     void SetUp() override
     {
@@ -83,11 +84,11 @@ TEST_F(CfmFixture, RowsAirFlowsAndRunouts)
     EXPECT_EQ(rows[0][0], QStringLiteral("Main"));
     EXPECT_EQ(flows(rows[0]), texts({"1091", "2297", "2000"}));
     EXPECT_EQ(rows[1][0], QStringLiteral("    Wing"));
-    EXPECT_EQ(rows[2][0], QStringLiteral("        lab"));
-    EXPECT_EQ(rows[3][0], QStringLiteral("        Office"));
-    EXPECT_EQ(flows(rows[3]), texts({"109", "230", "200"}));
-    EXPECT_TRUE(rows[3][4].startsWith(QStringLiteral("2-"))) << rows[3][4];
-    EXPECT_TRUE(rows[3][4].endsWith(QStringLiteral("\" Runs"))) << rows[3][4];
+    EXPECT_EQ(rows[2][0], QStringLiteral("        Office"));
+    EXPECT_EQ(flows(rows[2]), texts({"109", "230", "200"}));
+    EXPECT_TRUE(rows[2][4].startsWith(QStringLiteral("2-"))) << rows[2][4];
+    EXPECT_TRUE(rows[2][4].endsWith(QStringLiteral("\" Runs"))) << rows[2][4];
+    EXPECT_EQ(rows[3][0], QStringLiteral("        lab"));
     EXPECT_EQ(rows[4][0], QStringLiteral("    Yard"));
     EXPECT_EQ(flows(rows[4]), texts({"873", "1837", "1600"}));
     EXPECT_EQ(rowTops(s), (std::vector<int>{1540, 1810, 2080, 2350, 2620}));
@@ -240,7 +241,7 @@ TEST_F(CfmFixture, RunoutVelocityIsTheRoomsAirThroughAllItsRunouts)
         setValue(1, "systemcfm", c.systemCfm);
         const std::vector<QStringList> rows = rowCaptions(sheet());
         ASSERT_GE(rows.size(), 4u);
-        const QStringList& office = rows[3];
+        const QStringList& office = rows[2];
         EXPECT_EQ(office[0], QStringLiteral("        Office"));
         EXPECT_EQ(office[7], QString::fromLatin1(c.roomCfm));
         EXPECT_EQ(office[4], QString::fromLatin1(c.size));
@@ -290,7 +291,7 @@ TEST_F(CfmFixture, ASystemsAirIsSharedOnTheBasisThatSetItAndEveryLevelAddsUp)
             82;   81;     room; R1;    1000;      3000
             83;   81;     room; R2;    2000;      1000
             84;   80;     room; Store; 4000;      0
-         )", {{"    Store", "0"}, {"    Z", "1000"}, {"        R1", "750"}, {"        R2", "250"}}},
+         )", {{"    Z", "1000"}, {"        R1", "750"}, {"        R2", "250"}, {"    Store", "0"}}},
         // VAV, summer 642 above winter 436: East by its 2000, West by 10000 less its 1000 of
         // window (272.7 and 1227.3); a heating-led zone no longer takes its heating share
         {"VAV: a heating-led zone beside a cooling-led one", "1; 1500; 24000; 12000", R"(
@@ -315,11 +316,11 @@ TEST_F(CfmFixture, ASystemsAirIsSharedOnTheBasisThatSetItAndEveryLevelAddsUp)
             81;   80;     room; N;    0;         -500
             82;   80;     room; P;    0;         3000
          )", {{"    N", "0"}, {"    P", "1000"}}},
-        {"numbered rooms in the order of their numbers", "0; 1000; 0; 3000", R"(
+        {"each row its own share, whatever the order of the names", "0; 1000; 0; 3000", R"(
             Node; Parent; Tag;  Name;    totalheat; totalcoolsens
             81;   80;     room; Room 10; 0;         1000
             82;   80;     room; room 2;  0;         2000
-         )", {{"    room 2", "667"}, {"    Room 10", "333"}}},
+         )", {{"    Room 10", "333"}, {"    room 2", "667"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,7 +482,7 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
             71;   70;     zone; Z;      \N;                      6000;      0
             72;   71;     room; Shop;   Heated, not Cooled Area; 6000;      0
             73;   70;     room; Office; Conditioned Area;        0;         1000
-         )", "no cooled room", {{"0", "53", "0"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+         )", "no cooled room", {{"109", "0", "1000"}, {"109", "0", "1000"}, {"0", "53", "0"}}},
         {"zone cooling all glass", R"(
             Node; Parent; Tag;    Name;   Type;             totalheat; totalcoolsens; CoolLoadSens
             71;   70;     zone;   Z;      \N;               6000;      500;           \N
@@ -489,7 +490,7 @@ TEST_F(CfmFixture, VavWithoutAZoneBaseTellsWhatIsTheMatter)
             73;   72;     wall;   W;      \N;               \N;        \N;            \N
             74;   73;     window; G;      \N;               \N;        \N;            500
             75;   70;     room;   Hall;   Conditioned Area; 0;         1000;          \N
-         )", "no zone cooling", {{"0", "53", "0"}, {"109", "0", "1000"}, {"109", "0", "1000"}}},
+         )", "no zone cooling", {{"109", "0", "1000"}, {"109", "0", "1000"}, {"0", "53", "0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,12 +5,14 @@
 #include "reports/Generator.h"
 #include "setup/CompanyData.h"
 #include "job/ItemTree.h"
+#include "job/Jobs.h"
 #include "shell/JobCheck.h"
 #include "job/RunCache.h"
 #include "store/Progress.h"
 #include "store/Schema.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <QCryptographicHash>
@@ -88,7 +90,8 @@ TEST_F(GeneratorFixture, NoSystemGivesPlaceholdersAndDisabledKinds)
     EXPECT_TRUE(pageOne);
 }
 
-TEST_F(GeneratorFixture, ListsInNameOrderAndAllSevenKindsStackThirteenSheets)
+// Without a job tree (no main window) the lists hold the items in item-number order.
+TEST_F(GeneratorFixture, ListsInItemOrderAndAllSevenKindsStackThirteenSheets)
 {
     addNodes(R"(
         Node; Parent; Tag;    Name
@@ -102,19 +105,19 @@ TEST_F(GeneratorFixture, ListsInNameOrderAndAllSevenKindsStackThirteenSheets)
         20;   0;      system; Annex
     )");
     ReportChoices c = ListReportItems(ctx);
-    EXPECT_EQ(entryTexts(c.lstsys), (QStringList{QStringLiteral("Annex"), QStringLiteral("main")}));
-    EXPECT_EQ(entryTexts(c.lstzones), (QStringList{QStringLiteral("main, east"), QStringLiteral("main, West")}));
-    EXPECT_EQ(entryTexts(c.lstrooms), (QStringList{QStringLiteral("main, Hall"), QStringLiteral("main, east, Lab"),
-                                              QStringLiteral("main, West, b office")}));
+    EXPECT_EQ(entryTexts(c.lstsys), (QStringList{QStringLiteral("main"), QStringLiteral("Annex")}));
+    EXPECT_EQ(entryTexts(c.lstzones), (QStringList{QStringLiteral("main, West"), QStringLiteral("main, east")}));
+    EXPECT_EQ(entryTexts(c.lstrooms), (QStringList{QStringLiteral("main, Hall"), QStringLiteral("main, West, b office"),
+                                              QStringLiteral("main, east, Lab")}));
 
     // Only "main" chosen among the systems.
-    c.lstsys.entries[0].checked = false;
+    c.lstsys.entries[1].checked = false;
     SetAllKinds(c, true);
     const std::vector<StackEntry> stack = BuildStack(c);
     const std::vector<std::pair<ReportKind, int>> expected = {
-        {kSystemSummary, 1},   {kZoneSummary, 6},   {kZoneSummary, 5},   {kRoomSummary, 12},
-        {kRoomSummary, 11},    {kRoomSummary, 10},  {kSystemBreakdown, 1}, {kZoneBreakdown, 6},
-        {kZoneBreakdown, 5},   {kRoomBreakdown, 12}, {kRoomBreakdown, 11}, {kRoomBreakdown, 10},
+        {kSystemSummary, 1},   {kZoneSummary, 5},   {kZoneSummary, 6},   {kRoomSummary, 12},
+        {kRoomSummary, 10},    {kRoomSummary, 11},  {kSystemBreakdown, 1}, {kZoneBreakdown, 5},
+        {kZoneBreakdown, 6},   {kRoomBreakdown, 12}, {kRoomBreakdown, 10}, {kRoomBreakdown, 11},
         {kSystemCfm, 1},
     };
     ASSERT_EQ(stack.size(), expected.size());
@@ -136,58 +139,116 @@ TEST_F(GeneratorFixture, ListsInNameOrderAndAllSevenKindsStackThirteenSheets)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
-// Numbered names stand in every report as the tree shows them, numbers by their value and
-// letter case aside: the generator's three lists, the summary pages stacked from them, and the
-// rows of the breakdown and of the CFM sheet.
-TEST_F(GeneratorFixture, EveryReportListsNumberedItemsInTheTreesOrder)
+// Every report lists systems, zones, rooms and a room's items as the job tree shows them: the
+// generator's three lists, the pages stacked from them, and the rows of the breakdowns and of
+// the CFM sheet. The job opens with its systems in item-number order, a system's zones and
+// rooms by name (numbers by their value, letter case aside) and a zone's rooms and a room's
+// items in item-number order, the order they were made in; a move can leave a zone in another
+// order, and the reports follow that too.
+TEST_F(GeneratorFixture, EveryReportListsItemsInTheTreesOrder)
 {
     addNodes(R"(
         Node; Parent; Tag;    Name
+        0;    \N;     load;   2. Ombrelta
         1;    0;      system; AHU-10
-        2;    0;      system; AHU-2
-        3;    2;      zone;   Zone 10
-        4;    2;      zone;   zone 2
-        5;    2;      room;   10 Office
-        6;    2;      room;   2 Open
-        7;    4;      room;   Room 11
-        8;    4;      room;   Room 1
-        9;    3;      room;   Room 3
-        10;   1;      room;   Room 20
-        11;   1;      room;   Room 3
+        2;    1;      inf;    Infiltration
+        3;    1;      vent;   Ventilation
+        4;    1;      duct;   Duct Load
+        5;    1;      room;   Room 20
+        6;    1;      room;   Room 3
+        7;    0;      system; AHU-2
+        8;    7;      inf;    Infiltration
+        9;    7;      vent;   Ventilation
+        10;   7;      duct;   Duct Load
+        11;   7;      zone;   Zone 10
+        12;   7;      zone;   zone 2
+        13;   12;     room;   Office
+        14;   12;     room;   Conference Room
+        15;   11;     room;   Room 10
+        16;   11;     room;   Room 2
+        17;   13;     floor;  Floor 2
+        18;   13;     floor;  Floor 1
     )");
-    const auto names = [](const QStringList& texts) {
+    // The tree as the main window holds it, then the job opened from its rows.
+    ombrelta::store::ItemTree& tree = ctx.jobTree();
+    tree.add(QString(), ombrelta::store::TreeItem{QStringLiteral("custinfo"), QStringLiteral("1. Customer Information")});
+    tree.add(QString(), ombrelta::store::TreeItem{QStringLiteral("setup"), QStringLiteral("Setup")});
+    ASSERT_TRUE(ombrelta::store::LoadJob(ctx, QStringLiteral("working")));
+
+    // The captions below an item as the tree shows them, the item first; the air items are no
+    // rows of a report.
+    const std::function<void(const QString&, QStringList&)> shown = [&](const QString& key, QStringList& out) {
+        const QString tag = tree.item(key).tag;
+        if (tag == QLatin1String("inf") || tag == QLatin1String("vent") || tag == QLatin1String("duct"))
+            return;
+        out << tree.item(key).caption;
+        for (const QString& child : tree.childKeys(key))
+            shown(child, out);
+    };
+    const auto trimmed = [](const QStringList& texts) {
         QStringList out;
         for (const QString& t : texts)
             out << t.trimmed();
         return out;
     };
-    ReportChoices c = ListReportItems(ctx);
-    EXPECT_EQ(entryTexts(c.lstsys), (QStringList{QStringLiteral("AHU-2"), QStringLiteral("AHU-10")}));
-    EXPECT_EQ(entryTexts(c.lstzones), (QStringList{QStringLiteral("AHU-2, zone 2"), QStringLiteral("AHU-2, Zone 10")}));
-    EXPECT_EQ(entryTexts(c.lstrooms),
-              (QStringList{QStringLiteral("AHU-2, 2 Open"), QStringLiteral("AHU-2, 10 Office"), QStringLiteral("AHU-2, zone 2, Room 1"),
-                           QStringLiteral("AHU-2, zone 2, Room 11"), QStringLiteral("AHU-2, Zone 10, Room 3"),
-                           QStringLiteral("AHU-10, Room 3"), QStringLiteral("AHU-10, Room 20")}));
-    SetAllKinds(c, false);
-    c.box(kRoomSummary)->checked = true;
-    std::vector<int> pages;
-    for (const StackEntry& e : BuildStack(c))
-        pages.push_back(e.node);
-    EXPECT_EQ(pages, (std::vector<int>{6, 5, 8, 7, 9, 11, 10}));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList rooms;
+        std::vector<int> roomPages;
+    };
+    const Case cases[] = {
+        {"as opened", [] {},
+         {QStringLiteral("AHU-10, Room 3"), QStringLiteral("AHU-10, Room 20"), QStringLiteral("AHU-2, zone 2, Office"),
+          QStringLiteral("AHU-2, zone 2, Conference Room"), QStringLiteral("AHU-2, Zone 10, Room 10"),
+          QStringLiteral("AHU-2, Zone 10, Room 2")},
+         {6, 5, 13, 14, 15, 16}},
+        {"zone 2 and Office reordered",
+         [&] {
+             tree.reorderChildren(QStringLiteral("n12"), {QStringLiteral("n14"), QStringLiteral("n13")});
+             tree.reorderChildren(QStringLiteral("n13"), {QStringLiteral("n18"), QStringLiteral("n17")});
+         },
+         {QStringLiteral("AHU-10, Room 3"), QStringLiteral("AHU-10, Room 20"),
+          QStringLiteral("AHU-2, zone 2, Conference Room"), QStringLiteral("AHU-2, zone 2, Office"),
+          QStringLiteral("AHU-2, Zone 10, Room 10"), QStringLiteral("AHU-2, Zone 10, Room 2")},
+         {6, 5, 14, 13, 15, 16}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arrange();
+        ReportChoices c = ListReportItems(ctx);
+        EXPECT_EQ(entryTexts(c.lstsys), (QStringList{QStringLiteral("AHU-10"), QStringLiteral("AHU-2")}));
+        EXPECT_EQ(entryTexts(c.lstzones), (QStringList{QStringLiteral("AHU-2, zone 2"), QStringLiteral("AHU-2, Zone 10")}));
+        EXPECT_EQ(entryTexts(c.lstrooms), k.rooms);
+        SetAllKinds(c, false);
+        c.box(kRoomSummary)->checked = true;
+        std::vector<int> pages;
+        for (const StackEntry& e : BuildStack(c))
+            pages.push_back(e.node);
+        EXPECT_EQ(pages, k.roomPages);
 
-    const QStringList tree{QStringLiteral("AHU-2"),  QStringLiteral("2 Open"),  QStringLiteral("10 Office"),
-                           QStringLiteral("zone 2"), QStringLiteral("Room 1"),  QStringLiteral("Room 11"),
-                           QStringLiteral("Zone 10"), QStringLiteral("Room 3")};
-    for (const bool cfm : {false, true}) {
-        SCOPED_TRACE(cfm ? "CFM" : "breakdown");
-        auto run = newRun();
-        const Sheet sheet = cfm ? arCFMReport(*run, QStringLiteral("2")) : arBreakDowns(*run, QStringLiteral("2"));
-        QStringList rows;
-        for (const QStringList& row : rowCaptions(sheet)) {
-            if (row.size() > 1)
-                rows << row.front();
+        const struct {
+            const char* sheet;
+            const char* node;
+        } sheets[] = {{"system breakdown", "7"}, {"zone breakdown", "12"}, {"room breakdown", "13"}, {"CFM", "7"}};
+        for (const auto& one : sheets) {
+            SCOPED_TRACE(one.sheet);
+            QStringList expected;
+            shown(QStringLiteral("n") + QString::fromLatin1(one.node), expected);
+            auto run = newRun();
+            const QString node = QString::fromLatin1(one.node);
+            const Sheet sheet = QString::fromLatin1(one.sheet) == QLatin1String("CFM") ? arCFMReport(*run, node)
+                                                                                       : arBreakDowns(*run, node);
+            QStringList rows;
+            for (const QStringList& row : rowCaptions(sheet)) {
+                if (row.size() > 1)
+                    rows << row.front();
+            }
+            // The CFM sheet lists zones and rooms, no room's items.
+            if (QString::fromLatin1(one.sheet) == QLatin1String("CFM"))
+                expected.removeIf([](const QString& caption) { return caption.startsWith(QLatin1String("Floor")); });
+            EXPECT_EQ(trimmed(rows), expected);
         }
-        EXPECT_EQ(names(rows), tree);
     }
 }
 

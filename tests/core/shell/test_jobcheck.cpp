@@ -386,17 +386,18 @@ TEST_F(JobCheckTest, NewWallIsListedUnderItsTitleAndLeavesOnceComplete)
     addRow(m_ctx, 3, 2, QStringLiteral("room"), QStringLiteral("Length=20;Width=12;Height=8"));
     addRow(m_ctx, 4, 3, QStringLiteral("wall"), kWallDone);
     addRow(m_ctx, 6, 3, QStringLiteral("wall"));
-    // A row the tree does not show (removed, or of a job opened since) gets no title.
+    // A row the tree does not show (removed, or of a job opened since) gets no title, and its
+    // line comes after those of the items the tree shows.
     addRow(m_ctx, 5, 3, QStringLiteral("door"), QStringLiteral("Type=9;Width=3"));
 
     std::vector<CheckedItem> items = CheckWorkingJob(m_ctx, true, tree);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].key, QStringLiteral("n5"));
-    EXPECT_EQ(items[0].text(), QStringLiteral(" - no height specified"));
-    EXPECT_EQ(items[1].key, QStringLiteral("n6"));
-    EXPECT_EQ(items[1].title, QStringLiteral("Wall, in Office, in Zone 1, in System 1"));
-    EXPECT_EQ(items[1].text(), QStringLiteral("Wall, in Office, in Zone 1, in System 1 - no wall type selected, "
+    EXPECT_EQ(items[0].key, QStringLiteral("n6"));
+    EXPECT_EQ(items[0].title, QStringLiteral("Wall, in Office, in Zone 1, in System 1"));
+    EXPECT_EQ(items[0].text(), QStringLiteral("Wall, in Office, in Zone 1, in System 1 - no wall type selected, "
                                               "no direction specified, no length specified, no height specified"));
+    EXPECT_EQ(items[1].key, QStringLiteral("n5"));
+    EXPECT_EQ(items[1].text(), QStringLiteral(" - no height specified"));
 
     m_ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type='12', Construction='Frame|R-13', Direction=0, Length=10, Height=8 "
                                          "WHERE job='working' AND Node=6"));
@@ -496,4 +497,64 @@ TEST(JobCheckTitle, NamesakesAreToldApartByTheirPlaceInTheTree)
     // A rename that makes the captions unique gives back the bare ones.
     tree.setCaption(QStringLiteral("n3"), QStringLiteral("System 2"));
     EXPECT_EQ(GenNodeTitle(lookup, QStringLiteral("n2")), QStringLiteral("Room, in System"));
+}
+
+// The checker lists its lines as the tree shows the items, each item before the items below
+// it, whatever their item numbers; a row the tree does not show comes last. The whole check
+// and the check of a few items agree.
+TEST_F(JobCheckTest, LinesStandInTheTreesOrder)
+{
+    addRow(m_ctx, 0, QVariant(), QStringLiteral("load"));
+    addRow(m_ctx, 1, 0, QStringLiteral("system"), QStringLiteral("systemcfm=1200"));
+    addRow(m_ctx, 2, 1, QStringLiteral("zone"));
+    addRow(m_ctx, 3, 2, QStringLiteral("room"));  // Office
+    addRow(m_ctx, 4, 2, QStringLiteral("room"));  // Conference Room
+    addRow(m_ctx, 5, 3, QStringLiteral("wall"));
+    addRow(m_ctx, 6, 3, QStringLiteral("wall"));
+    addRow(m_ctx, 7, 2, QStringLiteral("room"));  // no longer in the tree
+
+    struct Case {
+        const char* what;
+        QStringList zone;   // the zone's rooms as the tree shows them
+        QStringList walls;  // Office's walls
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"in item-number order", {QStringLiteral("n3"), QStringLiteral("n4")}, {QStringLiteral("n5"), QStringLiteral("n6")},
+         {QStringLiteral("n3"), QStringLiteral("n5"), QStringLiteral("n6"), QStringLiteral("n4"), QStringLiteral("n7")}},
+        {"in another order", {QStringLiteral("n4"), QStringLiteral("n3")}, {QStringLiteral("n6"), QStringLiteral("n5")},
+         {QStringLiteral("n4"), QStringLiteral("n3"), QStringLiteral("n6"), QStringLiteral("n5"), QStringLiteral("n7")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ombrelta::store::ItemTree tree;
+        const auto add = [&tree](const QString& parent, const QString& key, const char* tag) {
+            ombrelta::store::TreeItem item;
+            item.key = key;
+            item.caption = key;
+            item.tag = QString::fromLatin1(tag);
+            tree.add(parent, item);
+        };
+        add(QString(), QStringLiteral("n0"), "load");
+        add(QStringLiteral("n0"), QStringLiteral("n1"), "system");
+        add(QStringLiteral("n1"), QStringLiteral("n2"), "zone");
+        for (const QString& room : c.zone)
+            add(QStringLiteral("n2"), room, "room");
+        for (const QString& wall : c.walls)
+            add(QStringLiteral("n3"), wall, "wall");
+        const TreeLookup lookup = LookupIn(tree);
+
+        QStringList whole;
+        for (const CheckedItem& item : CheckWorkingJob(m_ctx, false, lookup))
+            whole << item.key;
+        EXPECT_EQ(whole, c.lines);
+        QStringList few;
+        for (const CheckedItem& item : CheckItems(m_ctx, false, lookup, {7, 6, 5, 4, 3}))
+            few << item.key;
+        EXPECT_EQ(few, c.lines);
+        for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) {
+            EXPECT_TRUE(TreeOrderLess(lookup, c.lines[i], c.lines[i + 1])) << c.lines[i].toStdString();
+            EXPECT_FALSE(TreeOrderLess(lookup, c.lines[i + 1], c.lines[i])) << c.lines[i].toStdString();
+        }
+    }
 }
