@@ -192,10 +192,7 @@ QStringList UnsizedDuctRuns(AppContext& ctx, qint32 infItem)
     if (!record)
         return {};
     DuctRunSet runs = ReadDuctRuns(record);
-    LevelAreas heated{};
-    LevelAreas cooled{};
-    systemLevelAreas(ctx, QString::number(infItem), heated, cooled);
-    if (FloorAreaBasis(heated, cooled) > 0)
+    if (SystemDuctBasis(ctx, infItem) > 0)
         return {};
     const std::array<QString, kRunCount> keys = keptPickerRows(ctx).resolve(runs);
     QStringList unsized;
