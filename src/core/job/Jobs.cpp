@@ -159,11 +159,18 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows, const std::
     std::sort(unplaced.begin(), unplaced.end());
     for (const QSqlRecord* row : unplaced)
         malformed(keyOfNode(row->value(QStringLiteral("Node"))), captionOf(*row), QStringLiteral(" has no parent."));
+    // The systems' children as the add commands order them, and each wall's and ceiling's
+    // openings by caption, as adding, moving or copying them leaves them: the job shows what
+    // it showed when it was saved. The other items stand in item-number order, the order they
+    // were made or moved in.
     for (const QSqlRecord& row : rows) {
         const QString key = keyOfNode(row.value(QStringLiteral("Node")));
-        if (TextOf(row.value(QStringLiteral("Tag"))).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0
-            && WholeItemNumber(row.value(QStringLiteral("Node"))) && tree.contains(key))
+        if (!WholeItemNumber(row.value(QStringLiteral("Node"))) || !tree.contains(key))
+            continue;
+        if (TextOf(row.value(QStringLiteral("Tag"))).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0)
             sortSystemChildren(tree, key);
+        else
+            sortOpeningsOf(tree, key);
     }
 }
 
