@@ -302,6 +302,7 @@ TEST_F(ClipFixture, MovedItemsStandWhereTheJobReopensThem)
     paste(zone);
     on(windowA, CutItem);
     paste(wall2);
+    EXPECT_EQ(captions(wall2), (QStringList{QStringLiteral("Window A"), QStringLiteral("Window C")}));
     on(windowB, CopyItem);
     paste(wall2);
     on(wall1, CutItem);
