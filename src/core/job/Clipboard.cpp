@@ -197,6 +197,8 @@ QString CopySubtreeTo(AppContext& ctx, const QString& source, const QString& des
 {
     TreeCommand command(ctx);
     const QString copy = CopySubtree(ctx, source, destination);
+    // A copied opening takes its place by caption, as an added or moved one does.
+    sortOpeningsOf(ctx.jobTree(), destination);
     command.commit();
     return copy;
 }
@@ -212,11 +214,10 @@ QString MoveSubtree(AppContext& ctx, const QString& source, const QString& desti
     // switch is left off: a zone's rooms and a room's walls, ceilings and floors keep the
     // order they came in, the moved item last, as the job reopens them (in item-number
     // order); later items are appended as they are added.
-    const QString destinationTag = tree.item(destination).tag;
-    if (destinationTag == QLatin1String("system"))
+    if (tree.item(destination).tag == QLatin1String("system"))
         sortSystemChildren(tree, destination);
-    else if (destinationTag == QLatin1String("wall") || destinationTag == QLatin1String("ceiling"))
-        sortChildrenOnce(tree, destination);
+    else
+        sortOpeningsOf(tree, destination);
     command.commit();
     return copy;
 }

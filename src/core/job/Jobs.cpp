@@ -159,19 +159,18 @@ void buildTree(AppContext& ctx, const std::vector<QSqlRecord>& rows, const std::
     std::sort(unplaced.begin(), unplaced.end());
     for (const QSqlRecord* row : unplaced)
         malformed(keyOfNode(row->value(QStringLiteral("Node"))), captionOf(*row), QStringLiteral(" has no parent."));
+    // The systems' children as the add commands order them, and each wall's and ceiling's
+    // openings by caption, as adding, moving or copying them leaves them: the job shows what
+    // it showed when it was saved. The other items stand in item-number order, the order they
+    // were made or moved in.
     for (const QSqlRecord& row : rows) {
         const QString key = keyOfNode(row.value(QStringLiteral("Node")));
         if (!WholeItemNumber(row.value(QStringLiteral("Node"))) || !tree.contains(key))
             continue;
-        const QString tag = TextOf(row.value(QStringLiteral("Tag")));
-        if (tag.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0)
+        if (TextOf(row.value(QStringLiteral("Tag"))).compare(QLatin1String("system"), Qt::CaseInsensitive) == 0)
             sortSystemChildren(tree, key);
-        // A wall's windows and doors and a ceiling's skylights stand by caption, as adding and
-        // pasting them leaves them, so that a job opened again shows (and prints) them in the
-        // order it had.
-        else if (tag.compare(QLatin1String("wall"), Qt::CaseInsensitive) == 0
-                 || tag.compare(QLatin1String("ceiling"), Qt::CaseInsensitive) == 0)
-            sortChildrenOnce(tree, key);
+        else
+            sortOpeningsOf(tree, key);
     }
 }
 

@@ -155,6 +155,13 @@ void sortChildrenOnce(ItemTree& tree, const QString& key)
     tree.setSorted(key, false);
 }
 
+void sortOpeningsOf(ItemTree& tree, const QString& key)
+{
+    const QString tag = tree.item(key).tag;
+    if (tag == QLatin1String("wall") || tag == QLatin1String("ceiling"))
+        sortChildrenOnce(tree, key);
+}
+
 int itemNumber(const QString& keyOrNumber)
 {
     bool ok = false;

@@ -89,6 +89,9 @@ bool hasChildTagged(const ItemTree& tree, const QString& key, const QString& tag
 void sortSystemChildren(ItemTree& tree, const QString& systemKey);
 // Switches the sort switch on and off again: the children are in caption order once.
 void sortChildrenOnce(ItemTree& tree, const QString& key);
+// A wall's or a ceiling's windows, doors and skylights in caption order, wherever they came
+// from (added, moved, copied or read back as the job opens); other items are left as they are.
+void sortOpeningsOf(ItemTree& tree, const QString& key);
 
 // The item number of a key or bare number; RuntimeError when it is not one.
 int itemNumber(const QString& keyOrNumber);

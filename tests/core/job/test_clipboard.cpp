@@ -270,7 +270,8 @@ TEST_F(ClipFixture, FailedPasteLeavesEverything)
 
 // A zone's rooms and a room's walls stand in the order they came in, added or moved there, the
 // moved item last, and later items follow it: the order the job opens in again. An opening
-// moved onto a wall takes its place by caption, as an added one does.
+// moved or copied onto a wall takes its place by caption, as an added one does, and so it
+// stands when the job opens again.
 TEST_F(ClipFixture, MovedItemsStandWhereTheJobReopensThem)
 {
     const auto named = [&](const QString& key, const char* name) {
@@ -295,10 +296,14 @@ TEST_F(ClipFixture, MovedItemsStandWhereTheJobReopensThem)
     const QString wall1 = add(conference, AddWall, "Wall 1");
     add(wall2, AddWindow, "Window C");
     const QString windowA = add(wall1, AddWindow, "Window A");
+    const QString windowB = add(wall1, AddWindow, "Window B");
 
     on(room2, CutItem);
     paste(zone);
     on(windowA, CutItem);
+    paste(wall2);
+    EXPECT_EQ(captions(wall2), (QStringList{QStringLiteral("Window A"), QStringLiteral("Window C")}));
+    on(windowB, CopyItem);
     paste(wall2);
     on(wall1, CutItem);
     paste(office);
@@ -310,9 +315,11 @@ TEST_F(ClipFixture, MovedItemsStandWhereTheJobReopensThem)
     EXPECT_EQ(captions(zone), zoneOrder);
     EXPECT_FALSE(tree().isSorted(zone));
     EXPECT_EQ(captions(office), wallOrder);
-    EXPECT_EQ(captions(wall2), (QStringList{QStringLiteral("Window A"), QStringLiteral("Window C")}));
+    const QStringList windowOrder{QStringLiteral("Window A"), QStringLiteral("Window B"), QStringLiteral("Window C")};
+    EXPECT_EQ(captions(wall2), windowOrder);
 
     ASSERT_TRUE(LoadJob(ctx, QStringLiteral("working")));
     EXPECT_EQ(captions(zone), zoneOrder);
     EXPECT_EQ(captions(office), wallOrder);
+    EXPECT_EQ(captions(wall2), windowOrder);
 }
