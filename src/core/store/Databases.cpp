@@ -790,8 +790,10 @@ bool offerBackup(AppContext& ctx, DbId id, const QString& path, const QString& p
 
 // The jobs of which the Backup copy of a job file holds more rows, in any table of a job,
 // than the repaired file: the jobs to check for a user who keeps the repaired file. Only the
-// schema's table names go into the statements. Empty for any other file.
-QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy)
+// schema's table names go into the statements. Empty for any other file. `partly`
+// hears those of them of which the repaired file still holds rows: a job that lost
+// some of its rows, where a job missing whole may have been deleted since the copy was made.
+QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy, QStringList& partly)
 {
     if (id != DbId::LoadData)
         return {};
@@ -821,6 +823,10 @@ QStringList jobsShortOf(DbId id, const QString& repaired, const QString& copy)
         const QString& job = spelling.at(key.second);
         if (rows > (found == now.end() ? 0 : found->second) && !jobs.contains(job, Qt::CaseInsensitive))
             jobs << job;
+    }
+    for (const QString& job : std::as_const(jobs)) {
+        if (std::any_of(now.begin(), now.end(), [&](const auto& row) { return row.first.second == job.toLower(); }))
+            partly << job;
     }
     std::sort(jobs.begin(), jobs.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return jobs;
@@ -882,11 +888,16 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path, const QString& 
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + repairPath, QStringLiteral("OpenDB"));
     }
     const QString report = repairReport(id, path, keptPath, recovery);
+    // A job that lost some of its rows counts even when the table as a whole holds more than
+    // the copy: a job in progress, or one saved since the copy was made, can outnumber what
+    // was lost.
+    QStringList partly;
+    const QStringList jobs = copy.isEmpty() ? QStringList() : jobsShortOf(id, path, copy, partly);
+    backupHoldsMore = backupHoldsMore || !partly.isEmpty();
     if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
         ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
         return Repair::Repaired;
     }
-    const QStringList jobs = backupHoldsMore ? jobsShortOf(id, path, copy) : QStringList();
     const QString why = backupHoldsMore
         ? QStringLiteral("The Backup copy ") + copy + QStringLiteral(", made on ") + madeOn(copy)
             + QStringLiteral(", holds more than was recovered") + inJobs(jobs) + QStringLiteral(".")

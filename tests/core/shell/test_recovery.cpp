@@ -55,6 +55,38 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The leaf pages of a table, by the engine's own page list.
+QList<qint64> leafPagesOf(const QString& path, const QString& table)
+{
+    QList<qint64> pages;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='%1' AND pagetype='leaf'").arg(table)));
+        while (q.next())
+            pages << q.value(0).toLongLong();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    return pages;
+}
+
+// Scrambles the file's leaves of a table, but for those that hold `spared`; how many were hit.
+qsizetype scrambleLeavesOf(const QString& path, const QString& table, const QByteArray& spared)
+{
+    QList<qint64> lost = leafPagesOf(path, table);
+    QByteArray bytes = bytesOf(path);
+    lost.removeIf([&](qint64 page) { return bytes.mid((page - 1) * 4096, 4096).contains(spared); });
+    for (const qint64 page : lost) {
+        for (qint64 i = (page - 1) * 4096; i < page * 4096; ++i)
+            bytes[i] = static_cast<char>((i * 131) & 0xff);
+    }
+    writeFile(path, bytes);
+    return lost.size();
+}
+
 // The program's start on a data folder, as the executable runs it.
 bool startIn(AppContext& ctx, const QString& folder)
 {
@@ -552,28 +584,8 @@ TEST_F(LaterStart, TheOfferOfTheBackupCopyNamesTheJobsThatLostRows)
         tx.commit();
         CloseAndBackUp(c);
     }
-    const QString path = folder.file(QStringLiteral("loaddata.mdb"));
-    QList<qint64> lost;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='IVDSettings' AND pagetype='leaf'")));
-        while (q.next())
-            lost << q.value(0).toLongLong();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
-    QByteArray bytes = bytesOf(path);
     // Every leaf that holds none of GT103's rows.
-    lost.removeIf([&](qint64 page) { return bytes.mid((page - 1) * 4096, 4096).contains("GT103"); });
-    ASSERT_GE(lost.size(), 2);
-    for (const qint64 page : lost) {
-        for (qint64 i = (page - 1) * 4096; i < page * 4096; ++i)
-            bytes[i] = static_cast<char>((i * 131) & 0xff);
-    }
-    writeFile(path, bytes);
+    ASSERT_GE(scrambleLeavesOf(folder.file(QStringLiteral("loaddata.mdb")), QStringLiteral("IVDSettings"), "GT103"), 2);
 
     ui.answer(MsgAnswer::No);
     ASSERT_TRUE(start());
@@ -592,6 +604,48 @@ TEST_F(LaterStart, TheOfferOfTheBackupCopyNamesTheJobsThatLostRows)
                                              "to put the Backup copy in place of the repaired file? No keeps the repaired "
                                              "file; check those jobs before you rely on them.")))
         << told.toStdString();
+}
+
+// A job in progress, begun after the Backup copy was made, holds more rows of the same table
+// than two saved jobs lost: the offer of the Backup copy still comes, and names those jobs.
+// (A job missing whole, as one deleted since the copy was made, brings no offer on its own:
+// AScrambledPageCostsOnlyItsOwnRows.)
+TEST_F(LaterStart, AJobInProgressDoesNotHideTheRowsASavedJobLost)
+{
+    const auto addSettings = [](AppContext& c, const char* job, int rows) {
+        Transaction tx(c.DbLoadData);
+        for (int i = 0; i < rows; ++i)
+            c.DbLoadData.exec(QStringLiteral("INSERT INTO IVDSettings (job, Node, method, compleak) VALUES (?, ?, 'cl', ?)"),
+                              {QString::fromLatin1(job), i, QString(120, QLatin1Char('c'))});
+        tx.commit();
+    };
+    {
+        AppContext c;
+        ASSERT_TRUE(folder.open(c));
+        addSettings(c, "GT101", 30);
+        addSettings(c, "GT102", 30);
+        // The jobs' items stand on pages of their own, which the damage leaves whole.
+        addRows(c, QStringLiteral("GT101"), 5);
+        addRows(c, QStringLiteral("GT102"), 5);
+        CloseAndBackUp(c);
+    }
+    {
+        AppContext c;
+        ASSERT_TRUE(folder.open(c));
+        addSettings(c, "working", 200);
+    }
+    ASSERT_GE(scrambleLeavesOf(folder.file(QStringLiteral("loaddata.mdb")), QStringLiteral("IVDSettings"), "working"), 1);
+
+    ui.answer(MsgAnswer::No);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].buttons, MsgButtons::YesNo);
+    // More rows came back than the Backup copy holds, the job in progress's all of them.
+    ASSERT_GT(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings")).toInt(), 60);
+    EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings WHERE job = 'working'")).toInt(), 200);
+    EXPECT_LT(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings WHERE job <> 'working'")).toInt(), 60);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral(", holds more than was recovered, in the saved job")))
+        << ui.lastText().toStdString();
 }
 
 // A scrambled first page takes the file's table list and its page size with it. With a whole
