@@ -1058,18 +1058,31 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     // The row's air goes to its zones and rooms, each its part by its load of the system's
     // basis, in whole CFM that add up to the row's own, so every level of the sheet adds up.
     // A load below 0 takes no air.
+    // Where no row below has a load on that basis (a system led by cooling that only its own
+    // lines, the blower's heat, hold, over heated-only rooms), the rows share it by the other
+    // one: the air goes to the rooms that need it, never to none.
     std::vector<int> children;
-    std::vector<double> weights;
     for (int child : rows.childrenInTreeOrder(node)) {
         const QString childTag = rows.tag(child);
-        if (childTag != QLatin1String("zone") && childTag != QLatin1String("room"))
-            continue;
-        children.push_back(child);
-        const double weight = !start.coolingLed ? rows.number(child, QStringLiteral("totalheat"))
-                              : vav ? vavCooling(run, child)
-                                    : rows.number(child, QStringLiteral("totalcoolsens"));
-        weights.push_back(std::max(weight, 0.0));
+        if (childTag == QLatin1String("zone") || childTag == QLatin1String("room"))
+            children.push_back(child);
     }
+    const auto weightsBy = [&](bool cooling) {
+        std::vector<double> weights;
+        for (int child : children) {
+            const double weight = !cooling ? rows.number(child, QStringLiteral("totalheat"))
+                                  : vav    ? vavCooling(run, child)
+                                           : rows.number(child, QStringLiteral("totalcoolsens"));
+            weights.push_back(std::max(weight, 0.0));
+        }
+        return weights;
+    };
+    const auto noneAbove0 = [](const std::vector<double>& w) {
+        return std::none_of(w.begin(), w.end(), [](double x) { return x > 0; });
+    };
+    std::vector<double> weights = weightsBy(start.coolingLed);
+    if (air > 0 && noneAbove0(weights))
+        weights = weightsBy(!start.coolingLed);
     const std::vector<double> shares = calc::rollup::Apportion(air, weights);
     for (std::size_t i = 0; i < children.size(); ++i)
         AddDetail(run, sheet, children[i], start, top, prefix + QStringLiteral("    "), shares[i]);

@@ -305,6 +305,13 @@ TEST_F(CfmFixture, ASystemsAirIsSharedOnTheBasisThatSetItAndEveryLevelAddsUp)
             87;   83;     room;   Mechanical Room; 0;         0;             \N
          )", {{"    East", "273"}, {"        Lobby", "273"}, {"    West", "1227"}, {"        Lab", "1227"},
               {"        Mechanical Room", "0"}}},
+        // cooling-led (233 against 99) by the blower's heat in the system's own lines alone,
+        // over a heated-only room: the room takes the system's air by its heating
+        {"cooling-led by the system's own lines over heated-only rooms", "0; 2400; 5468; 5120", R"(
+            Node; Parent; Tag;  Name;  totalheat; totalcoolsens
+            81;   80;     room; Shop;  4468;      0
+            82;   80;     room; Store; 1000;      0
+         )", {{"    Shop", "1961"}, {"    Store", "439"}}},
         {"equal rooms: the odd CFM to the first", "0; 1000; 0; 3000", R"(
             Node; Parent; Tag;  Name; totalheat; totalcoolsens
             81;   80;     room; R1;   0;         1000
