@@ -22,6 +22,11 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString StoredNumberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QString ResultText(double value, int decimals)
 {
     return NumberText(RoundTo(value, decimals));

@@ -180,6 +180,11 @@ private:
 // A number as the editors' boxes and grids show it: plain decimals, up to 15 significant
 // digits (100, 72.5, -40).
 QString NumberText(double value);
+// A looked-up number as an editor holds it for its next save: every digit the row holds (the
+// shortest text that reads back as the same double), so that the save writes back what the
+// lookup stored and the item holds what a copy of it, looked up afresh, does. Its box shows it
+// through ShownNumber or ResultText.
+QString StoredNumberText(double value);
 // A computed result (a cooling or heating HTM) as its box shows it: rounded half up to the
 // decimals of its kind, two where the kind names none.
 QString ResultText(double value, int decimals = 2);

@@ -800,4 +800,104 @@ TEST_F(ChildLoads, TheHtgUValueBoxesShowTheUTheLoadUses)
     EXPECT_NEAR(stored(skylight, "HTGuValue"), 0.5 + 1.5 / 7, 1e-12);
 }
 
+
+// A copy of an opening is its original, whatever made it: pasted or dropped onto a wall, inside
+// a copied wall, cut and pasted elsewhere. A catalogue window or skylight holds and shows the
+// SHGC of its catalogue row, the one the loads use and the copy's lookup gives it, also when
+// its editor showed an earlier construction's or none, and every opening keeps every digit of
+// the multipliers looked up for it; opening either item and leaving it writes nothing new.
+TEST_F(ChildLoads, ACopiedOpeningIsItsOriginalAndOpeningItChangesNothing)
+{
+    SkylightEditor skylightEditor(ctx);
+    skylightEditor.rebuildChecker = [](const QString&) {};
+    skylightEditor.Form_Load();
+    open(*windowEditor, window);
+    windowEditor->dd_Selected(QStringLiteral("186"), QStringLiteral("Operable|Bow Window|Low-E|3 Panes|Aluminum Thermal Break"), 0);
+    // The shell saves the editor in front before another item opens or the tree changes.
+    windowEditor->SaveNode();
+    // A light door: its cooling multiplier (a table's difference x 0.78) carries more digits
+    // than its boxes show.
+    open(*doorEditor, door);
+    doorEditor->dd_Selected(QStringLiteral("3"), QStringLiteral("Wood|Hollow Core Flush|1-3/8 in.|None|Light"), 0);
+    doorEditor->SaveNode();
+    // The rated skylight's U-value, its rating with a curb of R 7 (0.5 + 1.5 / 7), carries more
+    // digits than its box shows; a catalogue skylight added after it.
+    set(skylight, QStringLiteral("skycurbrvalue"), 7);
+    open(skylightEditor, skylight);
+    skylightEditor.SaveNode();
+    const QString catalogueSkylight = added(ceiling, store::AddSkylight);
+    open(skylightEditor, catalogueSkylight);
+    skylightEditor.chkNFRC_Click(false);
+    skylightEditor.dd_Selected(QStringLiteral("1"), QStringLiteral("Flat Glass|Clear|1 Pane|Aluminum|Uninsulated Metal Curb"), 0);
+    skylightEditor.SaveNode();
+    ASSERT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+    EXPECT_EQ(value(window, QStringLiteral("SHGC")).toString(), QStringLiteral("0.525"));
+    EXPECT_EQ(value(catalogueSkylight, QStringLiteral("SHGC")).toString(), QStringLiteral("0.721"));
+    EXPECT_EQ(value(skylight, QStringLiteral("SHGC")).toString(), QStringLiteral("0.6"));
+
+    const auto rowOf = [&](const QString& key) { return ombrelta::testing::RowValues(*row(key)); };
+    // The columns in which the first row differs from the second, as the first holds them.
+    const auto differing = [](const QStringList& a, const QStringList& b) {
+        QStringList out;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] != b.value(i))
+                out << a[i];
+        }
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    // A copied wall's openings stand in the order of the wall's.
+    const QStringList openings = tree().childKeys(wall);
+    const auto copiedWall = [&] { return tree().childKeys(store::CopySubtreeTo(ctx, wall, QStringLiteral("n5"))); };
+    const QStringList inCopiedWall = copiedWall();
+    const QString cut = copiedWall().at(openings.indexOf(window));
+    const QStringList beforeCut = rowOf(cut);
+    const QString moved = store::MoveSubtree(ctx, cut, wall);
+    EXPECT_EQ(rowOf(moved), beforeCut) << differing(rowOf(moved), beforeCut);
+    const struct Pair {
+        const char* path;
+        QString original, copy;
+    } pairs[] = {
+        {"window pasted onto its wall", window, store::CopySubtreeTo(ctx, window, wall)},
+        {"door pasted onto its wall", door, store::CopySubtreeTo(ctx, door, wall)},
+        {"rated skylight pasted onto its ceiling", skylight, store::CopySubtreeTo(ctx, skylight, ceiling)},
+        {"catalogue skylight pasted onto its ceiling", catalogueSkylight, store::CopySubtreeTo(ctx, catalogueSkylight, ceiling)},
+        {"window of a copied wall", window, inCopiedWall.at(openings.indexOf(window))},
+        {"door of a copied wall", door, inCopiedWall.at(openings.indexOf(door))},
+        {"window cut from a copied wall and pasted onto its wall", window, moved},
+    };
+    ASSERT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+
+    const auto editorOf = [&](const QString& key) -> ombrelta::editors::EditorFrame& {
+        const QString tag = tree().item(key).tag;
+        if (tag == QLatin1String("window"))
+            return *windowEditor;
+        if (tag == QLatin1String("door"))
+            return *doorEditor;
+        return skylightEditor;
+    };
+    const auto shgcShown = [&](const QString& key) {
+        const QString tag = tree().item(key).tag;
+        return tag == QLatin1String("window") ? windowEditor->inputs().shgc
+               : tag == QLatin1String("skylight") ? skylightEditor.inputs().shgc
+                                                  : QString();
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.path);
+        EXPECT_EQ(rowOf(p.copy), rowOf(p.original)) << differing(rowOf(p.copy), rowOf(p.original));
+        QString shown[2];
+        int i = 0;
+        for (const QString& key : {p.original, p.copy}) {
+            const QStringList before = rowOf(key);
+            ombrelta::editors::EditorFrame& editor = editorOf(key);
+            open(editor, key);
+            shown[i++] = shgcShown(key);
+            editor.SaveNode();
+            EXPECT_EQ(rowOf(key), before) << key.toStdString() << ": " << differing(rowOf(key), before);
+        }
+        EXPECT_EQ(shown[0], shown[1]);
+        EXPECT_EQ(shown[0], value(p.original, QStringLiteral("SHGC")).toString());
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
 }  // namespace

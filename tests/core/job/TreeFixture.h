@@ -102,6 +102,20 @@ private:
     store::AppContext& m_ctx;
 };
 
+// Every column of an item's row but its number and parent, as text: what a copy of the item
+// holds as its source does.
+inline QStringList RowValues(const QSqlRecord& r)
+{
+    QStringList values;
+    for (int i = 0; i < r.count(); ++i) {
+        const QString name = r.fieldName(i);
+        if (name.compare(QLatin1String("Node"), Qt::CaseInsensitive) != 0
+            && name.compare(QLatin1String("Parent"), Qt::CaseInsensitive) != 0)
+            values << name + QStringLiteral("=") + (r.value(i).isNull() ? QStringLiteral("\\N") : r.value(i).toString());
+    }
+    return values;
+}
+
 // A data folder with the delivered databases, empty name lists, one defaults row, recording
 // fakes for the element loads and the main window, and a fresh job built as at start-up.
 struct TreeFixture : ::testing::Test {

@@ -5,22 +5,10 @@
 #include "job/RemoveItems.h"
 
 using namespace ombrelta::store;
+using ombrelta::testing::RowValues;
 using ombrelta::testing::TreeFixture;
 
 namespace {
-
-// Every column of an item's row but its number and parent, as text.
-QStringList rowValues(const QSqlRecord& r)
-{
-    QStringList values;
-    for (int i = 0; i < r.count(); ++i) {
-        const QString name = r.fieldName(i);
-        if (name.compare(QLatin1String("Node"), Qt::CaseInsensitive) != 0
-            && name.compare(QLatin1String("Parent"), Qt::CaseInsensitive) != 0)
-            values << name + QStringLiteral("=") + (r.value(i).isNull() ? QStringLiteral("\\N") : r.value(i).toString());
-    }
-    return values;
-}
 
 struct ClipFixture : TreeFixture {
     void paste(const QString& destination)
@@ -110,7 +98,7 @@ TEST_F(ClipFixture, CopyingARoomCopiesItsRowsUnderNewNumbers)
     set(QStringLiteral("n7"), QStringLiteral("unsaved"), 0);
     std::vector<QStringList> sources;
     for (const char* key : {"n5", "n6", "n7"})
-        sources.push_back(rowValues(*row(QString::fromUtf8(key))));
+        sources.push_back(RowValues(*row(QString::fromUtf8(key))));
     clearRecords();
 
     on(QStringLiteral("n5"), CopyItem);
@@ -128,8 +116,8 @@ TEST_F(ClipFixture, CopyingARoomCopiesItsRowsUnderNewNumbers)
         const auto r = row(copy);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->value(QStringLiteral("Parent")).toInt(), copies[i].parent);
-        EXPECT_EQ(rowValues(*r), sources[i]);
-        EXPECT_EQ(rowValues(*row(QString::fromUtf8(copies[i].source))), sources[i]);
+        EXPECT_EQ(RowValues(*r), sources[i]);
+        EXPECT_EQ(RowValues(*row(QString::fromUtf8(copies[i].source))), sources[i]);
         EXPECT_EQ(tree().item(copy).caption, tree().item(QString::fromUtf8(copies[i].source)).caption);
         EXPECT_EQ(tree().item(copy).tag, tree().item(QString::fromUtf8(copies[i].source)).tag);
     }

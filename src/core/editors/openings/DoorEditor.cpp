@@ -191,7 +191,8 @@ void DoorEditor::dd_Selected(const QString& key, const QString& selPath, int ddI
     recalc();
     if (const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber())) {
         in.htgU = NumberText(NumberOf(row->value(QStringLiteral("HTGuValue"))));
-        in.clgMultiplier = NumberText(NumberOf(row->value(QStringLiteral("CLGHTM"))));
+        // Every digit of the looked-up multiplier, which the next save writes back.
+        in.clgMultiplier = StoredNumberText(NumberOf(row->value(QStringLiteral("CLGHTM"))));
     }
     notify();
 }

@@ -244,11 +244,16 @@ void SkylightEditor::dd_Selected(const QString& key, const QString& selPath, int
         in.lblType = TypeLine(*reference);
     }
     if (const std::optional<QSqlRecord> row = ReadNodeRow(m_ctx, itemNumber())) {
+        // "NFRC SHGC" holds the SHGC the skylight was just computed with: a catalogue
+        // skylight's is its catalogue row's, which the lookup has just stored, a rated one's
+        // its rating. The next save keeps it, and the skylight holds what a copy of it, looked
+        // up afresh, does; so do the U-value and the cooling multiplier, every digit.
+        in.shgc = TextOf(row->value(QStringLiteral("SHGC")));
         const double u = NumberOf(row->value(QStringLiteral("HTGuValue")));
-        in.fpdsinput[0] = NumberText(u);
+        in.fpdsinput[0] = StoredNumberText(u);
         const ElementHtmTexts htms = ElementHtms(m_ctx, itemNumber(), 2);
         in.fpdsinput[3] = htms.heating.isEmpty() ? HtgHtmText(u, htd) : htms.heating;
-        in.fpdsinput[1] = NumberText(NumberOf(row->value(QStringLiteral("CLGHTM"))));
+        in.fpdsinput[1] = StoredNumberText(NumberOf(row->value(QStringLiteral("CLGHTM"))));
         m_clgHtmShown = htms.cooling;
     }
     notify();

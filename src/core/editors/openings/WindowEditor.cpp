@@ -258,6 +258,10 @@ void WindowEditor::showResults()
     if (!row)
         return;
     Inputs& in = m_in.shown;
+    // "NFRC SHGC" shows the SHGC the window was just computed with: a catalogue window's is its
+    // catalogue row's, which the lookup has just stored, a rated one's its rating. The next
+    // save keeps it, and the window holds what a copy of it, looked up afresh, does.
+    in.shgc = TextOf(row->value(QStringLiteral("SHGC")));
     const QVariant clghtm = row->value(QStringLiteral("CLGHTM"));
     const QVariant htghtm = row->value(QStringLiteral("HTGHTM"));
     // The multipliers the loads were just computed with, or the lookup's without a load.
