@@ -295,10 +295,26 @@ TEST_F(InfFixture, OnlyFiniteInfiltrationReachesTheLoads)
     InfiltrationInputs windy = bd;
     windy.bdn = 0.65;
     windy.htgwind = 1e300;
-    for (const auto& [name, in] : {std::pair{"leakage grid", cl}, std::pair{"wind", windy}}) {
+    InfiltrationInputs exhaust;
+    exhaust.specifiedexhaust = 1e300;
+    // Still air and no temperature difference: flows and loads 0, the leakage area past any.
+    InfiltrationInputs still = cl;
+    still.htgwind = 0;
+    still.clgwind = 0;
+    const struct {
+        const char* name;
+        InfiltrationInputs in;
+        DesignValues design;
+    } cases[] = {
+        {"leakage grid", cl, design(1, 70, 20, 30)},
+        {"wind", windy, design(1, 70, 20, 30)},
+        {"exhaust, air changes", exhaust, design(1, 70, 20, 30)},
+        {"leakage area alone", still, design(1, 0, 0, 0)},
+    };
+    for (const auto& [name, in, conditions] : cases) {
         SCOPED_TRACE(name);
         ui.shown.clear();
-        const InfiltrationOutcome out = run(in, volumes(0), design(1, 70, 20, 30));
+        const InfiltrationOutcome out = run(in, volumes(6000), conditions);
         EXPECT_FALSE(out.complete);
         EXPECT_EQ(out.heatingCfm, 0);
         EXPECT_EQ(out.coolingCfm, 0);
