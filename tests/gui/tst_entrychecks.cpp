@@ -291,6 +291,10 @@ class TstEntryChecks : public QObject {
              [this] { reachBlowerDoor(); }, numeric(ArrayName(QStringLiteral("fpBlowDoor"), 1)), "-0.5",
              "The pressure exponent N cannot be negative. Please enter 0 or more.", "0.65", [this] { return ivdValue("bdn"); },
              pane},
+            {"blower door N of 65",
+             [this] { reachBlowerDoor(); }, numeric(ArrayName(QStringLiteral("fpBlowDoor"), 1)), "65",
+             "N = 65 cannot be used: the flow exponent N of a blower door test lies from 0.5 to 1.", "0.65",
+             [this] { return ivdValue("bdn"); }, pane},
             {"window NFRC U-Value below 0",
              [this] { m_item = nfrcWindow(); }, numeric(rating(3)), "-0.3", "The NFRC U-Value must be greater than 0.", "0.5",
              stored("NFRCuvalue"), element},
@@ -464,8 +468,8 @@ class TstEntryChecks : public QObject {
              numeric(ArrayName(QStringLiteral("fpDuct"), 4)), "50", "Total Supply Duct % cannot be greater than 100", "0",
              [this] { return ivdValue("ductpervalue2"); },
              pane},
-            ser("heating SER above 1", 14, "1.2", "0.7", "HRVHSER"),
-            ser("latent SER above 1", 2, "1.5", "0.5", "HRVLSER"),
+            ser("heating SER above 1", 14, "1.2", "0.7", "HRVHSER", "Heating SER: 1.2 cannot be used"),
+            ser("latent SER above 1", 2, "1.5", "0.5", "HRVLSER", "Latent SER: 1.5 cannot be used"),
             {"indoor humidity above 100",
              [this] { reachHumidity(); }, numeric(QStringLiteral("fpdRH")), "150",
              "The indoor relative humidity must be a whole number from 0 to 100.", "45", stored("humrh"), pane},
@@ -869,7 +873,7 @@ class TstEntryChecks : public QObject {
         return key;
     }
     // An SER box of the ERV/HRV (index), given `kept` first, then the refused entry.
-    Case ser(const char* name, int index, const char* typed, const char* kept, const char* column)
+    Case ser(const char* name, int index, const char* typed, const char* kept, const char* column, const char* message)
     {
         const QString box = ArrayName(QStringLiteral("calcInput"), index);
         return {name,
@@ -881,7 +885,7 @@ class TstEntryChecks : public QObject {
                 },
                 [this, box] { return control<NumericBox>(box)->editor(); },
                 typed,
-                "SER values must be between 0 and 1",
+                message,
                 kept,
                 [this, column] { return ivdValue(column); },
                 [this] { return paneLoads(); }};
@@ -1183,7 +1187,7 @@ class TstEntryChecks : public QObject {
         static const std::vector<PendingEntry> entries{
             {"window width", "60", "6",
              "The windows and doors of this wall would add up to 300 sq ft, more than the wall's gross area of 270 sq ft."},
-            {"ventilation heating SER", "1.5", "0.6", "SER values must be between 0 and 1"},
+            {"ventilation heating SER", "1.5", "0.6", "Heating SER: 1.5 cannot be used: an SER is the share"},
             {"job number", "X'Y", "XY", "Job Number cannot contain this symbol: ' (apostrophe)."},
         };
         return entries;

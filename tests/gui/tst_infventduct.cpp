@@ -479,7 +479,8 @@ private slots:
         heating->editor()->selectAll();
         QTest::keyClicks(heating->editor(), QStringLiteral("1.2"));
         QTest::keyClick(heating->editor(), Qt::Key_Return);
-        QCOMPARE(m_data->ui.lastText(), ombrelta::airflow::infiltration::InfVentDuctEditor::serMessage());
+        QCOMPARE(m_data->ui.lastText(), ombrelta::airflow::infiltration::InfVentDuctEditor::serMessage(14, 1.2));
+        QVERIFY(m_data->ui.lastText().startsWith(QStringLiteral("Heating SER: 1.2 ")));
     }
 };
 

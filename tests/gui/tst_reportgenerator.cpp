@@ -850,6 +850,28 @@ private slots:
         QCOMPARE(m_data->ui.shown.back().title, QStringLiteral("Error"));
     }
 
+    // A job stored with a blower door exponent no test gives (N = 65, as typed before it was
+    // judged, or read from a file) still opens the generator: the roll-up reads the exponent
+    // as not entered, tells so, and works the loads out from the ELA4 the record holds.
+    void aStoredFlowExponentNoTestGivesStillOpensTheReports()
+    {
+        addJob();
+        QVERIFY(open()->Form_Load());
+        m_ctx->DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET method = 'bd', bdtype = 1, bdc = 50, bdn = 65, "
+                                              "bdpd = 35.29, htgwind = 15, clgwind = 7.5 WHERE job = 'working' AND Node = 4"));
+        m_data->ui.shown.clear();
+        auto w = open();
+        QVERIFY2(w->Form_Load(), qPrintable(m_data->ui.lastText()));
+        for (const auto& shown : m_data->ui.shown)
+            QVERIFY2(shown.title != QLatin1String("Error"), qPrintable(shown.text));
+        QVERIFY(std::any_of(m_data->ui.shown.begin(), m_data->ui.shown.end(),
+                            [](const auto& shown) { return shown.text.contains(QStringLiteral("holds N = 65")); }));
+        // 35.29 sq in in the wind of 15 mph: tens of CFM, not 10^40.
+        const double flow = m_ctx->DbLoadData.scalar(QStringLiteral("SELECT htginfcfm FROM Nodes WHERE job = 'working' AND Node = 4")).toDouble();
+        QVERIFY2(flow > 10 && flow < 1000, qPrintable(QString::number(flow)));
+        QCOMPARE(m_ctx->DbLoadData.scalar(QStringLiteral("SELECT bdn FROM IVDSettings WHERE job = 'working' AND Node = 4")).toDouble(), 0.0);
+    }
+
     // A job as a designer's first report shows it: no company entered, a wall chosen by its
     // catalogue number, a hall whose area needs ten digits and the baseboard option set.
     void printedPageKeepsEveryValueInItsPlace()

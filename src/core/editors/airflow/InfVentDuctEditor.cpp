@@ -37,10 +37,13 @@ struct Staged {
 
 InfVentDuctEditor::InfVentDuctEditor(AppContext& ctx) : m_ctx(ctx) {}
 
-const QString& InfVentDuctEditor::serMessage()
+QString InfVentDuctEditor::serMessage(int index, double value)
 {
-    static const QString text = QStringLiteral("SER values must be between 0 and 1. Example: 65% should be entered as 0.65.");
-    return text;
+    const QString caption = index == 14 ? QStringLiteral("Heating SER") : index == 12 ? QStringLiteral("Cooling SER")
+                                                                                      : QStringLiteral("Latent SER");
+    return QStringLiteral("%1: %2 cannot be used: an SER is the share of the heat or moisture the ERV/HRV recovers, "
+                          "from 0 to 1. Example: 65% should be entered as 0.65.")
+        .arg(caption, QString::number(value, 'g', 15));
 }
 
 const QString& InfVentDuctEditor::fireplacesMessage()
@@ -255,11 +258,17 @@ void InfVentDuctEditor::cmbShield_Change(const QString& text)
     CalcCurInf();
 }
 
-void InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
+bool InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
 {
     // The test's coefficient, exponent and leakage area are never negative.
     if (editors::RefuseNegative(m_ctx, value))
-        return;
+        return false;
+    // An exponent no blower door test gives works out no leakage area: told, and the test keeps
+    // the N its ELA4 and loads come from.
+    if (const QString refusal = index == 1 ? FlowExponentRefusal(value) : QString(); !refusal.isEmpty()) {
+        m_ctx.ui().message(refusal, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
+        return false;
+    }
     if (index == 0)
         inputs.bdc = value;
     else if (index == 1)
@@ -267,6 +276,7 @@ void InfVentDuctEditor::fpBlowDoor_Change(int index, double value)
     else if (index == 2)
         inputs.bdpd = value;
     CalcCurInf();
+    return true;
 }
 
 void InfVentDuctEditor::fpWind_Change(int index, double value)
@@ -316,7 +326,7 @@ bool InfVentDuctEditor::calcInput_Change(int index, double value)
     // An SER is a share of the heat or moisture the exchanger recovers: one outside 0 to 1 is
     // told and neither kept nor used.
     if (IsSerBox(index) && (value < 0 || value > 1)) {
-        m_ctx.ui().message(serMessage(), MsgIcon::None);
+        m_ctx.ui().message(serMessage(index, value), MsgIcon::None);
         return false;
     }
     *field = value;

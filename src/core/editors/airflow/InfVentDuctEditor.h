@@ -63,7 +63,9 @@ public:
     void cmbTight_Change(int index, const QString& text);      // 0 envelope, 1 fireplace, 2 exposures
     void cmbFloors_Change(const QString& text);
     void cmbShield_Change(const QString& text);
-    void fpBlowDoor_Change(int index, double value);          // 0 C, 1 n, 2 ELA4
+    // 0 C, 1 N, 2 ELA4. False when the entry was refused (told, and nothing kept): a negative
+    // figure, or an N that UsableFlowExponent refuses.
+    bool fpBlowDoor_Change(int index, double value);
     void fpWind_Change(int index, double value);              // 0 heating, 1 cooling (mph)
     // False when the entry was refused (told, and nothing kept): the window gives the box
     // its kept value back and the focus.
@@ -93,7 +95,8 @@ public:
     // The results the save stores for the selected method.
     RecordResults results() const;
 
-    static const QString& serMessage();
+    // The refusal of an SER outside 0 to 1, naming the box (2, 12 or 14) as captioned and the value.
+    static QString serMessage(int index, double value);
     static const QString& fireplacesMessage();
 
 private:

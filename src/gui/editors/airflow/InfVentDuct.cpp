@@ -282,7 +282,11 @@ QGroupBox* InfVentDuct::buildInfiltration()
         bd->addWidget(caption(QString::fromLatin1(bdCaptions[i]), m_frameBlowDoor), 2 + i, 0, Qt::AlignRight);
         bd->addWidget(m_blowDoor[static_cast<std::size_t>(i)], 2 + i, 1);
         connect(m_blowDoor[static_cast<std::size_t>(i)], &NumericBox::Change, this, [this, i](int) {
-            run([&] { m_core.fpBlowDoor_Change(i, m_blowDoor[static_cast<std::size_t>(i)]->numericvalue()); });
+            NumericBox* box = m_blowDoor[static_cast<std::size_t>(i)];
+            bool accepted = true;
+            run([&] { accepted = m_core.fpBlowDoor_Change(i, box->numericvalue()); });
+            if (!accepted)
+                box->editor()->setFocus();
         });
     }
     const std::pair<int, const char*> bdo[] = {{0, "Heating ICFM:"}, {1, "Cooling ICFM:"}, {2, "Heating Load:"},

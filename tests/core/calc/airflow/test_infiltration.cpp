@@ -1,6 +1,7 @@
 #include "calc/RollupFixture.h"
 
 #include <functional>
+#include <limits>
 
 #include <QSqlRecord>
 
@@ -53,6 +54,22 @@ struct InfFixture : RollupFixture {
 
     ombrelta::calc::elements::CalcState& state() { return StateFor(ctx); }
 
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const auto& shown : ui.shown)
+            texts << shown.text;
+        return texts;
+    }
+
+    int informationBoxes() const
+    {
+        int n = 0;
+        for (const auto& shown : ui.shown)
+            n += shown.icon == ombrelta::store::MsgIcon::Information ? 1 : 0;
+        return n;
+    }
+
     InfiltrationOutcome run(const InfiltrationInputs& in, const SystemQuantities& q, const DesignValues& d)
     {
         return CalcCurInf(ctx, state(), in, q, d);
@@ -65,6 +82,19 @@ struct InfFixture : RollupFixture {
         q.doorHtg = doorHtg;
         q.doorClg = doorClg;
         return q;
+    }
+
+    // A multipoint blower door test of C and n in winds of 15 mph (heating) and 7.5 mph (cooling).
+    static InfiltrationInputs multipoint(double c, double n)
+    {
+        InfiltrationInputs in;
+        in.method = QStringLiteral("bd");
+        in.bdtype = 1;
+        in.bdc = c;
+        in.bdn = n;
+        in.htgwind = 15;
+        in.clgwind = 7.5;
+        return in;
     }
 
     static DesignValues design(double acf, double htd, double ctd, double grains)
@@ -170,15 +200,9 @@ TEST_F(InfFixture, FireplacesAddToTheTableValue)
 // summed from the grid, each with its temperature differences rounded to whole degrees.
 TEST_F(InfFixture, StackAndWindWorkedExamples)
 {
-    InfiltrationInputs bd;
-    bd.method = QStringLiteral("bd");
-    bd.bdtype = 1;
-    bd.bdc = 120;
-    bd.bdn = 0.65;
+    InfiltrationInputs bd = multipoint(120, 0.65);
     bd.floors = QStringLiteral("Two");
     bd.shielding = QStringLiteral("3 - Across street");
-    bd.htgwind = 15;
-    bd.clgwind = 7.5;
     const InfiltrationOutcome b = run(bd, volumes(0), design(0.95, 70.4, 20.5, 30));
     ASSERT_TRUE(b.complete);
     ASSERT_TRUE(b.multipoint);
@@ -204,6 +228,101 @@ TEST_F(InfFixture, StackAndWindWorkedExamples)
     EXPECT_NEAR(c30.heatingCfm, 40.4135, 5e-5);
     EXPECT_EQ(c30.coolingCfm, 0);
     expectLoads(c30.loads, {3111.84, 0, 0}, 1e-9);
+}
+
+// The flow exponent N of a multipoint test: 0 (not entered) or from 0.5 to 1; only the second
+// works the ELA4 out. Anything else, NaN and infinity included, is refused naming "N =" and
+// the value.
+TEST(FlowExponent, TheJudgeTakesZeroOrAHalfToOne)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double n;
+        bool usable;
+        bool worksOut;
+        const char* shown;
+    } cases[] = {
+        {0, true, false, ""},        {0.5, true, true, ""},       {0.65, true, true, ""},
+        {1, true, true, ""},         {0.49, false, false, "0.49"}, {1.01, false, false, "1.01"},
+        {65, false, false, "65"},    {99999, false, false, "99999"}, {-0.65, false, false, "-0.65"},
+        {0.001, false, false, "0.001"}, {inf, false, false, "inf"},
+        {std::numeric_limits<double>::quiet_NaN(), false, false, "nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(UsableFlowExponent(c.n), c.usable);
+        EXPECT_EQ(WorksOutMultipointEla4(c.n), c.worksOut);
+        const QString refusal = FlowExponentRefusal(c.n);
+        if (c.usable) {
+            EXPECT_TRUE(refusal.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(refusal, QStringLiteral("N = %1 cannot be used: the flow exponent N of a blower door test lies from 0.5 "
+                                          "to 1. Please enter a value from 0.5 to 1, or 0 while the test is not entered.")
+                               .arg(QString::fromLatin1(c.shown)));
+    }
+}
+
+// A multipoint test works its ELA4 out of C and a usable N only: with N not entered, or one
+// that came in past the judge, the ELA4 the record holds stands and the loads stay finite. An
+// input that takes the flows or loads past any building (a leakage grid read from a file, a
+// wind velocity no box takes) is told and gives flows and loads of 0, never an overflow.
+TEST_F(InfFixture, OnlyFiniteInfiltrationReachesTheLoads)
+{
+    InfiltrationInputs bd = multipoint(50, 0.65);
+    bd.bdpd = 35.29;
+    bd.shielding = QStringLiteral("3");
+    const InfiltrationOutcome measured = run(bd, volumes(0), design(1, 70, 20, 30));
+    ASSERT_TRUE(measured.multipoint);
+    EXPECT_NEAR(*measured.multipoint, 34.9152, 5e-5);  // 50 x 2.929 x 4^0.15 x (0.075 / 2)^0.5
+    for (const double n : {0.0, 65.0, 99999.0}) {
+        SCOPED_TRACE(n);
+        bd.bdn = n;
+        const InfiltrationOutcome kept = run(bd, volumes(0), design(1, 70, 20, 30));
+        ASSERT_TRUE(kept.complete);
+        ASSERT_TRUE(kept.multipoint);
+        EXPECT_DOUBLE_EQ(*kept.multipoint, 35.29);
+        EXPECT_NEAR(kept.heatingCfm, measured.heatingCfm * 35.29 / *measured.multipoint, 1e-9);
+    }
+    EXPECT_EQ(informationBoxes(), 0);
+
+    LeakageGrid grid(LeakageGrid::Kind::ComponentLeakage);
+    grid.Restore(QStringLiteral("\tWalls\tDoors\tFront door\t1e300\t10\t\t1\t5\t\t\t3"));
+    InfiltrationInputs cl = bd;
+    cl.method = QStringLiteral("cl");
+    cl.bdtype = 0;
+    cl.compleak = grid.Text();
+    InfiltrationInputs windy = bd;
+    windy.bdn = 0.65;
+    windy.htgwind = 1e300;
+    InfiltrationInputs exhaust;
+    exhaust.specifiedexhaust = 1e300;
+    // Still air and no temperature difference: flows and loads 0, the leakage area past any.
+    InfiltrationInputs still = cl;
+    still.htgwind = 0;
+    still.clgwind = 0;
+    const struct {
+        const char* name;
+        InfiltrationInputs in;
+        DesignValues design;
+    } cases[] = {
+        {"leakage grid", cl, design(1, 70, 20, 30)},
+        {"wind", windy, design(1, 70, 20, 30)},
+        {"exhaust, air changes", exhaust, design(1, 70, 20, 30)},
+        {"leakage area alone", still, design(1, 0, 0, 0)},
+    };
+    for (const auto& [name, in, conditions] : cases) {
+        SCOPED_TRACE(name);
+        ui.shown.clear();
+        const InfiltrationOutcome out = run(in, volumes(6000), conditions);
+        EXPECT_FALSE(out.complete);
+        EXPECT_EQ(out.heatingCfm, 0);
+        EXPECT_EQ(out.coolingCfm, 0);
+        EXPECT_FALSE(out.multipoint);
+        expectLoads(out.loads, {0, 0, 0});
+        EXPECT_EQ(informationBoxes(), 1);
+        EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("The infiltration inputs of a system give an air flow")));
+    }
 }
 
 // No density band, no stack row or no wind row for the class: flows and loads 0 (never a
@@ -581,6 +700,41 @@ TEST_F(RecordFixture, BadStoredValuesReadAsDefaults)
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("envtight")));
 }
 
+// A job stored with a flow exponent no test gives, or with a figure no box takes, still rolls
+// up (its reports open): the exponent is read as not entered and the test keeps the ELA4 its
+// record holds, told once; the figure reads as the default, noted. What is stored again is
+// what the loads used.
+TEST_F(RecordFixture, AStoredFlowExponentNoTestGivesLeavesTheStoredEla4)
+{
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET method = 'bd', bdtype = 1, bdc = 50, bdn = 65, bdpd = 35.29, "
+                                       "htgwind = 15, clgwind = 7.5 WHERE Node = 2"));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    ASSERT_EQ(informationBoxes(), 1);
+    EXPECT_EQ(shownTexts().filter(QStringLiteral("N = 65")), QStringList{QStringLiteral("The blower door test of system \u201CFirst\u201D holds N = 65, which no test gives "
+                                            "(the flow exponent N lies from 0.5 to 1). It is read as 0, not entered, and the "
+                                            "test's ELA4 of 35.29 sq in stands until an N from 0.5 to 1 is entered.")});
+    const std::optional<InfiltrationInputs> stored = ReadInputs(ctx, 2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bdn, 0);
+    EXPECT_EQ(stored->bdpd, 35.29);
+    // 35.29 x (0.0113 x 15^2 + 0.0150 x 70)^0.5, with ventilation and exhaust balanced.
+    EXPECT_NEAR(number(2, "htginfcfm"), 35.29 * std::sqrt(0.0113 * 225 + 0.015 * 70), 1e-9);
+
+    // A figure no box takes, or no finite number, reads as the default.
+    ui.shown.clear();
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET bdn = 0.65, bdc = 9e999, htgwind = 900000001, "
+                                       "specifiedvent = -9e999 WHERE Node = 2"));
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx)) << ui.lastText().toStdString();
+    EXPECT_EQ(shownTexts().filter(QStringLiteral("default taken for specifiedvent, bdc, htgwind")).size(), 1)
+        << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const std::optional<InfiltrationInputs> mended = ReadInputs(ctx, 2);
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->bdc, 0);
+    EXPECT_EQ(mended->htgwind, 0);
+    EXPECT_EQ(mended->specifiedvent, 0);
+    EXPECT_EQ(mended->bdn, 0.65);
+}
+
 }  // namespace
 
 namespace {
@@ -665,8 +819,25 @@ TEST_F(EditorFixture, VentilationInputHandlers)
     EXPECT_EQ(editor.ventBoxes.loads.heat, ticked);
     editor.chkHRV_Click(false);
     const double kept = editor.inputs.HRVHSER;
-    EXPECT_FALSE(editor.calcInput_Change(14, 1.2));
-    EXPECT_EQ(ui.lastText(), InfVentDuctEditor::serMessage());
+    // Each SER box is named as captioned, with the value refused.
+    const struct {
+        int box;
+        double value;
+        const char* message;
+    } refused[] = {
+        {14, 1.2, "Heating SER: 1.2 cannot be used: an SER is the share of the heat or moisture the ERV/HRV recovers, "
+                  "from 0 to 1. Example: 65% should be entered as 0.65."},
+        {12, 65, "Cooling SER: 65 cannot be used: an SER is the share of the heat or moisture the ERV/HRV recovers, "
+                 "from 0 to 1. Example: 65% should be entered as 0.65."},
+        {2, 1.01, "Latent SER: 1.01 cannot be used: an SER is the share of the heat or moisture the ERV/HRV recovers, "
+                  "from 0 to 1. Example: 65% should be entered as 0.65."},
+    };
+    for (const auto& r : refused) {
+        const InfiltrationInputs before = editor.inputs;
+        EXPECT_FALSE(editor.calcInput_Change(r.box, r.value)) << r.box;
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8(r.message));
+        EXPECT_EQ(editor.inputs, before) << r.box;
+    }
     EXPECT_EQ(editor.inputs.HRVHSER, kept);
     EXPECT_TRUE(editor.calcInput_Change(14, 1));
     EXPECT_EQ(editor.inputs.HRVHSER, 1);
@@ -756,6 +927,47 @@ TEST_F(EditorFixture, NegativeEntriesAreRefusedAndChangeNothing)
         EXPECT_EQ(editor.compLeak.Text(), leakage);
         EXPECT_EQ(editor.ventRates.Text(), rates);
     }
+}
+
+// N is judged as typed: one no blower door test gives is refused naming it, and the test keeps
+// the N, ELA4, flows and loads it had; 0.5 to 1 works the ELA4 out; 0 (not entered) is taken
+// and the ELA4 stands.
+TEST_F(EditorFixture, AFlowExponentNoTestGivesIsRefused)
+{
+    InfVentDuctEditor editor(ctx);
+    editor.Form_Load();
+    ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+    editor.TabStrip1_Click(InfiltrationMethod::BlowerDoor);
+    editor.Option2_Click(1);
+    ASSERT_TRUE(editor.fpBlowDoor_Change(0, 50));
+    ASSERT_TRUE(editor.fpBlowDoor_Change(1, 0.65));
+    ASSERT_TRUE(editor.stackBoxes.multipoint);
+    EXPECT_NEAR(editor.inputs.bdpd, 34.9152, 5e-5);
+    const double heating = editor.stackBoxes.heatingCfm;
+    EXPECT_GT(heating, 0);
+    for (const double n : {65.0, 99999.0, 0.3, 1.5}) {
+        SCOPED_TRACE(n);
+        const InfiltrationInputs before = editor.inputs;
+        const InfiltrationOutcome boxes = editor.stackBoxes;
+        ui.shown.clear();
+        EXPECT_FALSE(editor.fpBlowDoor_Change(1, n));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.lastText(), FlowExponentRefusal(n));
+        EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("N = %1 ").arg(n)));
+        EXPECT_EQ(ui.shown.back().icon, ombrelta::store::MsgIcon::Exclamation);
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_EQ(editor.inputs, before);
+        EXPECT_EQ(editor.stackBoxes.heatingCfm, boxes.heatingCfm);
+        EXPECT_EQ(editor.stackBoxes.loads.heat, boxes.loads.heat);
+    }
+    ui.shown.clear();
+    EXPECT_TRUE(editor.fpBlowDoor_Change(1, 0));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(editor.inputs.bdn, 0);
+    EXPECT_NEAR(editor.inputs.bdpd, 34.9152, 5e-5);
+    EXPECT_EQ(editor.stackBoxes.heatingCfm, heating);
+    EXPECT_TRUE(editor.fpBlowDoor_Change(1, 1));
+    EXPECT_NEAR(editor.inputs.bdpd, 34.9152 * std::pow(4.0, 0.35), 5e-4);
 }
 
 // Fireplaces are counted whole: a fraction, typed or from the box's calculator, is refused with

@@ -68,6 +68,37 @@ LoadTriple roundedLoads(const LoadTriple& t, int decimals)
     return {RoundTo(t.heat, decimals), RoundTo(t.sens, decimals), RoundTo(t.lat, decimals)};
 }
 
+const QString& unworkableText()
+{
+    static const QString text = QStringLiteral(
+        "The infiltration inputs of a system give an air flow or load no building has, so its infiltration cannot be "
+        "worked out: its air flows and loads count 0 until the leakage figures, wind velocities or exhaust are mended.");
+    return text;
+}
+
+// Whether the ELA4 (shown to 4 decimals: ela4Shown), the air flows (shown to 2) and the loads
+// (rounded to `decimals`) are figures the rounding can take: an input past every building (a
+// leakage grid read from a file, say) gives an infinite or overflowing one, which is told and
+// reaches no load.
+bool workable(AppContext& ctx, bool ela4Shown, double qh, double qc, const LoadTriple& loads, int decimals)
+{
+    if (ela4Shown && Roundable(qh, 2) && Roundable(qc, 2) && Roundable(loads.heat, decimals) &&
+        Roundable(loads.sens, decimals) && Roundable(loads.lat, decimals))
+        return true;
+    calc::rollup::TellInformation(ctx, unworkableText());
+    return false;
+}
+
+// The outcome of a calculation that could not be worked out: flows and loads 0, the multipoint
+// ELA4 box left as it is.
+InfiltrationOutcome unworked(const InfiltrationOutcome& started)
+{
+    InfiltrationOutcome out;
+    out.method = started.method;
+    out.complete = false;
+    return out;
+}
+
 }  // namespace
 
 QString MethodKey(InfiltrationMethod method)
@@ -322,6 +353,25 @@ double MultipointEla4(double c, double n, double rho)
     return c * 2.929 * std::pow(4.0, n - 0.5) * std::pow(rho / 2, 0.5);
 }
 
+bool WorksOutMultipointEla4(double n)
+{
+    return n >= kLeastFlowExponent && n <= kMostFlowExponent;
+}
+
+bool UsableFlowExponent(double n)
+{
+    return n == 0 || WorksOutMultipointEla4(n);
+}
+
+QString FlowExponentRefusal(double n)
+{
+    if (UsableFlowExponent(n))
+        return QString();
+    return QStringLiteral("N = %1 cannot be used: the flow exponent N of a blower door test lies from 0.5 to 1. "
+                          "Please enter a value from 0.5 to 1, or 0 while the test is not entered.")
+        .arg(QString::number(n, 'g', 15));
+}
+
 double ComponentEla4(const QString& compleakText)
 {
     double ela = 0;
@@ -374,6 +424,10 @@ InfiltrationOutcome CalcCurInf(AppContext& ctx, CalcState& state, const Infiltra
         qc += system.doorClg;
         ApplyUnbalancedExhaust(in.specifiedexhaust, in.specifiedvent, qh, qc);
         const double ctd = halfEven(design.ctd);
+        const LoadTriple loads{design.acf * 1.1 * qh * design.htd, design.acf * 1.1 * qc * ctd,
+                               design.acf * 0.68 * qc * design.grains};
+        if (!workable(ctx, true, qh, qc, loads, 0))
+            return unworked(out);
         out.doorHtg = RoundTo(system.doorHtg, 0);
         out.doorClg = RoundTo(system.doorClg, 0);
         out.heatingCfm = RoundTo(qh, 0);
@@ -397,7 +451,7 @@ InfiltrationOutcome CalcCurInf(AppContext& ctx, CalcState& state, const Infiltra
     else if (in.bdtype == 0)
         out.ela4 = in.bdpd;
     else if (rho)
-        out.ela4 = MultipointEla4(in.bdc, in.bdn, *rho);
+        out.ela4 = WorksOutMultipointEla4(in.bdn) ? MultipointEla4(in.bdc, in.bdn, *rho) : in.bdpd;
     if (in.bdtype == 1)
         out.multipoint = out.ela4;
 
@@ -425,9 +479,12 @@ InfiltrationOutcome CalcCurInf(AppContext& ctx, CalcState& state, const Infiltra
     double qh = out.ela4 * std::sqrt(*cw * in.htgwind * in.htgwind + *cs * htd);
     double qc = out.ela4 * std::sqrt(*cw * in.clgwind * in.clgwind + *cs * ctd);
     ApplyUnbalancedExhaust(in.specifiedexhaust, in.specifiedvent, qh, qc);
+    const LoadTriple loads{qh * design.acf * 1.1 * htd, qc * design.acf * 1.1 * ctd, qc * design.acf * 0.68 * design.grains};
+    if (!workable(ctx, Roundable(out.ela4, 4), qh, qc, loads, 2))
+        return unworked(out);
     out.heatingCfm = qh;
     out.coolingCfm = qc;
-    out.loads = roundedLoads({qh * design.acf * 1.1 * htd, qc * design.acf * 1.1 * ctd, qc * design.acf * 0.68 * design.grains}, 2);
+    out.loads = roundedLoads(loads, 2);
     return out;
 }
 
@@ -650,7 +707,14 @@ std::optional<InfiltrationInputs> ReadInputs(AppContext& ctx, qint32 infNode)
                 continue;
             *t = TextOf(v);
         } else if (double* d = fields.number(name)) {
-            *d = NumberOf(v);
+            // No box takes a figure past the largest, nor one that is no finite number: one read
+            // from a file is not used either.
+            const double number = NumberOf(v);
+            if (!(std::fabs(number) <= kLargestInput)) {
+                defaulted << name;
+                continue;
+            }
+            *d = number;
         } else if (int* i = fields.whole(name)) {
             *i = static_cast<int>(std::clamp<qint64>(WholeNumber(Val(TextOf(v))), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         }
@@ -659,17 +723,33 @@ std::optional<InfiltrationInputs> ReadInputs(AppContext& ctx, qint32 infNode)
         defaulted << QStringLiteral("bdtype");
         in.bdtype = 0;
     }
+    // A flow exponent no blower door test gives is judged as a typed one: not used. The test
+    // counts as not entered, and the multipoint test keeps the ELA4 the record holds.
+    const double storedExponent = in.bdn;
+    const bool exponentRefused = !UsableFlowExponent(storedExponent);
+    in.bdn = exponentRefused ? 0 : in.bdn;
     for (int i = 0; i < row->count(); ++i) {
         const QString name = row->fieldName(i);
         if (IsDuctRunColumn(name))
             in.ductRuns.insert(name, row->value(i));
     }
-    if (!defaulted.isEmpty()) {
-        const QString text = QStringLiteral("Stored infiltration record %1: default taken for %2")
-                                 .arg(infNode)
-                                 .arg(defaulted.join(QStringLiteral(", ")));
+    if (!defaulted.isEmpty() || exponentRefused) {
         calc::rollup::NoticeRun run(ctx, kForm, QStringLiteral("LoadNode(%1)").arg(infNode));
-        calc::rollup::AddNotice(ctx, text);
+        if (!defaulted.isEmpty())
+            calc::rollup::AddNotice(ctx, QStringLiteral("Stored infiltration record %1: default taken for %2")
+                                             .arg(infNode)
+                                             .arg(defaulted.join(QStringLiteral(", "))));
+        if (exponentRefused) {
+            const QVariant system = ctx.DbLoadData.scalar(
+                QStringLiteral("SELECT s.Name FROM Nodes AS i JOIN Nodes AS s ON s.job = i.job AND s.Node = i.Parent "
+                               "WHERE i.job = ? AND i.Node = ?"),
+                {workingJob(), infNode});
+            calc::rollup::TellInformation(
+                ctx, QStringLiteral("The blower door test of system \u201C%1\u201D holds N = %2, which no test gives (the flow "
+                                    "exponent N lies from 0.5 to 1). It is read as 0, not entered, and the test's ELA4 of "
+                                    "%3 sq in stands until an N from 0.5 to 1 is entered.")
+                         .arg(TextOf(system), QString::number(storedExponent, 'g', 15), QString::number(in.bdpd, 'g', 15)));
+        }
     }
     return in;
 }

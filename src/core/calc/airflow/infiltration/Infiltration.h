@@ -115,6 +115,23 @@ void CalcInf(double heatedVolume, double cooledVolume, double hACH, double cACH,
 void ApplyUnbalancedExhaust(double exhaust, double ventilation, double& heatingCfm, double& coolingCfm);
 // ELA4 (in2) of a multipoint blower door test: C x 2.929 x 4^(n - 0.5) x (rho / 2)^0.5.
 double MultipointEla4(double c, double n, double rho);
+// The flow exponent N of a multipoint blower door test, Q = C x dP^N, lies from 0.5 (air through
+// wide openings) to 1 (air through fine cracks): a building's leaks, measured, give no other.
+// N = 0 is a test not entered yet. Any other N works out no leakage area of a building (65
+// gives one past 10^40 sq in) and is refused wherever it comes from: typed, or read from a
+// stored job.
+inline constexpr double kLeastFlowExponent = 0.5;
+inline constexpr double kMostFlowExponent = 1;
+bool UsableFlowExponent(double n);
+// The refusal of an N that UsableFlowExponent refuses, naming the box and the value; empty for
+// a usable N.
+QString FlowExponentRefusal(double n);
+// Whether the multipoint ELA4 is worked out from C and N: an N from 0.5 to 1. Until then (N not
+// entered, 0) the record's ELA4 stands as it is.
+bool WorksOutMultipointEla4(double n);
+// The largest figure a numeric box of the record takes; a stored one beyond it, or one that is
+// no finite number, is not used.
+inline constexpr double kLargestInput = 900000000;
 // ELA4 (in2) of the component leakage grid's data rows: quantity x rate over the three columns.
 double ComponentEla4(const QString& compleakText);
 
