@@ -815,6 +815,31 @@ private slots:
         QCOMPARE(shown(), piped);
     }
 
+    // The pipe picker lists sizes and insulation from the smallest up, not as texts sort
+    // ("1-1/2 in." before "1/2 in."); the run keeps the size as the table spells it.
+    void pipeSizesAndInsulationAreListedSmallestFirst()
+    {
+        start();
+        open(QStringLiteral("n1"));
+        auto* pipes = control<ombrelta::gui::DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(pipes && pipes->levelCount() == 3);
+        const auto items = [pipes](int level) {
+            QStringList texts;
+            for (int i = 0; i < pipes->levelBox(level)->count(); ++i)
+                texts << pipes->levelBox(level)->itemText(i);
+            return texts;
+        };
+        const QStringList sizes = {QStringLiteral("1/2 in."),   QStringLiteral("3/4 in."), QStringLiteral("1 in."),
+                                   QStringLiteral("1-1/4 in."), QStringLiteral("1-1/2 in."), QStringLiteral("2 in."),
+                                   QStringLiteral("2-1/2 in."), QStringLiteral("3 in."),   QStringLiteral("4 in.")};
+        QCOMPARE(items(0), sizes);
+        // Key 41 is 2 in. bare copper.
+        pipes->setSelectedkey(QStringLiteral("41"));
+        QCOMPARE(pipes->levelBox(0)->currentText(), QStringLiteral("2 in."));
+        QCOMPARE(items(2), QStringList({QStringLiteral("None"), QStringLiteral("1/2 in. Fiberglass"),
+                                        QStringLiteral("1 in. Fiberglass"), QStringLiteral("1-1/2 in. Fiberglass")}));
+    }
+
     void typedGainsShowInTheCurrentItemBoxes()
     {
         start();
