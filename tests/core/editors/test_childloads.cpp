@@ -259,6 +259,11 @@ TEST_F(ChildLoads, AZoneShowsItsRoomsLoadsAsTheReportCountsThem)
     ui.answer(store::MsgAnswer::Yes);  // the room moves into the new zone
     const QString zone = added(QStringLiteral("n1"), store::AddZone);
     ASSERT_FALSE(tree().childKeys(zone).isEmpty());
+    // A second room, of gains alone: the zone shows the sum of both.
+    const QString second = added(zone, store::AddRoom);
+    set(second, QStringLiteral("unsaved"), false);
+    set(second, QStringLiteral("CoolLoadSens"), 500);
+    set(second, QStringLiteral("CoolLoadLat"), 300);
     ombrelta::editors::job::ZoneEditor zoneEditor(ctx);
     zoneEditor.rebuildChecker = [](const QString&) {};
     customer->cD1_Change(0, QStringLiteral("-10"));

@@ -354,11 +354,16 @@ TEST_F(SystemFixture, ClearingTheShrGivesBackTheSupplyTypedBefore)
     editor->Check1_Click(false);
     EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), 58);
 
-    // Opened again after another system, nothing is known but the -999.
+    // Opened again after another system, nothing is known but the -999: not the supply the
+    // other system kept.
     editor->Check1_Click(true);
     tree().select(QStringLiteral("n0"));
     ASSERT_TRUE(store::AddSystem(ctx));
-    open(tree().childKeys(QStringLiteral("n0")).last());
+    const QString other = tree().childKeys(QStringLiteral("n0")).last();
+    open(other);
+    open(other);
+    editor->cD1_Change(2, QStringLiteral("60"));
+    editor->Check1_Click(true);
     open();
     EXPECT_TRUE(in().shr);
     editor->Check1_Click(false);
