@@ -650,6 +650,99 @@ private slots:
         }
     }
 
+    // The gain grids answer the keyboard on the current cell: F2 and Enter open it for typing,
+    // a digit typed on a number cell starts its entry with that digit, F4 and Alt+Down open the
+    // calculator over it; Escape leaves the cell as it was. Each entry is judged as one the
+    // mouse makes: a negative count is refused with the same message, the cell keeping its value.
+    void gainCellsAreEnteredFromTheKeyboard()
+    {
+        openSizedRoom();
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 0);
+        // The cell open for typing: its box over the grid (a closed one is hidden at once).
+        const auto typing = [occupants]() -> QLineEdit* {
+            for (QLineEdit* box : occupants->viewport()->findChildren<QLineEdit*>()) {
+                if (box->isVisible())
+                    return box;
+            }
+            return nullptr;
+        };
+        // Clears the calculator, keys a digit in and closes it with OK (Return) or Escape.
+        const auto calculate = [this](Qt::Key digit, Qt::Key close) {
+            QTimer::singleShot(0, m_window.get(), [digit, close] {
+                auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                QTest::keyClick(popup, Qt::Key_Delete);
+                QTest::keyClick(popup, digit);
+                QTest::keyClick(popup, close);
+            });
+        };
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* typed;  // into the open cell (after Ctrl+A but for a key that starts it)
+            Qt::Key digit;      // keyed into the calculator where no cell opens for typing
+            Qt::Key end;        // Return takes the entry, Escape drops it
+            const char* shown;
+            const char* message;
+        } cases[] = {
+            {"F2", Qt::Key_F2, {}, "3", {}, Qt::Key_Return, "3", ""},
+            {"Enter", Qt::Key_Return, {}, "4", {}, Qt::Key_Return, "4", ""},
+            {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "6", {}, Qt::Key_Return, "6", ""},
+            {"F2 then Escape", Qt::Key_F2, {}, "9", {}, Qt::Key_Escape, "6", ""},
+            {"a digit", Qt::Key_7, {}, "", {}, Qt::Key_Return, "7", ""},
+            {"a minus", Qt::Key_Minus, {}, "2", {}, Qt::Key_Return, "7", "Quantity cannot be negative. Please enter 0 or more."},
+            {"F4", Qt::Key_F4, {}, nullptr, Qt::Key_5, Qt::Key_Return, "5", ""},
+            {"Alt+Down", Qt::Key_Down, Qt::AltModifier, nullptr, Qt::Key_8, Qt::Key_Return, "8", ""},
+            {"F4 then Escape", Qt::Key_F4, {}, nullptr, Qt::Key_9, Qt::Key_Escape, "8", ""},
+        };
+        for (const auto& c : cases) {
+            occupants->setCurrentCell(0, 1);
+            ui().shown.clear();
+            if (!c.typed)
+                calculate(c.digit, c.end);
+            QTest::keyClick(occupants, c.key, c.modifiers);
+            if (c.typed) {
+                QLineEdit* box = typing();
+                QVERIFY2(box, c.name);
+                if (c.key == Qt::Key_7 || c.key == Qt::Key_Minus)
+                    // The key typed on the cell starts the entry in place of the cell's text.
+                    QCOMPARE(box->text(), QString(QLatin1Char(c.key == Qt::Key_7 ? '7' : '-')));
+                else
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::fromLatin1(c.typed));
+                QTest::keyClick(box, c.end);
+                // The cell takes the typing once the editor's queued commit has run.
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(!typing(), c.name);
+            QCOMPARE(occupants->item(0, 1)->text(), QString::fromLatin1(c.shown));
+            QCOMPARE(ui().shown.empty() ? QString() : ui().lastText(), QString::fromLatin1(c.message));
+        }
+
+        // A left click only chooses a Description: the next key does not land in its text, nor
+        // does it open it. F2 opens it, Escape leaves it as it was; a double click opens it.
+        const QString description = occupants->item(0, 0)->text();
+        const QPoint at = occupants->visualItemRect(occupants->item(0, 0)).center();
+        QTest::mouseClick(occupants->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(occupants->currentColumn(), 0);
+        QVERIFY(!typing());
+        QTest::keyClick(occupants, Qt::Key_3);
+        QVERIFY(!typing());
+        QCOMPARE(occupants->item(0, 0)->text(), description);
+        QTest::keyClick(occupants, Qt::Key_F2);
+        QVERIFY(typing());
+        QTest::keyClicks(typing(), QStringLiteral("x"));
+        QTest::keyClick(typing(), Qt::Key_Escape);
+        QVERIFY(!typing());
+        QCOMPARE(occupants->item(0, 0)->text(), description);
+        QTest::mouseDClick(occupants->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(typing());
+        QTest::keyClick(typing(), Qt::Key_Escape);
+        QCOMPARE(occupants->item(0, 0)->text(), description);
+    }
+
     // The rows of the room's gain grids are as tall as their text needs in the width the grid
     // shows them at (a description that fits its column takes one line, one that wraps takes
     // its lines), from the first time the room opens, at whatever width the window opens it:
@@ -813,6 +906,31 @@ private slots:
         QVERIFY(ombrelta::testing::RunReports(*m_window));
         QCOMPARE(reported(), piped);
         QCOMPARE(shown(), piped);
+    }
+
+    // The pipe picker lists sizes and insulation from the smallest up, not as texts sort
+    // ("1-1/2 in." before "1/2 in."); the run keeps the size as the table spells it.
+    void pipeSizesAndInsulationAreListedSmallestFirst()
+    {
+        start();
+        open(QStringLiteral("n1"));
+        auto* pipes = control<ombrelta::gui::DrillDownPicker>(QStringLiteral("dd2"));
+        QVERIFY(pipes && pipes->levelCount() == 3);
+        const auto items = [pipes](int level) {
+            QStringList texts;
+            for (int i = 0; i < pipes->levelBox(level)->count(); ++i)
+                texts << pipes->levelBox(level)->itemText(i);
+            return texts;
+        };
+        const QStringList sizes = {QStringLiteral("1/2 in."),   QStringLiteral("3/4 in."), QStringLiteral("1 in."),
+                                   QStringLiteral("1-1/4 in."), QStringLiteral("1-1/2 in."), QStringLiteral("2 in."),
+                                   QStringLiteral("2-1/2 in."), QStringLiteral("3 in."),   QStringLiteral("4 in.")};
+        QCOMPARE(items(0), sizes);
+        // Key 41 is 2 in. bare copper.
+        pipes->setSelectedkey(QStringLiteral("41"));
+        QCOMPARE(pipes->levelBox(0)->currentText(), QStringLiteral("2 in."));
+        QCOMPARE(items(2), QStringList({QStringLiteral("None"), QStringLiteral("1/2 in. Fiberglass"),
+                                        QStringLiteral("1 in. Fiberglass"), QStringLiteral("1-1/2 in. Fiberglass")}));
     }
 
     void typedGainsShowInTheCurrentItemBoxes()

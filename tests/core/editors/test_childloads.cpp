@@ -9,6 +9,7 @@
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"
+#include "editors/job/ZoneEditor.h"
 #include "editors/opaque/CeilingEditor.h"
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
@@ -247,6 +248,50 @@ TEST_F(ChildLoads, ARoomShowsItsLoadsAsTheReportCountsThem)
     ombrelta::calc::rollup::MarkAllRecalc(ctx);
     ui.setCurrentLoads(1, 2, 3);
     open(*room, room5);
+    EXPECT_FALSE(ui.boxes);
+}
+
+// A zone shows the sums of its rooms as the report counts them, worked out when it is opened
+// (the items changed since the last report included) and stored nowhere; nothing while an
+// item of its system cannot be computed, as the report then prints no totals.
+TEST_F(ChildLoads, AZoneShowsItsRoomsLoadsAsTheReportCountsThem)
+{
+    ui.answer(store::MsgAnswer::Yes);  // the room moves into the new zone
+    const QString zone = added(QStringLiteral("n1"), store::AddZone);
+    ASSERT_FALSE(tree().childKeys(zone).isEmpty());
+    // A second room, of gains alone: the zone shows the sum of both.
+    const QString second = added(zone, store::AddRoom);
+    set(second, QStringLiteral("unsaved"), false);
+    set(second, QStringLiteral("CoolLoadSens"), 500);
+    set(second, QStringLiteral("CoolLoadLat"), 300);
+    ombrelta::editors::job::ZoneEditor zoneEditor(ctx);
+    zoneEditor.rebuildChecker = [](const QString&) {};
+    customer->cD1_Change(0, QStringLiteral("-10"));
+    const auto storedTotals = [&] {
+        QVariantList totals;
+        for (const char* column : {"totalheat", "totalcoolsens", "totalcoollat"})
+            totals << value(zone, QString::fromLatin1(column));
+        return totals;
+    };
+    const QVariantList before = storedTotals();
+    ui.setCurrentLoads(1, 2, 3);  // the item shown before
+    open(zoneEditor, zone);
+    ASSERT_TRUE(ui.boxes);
+    const auto shown = *ui.boxes;
+    EXPECT_EQ(storedTotals(), before);
+    EXPECT_GT(shown.heat, 0);
+    EXPECT_GT(shown.sens, 0);
+    ASSERT_TRUE(ombrelta::calc::rollup::RollUpAllSystems(ctx));
+    ombrelta::calc::rollup::LoadTriple reported;
+    ASSERT_TRUE(ombrelta::calc::rollup::GetNodeTotals(ctx, store::NodeNumberText(zone), reported));
+    EXPECT_EQ(shown.heat, reported.heat);
+    EXPECT_EQ(shown.sens, reported.sens);
+    EXPECT_EQ(shown.lat, reported.lat);
+
+    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Type = '9999' WHERE job = 'working' AND Tag = 'floor'"));
+    ombrelta::calc::rollup::MarkAllRecalc(ctx);
+    ui.setCurrentLoads(1, 2, 3);
+    open(zoneEditor, zone);
     EXPECT_FALSE(ui.boxes);
 }
 

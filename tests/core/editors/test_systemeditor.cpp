@@ -220,7 +220,7 @@ TEST_F(SystemFixture, DesignHourAndCoolingChoices)
     EXPECT_TRUE(value(QStringLiteral("n1"), QStringLiteral("systemcfm")).isNull());
     EXPECT_TRUE(ombrelta::shell::MissingInputs(*row(QStringLiteral("n1")), true).contains(QStringLiteral("System Blower CFM is 0")));
     editor->Check1_Click(true);
-    EXPECT_EQ(in().clgSupply, QStringLiteral("0"));
+    EXPECT_EQ(in().clgSupply, QString());
     EXPECT_FALSE(editor->clgSupplyEnabled());
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("clgsupplytemp")).toDouble(), -999);
     editor->Check1_Click(false);
@@ -296,9 +296,9 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
         EXPECT_EQ(shown, c.refused ? kept : QString::fromLatin1(c.typed));
         EXPECT_EQ(value(QStringLiteral("n1"), column).toDouble(), shown.toDouble());
     }
-    // With the SHR ticked the box shows 0, which no air flow is worked out from: taken whatever
+    // With the SHR ticked the box is empty, no air flow being worked out from it: taken whatever
     // the indoor temperature (here none given yet). Where the indoor summer temperature refuses
-    // the 55 F that clearing it would give, it stays ticked.
+    // the supply that clearing it would give back, it stays ticked.
     ctx.Customer.indoorSummer = 0;
     ui.shown.clear();
     editor->Check1_Click(true);
@@ -309,6 +309,66 @@ TEST_F(SystemFixture, SupplyTemperaturesOnTheWrongSideOfTheRoomAreRefused)
     EXPECT_TRUE(in().shr);
     EXPECT_FALSE(editor->clgSupplyEnabled());
     EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("clgsupplytemp")).toDouble(), -999);
+}
+
+// The SHR box stores only -999: the supply the user had is given back when it is cleared, and
+// stored again, however often it is ticked, and over a reload of the same system (a roll-up).
+// Opening another system, or the same one afresh, gives 55 F as the row holds nothing else.
+TEST_F(SystemFixture, ClearingTheShrGivesBackTheSupplyTypedBefore)
+{
+    const QString n1 = QStringLiteral("n1");
+    open();
+    editor->cD1_Change(2, QStringLiteral("58"));
+    ASSERT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), 58);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        editor->Check1_Click(true);
+        EXPECT_TRUE(in().shr);
+        EXPECT_EQ(in().clgSupply, QString());
+        EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), -999);
+        if (round == 1) {
+            // A roll-up reloads the system it shows.
+            store::FlagGuard busy(ctx.EditorBusyFlag);
+            editor->LoadNode(n1);
+            EXPECT_TRUE(in().shr);
+            EXPECT_EQ(in().clgSupply, QString());
+        }
+        editor->Check1_Click(false);
+        EXPECT_FALSE(in().shr);
+        EXPECT_EQ(in().clgSupply, QStringLiteral("58"));
+        EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), 58);
+    }
+
+    // A supply the indoor temperature now refuses is not given back: the SHR stays ticked
+    // and keeps it for a later clearing.
+    editor->Check1_Click(true);
+    ctx.Customer.indoorSummer = 56;
+    ui.shown.clear();
+    editor->Check1_Click(false);
+    ASSERT_EQ(ui.shown.size(), 1U);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Cooling Supply Air Temperature (58 \u00B0F)"))) << ui.lastText().toStdString();
+    EXPECT_TRUE(in().shr);
+    EXPECT_EQ(in().clgSupply, QString());
+    EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), -999);
+    ctx.Customer.indoorSummer = 75;
+    editor->Check1_Click(false);
+    EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), 58);
+
+    // Opened again after another system, nothing is known but the -999: not the supply the
+    // other system kept.
+    editor->Check1_Click(true);
+    tree().select(QStringLiteral("n0"));
+    ASSERT_TRUE(store::AddSystem(ctx));
+    const QString other = tree().childKeys(QStringLiteral("n0")).last();
+    open(other);
+    open(other);
+    editor->cD1_Change(2, QStringLiteral("60"));
+    editor->Check1_Click(true);
+    open();
+    EXPECT_TRUE(in().shr);
+    editor->Check1_Click(false);
+    EXPECT_EQ(in().clgSupply, QStringLiteral("55"));
+    EXPECT_EQ(value(n1, QStringLiteral("clgsupplytemp")).toDouble(), 55);
 }
 
 TEST_F(SystemFixture, UnreadableStoredChoicesOpenAsDefaultsAndAreToldOnce)

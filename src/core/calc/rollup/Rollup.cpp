@@ -516,10 +516,15 @@ bool RollUpAllSystems(AppContext& ctx, Progress* progress)
     return ran && complete;
 }
 
-std::optional<LoadTriple> RoomTotalsAsTheyStand(AppContext& ctx, qint32 room, const std::optional<std::pair<double, double>>& gains)
+namespace {
+
+// The totals of a room or zone (item) under a system as the reports would now print them,
+// `gains` standing for the internal gains of `room`; nothing stored.
+std::optional<LoadTriple> totalsAsTheyStand(AppContext& ctx, qint32 item, qint32 room,
+                                            const std::optional<std::pair<double, double>>& gains)
 {
-    const int system = GetSystemID(ctx, QString::number(room));
-    if (system == 0 || system == room)
+    const int system = GetSystemID(ctx, QString::number(item));
+    if (system == 0 || system == item)
         return std::nullopt;
     try {
         Transaction work(ctx.DbLoadData);
@@ -535,20 +540,35 @@ std::optional<LoadTriple> RoomTotalsAsTheyStand(AppContext& ctx, qint32 room, co
         RecalcSystemIVD(ctx, QString::number(system));
         JobRows rows = JobRows::load(ctx.DbLoadData, system);
         const std::optional<int> systemIndex = rows.indexOf(system);
-        const std::optional<int> roomIndex = rows.indexOf(room);
-        if (!systemIndex || !roomIndex)
+        const std::optional<int> itemIndex = rows.indexOf(item);
+        if (!systemIndex || !itemIndex)
             return std::nullopt;
         if (gains) {
+            const std::optional<int> roomIndex = rows.indexOf(room);
+            if (!roomIndex)
+                return std::nullopt;
             rows.at(*roomIndex).own.sens = gains->first;
             rows.at(*roomIndex).own.lat = gains->second;
         }
         rollUpSystem(ctx, rows, *systemIndex, false);
         work.rollback();
-        return rows.at(*roomIndex).total;
+        return rows.at(*itemIndex).total;
     } catch (const std::exception&) {
         // What stops the figure is told by the reports, which work it out again.
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<LoadTriple> RoomTotalsAsTheyStand(AppContext& ctx, qint32 room, const std::optional<std::pair<double, double>>& gains)
+{
+    return totalsAsTheyStand(ctx, room, room, gains);
+}
+
+std::optional<LoadTriple> ZoneTotalsAsTheyStand(AppContext& ctx, qint32 zone)
+{
+    return totalsAsTheyStand(ctx, zone, 0, std::nullopt);
 }
 
 bool GetNodeTotals(AppContext& ctx, const QString& number, LoadTriple& totals)

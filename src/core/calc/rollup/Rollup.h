@@ -49,6 +49,8 @@ std::optional<LoadTriple> NextDuctBasis(store::AppContext& ctx, qint32 system);
 // print no totals), when the room is under no system, or on an error.
 std::optional<LoadTriple> RoomTotalsAsTheyStand(store::AppContext& ctx, qint32 room,
                                                 const std::optional<std::pair<double, double>>& gains);
+// The same for a zone: the sums of its rooms as the reports would print them now.
+std::optional<LoadTriple> ZoneTotalsAsTheyStand(store::AppContext& ctx, qint32 zone);
 
 // The totals of a working item (number as text); false, totals untouched, when there is none.
 bool GetNodeTotals(store::AppContext& ctx, const QString& number, LoadTriple& totals);

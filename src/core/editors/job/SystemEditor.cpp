@@ -160,10 +160,16 @@ void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
             in.units = units;
         }
     };
+    // While the SHR gives the cooling difference no supply temperature is used: the box is
+    // empty. The row holds only the -999 then, so the supply the user had before ticking is
+    // kept by the editor, over a reload of the same system (a roll-up) but not beyond it.
+    const bool sameSystem = txtID() == QStringLiteral("n") + StoredText(row.value(QStringLiteral("Node")));
     auto cooling = [&] {
         const QVariant clg = row.value(QStringLiteral("clgsupplytemp"));
-        in.shr = clg.isNull() || TextOf(clg).isEmpty() || NumberOf(clg) == -999;
-        in.clgSupply = in.shr ? QStringLiteral("0") : StoredText(clg);
+        in.shr = clg.isNull() || TextOf(clg).isEmpty() || NumberOf(clg) == store::kShrCoolingSupply;
+        in.clgSupply = in.shr ? QString() : StoredText(clg);
+        if (!in.shr || !sameSystem)
+            in.clgBeforeShr.clear();
     };
     auto heating = [&](const QSqlRecord& from) {
         const QVariant htg = from.value(QStringLiteral("htgsupplytemp"));
@@ -204,7 +210,8 @@ void SystemEditor::stageInputs(const QSqlRecord& row, bool saved)
             // the rooms' temperatures as this editor judges a typed one.
             const store::SupplyTemperatures supply = store::NewSystemSupply(defaults, store::LiveIndoorDesign(m_ctx));
             in.shr = NumberOf(supply.cooling) == store::kShrCoolingSupply;
-            in.clgSupply = in.shr ? QStringLiteral("0") : StoredText(supply.cooling);
+            in.clgSupply = in.shr ? QString() : StoredText(supply.cooling);
+            in.clgBeforeShr.clear();
             in.htgSupply = supply.heating.isNull() ? QStringLiteral("120") : StoredText(supply.heating);
         }
     }
@@ -475,13 +482,25 @@ void SystemEditor::optSysType_Click(int index)
 void SystemEditor::Check1_Click(bool ticked)
 {
     Inputs& in = m_in.shown;
-    in.shr = ticked;
-    const QString text = ticked ? QStringLiteral("0") : QStringLiteral("55");
-    // The cooling supply box's new text is a change of the box: it saves. Where the indoor
-    // summer temperature refuses 55 F, the SHR goes on giving the difference.
-    if (in.clgSupply != text) {
+    if (ticked == in.shr) {
+        notify();
+        return;
+    }
+    if (ticked) {
+        // The box empties (the load uses no supply temperature now) and the row takes -999 at
+        // once; what the user had is given back when the box is cleared.
+        in.clgBeforeShr = in.clgSupply;
+        in.clgSupply.clear();
+        in.shr = true;
+        UpdateSysTotals();
+    } else {
+        // The supply the user had before ticking, 55 F where the system opened ticked, judged
+        // as a typed one: where the indoor summer temperature refuses it, the SHR goes on
+        // giving the difference.
+        const QString back = in.clgBeforeShr.isEmpty() ? QStringLiteral("55") : in.clgBeforeShr;
+        in.shr = false;
         const int refused = refusals();
-        cD1_Change(2, text);
+        cD1_Change(2, back);
         if (refusals() != refused)
             in.shr = true;
     }

@@ -40,8 +40,11 @@ public:
         int loadMonth = 0;                               // optLoadMo: 0 July, 1 October
         QString htgSupply = QStringLiteral("120");       // cD1(0)
         QString cfm;                                     // cD1(1)
-        QString clgSupply = QStringLiteral("55");        // cD1(2)
+        QString clgSupply = QStringLiteral("55");        // cD1(2), empty while the SHR gives the difference
         bool shr = false;                                // Check1
+        // The cooling supply the box held when the SHR was ticked, given back when it is
+        // cleared; empty where the system opened with the SHR ticked (55 is given then).
+        QString clgBeforeShr;
         int sysType = 0;                                 // optSysType: 0 constant volume, 1 VAV
         int scenario = -1;                               // optLoads 0..3, -1 none chosen
         int blower = -1;                                 // optBlower 0..2, -1 none chosen

@@ -7,7 +7,8 @@
 namespace ombrelta::editors::job {
 
 // frmZone: a zone's only input is its name, so the zone editor is the frame alone and a help
-// box. Its row is written only when the shell saves the editor in front.
+// box, with the zone's loads in the current item boxes. Its row is written only when the shell
+// saves the editor in front.
 class ZoneEditor : public EditorFrame {
 public:
     explicit ZoneEditor(store::AppContext& ctx) : EditorFrame(ctx, QStringLiteral("frmZone")) {}
@@ -16,6 +17,11 @@ public:
     QString helpPath() const;
     // Its text; empty when the file cannot be read.
     QString helpText() const;
+
+protected:
+    // The current item boxes show the zone's loads as the reports would count them now; none
+    // while an item of its system cannot be computed.
+    void afterLoad(const QSqlRecord& row, bool saved) override;
 };
 
 }  // namespace ombrelta::editors::job

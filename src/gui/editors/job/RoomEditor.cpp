@@ -1,10 +1,12 @@
 #include "editors/job/RoomEditor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -99,7 +101,10 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         auto* table = new QTableWidget(0, Core::LoadColumns);
         table->setObjectName(ArrayName(QStringLiteral("vsIL"), grid));
         table->setHorizontalHeaderLabels(Core::LoadHeaders());
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // F2 opens the current cell for typing and a key typed on a number cell starts its entry
+        // (the grid hands the key to it); Enter, F4 and Alt+Down are the event filter's.
+        table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        table->installEventFilter(this);
         TabLeaves(table);
         table->setWordWrap(true);
         table->verticalHeader()->hide();
@@ -160,16 +165,56 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
 
 bool RoomEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int grid = 0; grid < Core::kGrids; ++grid) {
-            if (watched == m_grids[static_cast<std::size_t>(grid)]->viewport()) {
+    for (int grid = 0; grid < Core::kGrids; ++grid) {
+        QTableWidget* table = m_grids[static_cast<std::size_t>(grid)];
+        if (!table)  // the grids after it are still being built
+            break;
+        if (watched == table->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress) {
                 auto* press = static_cast<QMouseEvent*>(event);
                 cellPressed(grid, press->button(), press->position().toPoint());
                 return true;
             }
+            // A double click opens a Description for typing; on a number cell its first press
+            // has opened the calculator already.
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                auto* click = static_cast<QMouseEvent*>(event);
+                QTableWidgetItem* item = table->itemAt(click->position().toPoint());
+                if (item && click->button() == Qt::LeftButton && item->column() == Core::Description)
+                    table->editItem(item);
+                return true;
+            }
+        } else if (watched == table && event->type() == QEvent::KeyPress) {
+            if (cellKey(grid, *static_cast<QKeyEvent*>(event)))
+                return true;
         }
     }
     return FrameEditor::eventFilter(watched, event);
+}
+
+bool RoomEditor::cellKey(int grid, const QKeyEvent& key)
+{
+    QTableWidget* table = m_grids[static_cast<std::size_t>(grid)];
+    QTableWidgetItem* item = table->currentItem();
+    // A key the cell being typed in leaves (F4 in its box) comes up to the grid: not for it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!item || (focus && focus != table && table->isAncestorOf(focus)))
+        return false;
+    const bool number = item->column() != Core::Description;
+    if (key.key() == Qt::Key_F4 || (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier))) {
+        if (number)
+            openCalculator(grid, item);
+        return true;
+    }
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & ~Qt::KeypadModifier)) {
+        table->editItem(item);
+        return true;
+    }
+    // A key typed on a Description does not replace the text (a click there only chooses the
+    // cell): F2, Enter or a double click opens it.
+    const bool typed = !key.text().isEmpty() && key.text().at(0).isPrint()
+                       && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return typed && !number;
 }
 
 void RoomEditor::cellPressed(int grid, Qt::MouseButton button, const QPoint& at)
@@ -181,8 +226,8 @@ void RoomEditor::cellPressed(int grid, Qt::MouseButton button, const QPoint& at)
     const int row = item->row();
     const int column = item->column();
     table->setCurrentCell(row, column);
-    if (column == Core::Description || button == Qt::RightButton) {
-        if (grid == 0 && column == Core::Description && button == Qt::RightButton && row >= 1) {
+    if (button == Qt::RightButton) {
+        if (grid == 0 && column == Core::Description && row >= 1) {
             bool deleted = false;
             forward(QStringLiteral("vsIL_MouseDown()"), [&] { deleted = core().vsIL_AskDelete(grid, row + 1); });
             if (deleted)
@@ -191,7 +236,17 @@ void RoomEditor::cellPressed(int grid, Qt::MouseButton button, const QPoint& at)
         table->editItem(item);
         return;
     }
+    // A left click only chooses a Description, so the next key cannot land in its text.
+    if (column != Core::Description)
+        openCalculator(grid, item);
+}
+
+void RoomEditor::openCalculator(int grid, QTableWidgetItem* item)
+{
     // The calculator opens over the cell with the cell's value.
+    QTableWidget* table = m_grids[static_cast<std::size_t>(grid)];
+    const int row = item->row();
+    const int column = item->column();
     const QRect cell = table->visualItemRect(item);
     m_cdl->setGeometry(QRect(table->viewport()->mapTo(this, cell.topLeft()), cell.size()));
     m_cdl->setText(item->text());

@@ -5,9 +5,11 @@
 #include "core/editors/job/RoomEditor.h"
 #include "editors/FrameEditor.h"
 
+class QKeyEvent;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace ombrelta::gui {
 
@@ -15,8 +17,10 @@ class ElidedLabel;
 class NumericBox;
 
 // frmRoom: space type, floor level and dimensions above the nine internal-load grids, over
-// the core room editor. A left press on a number cell opens the calculator (cdl); a right
-// press, or any press on a Description, opens the cell for typing.
+// the core room editor. A left press on a number cell opens the calculator (cdl), as F4 and
+// Alt+Down do on the current one; a right press, F2, Enter or a key typed on a number cell
+// opens the cell for typing, and so does a double click on a Description, which a left press
+// only chooses.
 class RoomEditor : public FrameEditor {
     Q_OBJECT
 public:
@@ -30,6 +34,9 @@ protected:
 
 private:
     void cellPressed(int grid, Qt::MouseButton button, const QPoint& at);
+    // A key on a grid whose current cell is not being typed in; true when it was answered.
+    bool cellKey(int grid, const QKeyEvent& key);
+    void openCalculator(int grid, QTableWidgetItem* item);
 
     QComboBox* m_spaceType;
     std::array<QRadioButton*, 4> m_floor{};

@@ -206,6 +206,9 @@ QWidget* SystemEditor::loadsTab()
     m_dd2->setHelptext(QStringLiteral("Please select the Pipe size, type and insulation."));
     m_dd2->setDbpath(m_ctx.DataFolder + QStringLiteral("\\internaloads.mdb"));
     m_dd2->setTablename(QStringLiteral("piping"));
+    // Sizes and insulation thicknesses are texts ("1-1/4 in.", "1/2 in. Fiberglass") that sort
+    // wrongly as such; the table lists its rows from the smallest up, so its IDs give the order.
+    m_dd2->setSortfields(QStringLiteral("PipeSize-ID|Insulation-ID"));
     m_dd2->setTypefields(QStringLiteral("PipeSize|PipeType|Insulation"));
     m_dd2->setKeyfield(QStringLiteral("ID"));
     m_dd2->setTypeonly(true);
