@@ -157,8 +157,8 @@ private slots:
                                                              << QStringList{ArrayName(QStringLiteral("calcInput"), 13)};
         // The design temperatures before the customer's phones and addresses.
         QTest::newRow("customer") << QStringLiteral("customer")
-                                  << QStringList{ArrayName(QStringLiteral("cD1"), 0), ArrayName(QStringLiteral("cD1"), 1),
-                                                 ArrayName(QStringLiteral("cD1"), 2)};
+                                  << QStringList{ArrayName(QStringLiteral("cmbbindata"), 1), ArrayName(QStringLiteral("cD1"), 0),
+                                                 ArrayName(QStringLiteral("cD1"), 1), ArrayName(QStringLiteral("cD1"), 2)};
         QTest::newRow("room") << QStringLiteral("room")
                               << QStringList{QStringLiteral("cmbName"), ArrayName(QStringLiteral("cD1"), 6),
                                              ArrayName(QStringLiteral("cD1"), 5)};
@@ -198,6 +198,14 @@ private slots:
         // The editor as it opens, and each tab of each of its tab controls shown then; then the
         // customer's notes; then the ventilation and the ducts of the system, and their tabs.
         std::vector<std::function<void()>> views{[] {}};
+        // Shown again after another editor: its captions as they come back to the front.
+        if (key != QLatin1String("custinfo")) {
+            views.push_back([this, key] {
+                m_window->NodeClick(QStringLiteral("custinfo"));
+                ctx().jobTree().select(key);
+                m_window->NodeClick(key);
+            });
+        }
         if (auto* notes = editor->findChild<QAbstractButton*>(ArrayName(QStringLiteral("vbtNotes"), 1)))
             views.push_back([notes] { notes->click(); });
         if (auto* rated = editor->findChild<QAbstractButton*>(QStringLiteral("chkNFRC")))
@@ -249,6 +257,9 @@ private slots:
                 QVERIFY2(!Read(control.caption).contains(QLatin1Char('&')) || control.caption.contains(QStringLiteral("&&")),
                          qPrintable(control.caption));
                 const QChar letter = LetterOf(control.caption);
+                // A preset shows a size of the user's, rewritten as the user changes it: no letter
+                // of its would last.
+                QVERIFY2(letter.isNull() || !IsPresetSize(editorName, control.widget), qPrintable(control.caption));
                 if (letter.isNull()) {
                     if (!IsPresetSize(editorName, control.widget))
                         unlettered.push_back({control.widget->objectName(), Read(control.caption)});

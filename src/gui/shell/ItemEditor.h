@@ -60,11 +60,11 @@ public:
     // letters of the window around it) alone; they are given again each time the editor comes
     // to the front and whenever it writes its captions anew.
     void giveAccessLetters(const QSet<QChar>& reserved);
+
+protected:
     // After captions were written anew: each takes a letter again. Nothing before
     // giveAccessLetters.
     void renewAccessLetters();
-
-protected:
     // Each time the editor comes to the front, Tab is set to follow its boxes as shown, and
     // the captions take their letters.
     void showEvent(QShowEvent* event) override;

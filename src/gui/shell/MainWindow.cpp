@@ -546,9 +546,6 @@ void MainWindow::openByTag(const QString& key, const QString& tag)
         putInFront(window);
         refreshPickers(window, {QStringLiteral("dd")});
     }
-    // The item and its pickers wrote their captions: each takes its letter again.
-    if (auto* editor = qobject_cast<ItemEditor*>(m_editorArea->currentWidget()))
-        editor->renewAccessLetters();
 }
 
 void MainWindow::refreshPickers(QWidget* window, const QStringList& names)

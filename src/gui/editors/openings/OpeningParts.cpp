@@ -69,8 +69,6 @@ PresetPanel::PresetPanel(editors::openings::OpeningPresets& set, const QString& 
             auto* box = new QLineEdit(m_grid);
             box->setObjectName(ArrayName(gridNames.value(c), row));
             box->setMaximumWidth(60);
-            // Named by its column and row ("W 1"): the "x" between the columns names no box.
-            box->setAccessibleName((c == 0 ? firstHead : secondHead) + QLatin1Char(' ') + QString::number(row + 1));
             connect(box, &QLineEdit::textEdited, this, [this, row, c](const QString& text) { m_set.setBox(row, c, text); });
             m_boxes[static_cast<std::size_t>(row * 2 + c)] = box;
             gridLayout->addWidget(box, row + 1, c == 0 ? 1 : 3);
