@@ -37,6 +37,7 @@
 #include "tools/Archive.h"
 #include "tools/Restore.h"
 #include "tools/Rotate.h"
+#include "shell/AccessLetters.h"
 #include "shell/ElidedLabel.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
@@ -185,14 +186,9 @@ class TstMainWindow : public QObject {
     // rooms given their sizes; their keys in that order.
     std::array<QString, 6> addOneOfEachElement()
     {
-        const QString wall = add(QStringLiteral("n5"), "ItemWall");
-        const QString window = add(wall, "ItemWindow");
-        const QString door = add(wall, "ItemDoor");
-        const QString ceiling = add(QStringLiteral("n5"), "ItemCeiling");
-        const QString skylight = add(ceiling, "ItemSkylight");
-        const QString floor = add(QStringLiteral("n5"), "ItemFloor");
+        const std::array<QString, 6> elements = ombrelta::testing::AddOneOfEachElement(*m_window, ctx(), QStringLiteral("n5"));
         giveRoomsSizes();
-        return {wall, window, door, ceiling, skylight, floor};
+        return elements;
     }
     // A job with one item of each kind (a zone too); the key of the item of the kind named by a
     // row of namedKinds(): the wall for the prefix of its direction, the room for the
@@ -1664,7 +1660,7 @@ private slots:
             point = bare(target);
         } else if (spot == QLatin1String("caption")) {
             const QList<QLabel*> labels = editor->findChildren<QLabel*>();
-            const auto found = std::find_if(labels.begin(), labels.end(), [](auto* l) { return l->text() == QLatin1String("Customer Name:"); });
+            const auto found = std::find_if(labels.begin(), labels.end(), [](auto* l) { return ombrelta::gui::PlainCaption(l->text()) == QLatin1String("Customer Name:"); });
             QVERIFY(found != labels.end());
             target = *found;
             point = target->rect().center();

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "shell/AccessLetters.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindow.h"
@@ -215,17 +216,17 @@ private slots:
         // The grid opens with the stored pairs and closes without writing when a box is no number.
         auto* toggle = control<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 11));
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QCOMPARE(toggle->text(), QStringLiteral("Close"));
+        QCOMPARE(ombrelta::gui::PlainCaption(toggle->text()), QStringLiteral("Close"));
         auto* first = control<QLineEdit>(ArrayName(QStringLiteral("fpDS1"), 0));
         QCOMPARE(first->text(), QStringLiteral("2"));
         first->selectAll();
         QTest::keyClicks(first, QStringLiteral("two"));
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QCOMPARE(toggle->text(), QStringLiteral("Close"));
+        QCOMPARE(ombrelta::gui::PlainCaption(toggle->text()), QStringLiteral("Close"));
         first->selectAll();
         QTest::keyClicks(first, QStringLiteral("2.5"));
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QCOMPARE(toggle->text(), QStringLiteral("Cust."));
+        QCOMPARE(ombrelta::gui::PlainCaption(toggle->text()), QStringLiteral("Cust."));
         QCOMPARE(preset->text(), QStringLiteral("2.5x3"));
     }
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "shell/AccessLetters.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindow.h"
@@ -155,7 +156,7 @@ class TstSurfaceEditors : public QObject {
             shown << list->objectName() + QStringLiteral(" = ") + list->currentText();
         for (const QLabel* label : front()->findChildren<QLabel*>()) {
             if (!label->objectName().startsWith(QLatin1String("lblLevel")))
-                shown << label->objectName() + QStringLiteral(": ") + label->text();
+                shown << label->objectName() + QStringLiteral(": ") + ombrelta::gui::PlainCaption(label->text());
         }
         shown.sort();
         return shown;
@@ -365,7 +366,7 @@ private slots:
                 option.initFrom(button);
                 option.text = button->text();
                 const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-                if (room < button->fontMetrics().horizontalAdvance(button->text()))
+                if (room < button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
                     found << button->objectName() + QLatin1Char('=') + button->text();
             }
             return found.join(QLatin1Char(' '));
@@ -373,7 +374,7 @@ private slots:
         QCOMPARE(clipped(), QString());
         for (const char* toggle : {"vaBtn2(11)", "vaBtn2(21)", "vaBtn1(11)"}) {
             auto* button = control<QPushButton>(QString::fromLatin1(toggle));
-            if (button && button->isVisible() && button->text() == QLatin1String("Cust."))
+            if (button && button->isVisible() && ombrelta::gui::PlainCaption(button->text()) == QLatin1String("Cust."))
                 click(QString::fromLatin1(toggle));
         }
         QCOMPARE(clipped(), QString());
@@ -502,7 +503,7 @@ private slots:
                     option.initFrom(b);
                     option.text = b->text();
                     const int contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
-                    const int caption = b->fontMetrics().horizontalAdvance(b->text());
+                    const int caption = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
                     if (contents < caption)
                         faults << QStringLiteral("%1 \"%2\" draws its caption in %3 px, needs %4").arg(b->objectName(), b->text()).arg(contents).arg(caption);
                     if (!dimensions->contentsRect().contains(QRect(b->mapTo(dimensions, QPoint(0, 0)), b->size())))
@@ -669,9 +670,9 @@ private slots:
             }
         }
         QVERIFY(dd->selectedkey().isEmpty());
-        QCOMPARE(control<QLabel>(QStringLiteral("lblType"))->text(), QStringLiteral("Nothing selected."));
+        QCOMPARE(ombrelta::gui::PlainCaption(control<QLabel>(QStringLiteral("lblType"))->text()), QStringLiteral("Nothing selected."));
         type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("20"));
-        QCOMPARE(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text(), QStringLiteral("Floor Length"));
+        QCOMPARE(ombrelta::gui::PlainCaption(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text()), QStringLiteral("Floor Length"));
         QVERIFY(control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1))->isVisible());
         QCOMPARE(rowValue(floor, QStringLiteral("HeatLoad")).toDouble(), 0.0);
         QCOMPARE(rowValue(floor, QStringLiteral("CoolLoadSens")).toDouble(), 0.0);
@@ -691,15 +692,15 @@ private slots:
         // The picker's own restore raises no event: pick its last level again as a user would.
         QComboBox* last = dd->levelBox(dd->levelCount() - 1);
         emit last->activated(last->currentIndex());
-        QCOMPARE(control<QLabel>(ArrayName(QStringLiteral("Label8"), 0))->text(), QStringLiteral("Htg F-Value"));
-        QCOMPARE(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text(), QStringLiteral("Exposed Perimeter"));
+        QCOMPARE(ombrelta::gui::PlainCaption(control<QLabel>(ArrayName(QStringLiteral("Label8"), 0))->text()), QStringLiteral("Htg F-Value"));
+        QCOMPARE(ombrelta::gui::PlainCaption(control<QLabel>(ArrayName(QStringLiteral("Label1"), 0))->text()), QStringLiteral("Exposed Perimeter"));
         QVERIFY(!control<NumericBox>(ArrayName(QStringLiteral("fpDS3"), 1))->isVisible());
         QVERIFY(!control<QPushButton>(QStringLiteral("vaBtn"))->isVisible());
         QVERIFY(!control<NumericBox>(ArrayName(QStringLiteral("fpDS2"), 3))->isVisible());
         // One caption reads "Exposed Perimeter": the box where it is typed.
         int perimeterCaptions = 0;
         for (const QLabel* label : front()->findChildren<QLabel*>())
-            perimeterCaptions += label->isVisible() && label->text() == QLatin1String("Exposed Perimeter");
+            perimeterCaptions += label->isVisible() && ombrelta::gui::PlainCaption(label->text()) == QLatin1String("Exposed Perimeter");
         QCOMPARE(perimeterCaptions, 1);
         type(ArrayName(QStringLiteral("fpDS3"), 0), QStringLiteral("40"));
         QVERIFY(!loadsLightRed());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -62,6 +64,19 @@ inline QString AddTreeItem(gui::MainWindow& window, store::AppContext& ctx, cons
     TriggerTool(window, tool);
     ctx.RequiredEntryFlag = false;
     return ctx.jobTree().selectedKey();
+}
+
+// A wall with a window and a door, a ceiling with a skylight and a floor in the room, added
+// through the add-item bar; their keys in that order.
+inline std::array<QString, 6> AddOneOfEachElement(gui::MainWindow& window, store::AppContext& ctx, const QString& room)
+{
+    const QString wall = AddTreeItem(window, ctx, room, "ItemWall");
+    const QString opening = AddTreeItem(window, ctx, wall, "ItemWindow");
+    const QString door = AddTreeItem(window, ctx, wall, "ItemDoor");
+    const QString ceiling = AddTreeItem(window, ctx, room, "ItemCeiling");
+    const QString skylight = AddTreeItem(window, ctx, ceiling, "ItemSkylight");
+    const QString floor = AddTreeItem(window, ctx, room, "ItemFloor");
+    return {wall, opening, door, ceiling, skylight, floor};
 }
 
 // Writes the gbXML text into the file and makes it the user's choice for File > Import gbXML...

@@ -110,6 +110,8 @@ void FrameEditor::refresh()
     refreshInputs();
     m_forceAll = false;
     m_refreshing = false;
+    // A caption the kind writes anew by what the item is ("Exposed Perimeter") takes a letter.
+    renewAccessLetters();
 }
 
 QLabel* TitleLabel(const QString& text, const QString& objectName, QWidget* parent)

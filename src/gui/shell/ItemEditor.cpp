@@ -28,6 +28,7 @@
 #include "editors/opaque/FloorEditor.h"
 #include "editors/opaque/WallEditor.h"
 #include "setup/SetupWindow.h"
+#include "shell/AccessLetters.h"
 
 namespace ombrelta::gui {
 
@@ -70,6 +71,19 @@ void ItemEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     OrderTabsAsShown(this);
+    renewAccessLetters();
+}
+
+void ItemEditor::giveAccessLetters(const QSet<QChar>& reserved)
+{
+    m_reservedLetters = reserved;
+    renewAccessLetters();
+}
+
+void ItemEditor::renewAccessLetters()
+{
+    if (m_reservedLetters)
+        GiveAccessLetters(this, *m_reservedLetters, m_letterPages);
 }
 
 namespace {

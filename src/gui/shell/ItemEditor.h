@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include <QChar>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -52,9 +56,20 @@ public:
     // Empties txtID, so the editor saves over no row until it loads an item again.
     void clearTxtID();
 
+    // Gives the editor's box captions and buttons access letters, leaving `reserved` (the
+    // letters of the window around it) alone; they are given again each time the editor comes
+    // to the front and whenever it writes its captions anew.
+    void giveAccessLetters(const QSet<QChar>& reserved);
+
 protected:
-    // Each time the editor comes to the front, Tab is set to follow its boxes as shown.
+    // After captions were written anew: each takes a letter again. Nothing before
+    // giveAccessLetters.
+    void renewAccessLetters();
+    // Each time the editor comes to the front, Tab is set to follow its boxes as shown, and
+    // the captions take their letters.
     void showEvent(QShowEvent* event) override;
+    // The parts of the editor it shows one at a time: their captions may share letters.
+    void setLetterPages(const QList<QWidget*>& pages) { m_letterPages = pages; }
     // Adds the hidden txtID box; editors of items call it once when they are built.
     QLineEdit* addTxtID();
     void setTxtID(const QString& key);
@@ -64,6 +79,8 @@ protected:
 
 private:
     QLineEdit* m_txtID = nullptr;
+    std::optional<QSet<QChar>> m_reservedLetters;
+    QList<QWidget*> m_letterPages;
 };
 
 // Commands of the wall editor that the job store drives when it completes a room.

@@ -29,6 +29,7 @@
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/job/CustomerEditor.h"
 #include "setup/SetupWindow.h"
+#include "shell/AccessLetters.h"
 #include "shell/DrillDownPicker.h"
 #include "shell/LeftPane.h"
 #include "shell/MainWindowRows.h"
@@ -384,6 +385,10 @@ void MainWindow::loadEditorWindow(const QString& name)
             if (auto* customer = qobject_cast<gui::CustomerEditor*>(m_windows.value(QStringLiteral("frmCustInfo")).data()))
                 customer->core().WeatherCitiesChanged();
         };
+    } else if (auto* editor = qobject_cast<ItemEditor*>(window)) {
+        // Alt and a letter reach each box and button of an item editor; the menu bar's letters
+        // stay the bar's. The setup editor letters its own tabs and buttons.
+        editor->giveAccessLetters(MenuBarLetters(menuBar()));
     }
     m_editorArea->addWidget(window);
     m_windows.insert(name, window);

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include "editors/EditorFrame.h"
+#include "shell/AccessLetters.h"
 #include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
@@ -171,9 +172,7 @@ namespace {
 
 QString CaptionText(const QLabel* label)
 {
-    QString text = label->text();
-    text.remove(QLatin1Char('&'));
-    text = text.trimmed();
+    QString text = PlainCaption(label->text()).trimmed();
     // The mark that leads the eye to the box ("Width:", "C =") is no part of its name.
     if (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('=')))
         text.chop(1);
@@ -226,11 +225,15 @@ QString InputCaption(const QWidget* input)
     }
     if (!input->accessibleName().isEmpty())
         return input->accessibleName();
-    if (const QWidget* parent = input->parentWidget()) {
-        if (const QLabel* label = NeighbourLabel(parent->layout(), input))
-            return CaptionText(label);
-    }
+    if (const QLabel* label = LayoutCaption(input))
+        return CaptionText(label);
     return QString();
+}
+
+QLabel* LayoutCaption(const QWidget* input)
+{
+    const QWidget* parent = input ? input->parentWidget() : nullptr;
+    return parent ? const_cast<QLabel*>(NeighbourLabel(parent->layout(), input)) : nullptr;
 }
 
 void NumericBox::setMessages(store::UserInterface* ui)

@@ -14,6 +14,7 @@
 #include "shell/Calculator.h"
 #include "store/UserInterface.h"
 
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
@@ -132,6 +133,9 @@ private:
 // cell to its left, the label before it in a row); without "&" and a closing colon. Empty
 // when it has none.
 QString InputCaption(const QWidget* input);
+// The label that stands as an input's caption in its layout (the form row's label, the grid cell
+// to its left, the label before it in a row); null where none does.
+QLabel* LayoutCaption(const QWidget* input);
 // The caption of a grid's column, on one line.
 QString ColumnCaption(const QTableWidget* grid, int column);
 QString ColumnCaption(const QTreeWidget* grid, int column);

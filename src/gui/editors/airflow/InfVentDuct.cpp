@@ -141,10 +141,14 @@ void InfVentDuct::build()
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     title->setFont(bold);
     layout->addWidget(title);
-    layout->addWidget(buildInfiltration());
-    layout->addWidget(buildVentilation());
+    QWidget* infiltration = buildInfiltration();
+    QWidget* ventilation = buildVentilation();
+    layout->addWidget(infiltration);
+    layout->addWidget(ventilation);
     m_duct = new frameDuct(m_ctx, page);
     layout->addWidget(m_duct);
+    // The editor shows one of the three at a time, as the item chosen is.
+    setLetterPages({infiltration, ventilation, m_duct});
     // Preview saves the whole editor, and each of the frame's buttons ends, as every button of
     // this window does, with the infiltration recalculation.
     m_duct->setEditorSave([this] { SaveNode(); });

@@ -112,6 +112,9 @@ CustomerEditor::CustomerEditor(store::AppContext& ctx, EditorHost& host, QWidget
         });
     }
     outdoorForm->addRow(QStringLiteral("State / City:"), lists);
+    // The caption leads to the state, chosen first.
+    if (auto* listsCaption = qobject_cast<QLabel*>(outdoorForm->labelForField(lists)))
+        listsCaption->setBuddy(m_bindata[1]);
     auto addTemperature = [this](QFormLayout* layout, int index, const char* caption) {
         auto* box = new NumericBox;
         box->setObjectName(ArrayName(QStringLiteral("cD1"), index));

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "shell/DrillDownPicker.h"
+#include "shell/AccessLetters.h"
 #include "shell/NumericBox.h"
 #include "shell/TextFitButton.h"
 #include "shell/WindowConventions.h"
@@ -27,7 +28,8 @@ void PresetControls::refresh()
 {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setText(set->caption(static_cast<int>(i)));
-    toggle->setText(set->toggleCaption());
+    // Both captions of the toggle ("Cust.", "Close") begin with C, which stays its letter.
+    toggle->setText(CaptionWithLetter(set->toggleCaption(), QLatin1Char('C')));
     // Red while the grid is open, yellow once it has been used, the button colour before.
     used = used || set->editing();
     toggle->setStyleSheet(set->editing() ? QStringLiteral("background-color: #c00000; color: white;")
@@ -195,8 +197,11 @@ PresetControls SurfaceEditor::presetControls(editors::PresetSet& set, const QStr
                 [this, name, index, press] { run(name + QStringLiteral("_Click()"), [&] { press(index); }); });
         return b;
     };
-    for (int i = 0; i < set.count(); ++i)
+    // The preset buttons show the sizes the user set, which take no letter.
+    for (int i = 0; i < set.count(); ++i) {
         controls.buttons.push_back(button(i));
+        KeepWithoutLetter(controls.buttons.back());
+    }
     controls.toggle = button(toggleIndex);
     for (int i = 0; i < set.count(); ++i) {
         NumericBox* box = numericBox(gridName, i);

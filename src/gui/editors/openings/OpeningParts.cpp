@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/AccessLetters.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 
@@ -34,6 +35,8 @@ PresetPanel::PresetPanel(editors::openings::OpeningPresets& set, const QString& 
         auto* button = new QPushButton(this);
         button->setObjectName(ArrayName(buttonName, i));
         paint(button, QColor(0, 255, 255));
+        // It shows a size the user set, which takes no letter.
+        KeepWithoutLetter(button);
         connect(button, &QPushButton::clicked, this, [this, i] {
             if (m_set.isOpen()) {
                 gridBox(i, 0)->setFocus();
@@ -85,7 +88,8 @@ void PresetPanel::refresh()
 {
     for (int i = 0; i < 9; ++i)
         m_buttons[static_cast<std::size_t>(i)]->setText(m_set.captions()[static_cast<std::size_t>(i)]);
-    m_toggle->setText(m_set.toggleCaption());
+    // Both captions of the toggle ("Cust.", "Close") begin with C, which stays its letter.
+    m_toggle->setText(CaptionWithLetter(m_set.toggleCaption(), QLatin1Char('C')));
     paint(m_toggle, m_set.isOpen() ? QColor(192, 0, 0) : QColor(255, 255, 0));
     m_grid->setVisible(m_set.isOpen());
     for (int row = 0; row < 9; ++row) {
