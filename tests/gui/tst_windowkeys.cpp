@@ -411,6 +411,39 @@ private slots:
         m_data.reset();
     }
 
+    // Enter takes a question's default: Yes, but No where Yes gives something up; closing the
+    // window answers No.
+    void aQuestionWhoseYesGivesSomethingUpTakesNoOnEnter_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("answer");
+        using ombrelta::store::MsgAnswer;
+        using ombrelta::store::MsgButtons;
+        QTest::newRow("Yes the default, Enter") << int(MsgButtons::YesNo) << false << int(MsgAnswer::Yes);
+        QTest::newRow("No the default, Enter") << int(MsgButtons::YesNoDefaultNo) << false << int(MsgAnswer::No);
+        QTest::newRow("No the default, closed") << int(MsgButtons::YesNoDefaultNo) << true << int(MsgAnswer::No);
+    }
+    void aQuestionWhoseYesGivesSomethingUpTakesNoOnEnter()
+    {
+        QFETCH(int, buttons);
+        QFETCH(bool, closed);
+        QFETCH(int, answer);
+        ombrelta::gui::MessageBoxUi boxes;
+        bool looked = false;
+        ombrelta::testing::WhenModalShows<QMessageBox> when([&](QMessageBox& box) {
+            looked = QTest::qWaitForWindowActive(&box);
+            if (closed)
+                box.close();
+            else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QCOMPARE(int(boxes.message(QStringLiteral("Would you like to put the Backup copy in place of the repaired file?"),
+                                   ombrelta::store::MsgIcon::Exclamation, ombrelta::store::MsgButtons(buttons), QString())),
+                 answer);
+        QVERIFY(looked);
+    }
+
     void everyWindowAnswersTheKeysAsItsButtonsSay_data()
     {
         QTest::addColumn<QString>("window");

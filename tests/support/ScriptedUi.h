@@ -32,6 +32,9 @@ public:
             m_answers.pop_front();
             return a;
         }
+        // Unscripted, every question takes its default.
+        if (buttons == store::MsgButtons::YesNoDefaultNo)
+            return store::MsgAnswer::No;
         return buttons == store::MsgButtons::YesNo || buttons == store::MsgButtons::YesNoCancel ? store::MsgAnswer::Yes
                                                                                                : store::MsgAnswer::Ok;
     }

@@ -847,6 +847,94 @@ QString inJobs(QStringList jobs)
     return QStringLiteral(", ") + parts.join(QStringLiteral(" and "));
 }
 
+// The job in progress a job file holds: whether any job table keeps a row of the working job,
+// and the number its customer row was saved with (empty when none).
+struct JobInProgress {
+    bool held = false;
+    QString number;
+};
+
+JobInProgress jobInProgressIn(const QString& path)
+{
+    JobInProgress job;
+    Database db(DbId::LoadData, QStringLiteral("ombrelta-inprogress-%1").arg(++g_scratchCounter));
+    if (!db.open(path, true))
+        return job;
+    try {
+        for (const TableDef* table : tablesOf(DbId::LoadData)) {
+            if (table->column(QStringLiteral("job")) && db.tableExists(table->name)
+                && db.firstRecord(QStringLiteral("SELECT 1 FROM main.%1 WHERE job = ? LIMIT 1").arg(quoteId(table->name)),
+                                  {workingJob()}))
+                job.held = true;
+        }
+        if (job.held && db.tableExists(QStringLiteral("Custdata")))
+            job.number = TextOf(db.scalar(QStringLiteral("SELECT tempjob FROM main.Custdata WHERE job = ? LIMIT 1"), {workingJob()}));
+    } catch (const RuntimeError&) {
+    }
+    return job;
+}
+
+// "the job in progress B7": the job a sentence is about, by the number it was saved with.
+QString jobInProgressNamed(const JobInProgress& job)
+{
+    return job.number.isEmpty() ? QStringLiteral("the job in progress")
+                                 : QStringLiteral("the job in progress ") + shownName(job.number);
+}
+
+// Makes at target a copy of the Backup copy of the job file that holds, in place of any
+// working job of its own, the job in progress as the repaired file keeps it: every row of the
+// working job in the job tables. The copy is first brought to the program's schema, as the
+// start would bring it, so that every column of those rows has its place; it is flushed to the
+// disk before anyone is asked to rely on it. False, with nothing left at target, when it
+// cannot be made whole.
+bool backupWithJobInProgress(const QString& copy, const QString& repaired, const QString& target)
+{
+    QFile::remove(target);
+    bool carried = QFile::copy(copy, target);
+    if (carried) {
+        Database into(DbId::LoadData, QStringLiteral("ombrelta-carry-%1").arg(++g_scratchCounter));
+        Database from(DbId::LoadData, QStringLiteral("ombrelta-carry-%1").arg(++g_scratchCounter));
+        carried = into.open(target, false) && from.open(repaired, true);
+        try {
+            if (carried) {
+                EnsureSchema(into);
+                Transaction tx(into);
+                for (const TableDef* table : tablesOf(DbId::LoadData)) {
+                    if (!table->column(QStringLiteral("job")))
+                        continue;
+                    const QString name = quoteId(table->name);
+                    into.exec(QStringLiteral("DELETE FROM main.%1 WHERE job = ?").arg(name), {workingJob()});
+                    // Only the schema's columns that the repaired file has are read.
+                    QStringList columns;
+                    for (const QString& column : from.columnNames(table->name)) {
+                        if (const ColumnDef* known = table->column(column))
+                            columns << quoteId(known->name);
+                    }
+                    if (columns.isEmpty())
+                        continue;
+                    const QString list = columns.join(QLatin1Char(','));
+                    const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                               .arg(name, list, QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                    for (const QSqlRecord& row : from.records(
+                             QStringLiteral("SELECT %1 FROM main.%2 WHERE job = ? ORDER BY rowid").arg(list, name), {workingJob()})) {
+                        QVariantList values;
+                        for (int i = 0; i < row.count(); ++i)
+                            values << row.value(i);
+                        into.exec(insert, values);
+                    }
+                }
+                tx.commit();
+            }
+        } catch (const RuntimeError&) {
+            carried = false;
+        }
+    }
+    carried = carried && SyncFile(target);
+    if (!carried)
+        QFile::remove(target);
+    return carried;
+}
+
 enum class Repair { Repaired, BackupTaken, Failed };
 
 // Repairs a damaged job, settings or names file from what can be read of it. When nothing
@@ -892,7 +980,12 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path, const QString& 
     // the copy: a job in progress, or one saved since the copy was made, can outnumber what
     // was lost.
     QStringList partly;
-    const QStringList jobs = copy.isEmpty() ? QStringList() : jobsShortOf(id, path, copy, partly);
+    QStringList jobs = copy.isEmpty() ? QStringList() : jobsShortOf(id, path, copy, partly);
+    // A job in progress goes into the Backup copy with it, in place of the copy's own: what the
+    // copy holds of a working job comes back with neither answer, and is not named.
+    const JobInProgress inProgress = id == DbId::LoadData ? jobInProgressIn(path) : JobInProgress{};
+    if (inProgress.held)
+        jobs.removeIf([](const QString& job) { return job.compare(workingJob(), Qt::CaseInsensitive) == 0; });
     backupHoldsMore = backupHoldsMore || !partly.isEmpty();
     if (copy.isEmpty() || (!backupHoldsMore && !recovery.headerLost)) {
         ctx.ui().message(report, MsgIcon::Exclamation, MsgButtons::Ok, programTitle());
@@ -904,13 +997,39 @@ Repair repairFile(AppContext& ctx, DbId id, const QString& path, const QString& 
         : QStringLiteral("The start of the damaged file was lost, so the repaired file cannot be vouched for. The Backup "
                          "copy ")
             + copy + QStringLiteral(" was made on ") + madeOn(copy) + QStringLiteral(".");
-    if (ctx.ui().message(report + QStringLiteral("\n\n") + why
-                             + QStringLiteral(" Would you like to put the Backup copy in place of the repaired file? No "
-                                              "keeps the repaired file")
-                             + (jobs.isEmpty() ? QStringLiteral(".") : QStringLiteral("; check those jobs before you rely on them.")),
-                         MsgIcon::Exclamation, MsgButtons::YesNo, programTitle())
-        != MsgAnswer::Yes)
+    // The Backup copy with the job in progress in it is made before the question, into the
+    // repair copy's name, which the repaired file has left: the question can then say what Yes
+    // does to that job.
+    const bool carried = inProgress.held && backupWithJobInProgress(copy, path, repairPath);
+    QString inProgressFate;
+    if (carried) {
+        inProgressFate = QStringLiteral(" Either way ") + jobInProgressNamed(inProgress)
+            + QStringLiteral(" is kept and offered to resume.");
+    } else if (inProgress.held) {
+        QString named = jobInProgressNamed(inProgress);
+        named[0] = named[0].toUpper();
+        inProgressFate = QLatin1Char(' ') + named
+            + QStringLiteral(" cannot be carried into the Backup copy: Yes loses what was not saved of it, No keeps it.");
+    }
+    const MsgAnswer answer = ctx.ui().message(
+        report + QStringLiteral("\n\n") + why
+            + QStringLiteral(" Would you like to put the Backup copy in place of the repaired file? No "
+                             "keeps the repaired file")
+            + (jobs.isEmpty() ? QStringLiteral(".") : QStringLiteral("; check those jobs before you rely on them."))
+            + inProgressFate,
+        MsgIcon::Exclamation, inProgress.held && !carried ? MsgButtons::YesNoDefaultNo : MsgButtons::YesNo, programTitle());
+    if (answer != MsgAnswer::Yes) {
+        QFile::remove(repairPath);
         return Repair::Repaired;
+    }
+    if (carried) {
+        if (!SetAsideSideFiles(path, QString()) || !RenameOver(repairPath, path)) {
+            QFile::remove(repairPath);
+            throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
+        }
+        FileStep("copy in place");
+        return Repair::BackupTaken;
+    }
     if (!CopyFileWhole(copy, path))
         throw RuntimeError(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("OpenDB"));
     return Repair::BackupTaken;

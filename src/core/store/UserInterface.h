@@ -5,7 +5,8 @@
 namespace ombrelta::store {
 
 enum class MsgIcon { None, Information, Exclamation, Question, Critical };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default, for a Yes that gives something up.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // How core code talks to the person at the screen. The windows answer with message boxes;
@@ -49,6 +50,8 @@ public:
         case MsgButtons::YesNo:
         case MsgButtons::YesNoCancel:
             return MsgAnswer::Yes;
+        case MsgButtons::YesNoDefaultNo:
+            return MsgAnswer::No;
         }
         return MsgAnswer::Ok;
     }

@@ -108,6 +108,10 @@ MsgAnswer MessageBoxUi::show(const QString& text, MsgIcon icon, MsgButtons butto
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MsgButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     // A short text makes a box narrower than its title, which the frame then cuts: keep the
     // box wide enough for the title and the frame's buttons.

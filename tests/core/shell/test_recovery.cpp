@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "support/QtGTest.h"
 
@@ -24,6 +25,7 @@
 #include "job/AddItems.h"
 #include "store/AppContext.h"
 #include "store/Databases.h"
+#include "store/Helpers.h"
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "job/NodeIds.h"
@@ -646,6 +648,186 @@ TEST_F(LaterStart, AJobInProgressDoesNotHideTheRowsASavedJobLost)
     EXPECT_LT(ctx.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM IVDSettings WHERE job <> 'working'")).toInt(), 60);
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral(", holds more than was recovered, in the saved job")))
         << ui.lastText().toStdString();
+}
+
+namespace {
+
+// The second flush of the repair copy's name fails: the repaired file went in place, and the
+// Backup copy with the job in progress in it, made under the same name, cannot be flushed.
+int g_repairCopyFlushes = 0;
+bool failSecondRepairCopyFlush(const QString& path)
+{
+    return !path.contains(QStringLiteral("-newcompacteddb")) || ++g_repairCopyFlushes < 2;
+}
+
+}  // namespace
+
+// A job file damaged under a job in progress: saved job T1 loses one page of its items, and
+// the job in progress is saved job B7 opened again with a new address, never saved. The paths
+// of the start:
+// - no Backup copy: the repaired file stays, and the job in progress in it is offered;
+// - a Backup copy, No or the window closed: the same;
+// - a Backup copy, Yes: the copy goes in place with the job in progress carried into it from
+//   the repaired file, in place of any working job of the copy's own, and that job is offered;
+//   without a job in progress the copy goes in place as it is (its own working job, if any, is
+//   offered);
+// - the job cannot be carried (the copy with it cannot be made whole): the question names the
+//   job and says Yes loses it, and No, which keeps the repaired file with it, is the default.
+// In every case the damaged file is kept beside the file put in place.
+TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
+{
+    enum class Copy { None, Plain, WithOwnJob };
+    // Job files of earlier versions have no piping table: the Backup copy, or the damaged file.
+    enum class Older { Neither, Copy, File };
+    const std::optional<MsgAnswer> none;
+    // What a box of Yes and No gives when its window is closed without a button.
+    const MsgAnswer closed = MsgAnswer::Ok;
+    struct Case {
+        const char* name;
+        Copy copy;
+        bool inProgress;
+        std::optional<MsgAnswer> answer;  // to the offer; none where the start asks nothing
+        bool carryFails;
+        bool backupTaken;
+        const char* resumed;  // the job number of the job resumed; "" when none is
+        Older older = Older::Neither;
+    };
+    const std::vector<Case> cases = {
+        {"no Backup copy, a job in progress", Copy::None, true, none, false, false, "B7"},
+        {"no Backup copy, no job in progress", Copy::None, false, none, false, false, ""},
+        {"a job in progress, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "B7"},
+        {"a job in progress, No", Copy::Plain, true, MsgAnswer::No, false, false, "B7"},
+        {"a job in progress, closed", Copy::Plain, true, closed, false, false, "B7"},
+        {"no job in progress, Yes", Copy::Plain, false, MsgAnswer::Yes, false, true, ""},
+        {"no job in progress, No", Copy::Plain, false, MsgAnswer::No, false, false, ""},
+        {"no job in progress, closed", Copy::Plain, false, closed, false, false, ""},
+        {"the copy's own working job, a job in progress, Yes", Copy::WithOwnJob, true, MsgAnswer::Yes, false, true, "B7"},
+        {"the copy's own working job, a job in progress, No", Copy::WithOwnJob, true, MsgAnswer::No, false, false, "B7"},
+        {"the copy's own working job, no job in progress, Yes", Copy::WithOwnJob, false, MsgAnswer::Yes, false, true, "C3"},
+        {"the job cannot be carried, Yes", Copy::Plain, true, MsgAnswer::Yes, true, true, ""},
+        {"the job cannot be carried, No", Copy::Plain, true, MsgAnswer::No, true, false, "B7"},
+        {"the job cannot be carried, closed", Copy::Plain, true, closed, true, false, "B7"},
+        {"the job cannot be carried, the default", Copy::Plain, true, none, true, false, "B7"},
+        {"a Backup copy without the piping table, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "B7", Older::Copy},
+        {"a job file without the piping table, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "B7", Older::File},
+    };
+    const auto addJob = [](AppContext& c, const QString& job, const QString& number, const QString& address,
+                           const QString& rooms, int items) {
+        Transaction tx(c.DbLoadData);
+        c.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, tempjob, address1) VALUES (?, ?, ?)"), {job, number, address});
+        for (int i = 0; i < items; ++i)
+            c.DbLoadData.exec(QStringLiteral("INSERT INTO Nodes (job, Node, Parent, Tag, Name, Construction) VALUES (?,?,?,?,?,?)"),
+                              {job, i, i == 0 ? QVariant() : QVariant(0), QStringLiteral("room"),
+                               rooms + QStringLiteral(" %1").arg(i), QString(200, QLatin1Char('x'))});
+        tx.commit();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataFolder data;
+        afterNormalExit(data);
+        const QString path = data.file(QStringLiteral("loaddata.mdb"));
+        {
+            AppContext saved;
+            ASSERT_TRUE(data.open(saved));
+            addJob(saved, QStringLiteral("T1"), QStringLiteral("T1"), QStringLiteral("1 Main Street"), QStringLiteral("T1 room"), 60);
+            addJob(saved, QStringLiteral("B7"), QStringLiteral("B7"), QStringLiteral("1 Old Road"), QStringLiteral("B7 room"), 2);
+            if (c.copy == Copy::WithOwnJob)
+                addJob(saved, QStringLiteral("working"), QStringLiteral("C3"), QStringLiteral("3 Elm Street"),
+                       QStringLiteral("C3 room"), 8);
+            CloseAndBackUp(saved);
+        }
+        if (c.copy == Copy::None) {
+            ASSERT_TRUE(QFile::remove(data.file(QStringLiteral("Backup/loaddata.mdb"))));
+        }
+        {
+            AppContext later;
+            ASSERT_TRUE(data.open(later));
+            DeleteWorkingRows(later);
+            if (c.inProgress) {
+                addJob(later, QStringLiteral("working"), QStringLiteral("B7"), QStringLiteral("12 New Street"),
+                       QStringLiteral("B7 room"), 5);
+                later.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node, pipesize) VALUES ('working', 1, '3/4')"));
+            }
+            if (c.older == Older::File)
+                later.DbLoadData.exec(QStringLiteral("DROP TABLE IntLoads"));
+        }
+        if (c.older == Older::Copy) {
+            Database copy(DbId::LoadData, QStringLiteral("older-copy"));
+            ASSERT_TRUE(copy.open(data.file(QStringLiteral("Backup/loaddata.mdb")), false));
+            copy.exec(QStringLiteral("DROP TABLE IntLoads"));
+            copy.close();
+        }
+        // One page of T1's items alone.
+        QList<qint64> pages = leafPagesOf(path, QStringLiteral("Nodes"));
+        QByteArray bytes = bytesOf(path);
+        pages.removeIf([&](qint64 page) {
+            const QByteArray held = bytes.mid((page - 1) * 4096, 4096);
+            return !held.contains("T1 room") || held.contains("working") || held.contains("B7 room");
+        });
+        ASSERT_FALSE(pages.isEmpty());
+        for (qint64 i = (pages[0] - 1) * 4096; i < pages[0] * 4096; ++i)
+            bytes[i] = static_cast<char>((i * 131) & 0xff);
+        writeFile(path, bytes);
+
+        ScriptedUi script;
+        if (c.answer)
+            script.answer(*c.answer);
+        AppContext run(&script);
+        g_repairCopyFlushes = 0;
+        if (c.carryFails)
+            SetSyncHook(failSecondRepairCopyFlush);
+        const bool started = startIn(run, data.path());
+        SetSyncHook(nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_EQ(script.shown.size(), 1u);
+        const QString told = script.shown[0].text;
+        const MsgButtons asked = c.copy == Copy::None ? MsgButtons::Ok
+            : c.inProgress && c.carryFails            ? MsgButtons::YesNoDefaultNo
+                                                      : MsgButtons::YesNo;
+        EXPECT_EQ(script.shown[0].buttons, asked) << told.toStdString();
+        if (c.copy != Copy::None && c.inProgress) {
+            EXPECT_TRUE(told.endsWith(c.carryFails ? QStringLiteral(" The job in progress B7 cannot be carried into the Backup "
+                                                                    "copy: Yes loses what was not saved of it, No keeps it.")
+                                                   : QStringLiteral(" Either way the job in progress B7 is kept and offered "
+                                                                    "to resume.")))
+                << told.toStdString();
+        } else {
+            EXPECT_FALSE(told.contains(QStringLiteral("job in progress"))) << told.toStdString();
+        }
+        // The copy's own working job is named only where Yes brings it back.
+        EXPECT_EQ(told.contains(QStringLiteral(" and in the job being edited.")), c.copy == Copy::WithOwnJob && !c.inProgress)
+            << told.toStdString();
+        const int t1 = run.DbLoadData.scalar(QStringLiteral("SELECT count(*) FROM Nodes WHERE job = 'T1'")).toInt();
+        if (c.backupTaken) {
+            EXPECT_EQ(t1, 60);
+        } else {
+            EXPECT_LT(t1, 60);
+        }
+        EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("loaddata.mdb-damaged-*")}, QDir::Files).size(), 1);
+        EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("*-newcompacteddb*")}, QDir::Files).isEmpty());
+
+        // What the start left is what the resume question offers, and a Yes resumes it.
+        const QString resumed = QString::fromLatin1(c.resumed);
+        const auto working = [&](const char* sql) {
+            return run.DbLoadData.scalar(QString::fromLatin1(sql), {workingJob()});
+        };
+        EXPECT_EQ(working("SELECT count(*) FROM Nodes WHERE job = ?").toInt(),
+                  resumed == QLatin1String("B7") ? 5 : resumed == QLatin1String("C3") ? 8 : 0);
+        EXPECT_EQ(TextOf(working("SELECT tempjob FROM Custdata WHERE job = ?")), resumed);
+        if (resumed == QLatin1String("B7")) {
+            EXPECT_EQ(TextOf(working("SELECT address1 FROM Custdata WHERE job = ?")), QStringLiteral("12 New Street"));
+        }
+        EXPECT_EQ(working("SELECT count(*) FROM IntLoads WHERE Job = ?").toInt(),
+                  resumed == QLatin1String("B7") && c.older != Older::File ? 1 : 0);
+        script.answer(MsgAnswer::Yes);
+        {
+            FlagGuard loading(run.LoadingFlag);
+            ASSERT_TRUE(MakeTree(run));
+        }
+        EXPECT_EQ(script.shown.size() > 1 && script.shown[1].text.contains(QStringLiteral("Would you like to resume it?")),
+                  !resumed.isEmpty());
+        EXPECT_EQ(run.Customer.jobNumber, resumed);
+    }
 }
 
 // A scrambled first page takes the file's table list and its page size with it. With a whole
