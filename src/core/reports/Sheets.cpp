@@ -1149,7 +1149,8 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         keepHead(sheet, top);
         AddDetail(run, sheet, node, start, top, QString(), start.suppliedCfm);
         // Under the table, the air at altitude the figures were worked out with, where it is not
-        // air at sea level, and why a duct it lists has no size: the page says it, not only a box.
+        // air at sea level, why a duct it lists has no size, and a missing blower air flow: the
+        // page says it, not only a box.
         top += 90;
         const auto addNote = [&](const char* name, const QString& note) {
             ReportLabel l = makeLabel(name, 90, top, 11340, note, Align::Left, {9, false, false}, 270, kBlack);
@@ -1164,6 +1165,12 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
                                       .arg(GeneralText(start.acf), ElevationCaption(elevation)));
         for (const QString& note : start.ductNotes)
             addNote("lblDuctNote", note);
+        // Without a blower air flow no row has air to size a duct by: the sizes stay empty and
+        // the velocities 0, and the note names the box that is missing, as the job check does.
+        if (start.suppliedCfm == 0)
+            addNote("lblCfmNote", QStringLiteral("System Blower CFM of system '%1' is 0: no duct sizes. Please enter "
+                                                 "the \"System CFM\" in the system editor.")
+                                      .arg(run.rows().text(node, QStringLiteral("Name"))));
     });
     return sheet;
 }

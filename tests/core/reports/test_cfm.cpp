@@ -104,16 +104,41 @@ TEST_F(CfmFixture, SetCoolingSupplyTemperatureOverridesTheRatio)
     EXPECT_EQ(flows(rowCaptions(sheet())[0]), texts({"1091", "2182", "2000"}));  // 48000 / (20 x 1.1)
 }
 
-TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmpty)
+// A system whose blower air flow is empty or 0 shows system CFM 0 on every row, empty duct sizes
+// and velocities 0, and one note under the table names the system and the box to fill; with a
+// blower air flow there is no such note.
+TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmptyAndSaysWhichBoxToFill)
 {
-    setValue(1, "systemcfm", QVariant());
-    for (const QStringList& row : rowCaptions(sheet())) {
-        SCOPED_TRACE(row[0]);
-        EXPECT_EQ(row[7], QStringLiteral("0"));
-        EXPECT_EQ(row[2], QString());
-        EXPECT_EQ(row[4], QString());
-        EXPECT_EQ(row[1], QStringLiteral("0"));
-        EXPECT_EQ(row[3], QStringLiteral("0"));
+    setValue(1, "Name", QStringLiteral("North Wing"));
+    const QString note = QStringLiteral("System Blower CFM of system 'North Wing' is 0: no duct sizes. Please enter "
+                                        "the \"System CFM\" in the system editor.");
+    const struct {
+        const char* what;
+        QVariant cfm;
+    } cases[] = {{"empty", QVariant()}, {"0", 0}, {"2000", 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setValue(1, "systemcfm", c.cfm);
+        std::vector<QStringList> rows = rowCaptions(sheet());
+        const bool none = c.cfm.toInt() == 0;
+        ASSERT_EQ(rows.size(), none ? 6u : 5u);
+        if (none)
+            EXPECT_EQ(rows.back(), QStringList{note});
+        rows.resize(5);
+        EXPECT_EQ(rows[0][0], QStringLiteral("North Wing"));
+        for (const QStringList& row : rows) {
+            SCOPED_TRACE(row[0].toStdString());
+            ASSERT_EQ(row.size(), 8);
+            if (!none) {
+                EXPECT_FALSE(row[4].isEmpty());
+                continue;
+            }
+            EXPECT_EQ(row[7], QStringLiteral("0"));
+            EXPECT_EQ(row[2], QString());
+            EXPECT_EQ(row[4], QString());
+            EXPECT_EQ(row[1], QStringLiteral("0"));
+            EXPECT_EQ(row[3], QStringLiteral("0"));
+        }
     }
 }
 
