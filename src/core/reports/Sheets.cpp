@@ -1025,8 +1025,9 @@ void AddDetail(ReportRun& run, Sheet& sheet, int node, CfmStart& start, int& top
     const QStringList name = nameLines(sheet, prefix, rows.text(node, QStringLiteral("Name")));
     cells[0] = name.front();
     if (start.airFlows) {
-        const double summer = RoundTo(q / (start.coolingTD * 1.1), 0);
-        const double winter = RoundTo(heat / (start.heatingTD * 1.1), 0);
+        // The air that carries the loads at the job's altitude, as the air loads were worked out.
+        const double summer = RoundTo(calc::elements::SensibleAirFlow(q, start.coolingTD, start.acf), 0);
+        const double winter = RoundTo(calc::elements::SensibleAirFlow(heat, start.heatingTD, start.acf), 0);
         // The system's air is set by the larger of its summer and winter air: its zones and
         // rooms share it on that one basis all down the sheet.
         if (systemRow)
@@ -1121,6 +1122,8 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
         start.coolingTD = coolingTD;
         start.heatingTD = static_cast<int>(RoundHalfEven(heatingSupplyTemp(run, node) - ctx.Customer.indoorWinter, 0));
         start.suppliedCfm = GetSystemCFM(ctx, sheet.rptNode);
+        start.acf = calc::elements::GetACF(ctx, run.calcState());
+        const double elevation = calc::elements::GetElevation(ctx);
         // A supply TD of 0 would divide by zero and one below 0 would print negative air flows.
         if (start.heatingTD <= 0 || start.coolingTD <= 0) {
             start.airFlows = false;
@@ -1131,21 +1134,43 @@ Sheet arCFMReport(ReportRun& run, const QString& rptNode)
                              .arg(which, run.rows().text(node, QStringLiteral("Name")))
                              .arg(start.heatingTD <= 0 ? start.heatingTD : start.coolingTD),
                          MsgIcon::Exclamation);
+        } else if (!(start.acf > 0)) {
+            // Without a factor the air loads count 0 and no air carries a load.
+            start.airFlows = false;
+            run.tellOnce(QStringLiteral("The altitude table holds no correction factor for the elevation of this job's "
+                                        "weather city (%1): the air flows and duct sizes of system '%2' are left out. "
+                                        "Please check the weather city's elevation.")
+                             .arg(ElevationCaption(elevation), run.rows().text(node, QStringLiteral("Name"))),
+                         MsgIcon::Exclamation);
         }
         DuctSizer sizer(ctx, [&run](const QString& text) { run.tellOnce(text); });
         start.sizer = &sizer;
         int top = 1540;
         keepHead(sheet, top);
         AddDetail(run, sheet, node, start, top, QString(), start.suppliedCfm);
-        // Under the table, why a duct it lists has no size: the page says it, not only a box.
+        // Under the table, the air at altitude the figures were worked out with, where it is not
+        // air at sea level, why a duct it lists has no size, and a missing blower air flow: the
+        // page says it, not only a box.
         top += 90;
-        for (const QString& note : start.ductNotes) {
-            ReportLabel l = makeLabel("lblDuctNote", 90, top, 11340, note, Align::Left, {9, false, false}, 270, kBlack);
+        const auto addNote = [&](const char* name, const QString& note) {
+            ReportLabel l = makeLabel(name, 90, top, 11340, note, Align::Left, {9, false, false}, 270, kBlack);
             l.row = nextRowNumber(sheet);
             sheet.detail.add(l);
             top += l.height;
             sheet.detail.growTo(top + 30);
-        }
+        };
+        if (start.airFlows && start.acf != 1)
+            addNote("lblAcfNote", QStringLiteral("Altitude correction factor: %1 (%2); CFM = Btuh / (1.1 x %1 x supply "
+                                                 "temperature difference).")
+                                      .arg(GeneralText(start.acf), ElevationCaption(elevation)));
+        for (const QString& note : start.ductNotes)
+            addNote("lblDuctNote", note);
+        // Without a blower air flow no row has air to size a duct by: the sizes stay empty and
+        // the velocities 0, and the note names the box that is missing, as the job check does.
+        if (start.suppliedCfm == 0)
+            addNote("lblCfmNote", QStringLiteral("System Blower CFM of system '%1' is 0: no duct sizes. Please enter "
+                                                 "the \"System CFM\" in the system editor.")
+                                      .arg(run.rows().text(node, QStringLiteral("Name"))));
     });
     return sheet;
 }

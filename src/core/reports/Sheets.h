@@ -67,7 +67,8 @@ struct CfmStart {
     double coolingBase = 0;   // Btuh
     double suppliedCfm = 0;
     double vavBase = 0;       // Btuh
-    bool airFlows = true;     // false when a supply TD is not above 0
+    bool airFlows = true;     // false when a supply TD is not above 0 or no altitude factor holds
+    double acf = 1;           // the job's altitude correction factor, the loads' own
     // The system's summer air is at least its winter air: its zones and rooms share the
     // system's air by their cooling, otherwise by their heating. Set by the system's row.
     bool coolingLed = true;

@@ -1,5 +1,6 @@
 #include "reports/ReportFixture.h"
 
+#include <array>
 #include <map>
 
 using namespace ombrelta::reports;
@@ -103,16 +104,41 @@ TEST_F(CfmFixture, SetCoolingSupplyTemperatureOverridesTheRatio)
     EXPECT_EQ(flows(rowCaptions(sheet())[0]), texts({"1091", "2182", "2000"}));  // 48000 / (20 x 1.1)
 }
 
-TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmpty)
+// A system whose blower air flow is empty or 0 shows system CFM 0 on every row, empty duct sizes
+// and velocities 0, and one note under the table names the system and the box to fill; with a
+// blower air flow there is no such note.
+TEST_F(CfmFixture, NoSystemCfmLeavesSizesEmptyAndSaysWhichBoxToFill)
 {
-    setValue(1, "systemcfm", QVariant());
-    for (const QStringList& row : rowCaptions(sheet())) {
-        SCOPED_TRACE(row[0]);
-        EXPECT_EQ(row[7], QStringLiteral("0"));
-        EXPECT_EQ(row[2], QString());
-        EXPECT_EQ(row[4], QString());
-        EXPECT_EQ(row[1], QStringLiteral("0"));
-        EXPECT_EQ(row[3], QStringLiteral("0"));
+    setValue(1, "Name", QStringLiteral("North Wing"));
+    const QString note = QStringLiteral("System Blower CFM of system 'North Wing' is 0: no duct sizes. Please enter "
+                                        "the \"System CFM\" in the system editor.");
+    const struct {
+        const char* what;
+        QVariant cfm;
+    } cases[] = {{"empty", QVariant()}, {"0", 0}, {"2000", 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setValue(1, "systemcfm", c.cfm);
+        std::vector<QStringList> rows = rowCaptions(sheet());
+        const bool none = c.cfm.toInt() == 0;
+        ASSERT_EQ(rows.size(), none ? 6u : 5u);
+        if (none)
+            EXPECT_EQ(rows.back(), QStringList{note});
+        rows.resize(5);
+        EXPECT_EQ(rows[0][0], QStringLiteral("North Wing"));
+        for (const QStringList& row : rows) {
+            SCOPED_TRACE(row[0].toStdString());
+            ASSERT_EQ(row.size(), 8);
+            if (!none) {
+                EXPECT_FALSE(row[4].isEmpty());
+                continue;
+            }
+            EXPECT_EQ(row[7], QStringLiteral("0"));
+            EXPECT_EQ(row[2], QString());
+            EXPECT_EQ(row[4], QString());
+            EXPECT_EQ(row[1], QStringLiteral("0"));
+            EXPECT_EQ(row[3], QStringLiteral("0"));
+        }
     }
 }
 
@@ -349,6 +375,89 @@ TEST_F(CfmFixture, ASystemsAirIsSharedOnTheBasisThatSetItAndEveryLevelAddsUp)
         EXPECT_EQ(rowsNotAddingUp(rows), QStringList());
         EXPECT_EQ(ui.shown.size(), 0u);
         EXPECT_EQ(errorBoxes(), 0);
+    }
+}
+
+// The report's air carries the rolled-up loads at the job's altitude, as the air loads were
+// worked out: winter and summer CFM = Btuh / (1.1 x ACF x supply TD), the factor that of the
+// weather city's elevation in the delivered altitude table (0.82 at 5280 ft, 0.68 at 10150 ft).
+// Shop is the tester's system: 32,246 Btuh across a heating difference of 35 F, 9,570 Btuh of
+// sensible cooling across 20 F (838 and 435 CFM at sea level). The system CFM is the blower's
+// air shared by the rows' loads, so it, its shares, the runouts and the duct sizes are those of
+// sea level at every altitude and every level adds up. A note under the table says which factor
+// was taken; at sea level the sheet is as it was. An elevation beyond the table has no factor
+// (the air loads count 0): the air flows are left out and that is told, once per sheet.
+TEST_F(CfmFixture, AirFlowsCarryTheLoadsAtTheJobsAltitude)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name;  VAV; htgsupplytemp; clgsupplytemp; systemcfm; totalheat; totalcoolsens; totalcoollat
+        90;   0;      system; Shop;  0;   105;           55;            1000;      32246;     9570;          0
+        91;   90;     room;   Store; \N;  \N;            \N;            \N;        32246;     9570;          \N
+    )");
+    using Flows = std::vector<std::array<const char*, 2>>;  // winter and summer CFM of each row
+    struct Case {
+        int elevation;     // ft
+        const char* note;  // under the table; nullptr: none
+        Flows main;        // Main, Wing, Office, lab, Yard
+        Flows shop;        // Shop, Store
+    };
+    const Case cases[] = {
+        {0, nullptr,
+         {{"1091", "2297"}, {"218", "459"}, {"109", "230"}, {"109", "230"}, {"873", "1837"}},
+         {{"838", "435"}, {"838", "435"}}},
+        // 60000 / (1.1 x 0.82 x 50) = 1330.4, 48000 / (1.1 x 0.82 x 19) = 2800.8
+        {5280, "Altitude correction factor: 0.82 (5280 ft); CFM = Btuh / (1.1 x 0.82 x supply temperature difference).",
+         {{"1330", "2801"}, {"266", "560"}, {"133", "280"}, {"133", "280"}, {"1064", "2241"}},
+         {{"1021", "530"}, {"1021", "530"}}},
+        // 32246 / (1.1 x 0.68 x 35) = 1231.7
+        {10150, "Altitude correction factor: 0.68 (10150 ft); CFM = Btuh / (1.1 x 0.68 x supply temperature difference).",
+         {{"1604", "3377"}, {"321", "675"}, {"160", "338"}, {"160", "338"}, {"1283", "2702"}},
+         {{"1232", "640"}, {"1232", "640"}}},
+        {30000, nullptr, {}, {}},
+    };
+    const std::vector<QStringList> seaLevel = rowCaptions(sheet());
+    ASSERT_EQ(seaLevel.size(), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elevation);
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        addRows(ctx.DbLoadData, "Custdata",
+                QStringLiteral("job; BinCity; BinState; BinElevation; BinLatitude; BinRange\n"
+                               "working; Hightown; Zland; %1; 40; M\n")
+                    .arg(c.elevation)
+                    .toLatin1()
+                    .constData());
+        ui.shown.clear();
+        for (const auto& [node, expected] : {std::pair{"1", &c.main}, std::pair{"90", &c.shop}}) {
+            SCOPED_TRACE(node);
+            std::vector<QStringList> rows = rowCaptions(sheet(node));
+            const QStringList notes = rows.back().size() == 1 ? rows.back() : QStringList();
+            std::erase_if(rows, [](const QStringList& row) { return row.size() < 8; });
+            EXPECT_EQ(notes, c.note ? QStringList{QString::fromLatin1(c.note)} : QStringList());
+            if (expected->empty()) {
+                for (const QStringList& row : rows)
+                    EXPECT_EQ(row.mid(1), QStringList(7));
+                continue;
+            }
+            ASSERT_EQ(rows.size(), expected->size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                SCOPED_TRACE(rows[r][0].toStdString());
+                EXPECT_EQ(rows[r][5], QString::fromLatin1((*expected)[r][0]));
+                EXPECT_EQ(rows[r][6], QString::fromLatin1((*expected)[r][1]));
+                // the blower's air, its shares and their ducts: as at sea level
+                if (QLatin1String(node) == QLatin1String("1")) {
+                    EXPECT_EQ(rows[r].mid(1, 4) << rows[r][7], seaLevel[r].mid(1, 4) << seaLevel[r][7]);
+                }
+            }
+            EXPECT_EQ(rows.back()[7], QLatin1String(node) == QLatin1String("1") ? QStringLiteral("1600")
+                                                                                 : QStringLiteral("1000"));
+            EXPECT_EQ(rowsNotAddingUp(rows), QStringList());
+        }
+        int told = 0;
+        for (const auto& shown : ui.shown)
+            told += shown.text.contains(QStringLiteral("no correction factor for the elevation")) ? 1 : 0;
+        EXPECT_EQ(told, c.main.empty() ? 2 : 0);
+        // the missing band itself is logged as reference data missing, as for the air loads
+        EXPECT_EQ(errorBoxes(), c.main.empty() ? 2 : 0);
     }
 }
 

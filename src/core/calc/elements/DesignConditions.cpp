@@ -296,6 +296,11 @@ double GetACF(AppContext& ctx, CalcState& state)
     return NumberOf(acf);
 }
 
+double SensibleAirFlow(double btuh, double td, double acf)
+{
+    return btuh / (td * 1.1 * acf);
+}
+
 int GetLatitudeBand(AppContext& ctx)
 {
     const std::optional<CityFigures> w = weather(ctx);

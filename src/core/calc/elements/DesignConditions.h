@@ -72,8 +72,14 @@ int GetDailyRangeDegrees(store::AppContext& ctx);
 double GetGrainDiff(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 // Elevation of the weather city in feet; 0 without one.
 double GetElevation(store::AppContext& ctx);
-// Altitude correction factor of the weather city's elevation band.
+// Altitude correction factor of the weather city's elevation band: the one factor of every
+// load carried by air and of every air flow worked out from a load.
 double GetACF(store::AppContext& ctx, CalcState& state);
+// The air (CFM) that carries a sensible load of `btuh` across `td` degrees F at the altitude
+// correction factor `acf`: btuh / (1.1 x acf x td), the air loads' own factor turned round, so
+// that at altitude the thinner air is given in the volume that carries the load. The caller
+// keeps td and acf away from 0.
+double SensibleAirFlow(double btuh, double td, double acf);
 // Latitude band of the solar tables: 20, 28, 36, 44, 52 or 60.
 int GetLatitudeBand(store::AppContext& ctx);
 

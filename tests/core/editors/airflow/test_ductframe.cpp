@@ -876,4 +876,35 @@ TEST_F(DuctJobFixture, EstimatorAreasAndItsReturnCount)
     EXPECT_EQ(frame.run(4).surfaceArea, QStringLiteral("300"));
 }
 
+// The airflow ratio that picks a duct system's loss row is the air that carries the system's
+// loads at the job's altitude, per ft2 of its floor: 71,500 Btuh / (1.1 x ACF x 65 F) and
+// 52,800 Btuh / (1.1 x ACF x 20 F) over 2000 ft2, the larger of the two. The thinner air at
+// altitude moves more of it and may step the run up a row; sea level keeps 1.2. A weather
+// city above the altitude table (no factor: the air loads count 0) gives a ratio of 0.
+TEST_F(DuctJobFixture, AirflowRatioCarriesTheLoadsAtTheJobsAltitude)
+{
+    const struct {
+        double elevation;  // ft
+        double acf;
+        double ratio;      // CFM per ft2
+        double alf;        // the step of alfID "5"
+    } cases[] = {
+        {0, 1, 1.2, 1.5},
+        {5280, 0.82, 1.2 / 0.82, 1.5},    // 1.463
+        {10150, 0.68, 1.2 / 0.68, 2.0},   // 1.765
+        {30000, 0, 0, 0.5},
+    };
+    const DuctCalcInput runs = oneStorey();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elevation);
+        ctx.DbWeatherCust.exec(QStringLiteral("UPDATE bindata_cust SET Elevation = %1").arg(c.elevation));
+        const DuctCalcInput in = GatherDuctInput(ctx, 2, runs.runs, runs.keys, std::nullopt);
+        EXPECT_DOUBLE_EQ(in.design.acf, c.acf);
+        const DuctCalcResult r = CalcDuct(in, DuctTables(ctx.DbCommTables));
+        ASSERT_EQ(r.status, DuctStatus::Ok);
+        EXPECT_NEAR(r.ratio, c.ratio, 1e-9);
+        EXPECT_DOUBLE_EQ(r.alf[0], c.alf);
+    }
+}
+
 }  // namespace

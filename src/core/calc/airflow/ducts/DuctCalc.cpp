@@ -2,11 +2,13 @@
 
 #include <QSqlRecord>
 
+#include "calc/elements/DesignConditions.h"
 #include "store/Helpers.h"
 #include "store/Schema.h"
 
 namespace ombrelta::airflow::ducts {
 
+using calc::elements::SensibleAirFlow;
 using store::RoundTo;
 
 namespace {
@@ -314,9 +316,11 @@ DuctCalcResult CalcDuct(const DuctCalcInput& input, const DuctTables& tables)
         if (input.system) {
             // A mild design day has no temperature difference: that air flow counts as 0.
             const DuctSystemLoads& s = *input.system;
-            const double heating = input.design.HTD != 0 ? s.snHeatLoad / (1.1 * input.design.HTD) / r.basis : 0;
+            const DuctDesignValues& d = input.design;
+            const bool air = d.acf != 0;
+            const double heating = d.HTD != 0 && air ? SensibleAirFlow(s.snHeatLoad, d.HTD, d.acf) / r.basis : 0;
             const double cooling =
-                input.design.CTD != 0 ? (s.snCoolLoadSens + s.CoolLoadSens) / (1.1 * input.design.CTD) / r.basis : 0;
+                d.CTD != 0 && air ? SensibleAirFlow(s.snCoolLoadSens + s.CoolLoadSens, d.CTD, d.acf) / r.basis : 0;
             r.ratio = cooling >= heating ? cooling : heating;
             for (std::size_t run = 0; run < kRunCount; ++run)
                 r.alf[run] = AlfStep(r.alfID[run], r.ratio);

@@ -80,6 +80,7 @@ struct DuctDesignValues {
     double grainDiff = 0;      // grains
     double HTD = 0;            // F
     double CTD = 0;            // F
+    double acf = 1;            // the job's altitude correction factor; 1 is air at sea level
 };
 
 // The system row's loads, Btuh; a Null reads 0.
@@ -125,8 +126,10 @@ struct DuctCalcResult {
 };
 
 // Every run's factors and latent gain from its inputs. Whatever ends the calculation early
-// (no floor-area basis, an error) leaves every run at 0, never at an earlier result. A zero
-// HTD or CTD gives that airflow ratio 0. With a grains difference of 0 or below (outdoor air
+// (no floor-area basis, an error) leaves every run at 0, never at an earlier result. The
+// airflow ratio is the air that carries the system's loads at the job's altitude per ft2 of
+// the basis; a zero HTD or CTD gives that airflow ratio 0, and so does an altitude correction
+// factor of 0 (an elevation outside the altitude table, where the air loads count 0 too). With a grains difference of 0 or below (outdoor air
 // as dry as the room or drier) the return runs gain no latent. A run whose path names every
 // level but has no key counts 0 and is listed in notFound. Shows nothing; the caller reports
 // an Error.

@@ -130,6 +130,7 @@ DuctCalcInput GatherDuctInput(AppContext& ctx, qint32 infItem, const DuctRunSet&
     in.design.grainDiff = calc::elements::GetGrainDiff(ctx, *state, key);
     in.design.HTD = calc::elements::GetHTD(ctx, *state, key);
     in.design.CTD = calc::elements::GetCTD(ctx, *state, key);
+    in.design.acf = calc::elements::GetACF(ctx, *state);
 
     in.system = ReadDuctSystemLoads(ctx, infItem);
     if (in.system && rolledSums) {
