@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,12 +13,15 @@
 #include "shell/WindowConventions.h"
 #include "job/OptionRows.h"
 #include "store/Databases.h"
+#include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
+#include "support/SaveDialogParts.h"
 #include "support/ToolFakes.h"
 #include "support/WidgetLayout.h"
 #include "support/WindowInput.h"
 #include "tools/Archive.h"
 #include "tools/BackupDialog.h"
+#include "tools/ToolDialogs.h"
 
 using ombrelta::gui::ArrayName;
 using ombrelta::gui::BackupDialog;
@@ -131,6 +136,53 @@ private slots:
         QVERIFY(!child<QWidget>(*dialog, QStringLiteral("frameProgress"))->isVisible());
         QVERIFY(dialog->isVisible());
         QVERIFY(m_data->ctx.DbLoadData.isOpen());
+    }
+
+    void aLongCompanyNameProposesANameTheSaveDialogTakes_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::newRow("252 characters") << QString(252, QLatin1Char('A'));
+        QTest::newRow("323 characters") << QStringLiteral("Acme-Heating&Air").repeated(20).left(323);
+        // 200 characters, but 400 bytes in UTF-8.
+        QTest::newRow("two-byte letters") << QStringLiteral("Caf\u00e9\u00d1and\u00fa").repeated(25);
+    }
+    // A company name longer than a file name may be: the save dialog proposes a name it takes,
+    // its Save button enabled, and Return in the name box writes the backup under that name
+    // with ".tvk" after it.
+    void aLongCompanyNameProposesANameTheSaveDialogTakes()
+    {
+        QFETCH(QString, company);
+        QTemporaryDir out;
+        m_data->ctx.CompanyName = company;
+        ombrelta::setup::WriteOption(m_data->ctx.DbSettings, QStringLiteral("backup"), QStringLiteral("lastloc"), out.path() + QLatin1Char('/'));
+        QString proposed;
+        bool saveEnabled = false;
+        ombrelta::testing::WhenModalShows<QFileDialog> answer([&](QFileDialog& dialog) {
+            ombrelta::testing::showActive(&dialog);
+            const ombrelta::testing::SaveDialogParts parts(dialog);
+            if (!parts.found()) {
+                dialog.reject();
+                return;
+            }
+            proposed = parts.name->text();
+            saveEnabled = parts.save->isEnabled();
+            parts.name->setFocus();
+            QTest::keyClick(parts.name, Qt::Key_Return);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ombrelta::gui::QtFileDialogs dialogs(nullptr);
+        ombrelta::tools::BackupServices services;
+        services.dialogs = &dialogs;
+        services.secrets = &m_secrets;
+        BackupDialog backup(m_data->ctx, services);
+        backup.show();
+        QTest::mouseClick(button(backup, 0), Qt::LeftButton);
+
+        QVERIFY2(proposed.startsWith(company.left(20)), qPrintable(proposed));
+        QVERIFY(saveEnabled);
+        QCOMPARE(m_data->ui.lastText(), QStringLiteral("Backup completed and verified successfully!"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{proposed + QStringLiteral(".tvk")});
     }
 
     void aBackupWhosePasswordsDifferWritesNothing_data()

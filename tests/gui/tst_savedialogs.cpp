@@ -14,6 +14,7 @@
 #include "store/Databases.h"
 #include "support/ModalWindow.h"
 #include "support/OpenedDataFolder.h"
+#include "support/SaveDialogParts.h"
 #include "support/ToolFakes.h"
 #include "support/WindowInput.h"
 #include "tools/BackupDialog.h"
@@ -72,13 +73,13 @@ private slots:
             }
             SaveFileDialog& dialog = *ours;
             shown = true;
-            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!name || !save) {
+            const ombrelta::testing::SaveDialogParts parts(dialog);
+            if (!parts.found()) {
                 dialog.reject();
                 return;
             }
+            QLineEdit* name = parts.name;
+            QPushButton* save = parts.save;
             // Typed as a user types, into the box with the focus.
             ombrelta::testing::showActive(&dialog);
             const auto type = [&](const QString& text) {

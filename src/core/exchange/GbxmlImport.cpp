@@ -16,6 +16,7 @@
 
 #include "calc/elements/DesignConditions.h"
 #include "calc/elements/ElementLoadServices.h"
+#include "calc/jobrows/AreaSums.h"
 #include "editors/EditorFrame.h"
 #include "editors/job/RoomEditor.h"
 #include "editors/job/SystemEditor.h"
@@ -475,8 +476,6 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
     for (const PlannedRoom& room : p.rooms) {
         const QString parent = room.zone >= 0 ? zones[static_cast<std::size_t>(room.zone)] : system;
         const QString roomKey = writer.add(parent, QStringLiteral("room"), room.name, QString(), roomColumns(room, internalGain, loads));
-        const auto [width, length] = roomSizes(room);
-        summary.floorArea += width * length;
         for (int index : room.surfaces) {
             const PlannedSurface& surface = p.surfaces[static_cast<std::size_t>(index)];
             const QString key = writeSurface(writer, items, roomKey, room, surface);
@@ -486,6 +485,11 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
         finished();
     }
     writer.flush();
+    // The rooms' floor area as the System Summary prints it, from the rooms' stored sizes in
+    // stored order, so that the two give one figure.
+    for (const QSqlRecord& row : ctx.DbLoadData.records(
+             QStringLiteral("SELECT Width, Length FROM Nodes WHERE job = ? AND Tag = 'room' ORDER BY rowid"), {workingJob()}))
+        summary.floorArea = calc::rollup::AddToPrintedArea(summary.floorArea, NumberOf(row.value(0)) * NumberOf(row.value(1)));
     finished();
     summary.assigned << items.assigned();
     sortSystemChildren(ctx.jobTree(), system);
@@ -505,6 +509,26 @@ void build(AppContext& ctx, const Plan& p, const GbModel& model, ImportSummary& 
         ctx.WorkingJobBaseline->knownChanged = true;
 }
 
+
+// The zones the file's spaces name that it does not hold, each once, in the order first
+// named; none unless every space names such a zone.
+QStringList missingZones(const GbModel& model)
+{
+    QSet<QString> held;
+    for (const GbNamed& zone : model.zones)
+        held.insert(zone.id);
+    QStringList missing;
+    QSet<QString> named;
+    for (const GbSpace& space : model.spaces) {
+        if (space.zoneRef.isEmpty() || held.contains(space.zoneRef))
+            return {};
+        if (!named.contains(space.zoneRef)) {
+            named.insert(space.zoneRef);
+            missing << space.zoneRef;
+        }
+    }
+    return missing;
+}
 
 }  // namespace
 
@@ -533,7 +557,7 @@ QString ImportSummary::Text() const
     for (const QString& kind : kinds)
         lines << QStringLiteral("  ") + kind;
     lines << QString();
-    lines << QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²").arg(number(floorArea))
+    lines << QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²").arg(number(floorArea, 0))
           + (buildingArea > 0 ? QStringLiteral("; the file's building area: %1 ft²").arg(number(buildingArea))
                               : QStringLiteral("; the file gives no building area"));
     lines << QString() << QStringLiteral("Gross wall and window areas per direction (ft²):");
@@ -576,7 +600,11 @@ ImportOutcome ImportGbxml(AppContext& ctx, const QString& path, const std::funct
     p.summary.fileName = name;
     if (p.rooms.empty()) {
         const long long line = read.model.spaces.empty() ? 1 : read.model.spaces.front().line;
-        out.message = QStringLiteral("%1, line %2: the file holds no conditioned space that can be imported.").arg(name).arg(line);
+        const QStringList missing = missingZones(read.model);
+        out.message = QStringLiteral("%1, line %2: the file holds no conditioned space that can be imported").arg(name).arg(line)
+                      + (missing.isEmpty() ? QStringLiteral(".")
+                                           : QStringLiteral(": every space names a zone the file does not hold (%1).")
+                                                 .arg(missing.join(QStringLiteral(", "))));
         return out;
     }
     // No length the job would take may be beyond a building's, as in the editors (a slab's

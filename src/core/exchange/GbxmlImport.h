@@ -17,8 +17,9 @@ struct ImportSummary {
     // One line per kind of the file: how many were imported and how many left out, and why.
     QStringList kinds;
     // The rooms' floor area as the job holds it (each room's width times its length, as the
-    // loads and the reports take it) against the area the file gives for the building (0 when
-    // none), ft².
+    // loads and the reports take it), in whole ft² as the System Summary prints its heated and
+    // cooled areas (the running sum rounded after each room, halves to even), against the area
+    // the file gives for the building (0 when none), ft².
     double floorArea = 0.0;
     double buildingArea = 0.0;
     // Gross wall and window areas per direction (N, NE, E, SE, S, SW, W, NW), ft².

@@ -322,6 +322,15 @@ private:
     static bool holdsRoom(const SpaceSize& size) { return size.area >= 1 && size.height >= 1; }
 
     static QString spaceName(const GbSpace& space) { return space.name.isEmpty() ? space.id : space.name; }
+    // A surface as the designer finds it: by the name its item takes in the tree, the file's
+    // own, with its id and line; by its id where the file names it not (its item then takes
+    // the default name).
+    static QString treeName(const GbSurface& surface)
+    {
+        if (surface.name.isEmpty())
+            return QStringLiteral("\"%1\" (line %2)").arg(surface.id, QString::number(surface.line));
+        return QStringLiteral("\"%1\" (id %2, line %3)").arg(surface.name, surface.id, QString::number(surface.line));
+    }
 
     QString noRoomWarning(const GbSpace& space, const SpaceSize& size) const
     {
@@ -601,12 +610,10 @@ private:
         // Its tilt seen from the room: 0 a level roof over it, 180 a surface facing down into it.
         const double fromRoom = roomFirst ? tilt : 180 - tilt;
         if (fromRoom > 90)
-            m_plan.summary.warnings << QStringLiteral("The %1 \"%2\" (line %3) faces down into its room (its points run the other way "
-                                                      "round); it is taken turned over, facing up at a slope of %4 degrees.")
-                                           .arg(surface.type == QLatin1String("Roof") ? QStringLiteral("roof") : QStringLiteral("ceiling"))
-                                           .arg(surface.id)
-                                           .arg(surface.line)
-                                           .arg(number(180 - fromRoom));
+            m_plan.summary.warnings << QStringLiteral("The %1 %2 faces down into its room (its points run the other way "
+                                                      "round); it is taken turned over, facing up at a slope of %3 degrees.")
+                                           .arg(surface.type == QLatin1String("Roof") ? QStringLiteral("roof") : QStringLiteral("ceiling"),
+                                                treeName(surface), number(180 - fromRoom));
         if (tilt > 90) {
             shape.tilt = 180 - tilt;
             shape.azimuth = std::fmod(shape.azimuth + 180, 360.0);

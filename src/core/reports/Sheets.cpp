@@ -432,9 +432,9 @@ void fillSummary(ReportRun& run, Sheet& sheet, const QString& number)
                 const QString type = rows.text(room, QStringLiteral("Type"));
                 const double area = rows.number(room, QStringLiteral("Length")) * rows.number(room, QStringLiteral("Width"));
                 if (calc::rollup::IsHeatedSpace(type))
-                    heated = RoundHalfEven(heated + area, 0);
+                    heated = calc::rollup::AddToPrintedArea(heated, area);
                 if (calc::rollup::IsCooledSpace(type))
-                    cooled = RoundHalfEven(cooled + area, 0);
+                    cooled = calc::rollup::AddToPrintedArea(cooled, area);
             }
             set(sheet, "Label101", GeneralText(heated) + QStringLiteral(" Sq.Ft."));
             set(sheet, "Label102", GeneralText(cooled) + QStringLiteral(" Sq.Ft."));

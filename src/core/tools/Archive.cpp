@@ -177,6 +177,12 @@ ArchiveResult overrunFailure(const QString& name, qint64 declared)
             QStringLiteral("%1 of the archive unpacks to more than the %2 bytes its header declares.").arg(name).arg(declared)};
 }
 
+const QString& partialSuffix()
+{
+    static const QString suffix = QStringLiteral(".partial");
+    return suffix;
+}
+
 ArchiveResult noRoomFailure(const QString& name)
 {
     return {kArchiveDiskFull, QStringLiteral("There is not enough room on the disk for %1 of the archive.").arg(name)};
@@ -184,10 +190,17 @@ ArchiveResult noRoomFailure(const QString& name)
 
 }  // namespace
 
+qsizetype LongestArchiveFileName()
+{
+    // The temporary name adds ".partial"; libzip writes that file under its name and a dot with
+    // six characters more (".XXXXXX") before it renames it.
+    return 255 - partialSuffix().size() - 7;
+}
+
 ArchiveResult WriteArchive(const QString& path, const std::vector<ArchiveSource>& files, const QString& password,
                            const ArchiveEvents& events)
 {
-    const QString partial = path + QStringLiteral(".partial");
+    const QString partial = path + partialSuffix();
     QFile::remove(partial);
     ArchiveResult result;
     bool skipped = false;

@@ -58,6 +58,11 @@ struct ArchiveSource {
     QString entryName;
 };
 
+// The longest name, in bytes of its UTF-8 form, that an archive written by WriteArchive may
+// take: the names it goes through on its way (the temporary name beside the target, then the
+// zip library's own beside that) must fit the file systems' 255 bytes too.
+qsizetype LongestArchiveFileName();
+
 // Writes a new archive at path holding the files. With a password every entry is encrypted
 // with AES-256; without one none is. The archive is made under a temporary name beside the
 // target and takes the target's place only once it is complete, so a failure leaves any file

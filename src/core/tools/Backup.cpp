@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include "job/OptionRows.h"
 #include "store/Database.h"
@@ -35,6 +36,28 @@ const QString& disabledText()
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+const QString& archiveExtension()
+{
+    static const QString extension = QStringLiteral(".tvk");
+    return extension;
+}
+
+// The longest beginning of the text, whole characters only (a letter with its accents, an emoji
+// with its modifiers), that takes at most `bytes` bytes in UTF-8.
+QString leadingBytes(const QString& text, qsizetype bytes)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype used = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        used += QStringView(text).mid(kept, next - kept).toUtf8().size();
+        if (used > bytes)
+            break;
+        kept = next;
+    }
+    return text.left(kept);
+}
 
 const QString& passwordsDifferText()
 {
@@ -110,12 +133,18 @@ QString ProposedArchiveName(const QString& companyName, const QDateTime& now)
     const QString stamp = now.toString(QStringLiteral("MMddyyyy")) + QStringLiteral("-") + now.toString(QStringLiteral("HHmmss"));
     // Without a company name the stamp stands alone: a name that starts with "-" is read as an
     // option by command lines.
-    return name.isEmpty() ? stamp : name + QStringLiteral("-") + stamp;
+    if (name.isEmpty())
+        return stamp;
+    // A long company name is cut so that the file, stamp and extension with it, may be written:
+    // a name past 255 bytes leaves the save dialog's Save button disabled, and one that fits
+    // but leaves the writing's temporary names no room fails as it is written.
+    const QString tail = QStringLiteral("-") + stamp;
+    return leadingBytes(name, LongestArchiveFileName() - (tail + archiveExtension()).toUtf8().size()) + tail;
 }
 
 QString BackupArchivePath(const QString& chosen)
 {
-    return store::WithExtension(chosen, QStringLiteral(".tvk"));
+    return store::WithExtension(chosen, archiveExtension());
 }
 
 void MoveStoredPasswordToSecrets(store::AppContext& ctx, SecretStore& secrets)

@@ -18,7 +18,9 @@ QString BackupPasswordKey();
 
 // The archive name the save dialog proposes: the company name without the characters file
 // names cannot hold and without spaces, "-", the date as mmddyyyy, "-", the time as hhmmss;
-// the date and time alone when nothing of the company name is left.
+// the date and time alone when nothing of the company name is left. A company name too long
+// for a file name is cut, at a whole character, so that the name with ".tvk" after it takes at
+// most LongestArchiveFileName() bytes in UTF-8.
 QString ProposedArchiveName(const QString& companyName, const QDateTime& now);
 
 // The file a backup is written to: the path as chosen when its name ends in ".tvk" (in any

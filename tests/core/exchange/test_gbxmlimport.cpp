@@ -693,6 +693,15 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
     const QStringList treeBefore = treeText();
     const QString good = shoebox();
     const QString nested = QStringLiteral("<?xml version=\"1.0\"?>\n<gbXML>\n") + QStringLiteral("<a>").repeated(200000);
+    // Spaces that name zones: each space's zone given, and the zones the file holds.
+    const auto zoned = [](const std::vector<std::pair<const char*, const char*>>& spaces, const QString& zones) {
+        QString text;
+        for (const auto& [zone, condition] : spaces)
+            text += space(QStringLiteral("s%1").arg(text.count(QStringLiteral("<Space"))), QString(), QStringLiteral("<Area>100</Area><Volume>900</Volume>"),
+                          QStringLiteral(" conditionType=\"%1\" zoneIdRef=\"%2\"").arg(QLatin1String(condition), QLatin1String(zone)));
+        return gbxml(QString(), QString(), text, QString(), zones);
+    };
+    const QString zoneZ1 = QStringLiteral("<Zone id=\"z1\"><Name>East</Name></Zone>\n");
     struct Case {
         const char* name;
         QString text;
@@ -705,7 +714,15 @@ TEST_F(GbxmlImport, ABadFileIsRefusedWithItsLineAndTheJobStaysAsItWas)
         {"empty", QString(), "empty", 1},
         {"not gbXML", QStringLiteral("<?xml version=\"1.0\"?>\n<html><body/></html>\n"), "not a gbXML file", 2},
         {"no space to import", gbxml(QString(), QString(), space(QStringLiteral("g"), QStringLiteral("Garage"), QString(), QStringLiteral(" conditionType=\"Unconditioned\"")), QString()),
-         "no conditioned space", 5},
+         "the file holds no conditioned space that can be imported.", 5},
+        // Every space names a zone the file lacks: the zones are named, each once.
+        {"every space in a zone not held", zoned({{"z2", "HeatedAndCooled"}, {"z3", "Heated"}, {"z2", "Unconditioned"}}, zoneZ1),
+         "the file holds no conditioned space that can be imported: every space names a zone the file does not hold (z2, z3).", 5},
+        // A space outside any zone, or in a zone the file holds, is refused for what it is.
+        {"a space in no zone", zoned({{"z2", "HeatedAndCooled"}, {"", "Unconditioned"}}, QString()),
+         "the file holds no conditioned space that can be imported.", 5},
+        {"a space in a zone held", zoned({{"z2", "HeatedAndCooled"}, {"z1", "Unconditioned"}}, zoneZ1),
+         "the file holds no conditioned space that can be imported.", 5},
         {"not a number", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>nine</Coordinate>")),
          "\"nine\" is not a number", 0},
         {"NaN coordinate", QString(good).replace(QStringLiteral("<Coordinate>9</Coordinate>"), QStringLiteral("<Coordinate>NaN</Coordinate>")),
@@ -1439,8 +1456,9 @@ TEST_F(GbxmlImport, ATurnedRoomTakesItsLengthAndWidthAlongItsOwnWalls)
 // A skylight keeps the slope of its roof and the way the roof faces. A roof whose points run the
 // other way round, facing down into its room (a common fault of exports), is taken turned over,
 // with a warning: its skylight takes the slope from level, never past upright, and gains the
-// sun the roof drawn the right way gives it. A ceiling under a space that is no room, facing
-// down away from that space listed first as the file draws it, is no fault.
+// sun the roof drawn the right way gives it. The warning names the roof as the tree does, by
+// the file's name where it gives one, then its id. A ceiling under a space that is no room,
+// facing down away from that space listed first as the file draws it, is no fault.
 TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
 {
     const double deg = 3.14159265358979323846 / 180;
@@ -1452,6 +1470,7 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         bool reversed = false;  // its points run the other way round
         bool underAttic = false;  // a ceiling below an unconditioned attic, listed after it
         bool rectangle = false;   // given by its rectangle alone, at a tilt of 200 degrees
+        const char* named = nullptr;  // the roof's name in the file
     };
     const Case cases[] = {{"level", 0, false, 0},
                           {"30 degrees facing south", 30, false, 4},
@@ -1459,6 +1478,7 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
                           {"level, drawn facing down", 0, false, 0, true},
                           {"30 degrees facing south, drawn facing down", 30, false, 4, true},
                           {"20 degrees facing east, drawn facing down", 20, true, 2, true},
+                          {"30 degrees facing south, drawn facing down, named", 30, false, 4, true, false, false, "T-1-1-E-R-6"},
                           {"a level ceiling under an attic listed first", 0, false, 0, true, true},
                           // Past the 180 degrees a tilt should keep to: facing down.
                           {"level, by its rectangle alone at a tilt of 200", 0, false, 0, true, false, true}};
@@ -1480,13 +1500,15 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
         const QString geometry = c.rectangle ? QStringLiteral("<RectangularGeometry><Azimuth>0</Azimuth><Tilt>200</Tilt><Width>20</Width>"
                                                               "<Height>30</Height></RectangularGeometry>\n")
                                              : loop(roofPoints);
-        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, geometry, sky);
+        const QString name = c.named ? QStringLiteral("<Name>%1</Name>\n").arg(QLatin1String(c.named)) : QString();
+        const QString roof = surface(QStringLiteral("roof"), c.underAttic ? QStringLiteral("Ceiling") : QStringLiteral("Roof"), sides, name + geometry, sky);
         const QString anchor = surface(QStringLiteral("w"), QStringLiteral("ExteriorWall"), {QStringLiteral("r")}, loop(westWall(Box{})));
         QString spaces = space(QStringLiteral("r"), QStringLiteral("Room"), QStringLiteral("<Area>600</Area><Volume>5400</Volume>"));
         if (c.underAttic)
             spaces += space(QStringLiteral("attic"), QStringLiteral("Attic"), QStringLiteral("<Area>600</Area><Volume>3000</Volume>"),
                             QStringLiteral(" conditionType=\"Unconditioned\""));
-        const ImportOutcome out = import(gbxml(QString(), QString(), spaces, anchor + roof));
+        const QString file = gbxml(QString(), QString(), spaces, anchor + roof);
+        const ImportOutcome out = import(file);
         ASSERT_TRUE(out.imported) << out.message.toStdString();
         const auto skylights = rows(QStringLiteral("skylight"));
         ASSERT_EQ(skylights.size(), 1u);
@@ -1501,7 +1523,14 @@ TEST_F(GbxmlImport, ASkylightKeepsTheSlopeAndDirectionOfItsRoof)
                 told << warning;
         EXPECT_EQ(told.size(), c.reversed && !c.underAttic ? 1 : 0) << out.summary.Text().toStdString();
         if (!told.isEmpty()) {
-            EXPECT_TRUE(told[0].startsWith(QStringLiteral("The roof \"roof\" (line "))) << told[0].toStdString();
+            const QString treeName = rows(QStringLiteral("ceiling"))[0].value(QStringLiteral("Name")).toString();
+            if (c.named) {
+                EXPECT_EQ(treeName, QLatin1String(c.named));
+            }
+            const auto line = file.left(file.indexOf(roof)).count(QLatin1Char('\n')) + 1;
+            const QString asNamed = c.named ? QStringLiteral("\"%1\" (id roof, line %2)").arg(treeName).arg(line)
+                                            : QStringLiteral("\"roof\" (line %1)").arg(line);
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("The roof ") + asNamed + QStringLiteral(" faces down"))) << told[0].toStdString();
             EXPECT_TRUE(told[0].endsWith(turned)) << told[0].toStdString();
         }
         const double sun = num(skylights[0], "CoolLoadSens");

@@ -9,6 +9,8 @@
 #include "calc/rollup/Rollup.h"
 #include "exchange/GbxmlFiles.h"
 #include "exchange/GbxmlImport.h"
+#include "reports/ReportRun.h"
+#include "reports/Sheets.h"
 
 namespace ombrelta::testing {
 namespace {
@@ -261,7 +263,8 @@ TEST_F(GbxmlRefusals, RefusedBeforeAnyQuestionAtItsLineWithTheJobFileAsItWas)
 // A file's own Area and Volume figures differ from what its geometry draws as much as real
 // exports do (a floor its surfaces leave partly undrawn, a space under a high ridge): it is
 // imported with the figures it states. The summary gives the rooms' floor area as the job holds
-// it, each room's width times its length as the reports take it, not the file's figure.
+// it, each room's width times its length as the reports take it, not the file's figure, in
+// whole ft² as the System Summary prints it.
 TEST_F(GbxmlRefusals, FiguresThatDifferFromTheGeometryAsExportsDoAreImported)
 {
     struct Case {
@@ -270,13 +273,14 @@ TEST_F(GbxmlRefusals, FiguresThatDifferFromTheGeometryAsExportsDoAreImported)
         const char* volume;
         double width;   // ft, the room's as the job holds it (its length is the drawn 30 ft)
         double height;  // ft
+        double printed;  // ft², the rooms' floor area the summary gives
     };
     const Case cases[] = {
-        {"four times the floor drawn", "2400", "21600", 80, 9},
-        {"nine times the volume drawn", "600", "48600", 20, 81},
-        {"a quarter of the floor drawn", "150", "1350", 5, 9},
+        {"four times the floor drawn", "2400", "21600", 80, 9, 2400},
+        {"nine times the volume drawn", "600", "48600", 20, 81, 600},
+        {"a quarter of the floor drawn", "150", "1350", 5, 9, 150},
         // 601.3 ft² over the 30 ft drawn: 20.0433 ft, kept as 20.04 ft (601.2 ft²).
-        {"a floor area the room's sizes round", "601.3", "5400", 20.04, 8.98},
+        {"a floor area the room's sizes round", "601.3", "5400", 20.04, 8.98, 601},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,9 +297,48 @@ TEST_F(GbxmlRefusals, FiguresThatDifferFromTheGeometryAsExportsDoAreImported)
         EXPECT_NEAR(width, c.width, 1e-9);
         EXPECT_NEAR(length, 30, 1e-9);
         EXPECT_NEAR(rooms[0].value(QStringLiteral("Height")).toDouble(), c.height, 0.01);
-        EXPECT_NEAR(out.summary.floorArea, c.width * 30, 1e-9);
-        EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²").arg(c.width * 30, 0, 'f', 1)))
+        EXPECT_EQ(out.summary.floorArea, c.printed);
+        EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Floor area of the rooms as the job holds them: %1 ft²;").arg(c.printed)))
             << out.summary.Text().toStdString();
+    }
+}
+
+// Rooms whose floor areas carry fractions of a square foot: the summary gives the figure the
+// System Summary prints as the system's heated and cooled area, each room's area added in turn
+// and the sum rounded to the whole ft² after each, where the rounded sum of the areas would be
+// larger. Three rooms of 20.04 by 30 ft (601.2 ft² each): 1,803 ft², not 1,803.6 rounded to 1,804.
+TEST_F(GbxmlRefusals, TheSummarysFloorAreaIsTheSystemSummarysHeatedAndCooledArea)
+{
+    QString spaces;
+    QString surfaces;
+    for (int i = 0; i < 3; ++i) {
+        const Box b{40.0 * i, 0, 40.0 * i + 20, 30, 9};
+        const QString id = QStringLiteral("sp%1").arg(i);
+        spaces += space(id, QStringLiteral("Office %1").arg(i), QStringLiteral("<Area>601.3</Area><Volume>5400</Volume>"),
+                        QStringLiteral(" conditionType=\"HeatedAndCooled\""));
+        const QByteArray prefix = QStringLiteral("w%1").arg(i).toLatin1();
+        surfaces += wallsOf(b, "ExteriorWall", id, "c1", prefix.constData());
+        surfaces += surface(QStringLiteral("r%1").arg(i), QStringLiteral("Roof"), {id}, loop(roofOf(b)));
+        surfaces += surface(QStringLiteral("f%1").arg(i), QStringLiteral("SlabOnGrade"), {id}, loop(slabOf(b)));
+    }
+    const ImportOutcome out = importText(gbxml(QStringLiteral("lengthUnit=\"Feet\" areaUnit=\"SquareFeet\" volumeUnit=\"CubicFeet\""),
+                                               QString(), spaces, surfaces, QString(), QStringLiteral("1803.9")));
+    ASSERT_TRUE(out.imported) << out.message.toStdString();
+    const std::vector<QSqlRecord> rooms = itemRows("room");
+    ASSERT_EQ(rooms.size(), 3u);
+    for (const QSqlRecord& room : rooms)
+        EXPECT_NEAR(room.value(QStringLiteral("Width")).toDouble() * room.value(QStringLiteral("Length")).toDouble(), 601.2, 1e-9);
+    EXPECT_EQ(out.summary.floorArea, 1803);
+    EXPECT_TRUE(out.summary.Text().contains(QStringLiteral("Floor area of the rooms as the job holds them: 1803 ft²;"))) << out.summary.Text().toStdString();
+
+    const std::vector<QSqlRecord> systems = itemRows("system");
+    ASSERT_EQ(systems.size(), 1u);
+    reports::ReportRun run(ctx, reports::ReportContext{});
+    const reports::Sheet sheet = reports::arSystemReport(run, systems[0].value(QStringLiteral("Node")).toString());
+    for (const char* label : {"Label101", "Label102"}) {
+        const reports::ReportLabel* printed = sheet.detail.label(QString::fromLatin1(label));
+        ASSERT_NE(printed, nullptr) << label;
+        EXPECT_EQ(printed->caption, QStringLiteral("1803 Sq.Ft.")) << label;
     }
 }
 

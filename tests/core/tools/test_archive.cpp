@@ -64,6 +64,30 @@ protected:
 
 }  // namespace
 
+// An archive takes a name as long as LongestArchiveFileName() gives, in bytes of UTF-8, the
+// temporary names of its writing with it; a byte more leaves one of them past the file system's
+// 255 bytes, so the limit is the longest that may be written.
+TEST_F(ArchiveTest, TheLongestArchiveNameIsTheLongestThatCanBeWritten)
+{
+    const qsizetype longest = LongestArchiveFileName();
+    const QString e = QStringLiteral("\u00e9");  // two bytes
+    const struct {
+        const char* name;
+        QString file;
+        bool written;
+    } cases[] = {
+        {"letters, at the limit", QString(longest - 4, QLatin1Char('a')) + QStringLiteral(".tvk"), true},
+        {"two-byte letters, at the limit", e.repeated((longest - 4) / 2) + QStringLiteral(".tvk"), true},
+        {"a byte past it", QString(longest - 3, QLatin1Char('a')) + QStringLiteral(".tvk"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.toUtf8().size(), longest + (c.written ? 0 : 1));
+        EXPECT_EQ(WriteArchive(path(c.file), sources(texts({"names.mdb"})), QString()).ok(), c.written);
+        EXPECT_EQ(QFileInfo::exists(path(c.file)), c.written);
+    }
+}
+
 TEST_F(ArchiveTest, EntriesKeepTheirOrderAndReadBackWithThePasswordOnly)
 {
     const QStringList files = texts({"settings.mdb", "names.mdb", "loaddata.mdb"});

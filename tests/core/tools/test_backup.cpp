@@ -248,6 +248,38 @@ TEST_F(BackupTest, TheProposedNameDropsWhatFileNamesCannotHold)
     }
 }
 
+// A company name longer than a file name may be is cut, at a whole character, so that the
+// proposed name with the date, the time and ".tvk" after it takes no more bytes in UTF-8 than an
+// archive may have, which leaves the names of its writing within the file system's 255: 220
+// bytes are left for the company's part.
+TEST_F(BackupTest, ALongCompanyNameIsCutSoThatTheFileNameFits)
+{
+    const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58));
+    const QString stamp = QStringLiteral("-12312024-235958");
+    const QString e = QStringLiteral("\u00e9");               // two bytes
+    const QString accented = QStringLiteral("e\u0301");       // a letter and its accent, three bytes
+    const QString house = QStringLiteral("\U0001F3E0");       // four bytes, two UTF-16 units
+    const struct {
+        const char* name;
+        QString company;
+        QString kept;
+    } cases[] = {
+        {"220 letters, kept whole", QString(220, QLatin1Char('A')), QString(220, QLatin1Char('A'))},
+        {"252 letters", QString(252, QLatin1Char('A')), QString(220, QLatin1Char('A'))},
+        {"323 letters", QString(323, QLatin1Char('B')), QString(220, QLatin1Char('B'))},
+        {"300 characters that fit once their spaces go", QStringLiteral("Ab ").repeated(100), QStringLiteral("Ab").repeated(100)},
+        {"two-byte letters", e.repeated(200), e.repeated(110)},
+        {"letters with their accents", accented.repeated(100), accented.repeated(73)},
+        {"four-byte characters", house.repeated(100), house.repeated(55)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString proposed = ProposedArchiveName(c.company, when);
+        EXPECT_EQ(proposed, c.kept + stamp);
+        EXPECT_LE(BackupArchivePath(proposed).toUtf8().size(), LongestArchiveFileName());
+    }
+}
+
 TEST_F(BackupTest, SaveDefaultKeepsOneRowEachAndThePasswordOnlyInTheSecretStore)
 {
     auto w = window();

@@ -141,6 +141,11 @@ double radiantHeatBelow(const JobRows& rows, qint32 node)
 
 }  // namespace
 
+double AddToPrintedArea(double printed, double roomArea)
+{
+    return RoundHalfEven(printed + roomArea, 0);
+}
+
 void SumConditionedAreaVolume(AppContext& ctx, const QString& systemKey, ConditionedAreaVolume& sums)
 {
     for (const Space& space : roomsAndZonesUnder(ctx, NodeNumber(systemKey))) {

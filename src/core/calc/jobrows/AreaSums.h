@@ -24,6 +24,12 @@ struct ConditionedAreaVolume {
 // Adds the rooms directly under the system and those of its zones to the sums passed.
 void SumConditionedAreaVolume(store::AppContext& ctx, const QString& systemKey, ConditionedAreaVolume& sums);
 
+// The heated or cooled area a summary prints, whole ft2: the sum so far with one more room's
+// floor area (ft2, its width times its length) added, rounded after each addition with halves
+// to the even neighbour, so that a job's rooms, taken in stored order, give the System
+// Summary's figure wherever it is printed.
+double AddToPrintedArea(double printed, double roomArea);
+
 // Floor area (ft2) of the heated (or, with heated false, the cooled) rooms on one floor level.
 // With wholeSystem the area starts at 0 and covers the rooms of the item's system; otherwise
 // the rooms below the item itself are added to it.
