@@ -368,6 +368,48 @@ private slots:
         QVERIFY(m_data->ui.shown.size() <= 3);
     }
 
+    // The system's last conditioned room made unconditioned leaves its duct runs nothing to be
+    // worked out on: the designer hears it once for that choice, and once again for the click
+    // that opens the duct item while the room is still open, not once for each roll-up or
+    // notice the command runs.
+    void aSystemWithoutFloorAreaIsToldOncePerCommand()
+    {
+        const std::unique_ptr<ombrelta::gui::MainWindow> window = startMainWindow();
+        QVERIFY(window);
+        ombrelta::gui::MainWindow& main = *window;
+        const auto press = [&](const QString& key) { pressItem(main, key); };
+        press(QStringLiteral("n0"));
+        ctx().DbLoadData.exec(QStringLiteral(
+            "UPDATE Nodes SET unsaved = 0, Type = 'Conditioned Area', Length = 40, Width = 30, Height = 9, Direction = 1 "
+            "WHERE job = 'working' AND Node = 5"));
+        press(QStringLiteral("n4"));
+        pickPath(qobject_cast<DrillDownPicker*>(main.activeEditor()->findChild<QWidget*>(ArrayName(QStringLiteral("DuctDD"), 1))), kAttic);
+        press(QStringLiteral("n5"));
+        QCOMPARE(main.activeEditor()->objectName(), QStringLiteral("frmRoom"));
+
+        const auto toldSince = [&](std::size_t from) {
+            int told = 0;
+            for (std::size_t i = from; i < m_data->ui.shown.size(); ++i) {
+                if (m_data->ui.shown[i].text.contains(QStringLiteral("the duct runs SA1 have no duct loss or gain")))
+                    ++told;
+            }
+            return told;
+        };
+        std::size_t before = m_data->ui.shown.size();
+        auto* setup = main.activeEditor()->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        QVERIFY(setup);
+        setup->setCurrentIndex(setup->findText(QStringLiteral("Unconditioned Area")));
+        emit setup->textActivated(setup->currentText());
+        QCOMPARE(ctx().DbLoadData.scalar(QStringLiteral("SELECT Type FROM Nodes WHERE job = 'working' AND Node = 5")).toString(),
+                 QStringLiteral("Unconditioned Area"));
+        QCOMPARE(toldSince(before), 1);
+
+        before = m_data->ui.shown.size();
+        press(QStringLiteral("n4"));
+        QCOMPARE(main.activeEditor()->objectName(), QStringLiteral("frmInfVentDuct"));
+        QCOMPARE(toldSince(before), 1);
+    }
+
     // Opened after a report, the duct item shows at once every run's loads, those the report's
     // roll-up applied the factors to, and the duct loads the system's totals hold; the current
     // item boxes add them up.

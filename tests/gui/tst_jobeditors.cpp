@@ -365,13 +365,16 @@ private slots:
         control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
         auto* rating = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 4));
         QVERIFY(rating->isEnabled());
-        rating->editor()->selectAll();
-        QTest::keyClicks(rating->editor(), QStringLiteral("0.25"));
-        QTest::keyClick(rating->editor(), Qt::Key_Return);
+        // The 500 W offered, shown in the unit chosen, then the motor's own rating typed.
         auto* units = control<QComboBox>(QStringLiteral("Combo2"));
         units->setCurrentIndex(1);
         emit units->textActivated(units->currentText());
         QCOMPARE(units->currentText(), QStringLiteral("Kilowatts"));
+        QCOMPARE(rating->text(), QStringLiteral("0.5"));
+        QCOMPARE(box(1), QStringLiteral("1707"));
+        rating->editor()->selectAll();
+        QTest::keyClicks(rating->editor(), QStringLiteral("0.25"));
+        QTest::keyClick(rating->editor(), Qt::Key_Return);
         QCOMPARE(box(1), QStringLiteral("853"));
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 853.0);
         // Back to the 500 W allowance and opened again: the motor given stays in its boxes.
@@ -384,17 +387,17 @@ private slots:
         QCOMPARE(box(1), QStringLiteral("1707"));
 
         // A unit is chosen, never half typed: a letter on the list chooses the unit it begins,
-        // and the rating given stays.
+        // and the motor given stays, its rating shown in that unit.
         control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
         QVERIFY(!units->isEditable());
         units->setFocus();
         QTest::keyClicks(units, QStringLiteral("H"));
         QCOMPARE(units->currentText(), QStringLiteral("HP"));
-        QCOMPARE(rating->text(), QStringLiteral("0.25"));
-        QCOMPARE(box(1), QStringLiteral("900"));
+        QCOMPARE(rating->text(), QStringLiteral("0.237013888888889"));
+        QCOMPARE(box(1), QStringLiteral("853"));
         QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QStringLiteral("HP"));
-        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowersize")).toDouble(), 0.25);
-        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 900.0);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("blowersize")).toDouble(), 0.237013888888889);
+        QCOMPARE(rowValue(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 853.0);
 
         QString printed;
         ombrelta::gui::SetGridPrinter([&](const ombrelta::gui::GridPrintJob& job) { printed = job.documentName; });
@@ -415,15 +418,15 @@ private slots:
         const auto units = [this] { return control<QComboBox>(QStringLiteral("Combo2")); };
         const auto rateMotor = [&](const QString& rating, const QString& unit) {
             control<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 2))->click();
+            QComboBox* list = units();
+            list->setFocus();
+            QTest::keyClicks(list, unit.left(1));
+            QCOMPARE(list->currentText(), unit);
             QLineEdit* box = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 4))->editor();
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, rating);
             QTest::keyClick(box, Qt::Key_Return);
-            QComboBox* list = units();
-            list->setFocus();
-            QTest::keyClicks(list, unit.left(1));
-            QCOMPARE(list->currentText(), unit);
         };
         open(QStringLiteral("n1"));
         rateMotor(QStringLiteral("0.25"), QStringLiteral("Kilowatts"));

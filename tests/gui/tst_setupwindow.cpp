@@ -177,10 +177,21 @@ private slots:
         QCOMPARE(ui().shown.back().text, QStringLiteral("Defaults Saved."));
         QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT blowerheat FROM defaults")).toDouble(), 6826.0);
 
+        // Another unit chosen shows the same motor in it: 2 kW is 2000 W, and the blower heat
+        // saved stays.
+        auto* units = find<QComboBox>(QStringLiteral("Combo2"));
+        units->setCurrentIndex(0);
+        emit units->textActivated(units->currentText());
+        QCOMPARE(box("cD1", 4)->text(), QStringLiteral("2000"));
+        QCOMPARE(units->currentText(), QStringLiteral("Watts"));
+        QTest::mouseClick(find<QPushButton>(ArrayName(QStringLiteral("vaBtn1"), 10)), Qt::LeftButton);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT blowersize FROM defaults")).toDouble(), 2000.0);
+        QCOMPARE(ctx().DbSettings.scalar(QStringLiteral("SELECT blowerheat FROM defaults")).toDouble(), 6826.0);
+
         // The first option disables the rating and keeps it in view.
         tick(find<QRadioButton>(ArrayName(QStringLiteral("optBlower"), 0)));
         QVERIFY(!box("cD1", 4)->isEnabled());
-        QCOMPARE(box("cD1", 4)->text(), QStringLiteral("2"));
+        QCOMPARE(box("cD1", 4)->text(), QStringLiteral("2000"));
     }
 
     // Without motor data the disabled rating box loads empty, its unit in Watts.

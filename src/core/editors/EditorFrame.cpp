@@ -11,6 +11,7 @@
 #include "job/ItemTree.h"
 #include "job/NodeIds.h"
 #include "store/Schema.h"
+#include "job/TreeCommand.h"
 #include "job/TreeQueries.h"
 
 namespace ombrelta::editors {
@@ -369,6 +370,7 @@ void EditorFrame::nameLeftEmpty()
 void EditorFrame::cmbName_LostFocus()
 {
     nameLeftEmpty();
+    trap(m_ctx, m_windowName, QStringLiteral("cmbName_LostFocus()"), [&] { placeItem(); });
     checkJob(m_txtID);
 }
 
@@ -405,11 +407,22 @@ void EditorFrame::SaveNode()
         return;
     if (!savesTrapped()) {
         saveItem();
+        placeItem();
         checkJob(m_ctx.RemovingFlag ? QString() : m_txtID);
         return;
     }
-    if (trap(m_ctx, m_windowName, QStringLiteral("SaveNode()"), [&] { saveItem(); }))
+    if (trap(m_ctx, m_windowName, QStringLiteral("SaveNode()"), [&] {
+            saveItem();
+            placeItem();
+        }))
         checkJob(m_ctx.RemovingFlag ? QString() : m_txtID);
+}
+
+void EditorFrame::placeItem()
+{
+    // Only once the name is given: the item does not jump about the tree while it is typed.
+    if (m_ctx.jobTree().contains(m_txtID))
+        placeRenamed(m_ctx.jobTree(), m_txtID);
 }
 
 void EditorFrame::PopNames()

@@ -304,6 +304,8 @@ private:
     void loadRow(const QString& key);
     // Writes the name shown into the item's row when it differs from the stored one.
     void storeName();
+    // The item to its place by its caption where its siblings stand by caption.
+    void placeItem();
 
     QString m_txtID = QStringLiteral("Text1");
     QString m_name;

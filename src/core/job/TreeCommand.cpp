@@ -121,11 +121,14 @@ bool hasChildTagged(const ItemTree& tree, const QString& key, const QString& tag
     return false;
 }
 
-void sortSystemChildren(ItemTree& tree, const QString& systemKey)
+namespace {
+
+// The system's children by caption, its infiltration, ventilation and duct items last. The
+// infiltration item is looked for from the first child, the ventilation item after it and the
+// duct item after that; without all three in that order nothing is sorted, and unless
+// `renamed`, a duct item that is already last means nothing was added since the last sort.
+void orderSystemChildren(ItemTree& tree, const QString& systemKey, bool renamed)
 {
-    // The infiltration item is looked for from the first child, the ventilation item after
-    // it and the duct item after that; without all three in that order nothing is sorted,
-    // and a duct item that is already last means nothing was added since the last sort.
     const QStringList children = tree.childKeys(systemKey);
     const QStringList tags{QStringLiteral("inf"), QStringLiteral("vent"), QStringLiteral("duct")};
     QStringList last;
@@ -133,7 +136,8 @@ void sortSystemChildren(ItemTree& tree, const QString& systemKey)
     for (const QString& tag : tags) {
         while (at < children.size() && tree.item(children[at]).tag != tag)
             ++at;
-        if (at >= children.size() - 1)
+        const bool duct = tag == QLatin1String("duct");
+        if (at >= children.size() || (at == children.size() - 1 && !(renamed && duct)))
             return;
         last << children[at++];
     }
@@ -149,6 +153,13 @@ void sortSystemChildren(ItemTree& tree, const QString& systemKey)
     tree.setSorted(systemKey, false);
 }
 
+}  // namespace
+
+void sortSystemChildren(ItemTree& tree, const QString& systemKey)
+{
+    orderSystemChildren(tree, systemKey, false);
+}
+
 void sortChildrenOnce(ItemTree& tree, const QString& key)
 {
     tree.setSorted(key, true);
@@ -160,6 +171,17 @@ void sortOpeningsOf(ItemTree& tree, const QString& key)
     const QString tag = tree.item(key).tag;
     if (tag == QLatin1String("wall") || tag == QLatin1String("ceiling"))
         sortChildrenOnce(tree, key);
+}
+
+void placeRenamed(ItemTree& tree, const QString& key)
+{
+    const QString parent = tree.parentKey(key);
+    if (parent.isEmpty())
+        return;
+    if (tree.item(parent).tag == QLatin1String("system"))
+        orderSystemChildren(tree, parent, true);
+    else
+        sortOpeningsOf(tree, parent);
 }
 
 int itemNumber(const QString& keyOrNumber)

@@ -92,6 +92,10 @@ void sortChildrenOnce(ItemTree& tree, const QString& key);
 // A wall's or a ceiling's windows, doors and skylights in caption order, wherever they came
 // from (added, moved, copied or read back as the job opens); other items are left as they are.
 void sortOpeningsOf(ItemTree& tree, const QString& key);
+// A renamed item to the place its new caption gives it where its siblings stand by caption (a
+// system's zones and rooms, a wall's or a ceiling's openings), where adding it and opening the
+// job again put it; elsewhere it stays where it was made or moved to.
+void placeRenamed(ItemTree& tree, const QString& key);
 
 // The item number of a key or bare number; RuntimeError when it is not one.
 int itemNumber(const QString& keyOrNumber);

@@ -83,6 +83,12 @@ void ApplyBlowerOption(DefaultsControls& c, int index)
     }
 }
 
+void ApplyMotorUnits(DefaultsControls& c, const QString& units)
+{
+    c.motorRating = editors::job::ConvertedMotorRating(c.motorRating, c.motorUnits, units);
+    c.motorUnits = units;
+}
+
 void ApplyShrCheck(DefaultsControls& c, bool checked)
 {
     c.shrCooling = checked;

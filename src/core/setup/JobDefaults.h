@@ -59,6 +59,9 @@ double DefaultsBlowerHeat(int mode, double rating, const QString& units);
 // the one stored, and 500 Watts where neither holds one; the others disable it and leave its
 // texts.
 void ApplyBlowerOption(DefaultsControls& c, int index);
+// Another unit chosen for the motor rating: the rating shows the same motor in it, so new
+// systems get the blower heat they had.
+void ApplyMotorUnits(DefaultsControls& c, const QString& units);
 // "Cooling CTD Calculated Based on SHR:" set or cleared: checked disables the cooling supply
 // box showing 0, clear enables it showing 55.
 void ApplyShrCheck(DefaultsControls& c, bool checked);

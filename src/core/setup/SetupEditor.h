@@ -34,6 +34,7 @@ public:
 
     DefaultsControls defaults;
     void optBlower_Click(int index) { ApplyBlowerOption(defaults, index); }
+    void Combo2_Change(const QString& text) { ApplyMotorUnits(defaults, text); }
     void Check1_Click(bool checked) { ApplyShrCheck(defaults, checked); }
     // fpShade committed: false when refused (told).
     bool fpShade_Change(const QString& text) { return TakeShadeAmount(m_ctx, defaults, text); }

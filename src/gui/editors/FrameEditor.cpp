@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/calc/common/Notices.h"
 #include "shell/NumericBox.h"
 #include "shell/OmbrCheck.h"
 #include "store/ErrorLog.h"
@@ -77,6 +78,8 @@ void FrameEditor::forward(const QString& procedure, const std::function<void()>&
 void RunEditorHandler(store::AppContext& ctx, const QString& form, const QString& procedure,
                       const std::function<void()>& handler)
 {
+    // Every roll-up the handler runs tells what it finds about the building once, at its end.
+    const calc::rollup::CommandInformation command(ctx);
     try {
         store::trap(ctx, form, procedure, handler);
     } catch (const store::RuntimeError& e) {

@@ -772,6 +772,14 @@ QWidget* SetupWindow::buildSystemDefaultsTab()
     m_motorUnits = new QComboBox(blower);
     m_motorUnits->setObjectName(QStringLiteral("Combo2"));
     m_motorUnits->addItems({QStringLiteral("Watts"), QStringLiteral("Kilowatts"), QStringLiteral("HP")});
+    connect(m_motorUnits, &QComboBox::textActivated, this, [this](const QString& text) {
+        // The controls still hold the unit the rating was given in.
+        const QString given = m_core.defaults.motorUnits;
+        readDefaults();
+        m_core.defaults.motorUnits = given;
+        run(QStringLiteral("Combo2_Click()"), [&] { m_core.Combo2_Change(text); });
+        showDefaults();
+    });
     blowerLayout->addWidget(m_motorLabel, 3, 1);
     blowerLayout->addWidget(m_motor, 3, 2);
     blowerLayout->addWidget(m_motorUnits, 3, 3);

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 
 #include "calc/elements/CompareWindow.h"
+#include "core/calc/common/Notices.h"
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/job/CustomerEditor.h"
 #include "setup/SetupWindow.h"
@@ -438,6 +439,9 @@ void MainWindow::NodeClick(const QString& key)
     if (store::CheckRequiredEntry(m_ctx))
         return;
     BusyPointer busy(m_ctx.ui());
+    // The editor left and the one opened are one command: what their roll-ups find about the
+    // building is told once.
+    const calc::rollup::CommandInformation command(m_ctx);
     // What an editor writes only because it was looked at is no change of the job: what it
     // fills in as it opens, and what it writes as it is left when nobody used it meanwhile.
     const auto open = [&] {

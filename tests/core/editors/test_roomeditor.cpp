@@ -146,6 +146,7 @@ TEST_F(RoomFixture, HiddenQuantitiesCountOnlyForCooledRooms)
         open();
         EXPECT_EQ(sens(), sensible);
         EXPECT_EQ(lat(), latent);
+        ASSERT_FALSE(ui.currentLoads.empty());
         EXPECT_EQ(ui.currentLoads.back().sens, sensible);
         EXPECT_EQ(in().grids[0].rowCount(), 1);
     }

@@ -98,7 +98,10 @@ TEST_F(SystemFixture, BlowerHeatOfEachMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
+        // The unit chosen, the rating typed in it, and the unit chosen once more, which
+        // changes nothing.
         editor->optBlower_Click(c.mode);
+        editor->Combo2_Change(QString::fromLatin1(c.units));
         editor->cD1_Change(4, QString::fromLatin1(c.rating));
         editor->Combo2_Change(QString::fromLatin1(c.units));
         EXPECT_DOUBLE_EQ(value(QStringLiteral("n1"), QStringLiteral("blowerheat")).toDouble(), c.blowerheat);
@@ -110,6 +113,35 @@ TEST_F(SystemFixture, BlowerHeatOfEachMode)
     }
 }
 
+// Another unit shows the same motor: the rating is converted, so the blower heat, the system's
+// sensible cooling and the row's motor stay what they were; a unit off the list still falls
+// back to 500 W.
+TEST_F(SystemFixture, AUnitSwitchConvertsTheRatingShown)
+{
+    open();
+    editor->optBlower_Click(2);
+    editor->Combo2_Change(QStringLiteral("Watts"));
+    editor->cD1_Change(4, QStringLiteral("500"));
+    const struct {
+        const char* units;
+        const char* shown;
+    } steps[] = {{"Kilowatts", "0.5"}, {"HP", "0.474027777777778"}, {"Watts", "500"}, {"HP", "0.474027777777778"},
+                 {"Kilowatts", "0.5"}, {"Watts", "500"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.units);
+        editor->Combo2_Change(QString::fromLatin1(step.units));
+        EXPECT_EQ(in().rating, QString::fromLatin1(step.shown));
+        EXPECT_EQ(in().units, QString::fromLatin1(step.units));
+        EXPECT_NEAR(value(QStringLiteral("n1"), QStringLiteral("blowerheat")).toDouble(), 1706.5, 1e-9);
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("CoolLoadSens")).toDouble(), 1707);
+        EXPECT_EQ(lastSens(), 1707);
+        EXPECT_EQ(value(QStringLiteral("n1"), QStringLiteral("blowerunits")).toString(), QString::fromLatin1(step.units));
+    }
+    editor->Combo2_Change(QStringLiteral("watts"));
+    EXPECT_EQ(in().rating, QStringLiteral("500"));
+    EXPECT_EQ(in().units, QStringLiteral("Watts"));
+}
+
 // With the motor data known, an emptied Motor Rating is no motor of 0 W: it is refused naming
 // the box, and the rating, the blower heat and the loads stay those of the 0.25 kW given; a
 // negative one likewise.
@@ -117,8 +149,8 @@ TEST_F(SystemFixture, AnEmptiedOrNegativeMotorRatingIsRefused)
 {
     open();
     editor->optBlower_Click(2);
-    editor->cD1_Change(4, QStringLiteral("0.25"));
     editor->Combo2_Change(QStringLiteral("Kilowatts"));
+    editor->cD1_Change(4, QStringLiteral("0.25"));
     for (const char* typed : {"", "  ", "-1"}) {
         SCOPED_TRACE(typed);
         ui.shown.clear();

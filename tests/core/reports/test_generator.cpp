@@ -2,6 +2,9 @@
 
 #include "calc/elements/ElementLoadServices.h"
 #include "editors/job/CustomerEditor.h"
+#include "editors/job/RoomEditor.h"
+#include "editors/job/ZoneEditor.h"
+#include "editors/openings/WindowEditor.h"
 #include "reports/Generator.h"
 #include "setup/CompanyData.h"
 #include "job/ItemTree.h"
@@ -249,6 +252,113 @@ TEST_F(GeneratorFixture, EveryReportListsItemsInTheTreesOrder)
                 expected.removeIf([](const QString& caption) { return caption.startsWith(QLatin1String("Floor")); });
             EXPECT_EQ(trimmed(rows), expected);
         }
+    }
+}
+
+namespace {
+
+struct RenameFixture : ReportFixture {
+    ombrelta::calc::elements::ElementLoadServices services{ctx};
+
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        services.LoadTables();
+        ctx.setLoadServices(&services);
+    }
+};
+
+}  // namespace
+
+// A zone or an opening renamed in its editor takes the place its new name gives it at once,
+// where adding it and opening the job again put it: the tree, the generator's lists and the
+// sheets show one order before and after the job is opened again. A zone's room renamed keeps
+// the place it was made in.
+TEST_F(RenameFixture, ARenamedItemTakesItsPlaceAtOnce)
+{
+    addNodes(R"(
+        Node; Parent; Tag;    Name;       Type;             Length; Width; Height; Direction
+        0;    \N;     load;   2. Ombrelta; \N;              \N;     \N;    \N;     \N
+        1;    0;      system; AHU-1;      \N;              \N;     \N;    \N;     \N
+        2;    1;      inf;    Infiltration; \N;            \N;     \N;    \N;     \N
+        3;    1;      vent;   Ventilation; \N;             \N;     \N;    \N;     \N
+        4;    1;      duct;   Duct Load;  \N;              \N;     \N;    \N;     \N
+        5;    1;      zone;   Zone 1;     \N;              \N;     \N;    \N;     \N
+        6;    5;      room;   Office;     Conditioned Area; 20;     10;    8;      1
+        7;    5;      room;   Lab;        Conditioned Area; 20;     10;    8;      1
+        8;    1;      zone;   Zone;       \N;              \N;     \N;    \N;     \N
+        9;    8;      room;   Hall;       Conditioned Area; 20;     10;    8;      1
+        10;   6;      wall;   North;      \N;              20;     \N;    8;      0
+        11;   10;     window; Window 1;   \N;              \N;     3;     4;      \N
+        12;   10;     window; Window;     \N;              \N;     3;     4;      \N
+    )");
+    ombrelta::store::ItemTree& tree = ctx.jobTree();
+    tree.add(QString(), ombrelta::store::TreeItem{QStringLiteral("custinfo"), QStringLiteral("1. Customer Information")});
+    tree.add(QString(), ombrelta::store::TreeItem{QStringLiteral("setup"), QStringLiteral("Setup")});
+    ASSERT_TRUE(ombrelta::store::LoadJob(ctx, QStringLiteral("working")));
+    const auto captions = [&](const char* key) {
+        QStringList out;
+        for (const QString& child : tree.childKeys(QString::fromLatin1(key)))
+            out << tree.item(child).caption;
+        return out;
+    };
+    ASSERT_EQ(captions("n1"), (QStringList{QStringLiteral("Zone"), QStringLiteral("Zone 1"), QStringLiteral("Infiltration"),
+                                           QStringLiteral("Ventilation"), QStringLiteral("Duct Load")}));
+    ASSERT_EQ(captions("n10"), (QStringList{QStringLiteral("Window"), QStringLiteral("Window 1")}));
+
+    // What the reports show of the order: the generator's lists, the zone pages stacked from
+    // them, and the rows of the office's breakdown.
+    const auto reportOrder = [&] {
+        ReportChoices c = ListReportItems(ctx);
+        QStringList out = entryTexts(c.lstzones) + entryTexts(c.lstrooms);
+        SetAllKinds(c, false);
+        c.box(kZoneSummary)->checked = true;
+        for (const StackEntry& e : BuildStack(c))
+            out << QString::number(e.node);
+        auto run = newRun();
+        for (const QStringList& row : rowCaptions(arBreakDowns(*run, QStringLiteral("6")))) {
+            if (row.size() > 1)
+                out << row.front().trimmed();
+        }
+        return out;
+    };
+    const struct {
+        const char* key;
+        bool zone;
+        const char* name;
+        const char* parent;
+        std::vector<const char*> order;
+    } renames[] = {
+        {"n8", true, "Zone 2", "n1", {"Zone 1", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
+        {"n12", false, "Window 2", "n10", {"Window 1", "Window 2"}},
+        {"n5", true, "A Zone", "n1", {"A Zone", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
+        {"n11", false, "Window 3", "n10", {"Window 2", "Window 3"}},
+        // a zone's rooms stand as they were made, whatever their names
+        {"n6", false, "Zebra Room", "n5", {"Zebra Room", "Lab"}},
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.name);
+        QStringList expected;
+        for (const char* caption : r.order)
+            expected << QString::fromLatin1(caption);
+        std::unique_ptr<ombrelta::editors::EditorFrame> editor;
+        if (QString::fromLatin1(r.key) == QLatin1String("n6"))
+            editor = std::make_unique<ombrelta::editors::job::RoomEditor>(ctx);
+        else if (r.zone)
+            editor = std::make_unique<ombrelta::editors::job::ZoneEditor>(ctx);
+        else
+            editor = std::make_unique<ombrelta::editors::openings::WindowEditor>(ctx);
+        editor->LoadNode(QString::fromLatin1(r.key));
+        editor->cmbName_Change(QString::fromLatin1(r.name));
+        editor->cmbName_LostFocus();
+        EXPECT_EQ(captions(r.parent), expected);
+        const QStringList reported = reportOrder();
+        editor->SaveNode();
+        EXPECT_EQ(captions(r.parent), expected);
+        editor.reset();
+        ASSERT_TRUE(ombrelta::store::LoadJob(ctx, QStringLiteral("working")));
+        EXPECT_EQ(captions(r.parent), expected);
+        EXPECT_EQ(reportOrder(), reported);
     }
 }
 

@@ -40,6 +40,37 @@ TEST(DefaultsMapping, DesignHourBothWays)
     EXPECT_FALSE(DesignTimeValue(-1).has_value());
 }
 
+// Another unit chosen for the defaults' motor shows the same motor in it: new systems get the
+// blower heat they had. An empty box stays empty.
+TEST(DefaultsMapping, AUnitSwitchConvertsTheMotorRating)
+{
+    const struct {
+        const char* rating;
+        const char* from;
+        const char* to;
+        const char* shown;
+    } cases[] = {{"500", "Watts", "Kilowatts", "0.5"},
+                 {"2", "Kilowatts", "Watts", "2000"},
+                 {"1", "HP", "Watts", "1054.79050688544"},
+                 {"0.25", "Kilowatts", "HP", "0.237013888888889"},
+                 {"", "Watts", "HP", ""},
+                 // a unit the row holds off the list: nothing to convert from, no heat to keep
+                 {"750", "watts", "HP", "750"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rating << " " << c.from << " to " << c.to);
+        DefaultsControls controls;
+        controls.blower = 2;
+        controls.motorRating = QString::fromLatin1(c.rating);
+        controls.motorUnits = QString::fromLatin1(c.from);
+        const double before = valueOf(ControlsToDefaults(controls), "blowerheat").toDouble();
+        ApplyMotorUnits(controls, QString::fromLatin1(c.to));
+        EXPECT_EQ(controls.motorRating, QString::fromLatin1(c.shown));
+        EXPECT_EQ(controls.motorUnits, QString::fromLatin1(c.to));
+        if (QString::fromLatin1(c.from) != QLatin1String("watts"))
+            EXPECT_NEAR(valueOf(ControlsToDefaults(controls), "blowerheat").toDouble(), before, 1e-9);
+    }
+}
+
 // The rating counts in the third mode only, yet every mode stores a motor: the one of the box,
 // else the one the row held, so that leaving the third mode loses no motor.
 TEST(DefaultsMapping, BlowerFieldsByOptionAndUnit)

@@ -1,11 +1,30 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
 #include "store/AppContext.h"
 
 namespace ombrelta::calc::rollup {
+
+// One command of the user's (an editor's change, a click in the job tree): what the
+// calculations it runs find about the building is told once, in one information box, when the
+// command ends, however many roll-ups and editor loads it runs. A command started inside
+// another joins it.
+class CommandInformation {
+public:
+    explicit CommandInformation(store::AppContext& ctx);
+    ~CommandInformation();
+    CommandInformation(const CommandInformation&) = delete;
+    CommandInformation& operator=(const CommandInformation&) = delete;
+
+private:
+    store::AppContext& m_ctx;
+    QStringList m_information;
+    bool m_outermost;
+};
 
 // One calculation run, such as a roll-up of every system: reference rows it could not find are
 // gathered while it runs and told once, through the error log, when the outermost run ends;
@@ -23,7 +42,8 @@ private:
     QString m_form;
     QString m_procedure;
     QStringList m_notices;
-    QStringList m_information;
+    // Told before the notices are logged.
+    std::optional<CommandInformation> m_information;
     bool m_outermost;
 };
 

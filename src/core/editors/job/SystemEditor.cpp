@@ -416,6 +416,8 @@ void SystemEditor::cD1_Change(int index, const QString& text)
 
 void SystemEditor::Combo2_Change(const QString& text)
 {
+    // The motor stays the one given: its rating is shown in the unit chosen.
+    m_in.shown.rating = ConvertedMotorRating(m_in.shown.rating, m_in.shown.units, text);
     m_in.shown.units = text;
     UpdateSysTotals();
 }

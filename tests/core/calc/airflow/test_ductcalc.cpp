@@ -70,6 +70,8 @@ TEST(DuctKeys, FloorAreaBasisAndBin)
         // the upper floors' heated areas together against their cooled areas together
         {{0, 0, 800, 800}, {0, 0, 1500, 0}, 1200, "3000"},
         {{0, 0, 0, 1500}, {0, 0, 1000, 0}, 1125, "3000"},
+        // a third floor cooled and never heated counts for cooling as a heated one does
+        {{0, 0, 0, 0}, {0, 0, 0, 2400}, 1800, "3000"},
         // a third floor above a basement alone still takes the two-storey rule
         {{1000, 0, 0, 3000}, {1000, 0, 0, 3000}, 2250, "3000"},
     };

@@ -400,6 +400,7 @@ TEST_F(DuctJobFixture, RunsThatCannotBeSizedForWantOfFloorAreaAreTold)
         {"second floor", 2, "Conditioned Area", 60, false},
         {"third floor", 3, "Conditioned Area", 60, false},
         {"third floor, heated only", 3, "Heated, not Cooled Area", 60, false},
+        {"third floor, cooled only", 3, "Cooled, not Heated Area", 60, false},
         {"unconditioned", 3, "Unconditioned Area", 60, true},
         {"without dimensions", 1, "Conditioned Area", 0, true},
     };
