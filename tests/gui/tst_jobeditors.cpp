@@ -809,6 +809,22 @@ private slots:
                  QTest::keyClick(occupants, Qt::Key_F4);
              },
              occupants, "Quantity cannot be negative"},
+            // The calculator over the cells is a box of its own, hidden, that refuses a result
+            // too large for any box.
+            {"a Quantity too large for the calculator",
+             [&] {
+                 occupants->setCurrentCell(0, 1);
+                 QTimer::singleShot(0, m_window.get(), [] {
+                     auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                     QVERIFY(popup);
+                     QTest::keyClick(popup, Qt::Key_Delete);
+                     for (int digit = 0; digit < 10; ++digit)
+                         QTest::keyClick(popup, Qt::Key_9);
+                     QTest::keyClick(popup, Qt::Key_Return);
+                 });
+                 QTest::keyClick(occupants, Qt::Key_F4);
+             },
+             occupants, "is larger than this box takes"},
             {"a box ended by Enter", [&] { typeInBox("abc", Qt::Key_Return); }, length, "\u201Cabc\u201D is not a number"},
             {"a box left by Tab", [&] { typeInBox("abc", Qt::Key_Tab); }, length, "\u201Cabc\u201D is not a number"},
         };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -74,21 +73,15 @@ MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons bu
 
 QWidget* MessageBoxUi::keyboardHome()
 {
-    // A hidden box (the calculator of a grid's cells) leaves the keyboard where it is.
-    QWidget* judged = JudgedEntry::input();
-    QWidget* home = judged && judged->isVisible() ? judged : QApplication::focusWidget();
-    for (QWidget* w = home; w; w = w->parentWidget()) {
-        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view != home && view->viewport()->isAncestorOf(home))
-            return view;
-        if (w->isWindow())
-            break;
-    }
-    return home;
+    // A box a cell is typed in hands the keyboard to its grid as it closes, once it has it back.
+    return JudgedEntry::input() ? JudgedEntry::input() : QApplication::focusWidget();
 }
 
 void MessageBoxUi::giveKeyboardBack(QWidget* home)
 {
-    if (!home || !home->isVisible() || !home->isEnabled())
+    // A hidden box (the calculator of a grid's cells) given the keyboard would leave the window
+    // none to give back: the keyboard stays where it is.
+    if (!home || !home->isVisible())
         return;
     home->activateWindow();
     home->setFocus(Qt::OtherFocusReason);

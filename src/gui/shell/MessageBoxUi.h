@@ -50,7 +50,7 @@ public:
 private:
     store::MsgAnswer show(const QString& text, store::MsgIcon icon, store::MsgButtons buttons, const QString& title);
     // Where the keyboard goes once a box is answered: the input being judged, else the control
-    // that had it; a grid for the box its cell was typed in, which closes meanwhile.
+    // that had it.
     static QWidget* keyboardHome();
     static void giveKeyboardBack(QWidget* home);
 
