@@ -783,6 +783,19 @@ private slots:
             QTest::keyClicks(box, QString::fromLatin1(typed));
             QTest::keyClick(box, Qt::Key_Return);
         };
+        // F4 on the first Quantity, the keys into its cleared calculator, and OK.
+        const auto calculateInCell = [&](const QList<Qt::Key>& keys) {
+            occupants->setCurrentCell(0, 1);
+            QTimer::singleShot(0, m_window.get(), [keys] {
+                auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                QTest::keyClick(popup, Qt::Key_Delete);
+                for (const Qt::Key key : keys)
+                    QTest::keyClick(popup, key);
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            QTest::keyClick(occupants, Qt::Key_F4);
+        };
         const auto typeInBox = [&](const char* typed, Qt::Key end) {
             length->editor()->setFocus();
             length->editor()->selectAll();
@@ -797,34 +810,12 @@ private slots:
         } cases[] = {
             {"a Quantity typed", [&] { typeInCell(1, "1e2"); }, occupants, "Quantity: \u201C1e2\u201D is not a number"},
             {"a Diversity typed", [&] { typeInCell(5, "1.5"); }, occupants, "Diversity: \u201C1.5\u201D is more than 1"},
-            {"a Quantity from its calculator",
-             [&] {
-                 occupants->setCurrentCell(0, 1);
-                 QTimer::singleShot(0, m_window.get(), [] {
-                     auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
-                     QVERIFY(popup);
-                     for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Minus, Qt::Key_6, Qt::Key_Return})
-                         QTest::keyClick(popup, key);
-                 });
-                 QTest::keyClick(occupants, Qt::Key_F4);
-             },
-             occupants, "Quantity cannot be negative"},
+            {"a Quantity from its calculator", [&] { calculateInCell({Qt::Key_Minus, Qt::Key_6}); }, occupants,
+             "Quantity cannot be negative"},
             // The calculator over the cells is a box of its own, hidden, that refuses a result
             // too large for any box.
-            {"a Quantity too large for the calculator",
-             [&] {
-                 occupants->setCurrentCell(0, 1);
-                 QTimer::singleShot(0, m_window.get(), [] {
-                     auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
-                     QVERIFY(popup);
-                     QTest::keyClick(popup, Qt::Key_Delete);
-                     for (int digit = 0; digit < 10; ++digit)
-                         QTest::keyClick(popup, Qt::Key_9);
-                     QTest::keyClick(popup, Qt::Key_Return);
-                 });
-                 QTest::keyClick(occupants, Qt::Key_F4);
-             },
-             occupants, "is larger than this box takes"},
+            {"a Quantity too large for the calculator", [&] { calculateInCell(QList<Qt::Key>(10, Qt::Key_9)); }, occupants,
+             "is larger than this box takes"},
             {"a box ended by Enter", [&] { typeInBox("abc", Qt::Key_Return); }, length, "\u201Cabc\u201D is not a number"},
             {"a box left by Tab", [&] { typeInBox("abc", Qt::Key_Tab); }, length, "\u201Cabc\u201D is not a number"},
         };
