@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "job/ItemTree.h"
@@ -210,6 +212,35 @@ private slots:
             views.push_back([notes] { notes->click(); });
         if (auto* rated = editor->findChild<QAbstractButton*>(QStringLiteral("chkNFRC")))
             views.push_back([rated] { rated->click(); });
+        // The picker's other page of levels (the construction's number), which it builds anew.
+        if (auto* number = editor->findChild<QAbstractButton*>(ArrayName(QStringLiteral("optMode"), 1)); number && number->isVisible())
+            views.push_back([number] { number->click(); });
+        // A box's calculator used: the item takes its result and the editor shows it anew.
+        views.push_back([this, editor] {
+            // The window is active again once the calculator closes (the window manager's part,
+            // which the offscreen platform lacks).
+            const auto activeAgain = qScopeGuard([this] { ombrelta::testing::showActive(m_window.get()); });
+            // A size first, as the length of a wall or a floor.
+            std::vector<Control> boxes = ShownControls(editor);
+            std::stable_partition(boxes.begin(), boxes.end(), [](const Control& control) {
+                auto* box = qobject_cast<ombrelta::gui::NumericBox*>(control.target);
+                return box && box->lengthunit() != ombrelta::shell::LengthUnit::None;
+            });
+            for (const Control& control : boxes) {
+                auto* box = qobject_cast<ombrelta::gui::NumericBox*>(control.target);
+                if (!box || LetterOf(control.caption).isNull() || box->buttonhide() || !box->isEnabled())
+                    continue;
+                QTest::keyClick(box->window(), Qt::Key(Qt::Key_A + (LetterOf(control.caption).unicode() - 'A')), Qt::AltModifier);
+                QTimer::singleShot(0, box, [] {
+                    auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                    QVERIFY(popup);
+                    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_7, Qt::Key_Return})
+                        QTest::keyClick(popup, key);
+                });
+                QTest::keyClick(box->editor(), Qt::Key_F4);
+                return;
+            }
+        });
         if (key == QLatin1String("n2")) {
             for (const char* item : {"n3", "n4"}) {
                 views.push_back([this, item] {
@@ -231,6 +262,8 @@ private slots:
         std::vector<std::pair<QString, QString>> unlettered;  // name, caption
         int lettered = 0;
         int reached = 0;
+        // The letter each caption showed in the view before, by its control and its reading.
+        std::map<std::pair<QWidget*, QString>, QChar> shownBefore;
         for (std::size_t at = 0; at < states.size(); ++at) {
             if (!states[at]) {
                 std::vector<std::function<void()>> tabs;
@@ -252,6 +285,16 @@ private slots:
                         letters[LetterOf(bar->tabText(tab))] = QStringLiteral("tab ") + bar->tabText(tab);
                 }
             }
+            // A letter once shown stays while its control shows.
+            std::map<std::pair<QWidget*, QString>, QChar> shownNow;
+            for (const Control& control : shown) {
+                shownNow[{control.widget, Read(control.caption)}] = LetterOf(control.caption);
+                const auto before = shownBefore.find({control.widget, Read(control.caption)});
+                QVERIFY2(before == shownBefore.end() || before->second.isNull() || before->second == LetterOf(control.caption),
+                         qPrintable(QStringLiteral("%1 \"%2\" showed Alt+%3, now \"%4\"")
+                                        .arg(control.widget->objectName(), Read(control.caption), before->second, control.caption)));
+            }
+            shownBefore = shownNow;
             for (const Control& control : shown) {
                 // The caption reads as it did: the mark of its letter shows as an underline only.
                 QVERIFY2(!Read(control.caption).contains(QLatin1Char('&')) || control.caption.contains(QStringLiteral("&&")),
@@ -271,6 +314,23 @@ private slots:
                          qPrintable(QStringLiteral("%1 \"%2\" shares Alt+%3 with %4")
                                         .arg(control.widget->objectName(), Read(control.caption), letter, letters[letter])));
                 letters[letter] = Read(control.caption);
+            }
+            // Alt with a letter nothing carries types nothing into the box that has the keyboard.
+            QChar spare;
+            for (char c = 'A'; c <= 'Z' && spare.isNull(); ++c) {
+                if (!letters.count(QLatin1Char(c)))
+                    spare = QLatin1Char(c);
+            }
+            for (const Control& control : shown) {
+                auto* box = qobject_cast<ombrelta::gui::NumericBox*>(control.target);
+                if (spare.isNull() || !box || !box->isEnabled())
+                    continue;
+                box->editor()->setFocus();
+                const QString text = box->text();
+                QTest::keyClick(box->editor(), Qt::Key(Qt::Key_A + (spare.unicode() - 'A')), Qt::AltModifier);
+                QVERIFY2(box->text() == text && !box->entryPending(),
+                         qPrintable(QStringLiteral("Alt+%1 typed into %2: \"%3\"").arg(spare, box->objectName(), box->text())));
+                break;
             }
             // Alt and the letter of a box's caption moves the keyboard into the box, wherever it was.
             for (const Control& control : shown) {

@@ -409,7 +409,7 @@ class TstEntryChecks : public QObject {
                  open(QStringLiteral("n2"));
                  enter(ArrayName(QStringLiteral("calcInput"), 5), QStringLiteral("2"));
              },
-             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "1.5", "Fireplaces must be a whole number", "2",
+             numeric(ArrayName(QStringLiteral("calcInput"), 5)), "1.5", "Fireplaces: \u201C1.5\u201D is not a whole number", "2",
              [this] { return ivdValue("Fireplaces"); },
              pane},
             {"negative room width",

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include "shell/DrillDownPicker.h"
 #include "shell/ItemEditor.h"
 #include "shell/LeftPane.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/JobTreeView.h"
 #include "shell/MainWindow.h"
@@ -744,6 +746,108 @@ private slots:
         QVERIFY(typing());
         QTest::keyClick(typing(), Qt::Key_Escape);
         QCOMPARE(occupants->item(0, 0)->text(), description);
+    }
+
+    // A refusal, answered, leaves the keyboard where the refused entry was typed, in every kind
+    // of input: a gain cell typed in (its box closes while the message shows), a cell given a
+    // result of its calculator, a numeric box ended by Enter or left by Tab. The message box
+    // takes the keyboard from the window, and the window, active again, gave it to its first
+    // control, the job tree: Down then opened the next item.
+    void aRefusalLeavesTheKeyboardWhereTheEntryWas()
+    {
+        openSizedRoom();
+        open(QStringLiteral("n5"));
+        ombrelta::gui::MessageBoxUi boxes;
+        boxes.setParentWindow(m_window.get());
+        ctx().setUi(&boxes);
+        ombrelta::store::UserInterface* boxMessages = ombrelta::gui::NumericBox::messages();
+        ombrelta::gui::NumericBox::setMessages(&boxes);
+        QStringList told;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); message && message->isVisible()) {
+                told << message->text();
+                QTest::keyClick(message, Qt::Key_Return);
+            }
+        });
+        answerer.start(10);
+        auto* occupants = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), 5));
+        QVERIFY(occupants && occupants->rowCount() > 1);
+        control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentWidget(occupants);
+        auto* length = control<ombrelta::gui::NumericBox>(ArrayName(QStringLiteral("cD1"), 5));
+        auto* tree = m_window->findChild<ombrelta::gui::JobTreeView*>();
+        QVERIFY(tree);
+        const auto typeInCell = [&](int column, const char* typed) {
+            occupants->setCurrentCell(0, column);
+            QTest::keyClick(occupants, Qt::Key_F2);
+            QLineEdit* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(box && occupants->isAncestorOf(box));
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        // F4 on the first Quantity, the keys into its cleared calculator, and OK.
+        const auto calculateInCell = [&](const QList<Qt::Key>& keys) {
+            occupants->setCurrentCell(0, 1);
+            QTimer::singleShot(0, m_window.get(), [keys] {
+                auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                QTest::keyClick(popup, Qt::Key_Delete);
+                for (const Qt::Key key : keys)
+                    QTest::keyClick(popup, key);
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            QTest::keyClick(occupants, Qt::Key_F4);
+        };
+        const auto typeInBox = [&](const char* typed, Qt::Key end) {
+            length->editor()->setFocus();
+            length->editor()->selectAll();
+            QTest::keyClicks(length->editor(), QString::fromLatin1(typed));
+            QTest::keyClick(length->editor(), end);
+        };
+        const struct {
+            const char* name;
+            std::function<void()> enter;
+            QWidget* input;
+            const char* message;
+        } cases[] = {
+            {"a Quantity typed", [&] { typeInCell(1, "1e2"); }, occupants, "Quantity: \u201C1e2\u201D is not a number"},
+            {"a Diversity typed", [&] { typeInCell(5, "1.5"); }, occupants, "Diversity: \u201C1.5\u201D is more than 1"},
+            {"a Quantity from its calculator", [&] { calculateInCell({Qt::Key_Minus, Qt::Key_6}); }, occupants,
+             "Quantity cannot be negative"},
+            // The calculator over the cells is a box of its own, hidden, that refuses a result
+            // too large for any box.
+            {"a Quantity too large for the calculator", [&] { calculateInCell(QList<Qt::Key>(10, Qt::Key_9)); }, occupants,
+             "is larger than this box takes"},
+            {"a box ended by Enter", [&] { typeInBox("abc", Qt::Key_Return); }, length, "\u201Cabc\u201D is not a number"},
+            {"a box left by Tab", [&] { typeInBox("abc", Qt::Key_Tab); }, length, "\u201Cabc\u201D is not a number"},
+        };
+        for (const auto& c : cases) {
+            told.clear();
+            const QString item = items().selectedKey();
+            c.enter();
+            QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 5000);
+            QCoreApplication::processEvents();
+            QVERIFY2(told.front().contains(QString::fromUtf8(c.message)), qPrintable(told.front()));
+            // The window is active again (the window manager's part, which the offscreen platform
+            // lacks): the keyboard is in the refused input, and Down acts there.
+            ombrelta::testing::showActive(m_window.get());
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(focus && (focus == c.input || c.input->isAncestorOf(focus)),
+                     qPrintable(QStringLiteral("%1: the keyboard is in %2")
+                                    .arg(QString::fromLatin1(c.name),
+                                         QString::fromLatin1(focus ? focus->metaObject()->className() : "nothing"))));
+            QTest::keyClick(focus, Qt::Key_Down);
+            QCOMPARE(items().selectedKey(), item);
+            QCOMPARE(front()->objectName(), QStringLiteral("frmRoom"));
+            QVERIFY(!tree->hasFocus());
+            // Each cell is one of the first row: Down goes to the second.
+            if (c.input == occupants)
+                QCOMPARE(occupants->currentRow(), 1);
+        }
+        answerer.stop();
+        ombrelta::gui::NumericBox::setMessages(boxMessages);
+        ctx().setUi(&ui());
     }
 
     // The rows of the room's gain grids are as tall as their text needs in the width the grid

@@ -9,8 +9,10 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -331,6 +333,17 @@ class TstWindowKeys : public QObject {
             showing(std::make_unique<ombrelta::gui::frmDuctEst>(ctx(), *m_ducts), look);
         } else if (name == QLatin1String("calculator")) {
             showing(std::make_unique<CalculatorPopup>(12), look);
+        } else if (name == QLatin1String("calculator command")) {
+            auto window = std::make_unique<ombrelta::gui::MainWindow>(ctx());
+            window->setProgramEnd([] {});
+            ombrelta::testing::showActive(window.get());
+            window->MDIForm_Load(nullptr);
+            ombrelta::testing::TriggerTool(*window, "mnuCalculator");
+            auto* calculator = window->findChild<CalculatorPopup*>(QStringLiteral("calc"));
+            QVERIFY(calculator && calculator->isVisible());
+            // Kept till the end of the look, as the windows that close themselves for good.
+            calculator->setAttribute(Qt::WA_DeleteOnClose, false);
+            look(*calculator);
         } else if (name == QLatin1String("progress")) {
             ombrelta::gui::ProgressDialog progress(nullptr, true);
             progress.begin(QStringLiteral("Saving job J-1..."), 10);
@@ -471,6 +484,7 @@ private slots:
         QTest::newRow("sun screens") << "sun screens" << "" << true << true;
         QTest::newRow("duct estimator") << "duct estimator" << "" << true << true;
         QTest::newRow("calculator") << "calculator" << "cmdCancel" << true << true;
+        QTest::newRow("calculator command") << "calculator command" << "cmdCancel" << true << true;
         QTest::newRow("progress") << "progress" << "its Cancel" << true << true;
         QTest::newRow("message box") << "message box" << "Cancel" << true << true;
         // Escape leaves the main window be; Enter presses the editor's and the add-item bar's
@@ -840,6 +854,41 @@ private slots:
                 QVERIFY2(pad.isEmpty(), qPrintable(pad.join(QLatin1Char(' '))));
             }
         });
+    }
+
+    // The Calculator command's window belongs to no box: it says so, and its result, the figure
+    // it shows, is copied by Ctrl+C and by its Copy button, to be pasted where it is wanted.
+    // Its OK closed it, and 15 went nowhere.
+    void theCalculatorCommandsResultIsCopied()
+    {
+        ombrelta::gui::MainWindow window(ctx());
+        window.setProgramEnd([] {});
+        ombrelta::testing::showActive(&window);
+        window.MDIForm_Load(nullptr);
+        ombrelta::testing::TriggerTool(window, "mnuCalculator");
+        auto* calculator = window.findChild<CalculatorPopup*>(QStringLiteral("calc"));
+        QVERIFY(calculator && calculator->isVisible());
+        auto* note = calculator->findChild<QLabel*>(QStringLiteral("lblNote"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("no box")) && note->text().contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(note->text()));
+        for (const Qt::Key key : {Qt::Key_5, Qt::Key_Asterisk, Qt::Key_3, Qt::Key_Equal})
+            QTest::keyClick(calculator, key);
+        QCOMPARE(calculator->findChild<QLineEdit*>(QStringLiteral("display"))->text(), QStringLiteral("15"));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(calculator, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("15"));
+        // The figure stays: Ctrl+C is no C, which clears it.
+        QCOMPARE(calculator->findChild<QLineEdit*>(QStringLiteral("display"))->text(), QStringLiteral("15"));
+        QTest::keyClick(calculator, Qt::Key_Plus);
+        QTest::keyClick(calculator, Qt::Key_2);
+        clipboard->setText(QStringLiteral("before"));
+        auto* copy = calculator->findChild<QPushButton*>(QStringLiteral("cmdCopy"));
+        QVERIFY(copy && copy->isVisible());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QStringLiteral("2"));
+        QVERIFY(calculator->isVisible());
     }
 };
 

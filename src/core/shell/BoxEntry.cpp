@@ -84,7 +84,9 @@ BoxEntry JudgeBoxEntry(const QString& typed, const BoxRules& rules)
         value = rules.unit == LengthUnit::Feet ? *inches / 12 : *inches;
         taken = FormatBoxNumber(value, rules.decimals);
     } else {
-        entry.refusal = quoted + QStringLiteral(" is not a number this box can read. Type a number such as 12.5");
+        // The example is one the box takes: a box of whole numbers would refuse 12.5 next.
+        entry.refusal = quoted + QStringLiteral(" is not a number this box can read. Type a number such as %1")
+                                     .arg(rules.decimals <= 0 ? QStringLiteral("12") : QStringLiteral("12.5"));
         if (rules.unit != LengthUnit::None)
             entry.refusal += QStringLiteral(", or a size in feet and inches such as 12'6\" or 12' 6\"");
         entry.refusal += QLatin1Char('.');

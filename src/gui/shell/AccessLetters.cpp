@@ -26,6 +26,8 @@ namespace ombrelta::gui {
 namespace {
 
 constexpr char kNoLetter[] = "ombrelta_noAccessLetter";
+// The letter a control was given and its caption as it read then: the letter first.
+constexpr char kLetterGiven[] = "ombrelta_accessLetterGiven";
 
 bool IsLetter(QChar c)
 {
@@ -72,6 +74,13 @@ struct Captioned {
             label->setText(text);
         else
             static_cast<QAbstractButton*>(control)->setText(text);
+    }
+    void remember(QChar letter) const { control->setProperty(kLetterGiven, QString(letter) + PlainCaption(text())); }
+    // The letter the caption showed while it read as it reads now; null for none.
+    QChar given() const
+    {
+        const QString given = control->property(kLetterGiven).toString();
+        return !given.isEmpty() && given.mid(1) == PlainCaption(text()) ? given[0] : QChar();
     }
 };
 
@@ -264,12 +273,23 @@ void GiveAccessLetters(QWidget* editor, const QSet<QChar>& reserved, const QList
         const QChar letter = AccessLetter(text);
         if (!letter.isNull() && isFree(letter, control.page)) {
             taken[control.page].insert(letter);
+            control.remember(letter);
             continue;
         }
         if (!letter.isNull())
             control.setText(PlainCaption(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         unlettered.push_back(&control);
     }
+    // A caption written anew as it read takes back the letter it showed, before any caption
+    // takes a new one: a letter once shown stays while its control shows.
+    std::erase_if(unlettered, [&](const Captioned* control) {
+        const QChar given = control->given();
+        if (given.isNull() || !isFree(given, control->page))
+            return false;
+        taken[control->page].insert(given);
+        control->setText(CaptionWithLetter(control->text(), given));
+        return true;
+    });
     for (const Captioned* control : unlettered) {
         const QString text = control->text();
         for (const qsizetype at : LetterPlaces(text)) {
@@ -277,6 +297,7 @@ void GiveAccessLetters(QWidget* editor, const QSet<QChar>& reserved, const QList
             if (isFree(letter, control->page)) {
                 taken[control->page].insert(letter);
                 control->setText(QString(text).insert(at, QLatin1Char('&')));
+                control->remember(letter);
                 break;
             }
         }

@@ -317,6 +317,7 @@ void MainWindow::buildCommands()
              calculator->setObjectName(QStringLiteral("calc"));
              calculator->setAttribute(Qt::WA_DeleteOnClose);
              calculator->setWindowTitle(QStringLiteral("Calculator"));
+             calculator->standAlone();
              calculator->show();
          }},
         {QStringLiteral("mnuOmbrCheck"), [this] { m_check->RunCommand(); }},

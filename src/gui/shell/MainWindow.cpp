@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -463,6 +464,16 @@ void MainWindow::NodeClick(const QString& key)
     }
 }
 
+namespace {
+
+bool IsUncarriedLetter(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers held = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return held == Qt::AltModifier && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+}
+
+}  // namespace
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -475,6 +486,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         break;
     case QEvent::KeyPress:
+        // Alt with a letter is a letter's key: one that reaches a control here was carried by
+        // no caption, button or menu, and types nothing into the box that has the keyboard.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && inEditorArea(widget) && IsUncarriedLetter(*static_cast<QKeyEvent*>(event)))
+            return true;
+        [[fallthrough]];
     case QEvent::Wheel:
     case QEvent::Drop:
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && inEditorArea(widget))

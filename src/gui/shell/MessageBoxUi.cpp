@@ -54,15 +54,62 @@ MsgAnswer MessageBoxUi::message(const QString& text, MsgIcon icon, MsgButtons bu
     // box then closes the popup as any window that comes up does, and the keyboard goes back
     // to the box the entry was typed in, for the next one (the menu bar would keep it).
     if (buttons == MsgButtons::Ok && QApplication::activePopupWidget()) {
-        const QPointer<QWidget> typing = QApplication::focusWidget();
-        QTimer::singleShot(0, &m_waiting, [this, text, icon, title, typing] {
+        const QPointer<QWidget> home = keyboardHome();
+        QTimer::singleShot(0, &m_waiting, [this, text, icon, title, home] {
             show(text, icon, MsgButtons::Ok, title);
-            if (typing && typing->isVisible() && typing->isEnabled())
-                typing->setFocus(Qt::OtherFocusReason);
+            giveKeyboardBack(home);
         });
         return MsgAnswer::Ok;
     }
-    return show(text, icon, buttons, title);
+    // The box takes the keyboard from the window, whose window system hands it back only later;
+    // by then the box a cell was typed in has closed, and the window would give the keyboard to
+    // its first control, the job tree, where the next arrow key would open another item. It goes
+    // back at once to where the entry was typed, for the next one.
+    const QPointer<QWidget> home = keyboardHome();
+    const MsgAnswer answer = show(text, icon, buttons, title);
+    giveKeyboardBack(home);
+    return answer;
+}
+
+QWidget* MessageBoxUi::keyboardHome()
+{
+    // A box a cell is typed in hands the keyboard to its grid as it closes, once it has it back.
+    return JudgedEntry::input() ? JudgedEntry::input() : QApplication::focusWidget();
+}
+
+void MessageBoxUi::giveKeyboardBack(QWidget* home)
+{
+    // A hidden box (the calculator of a grid's cells) given the keyboard would leave the window
+    // none to give back: the keyboard stays where it is.
+    if (!home || !home->isVisible())
+        return;
+    home->activateWindow();
+    home->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+QPointer<QWidget>& judgedInput()
+{
+    static QPointer<QWidget> input;
+    return input;
+}
+
+}  // namespace
+
+JudgedEntry::JudgedEntry(QWidget* input, const QString& caption) : m_caption(caption), m_outer(judgedInput())
+{
+    judgedInput() = input;
+}
+
+JudgedEntry::~JudgedEntry()
+{
+    judgedInput() = m_outer;
+}
+
+QWidget* JudgedEntry::input()
+{
+    return judgedInput();
 }
 
 MsgAnswer MessageBoxUi::show(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)

@@ -8,9 +8,27 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "editors/EditorFrame.h"
 #include "store/UserInterface.h"
 
 namespace ombrelta::gui {
+
+// The input whose entry a window hands on to be judged, for as long as the scope lives, and the
+// caption a refusal names it by (editors::EntryCaption): a message shown meanwhile gives the
+// keyboard back to that input once it is answered, wherever leaving the input had taken it.
+class JudgedEntry {
+public:
+    JudgedEntry(QWidget* input, const QString& caption);
+    ~JudgedEntry();
+    JudgedEntry(const JudgedEntry&) = delete;
+    JudgedEntry& operator=(const JudgedEntry&) = delete;
+    // The input being judged; null outside every scope.
+    static QWidget* input();
+
+private:
+    editors::EntryCaption m_caption;
+    QPointer<QWidget> m_outer;
+};
 
 // The windows' answer to the core's questions: message boxes over the window that asked, the
 // main window when no other one is in use.
@@ -31,6 +49,10 @@ public:
 
 private:
     store::MsgAnswer show(const QString& text, store::MsgIcon icon, store::MsgButtons buttons, const QString& title);
+    // Where the keyboard goes once a box is answered: the input being judged, else the control
+    // that had it.
+    static QWidget* keyboardHome();
+    static void giveKeyboardBack(QWidget* home);
 
     std::function<bool(const QUrl&)> m_open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     // The window a box opens over: a dialog waiting for its answer, the active window, the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 
 #include "editors/EditorFrame.h"
 #include "shell/AccessLetters.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/WindowKeys.h"
 #include "store/Helpers.h"
 
@@ -163,7 +165,7 @@ void NumericBox::commit()
         return;
     m_entryStart = text;
     // A refusal of the entry names the box as the window captions it.
-    const editors::EntryCaption caption(InputCaption(this));
+    const JudgedEntry entry(this, InputCaption(this));
     emit Change(m_index);
     emit ValueSet(m_index, numericvalue());
 }
@@ -255,6 +257,8 @@ void NumericBox::tellRefusal(const QString& message)
 {
     const QString name = caption();
     const QString text = name.isEmpty() ? message : name + QStringLiteral(": ") + message;
+    // Once answered, the keyboard is back in the box, where leaving it may have taken it away.
+    const JudgedEntry entry(this, name);
     if (store::UserInterface* ui = boxMessages())
         ui->message(text, store::MsgIcon::Exclamation, store::MsgButtons::Ok);
     else
@@ -327,7 +331,7 @@ bool NumericBox::dropdown()
     if (result != m_entryStart) {
         m_entryStart = result;
         // A refusal of the result names the box as a typed entry's does.
-        const editors::EntryCaption caption(InputCaption(this));
+        const JudgedEntry entry(this, InputCaption(this));
         emit Change(m_index);
         emit ValueSet(m_index, numericvalue());
     }
@@ -379,6 +383,26 @@ CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
     AnswerKeys(this, {cancel});
 }
 
+void CalculatorPopup::standAlone()
+{
+    m_standAlone = true;
+    auto* grid = static_cast<QGridLayout*>(layout());
+    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("cmdCopy"));
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &CalculatorPopup::copyResult);
+    auto* note = new QLabel(QStringLiteral("The result goes into no box: Copy or Ctrl+C puts it on the clipboard."), this);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setWordWrap(true);
+    grid->addWidget(copy, 7, 0, 1, 4);
+    grid->addWidget(note, 8, 0, 1, 4);
+}
+
+void CalculatorPopup::copyResult() const
+{
+    QGuiApplication::clipboard()->setText(m_display->text());
+}
+
 void CalculatorPopup::setAnchor(const QRect& box)
 {
     m_anchor = box;
@@ -423,8 +447,23 @@ void CalculatorPopup::press(const QString& key)
     m_display->setText(m_calc.display());
 }
 
+bool CalculatorPopup::event(QEvent* event)
+{
+    // Ctrl+C is the calculator's own: the main window's Copy of the job tree's items would
+    // take it first, the calculator being a window of the main window's.
+    if (m_standAlone && event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 void CalculatorPopup::keyPressEvent(QKeyEvent* event)
 {
+    if (m_standAlone && event->matches(QKeySequence::Copy)) {
+        copyResult();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

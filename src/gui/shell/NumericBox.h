@@ -159,8 +159,13 @@ public:
     std::optional<double> value() const { return m_calc.result(); }
     // The box it drops down from, in screen coordinates.
     void setAnchor(const QRect& box);
+    // Makes it a calculator of its own, which writes into no box: it says so, and Copy or
+    // Ctrl+C puts the figure it shows on the clipboard, to be pasted where it is wanted.
+    void standAlone();
+    void copyResult() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The second press of a double click on the box keeps the calculator open; any other
     // press outside it closes it.
@@ -172,6 +177,7 @@ private:
 
     shell::PocketCalculator m_calc;
     QLineEdit* m_display;
+    bool m_standAlone = false;
     QRect m_anchor;
     QElapsedTimer m_shown;
 };

@@ -211,13 +211,13 @@ TEST_F(RoomFixture, TypedCellsAreCheckedAndStoredWithAPoint)
         // A refused entry keeps the cell as it was (a new row's Quantity reads 0). A cell reads
         // a number as the numeric boxes do: no exponent, no decimal comma, no letters.
         {RoomEditor::Quantity, "2.5", "0", "\u201C2.5\u201D is not a whole number: this box takes whole numbers only."},
-        {RoomEditor::Quantity, "1e2", "0", "\u201C1e2\u201D is not a number this box can read. Type a number such as 12.5."},
+        {RoomEditor::Quantity, "1e2", "0", "\u201C1e2\u201D is not a number this box can read. Type a number such as 12."},
         {RoomEditor::Quantity, " 3 ", "3", nullptr},
         {RoomEditor::Quantity, "0", "", nullptr},
         {RoomEditor::Quantity, "-2", "", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
         {RoomEditor::Watts, "-100", "0", "Sizes, lengths, heights, perimeters, areas and counts cannot be negative. Please enter 0 or more."},
-        {RoomEditor::Watts, "abc", "0", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12.5."},
-        {RoomEditor::Latent, "12a", "0", "\u201C12a\u201D is not a number this box can read. Type a number such as 12.5."},
+        {RoomEditor::Watts, "abc", "0", "\u201Cabc\u201D is not a number this box can read. Type a number such as 12."},
+        {RoomEditor::Latent, "12a", "0", "\u201C12a\u201D is not a number this box can read. Type a number such as 12."},
         {RoomEditor::Diversity, "0.75", "0.75", nullptr},
         {RoomEditor::Diversity, "1.01", "0.75",
          "\u201C1.01\u201D is more than 1: a diversity is the share of the units that counts, from 0 to 1 (1 = all)."},

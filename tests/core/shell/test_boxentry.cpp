@@ -69,6 +69,9 @@ TEST(BoxEntry, AnEntryIsTakenAsTypedOrRefusedWhole)
         {"12'14\"", feet, nullptr, " is not a number this box can read."},
         {"12.345", plain, nullptr, " has more decimals than this box takes (at most 2)."},
         {"45.5", whole, nullptr, " is not a whole number: this box takes whole numbers only."},
+        // The example of a number is one the box would take.
+        {"abc", whole, nullptr, " is not a number this box can read. Type a number such as 12."},
+        {"1e2", BoxRules{0, 500, LengthUnit::Inches}, nullptr, " is not a number this box can read. Type a number such as 12,"},
         {"45", whole, "45", nullptr},
         {"5000", whole, nullptr, " is larger than this box takes (at most 500)."},
         {"-5000", whole, nullptr, " is smaller than this box takes (at least -500)."},

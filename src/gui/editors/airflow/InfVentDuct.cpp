@@ -28,6 +28,7 @@
 #include "editors/EditorFrame.h"
 #include "editors/airflow/FrameDuct.h"
 #include "reports/ReportPainter.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "shell/WindowKeys.h"
@@ -233,6 +234,8 @@ QGroupBox* InfVentDuct::buildInfiltration()
     }
     envelope->addWidget(caption(QStringLiteral("Fireplaces:"), m_frameSqFt[1]), 3, 0, Qt::AlignRight);
     m_calc[5] = numeric(QStringLiteral("calcInput"), 5);
+    // Fireplaces are counted whole: the box's messages say so and give whole examples.
+    m_calc[5]->setDecimalplaces(0);
     envelope->addWidget(m_calc[5], 3, 1);
     methods->addWidget(m_frameSqFt[1]);
 
@@ -646,7 +649,7 @@ void InfVentDuct::gridPressed(QTreeWidget* tree, QTreeWidgetItem* item, int colu
             if (!m_cdl->dropdown())
                 return;
             const double value = m_cdl->numericvalue();
-            const editors::EntryCaption caption(ColumnCaption(tree, column));
+            const JudgedEntry entry(tree, ColumnCaption(tree, column));
             run([&] {
                 if (tree == m_compLeak)
                     m_core.compLeakEntered(row, gridColumn, value);
@@ -667,7 +670,7 @@ void InfVentDuct::gridEdited(QTreeWidget* tree, QTreeWidgetItem* item, int colum
     QMetaObject::invokeMethod(
         this,
         [this, tree, row, column, gridColumn, text] {
-            const editors::EntryCaption caption(ColumnCaption(tree, column));
+            const JudgedEntry entry(tree, ColumnCaption(tree, column));
             run([&] {
                 if (tree == m_compLeak)
                     m_core.compLeakTyped(row, gridColumn, text);

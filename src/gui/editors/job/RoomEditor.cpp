@@ -17,6 +17,7 @@
 
 #include "editors/GridPrint.h"
 #include "shell/ElidedLabel.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "shell/WindowKeys.h"
@@ -123,7 +124,7 @@ RoomEditor::RoomEditor(store::AppContext& ctx, EditorHost& host, QWidget* parent
         connect(table, &QTableWidget::itemChanged, this, [this, grid, table](QTableWidgetItem* item) {
             if (m_refreshing)
                 return;
-            const editors::EntryCaption caption(ColumnCaption(table, item->column()));
+            const JudgedEntry entry(table, ColumnCaption(table, item->column()));
             forward(QStringLiteral("vsIL_AfterEdit()"),
                     [&] { core().vsIL_AfterEdit(grid, item->row() + 1, item->column(), item->text()); });
         });
@@ -253,7 +254,7 @@ void RoomEditor::openCalculator(int grid, QTableWidgetItem* item)
     if (!m_cdl->dropdown())
         return;
     const double value = m_cdl->numericvalue();
-    const editors::EntryCaption caption(ColumnCaption(table, column));
+    const JudgedEntry entry(table, ColumnCaption(table, column));
     forward(QStringLiteral("vsIL_MouseDown()"), [&] { core().vsIL_CalcResult(grid, row + 1, column, value); });
 }
 

@@ -12,6 +12,7 @@
 
 #include "editors/openings/OpeningParts.h"
 #include "shell/DrillDownPicker.h"
+#include "shell/MessageBoxUi.h"
 #include "shell/NumericBox.h"
 #include "shell/WindowConventions.h"
 #include "shell/WindowKeys.h"
@@ -342,7 +343,7 @@ void WindowEditor::commitShade()
     if (!m_cdShade->isModified())
         return;
     m_cdShade->setModified(false);
-    const editors::EntryCaption caption(InputCaption(m_cdShade));
+    const JudgedEntry entry(m_cdShade, InputCaption(m_cdShade));
     forward(QStringLiteral("cdShade_Change()"), [&] { core().cdShade_Change(m_cdShade->text()); });
     refresh();
 }
