@@ -147,14 +147,19 @@ double GetHTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
                   [&] { return itemTD(ctx, keyOrNumber, htd, QStringLiteral("partwtd"), kCooledNotHeated); });
 }
 
+double OutdoorSummerAtHour(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
+{
+    double outdoor = ctx.Customer.outdoorSummer;
+    if (isOctober(ctx, keyOrNumber))
+        outdoor += GetOctoberRow(ctx, state).OTA;
+    outdoor -= GetDailyRangeDegrees(ctx) * FactorByHour(GetDesignTime(ctx, keyOrNumber));
+    return outdoor;
+}
+
 double GetCTD(AppContext& ctx, CalcState& state, const QString& keyOrNumber)
 {
     const auto compute = [&] {
-        double outdoor = ctx.Customer.outdoorSummer;
-        if (isOctober(ctx, keyOrNumber))
-            outdoor += GetOctoberRow(ctx, state).OTA;
-        outdoor -= GetDailyRangeDegrees(ctx) * FactorByHour(GetDesignTime(ctx, keyOrNumber));
-        const double ctd = outdoor - ctx.Customer.indoorSummer;
+        const double ctd = OutdoorSummerAtHour(ctx, state, keyOrNumber) - ctx.Customer.indoorSummer;
         return itemTD(ctx, keyOrNumber, ctd < 0 ? 0 : ctd, QStringLiteral("partstd"), kHeatedNotCooled);
     };
     // In October a missing row is noted whenever it is looked for, so nothing is kept.

@@ -36,6 +36,11 @@ double GetHTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumb
 // below 0 (an hour whose outdoor air is no warmer than the room drives no gain through the
 // air), a partition's own summer TD as entered, 0 in a space that is not cooled.
 double GetCTD(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
+// The outdoor summer temperature at the item's design hour in degrees F, unrounded: the design
+// temperature (with the October adjustment for an October item) less the daily range's share
+// for the hour. GetCTD starts from it, and whatever else takes the outdoor air at the hour
+// takes it from here, so every load of the item sees the same air.
+double OutdoorSummerAtHour(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 // Whether the item's space is cooled at all (not "Unconditioned Area" nor "Heated, not Cooled
 // Area"): only such a space takes cooling, and there the sun's gain counts at any hour, also
 // one whose CTD is 0.

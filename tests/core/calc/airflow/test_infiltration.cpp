@@ -9,6 +9,7 @@
 #include "editors/airflow/InfVentDuctEditor.h"
 #include "calc/airflow/infiltration/Infiltration.h"
 #include "calc/airflow/infiltration/LeakageGrids.h"
+#include "calc/elements/PanelTables.h"
 #include "calc/rollup/Rollup.h"
 #include "store/Databases.h"
 
@@ -370,7 +371,7 @@ TEST_F(InfFixture, VentilationLoadsWithAndWithoutHeatRecovery)
     DesignValues d = design(0.92, 60, 17, 40);
     d.outdoorWinter = 10;
     d.indoorWinter = 70;
-    d.outdoorSummer = 95;
+    d.outdoorSummerAtHour = 95;
     d.indoorSummer = 75;
     out = CalcVent(in, d);
     expectLoads(out.loads, {10626, 3573, 5005});
@@ -1131,3 +1132,130 @@ TEST_F(RecordFixture, InfiltrationAndDuctRunsRollUpToTheSameTotalsTwice)
     EXPECT_EQ(ctx.DbLoadData.scalar(QStringLiteral("SELECT ductsupsa FROM IVDSettings WHERE Node = 2")).toString(),
               QStringLiteral("300"));
 }
+
+namespace {
+
+// One system with 100 CFM of ventilation (exhaust balanced) and an ERV/HRV of 100 CFM with SER
+// 0.7 heating, 0.6 cooling and 0.5 latent, in Denver (5,413 ft, ACF 0.82, daily range H, dry)
+// or Bangor (148 ft, ACF 1, range M): the customer's boxes hold 7/91.8 F and -1/84 F outdoors,
+// 70/75 F indoors.
+struct ErvFixture : InfFixture {
+    void SetUp() override
+    {
+        InfFixture::SetUp();
+        addRows(ctx.DbWeather, "bindata_tavik", R"(
+            State;    City;   Elevation; Range; grains45
+            Colorado; Denver; 5413;      H;     -27
+            Maine;    Bangor; 148;       M;     28
+        )");
+        ombrelta::store::RebuildBindata(ctx);
+        addReferenceRows("acf", R"(
+            LTEQ; GT;   ACF
+            0;    250;  1
+            5250; 5500; 0.82
+        )");
+        addNodes(R"(
+            Node; Parent; Tag;    Name;         Type;             Length; Width; Height
+            1;    0;      system; First;        \N;               \N;     \N;    \N
+            2;    1;      inf;    Infiltration; \N;               \N;     \N;    \N
+            3;    1;      room;   Office;       Conditioned Area; 30;     20;    10
+        )");
+        addRows(ctx.DbLoadData, "IVDSettings", R"(
+            job;     Node; method; envtight; firetight; Fireplaces; exposures; bdtype; floors; shielding; occupants; specifiedvent; specifiedexhaust; hrvuse; HRVCFM; HRVCSER; HRVHSER; HRVLSER
+            working; 2;    sqft;   Average;  Average;   0;          1-2;       0;      One;    3;         1;         100;           100;              0;      100;    0.6;     0.7;     0.5
+        )");
+    }
+
+    void chooseCity(bool denver)
+    {
+        ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata"));
+        ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES ('working', ?, ?)"),
+                            {denver ? QStringLiteral("Denver") : QStringLiteral("Bangor"),
+                             denver ? QStringLiteral("Colorado") : QStringLiteral("Maine")});
+        ctx.Customer = {denver ? 7.0 : -1.0, denver ? 91.8 : 84.0, 70, 75, QStringLiteral("45%"),
+                        ombrelta::store::MeasureUnit::Feet, QString(), QString()};
+    }
+};
+
+// The ERV/HRV treats the outdoor air of the design hour, the air the plain ventilation takes:
+// where that air is no warmer than the room (9 AM in both cities) neither brings a sensible
+// gain, and at every hour the unit's sensible term lies between 0 and what the same air brings
+// unrecovered. Heating and latent do not follow the hour; a dry city's latent stays below 0,
+// the unit's term with it. The roll-up stores what the editor shows.
+TEST_F(ErvFixture, TheRecoveredAirIsTheOutdoorAirOfTheDesignHour)
+{
+    // Heating: 1.1 x ACF x 100 x HTD, and the unit's 1.1 x ACF x 100 x (70 - (To,w + 0.7 x HTD));
+    // latent: 0.68 x ACF x 100 x grains, and the unit's half of it.
+    const struct {
+        bool denver;
+        double heat, ervHeat, lat, ervLat;
+    } cities[] = {
+        {true, 5683, 1705, -1506, -753},    // HTD 63, TDh 18.9; grains -27
+        {false, 7810, 2343, 1904, 952},     // HTD 71, TDh 21.3; grains 28
+    };
+    // Sensible: 1.1 x ACF x 100 x CTD at the hour, and the unit's 1.1 x ACF x 100 x (1 - 0.6) x
+    // CTD; the hour lowers the outdoor air by the daily range x 0.71 (9 AM), 0.23 (12 PM), 0
+    // (3 PM) or 0.21 (6 PM).
+    const struct {
+        bool denver;
+        int hour;
+        double sens, ervSens;
+    } hours[] = {
+        {true, 15, 1515, 606},   // 91.8: CTD 16.8
+        {true, 9, 0, 0},         // 91.8 - 21.3 = 70.5, below 75
+        {true, 12, 893, 357},    // 84.9: CTD 9.9
+        {true, 18, 947, 379},    // 85.5: CTD 10.5
+        {false, 15, 990, 396},   // 84: CTD 9
+        {false, 9, 0, 0},        // 84 - 14.2 = 69.8
+        {false, 12, 484, 194},   // 79.4: CTD 4.4
+        {false, 18, 528, 211},   // 79.8: CTD 4.8
+    };
+    for (const auto& h : hours) {
+        for (int erv : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2, ERV/HRV %3")
+                             .arg(h.denver ? QStringLiteral("Denver") : QStringLiteral("Bangor"))
+                             .arg(h.hour)
+                             .arg(erv)
+                             .toStdString());
+            chooseCity(h.denver);
+            setValue(1, "timeofday", QString::number(h.hour));
+            ctx.DbLoadData.exec(QStringLiteral("UPDATE IVDSettings SET hrvuse = ? WHERE Node = 2"), {erv});
+            const auto& c = h.denver ? cities[0] : cities[1];
+            const LoadTriple expected{c.heat + erv * c.ervHeat, h.sens + erv * h.ervSens, c.lat + erv * c.ervLat};
+
+            InfVentDuctEditor editor(ctx);
+            ASSERT_TRUE(editor.LoadNode(QStringLiteral("n2")));
+            expectLoads(editor.ventBoxes.loads, expected);
+            EXPECT_LE(h.ervSens, h.sens);
+
+            ASSERT_TRUE(ombrelta::calc::rollup::CalcNode(ctx, QStringLiteral("n1"), false)) << ui.lastText().toStdString();
+            expectLoads({number(2, "ventheat"), number(2, "ventcoolsens"), number(2, "ventcoollat")}, expected);
+        }
+    }
+}
+
+// In October the outdoor air is adjusted by the yearly range; the unit takes the same air as
+// the plain ventilation: 91.8 - 6 = 85.8 F at 3 PM, CTD 10.8, the unit's term 0.4 x 10.8.
+TEST_F(ErvFixture, AnOctoberSystemRecoversFromTheOctoberAir)
+{
+    chooseCity(true);
+    addReferenceRows("AEDTempGrainsOct", R"(
+        YrlyRange; OTA; OGA
+        85;        -6;  -12
+    )");
+    ombrelta::calc::elements::PanelTables tables;
+    tables.Load(ctx.DbCommTables);
+    ombrelta::calc::elements::CalcState october(tables);
+    setValue(1, "LoadMonth", 1);
+    InfiltrationInputs in;
+    in.specifiedvent = 100;
+    in.hrvuse = 1;
+    in.HRVCFM = 100;
+    in.HRVCSER = 0.6;
+    const DesignValues d = DesignValuesFor(ctx, october, QStringLiteral("2"));
+    EXPECT_NEAR(d.ctd, 10.8, 1e-9);
+    // 1.1 x 0.82 x 100 x 10.8 = 974.16; 1.1 x 0.82 x 100 x 4.32 = 389.664.
+    EXPECT_EQ(CalcVent(in, d).loads.sens, 974 + 390);
+}
+
+}  // namespace

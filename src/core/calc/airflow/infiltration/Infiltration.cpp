@@ -216,7 +216,7 @@ DesignValues DesignValuesFor(AppContext& ctx, CalcState& state, const QString& i
     d.grains = calc::elements::GetGrainDiff(ctx, state, infKey);
     d.elevation = calc::elements::GetElevation(ctx);
     d.outdoorWinter = ctx.Customer.outdoorWinter;
-    d.outdoorSummer = ctx.Customer.outdoorSummer;
+    d.outdoorSummerAtHour = calc::elements::OutdoorSummerAtHour(ctx, state, infKey);
     d.indoorWinter = ctx.Customer.indoorWinter;
     d.indoorSummer = ctx.Customer.indoorSummer;
     return d;
@@ -497,9 +497,13 @@ VentilationOutcome CalcVent(const InfiltrationInputs& in, const DesignValues& de
     out.loads.lat = RoundTo(0.68 * design.acf * v * design.grains, 0);
     if (in.hrvuse != 0) {
         const double h = in.HRVCFM;
-        // The air leaving the recovery unit, from the plain design temperatures.
+        // The air leaving the recovery unit: in winter from the plain design temperatures, in
+        // summer from the outdoor air at the design hour, the air the plain ventilation takes.
+        // What that air drives is never below 0: at an hour whose outdoor air is no warmer than
+        // the room the unit recovers nothing and adds nothing, as unrecovered air would.
         const double tdh = design.indoorWinter - (design.outdoorWinter + in.HRVHSER * design.htd);
-        const double tdc = (design.outdoorSummer - in.HRVCSER * design.ctd) - design.indoorSummer;
+        const double tdc =
+            std::max(0.0, (design.outdoorSummerAtHour - in.HRVCSER * design.ctd) - design.indoorSummer);
         out.loads.heat += RoundTo(1.1 * design.acf * h * tdh, 0);
         out.loads.sens += RoundTo(1.1 * design.acf * h * tdc, 0);
         out.loads.lat += RoundTo(0.68 * design.acf * h * (1 - in.HRVLSER) * design.grains, 0);

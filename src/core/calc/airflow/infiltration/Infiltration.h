@@ -77,7 +77,8 @@ bool IsDuctRunColumn(const QString& column);
 
 // The design values of the infiltration item: ACF, HTD and CTD in degrees F (unrounded, as
 // the design-condition calculations give them), grains difference in gr/lb, the job's
-// elevation in ft and the four design temperatures of the customer boxes.
+// elevation in ft, the winter and indoor design temperatures of the customer boxes and the
+// outdoor summer temperature at the system's design hour, the one CTD is taken from.
 struct DesignValues {
     double acf = 0;
     double htd = 0;
@@ -85,7 +86,7 @@ struct DesignValues {
     double grains = 0;
     double elevation = 0;
     double outdoorWinter = 0;
-    double outdoorSummer = 0;
+    double outdoorSummerAtHour = 0;
     double indoorWinter = 0;
     double indoorSummer = 0;
 };
