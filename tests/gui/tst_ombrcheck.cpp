@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "job/ItemTree.h"
 #include "job/Jobs.h"
 #include "store/Schema.h"
+#include "exchange/ImportSummaryWindow.h"
+#include "reports/ReportPreview.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxUi.h"
 #include "shell/WindowConventions.h"
@@ -411,6 +414,102 @@ private slots:
         QTRY_VERIFY(!check->window());
     }
 
+    // Every window the program opens while the checker shows, modal or not, kept on top or
+    // not, has it step aside, hidden, while the window shows: the import summary and the
+    // System Report left open beside the main window, a question waiting for its answer. Once
+    // the window closes it is back, above the others. Asked for again while such a window
+    // stays open, it comes forward over it, and stays when it closes.
+    void stepsAsideForEveryWindowOpenedOverIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"import summary", "System Report", "question", "menu", "main window shown again"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void stepsAsideForEveryWindowOpenedOverIt()
+    {
+        QFETCH(QString, kind);
+        QWidget main;
+        ombrelta::testing::showActive(&main);
+        auto check = makeChecker(&main);
+        check->RunCommand();
+        const QPointer<ombrelta::gui::OmbrCheckWindow> checker = check->window();
+        QVERIFY(checker && QTest::qWaitForWindowExposed(checker));
+        QVERIFY(checker->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // A menu opens over nothing, and the main window under it is no window opened over it.
+        if (kind == QLatin1String("menu") || kind == QLatin1String("main window shown again")) {
+            QMenu menu(&main);
+            menu.addAction(QStringLiteral("&Save"));
+            if (kind == QLatin1String("menu")) {
+                menu.popup(main.geometry().center());
+                QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            } else {
+                main.hide();
+                ombrelta::testing::showActive(&main);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY(checker->isVisible());
+            QVERIFY(!checker->steppedAside());
+            return;
+        }
+        if (kind == QLatin1String("question")) {
+            ombrelta::gui::MessageBoxUi boxes;
+            boxes.setParentWindow(&main);
+            bool asideWhileAsked = false;
+            const ombrelta::testing::WhenModalShows<QMessageBox> answer([&](QMessageBox& box) {
+                QTRY_VERIFY(!checker->isVisible());
+                asideWhileAsked = checker->steppedAside();
+                box.reject();
+            });
+            QCOMPARE(boxes.message(QStringLiteral("Would you like to save the current job?"), ombrelta::store::MsgIcon::Question,
+                                   ombrelta::store::MsgButtons::YesNoCancel, QString()),
+                     ombrelta::store::MsgAnswer::Cancel);
+            QVERIFY(asideWhileAsked);
+            QTRY_VERIFY(checker->isVisible());
+            QVERIFY(!checker->steppedAside());
+            return;
+        }
+        // Shown as the main window shows it: modeless, gone once closed.
+        const auto open = [&]() -> QPointer<QDialog> {
+            QDialog* window = nullptr;
+            if (kind == QLatin1String("import summary"))
+                window = new ombrelta::gui::ImportSummaryWindow(ombrelta::exchange::ImportSummary{}, *m_ui, &main);
+            else
+                window = new ombrelta::gui::ReportPreview(ombrelta::reports::ReportDocument{QStringLiteral("Ombrelta Report"), {}}, &main);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setModal(false);
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return window;
+        };
+        QPointer<QDialog> over = open();
+        QTRY_VERIFY(!checker->isVisible());
+        QVERIFY(checker->steppedAside());
+        // Still the checker the user opened: it follows what is saved meanwhile.
+        QVERIFY(check->window() == checker);
+        completeWall(3);
+        check->FollowEdits(QStringLiteral("n3"));
+        QCOMPARE(rows(*check), QStringList{QStringLiteral("=No errors detected at this time!")});
+        over->close();
+        QTRY_VERIFY(checker->isVisible());
+        QVERIFY(!checker->steppedAside());
+
+        over = open();
+        QTRY_VERIFY(!checker->isVisible());
+        check->RunCommand();
+        QVERIFY(checker->isVisible());
+        QVERIFY(!checker->steppedAside());
+        over->close();
+        QTRY_VERIFY(!over);
+        QVERIFY(checker->isVisible());
+
+        // Deleted while it shows, the window gives the checker back as well.
+        over = open();
+        QTRY_VERIFY(!checker->isVisible());
+        delete over.data();
+        QTRY_VERIFY(checker->isVisible());
+    }
+
     void windowGrowsWithItsListUpToItsLimitAndKeepsTheCurrentRow()
     {
         auto check = makeChecker();
@@ -601,25 +700,22 @@ private slots:
 
     // The checker is kept above the other windows, yet no question of the program opens behind
     // it: with the checker shown and the main window in use, the Delete confirmation, and the
-    // other questions asked there, are the dialog waiting for the answer and are kept on top as
-    // well; a box opened later than the checker in the same layer lies above it, and the
-    // checker stays where it is while the question waits. A question that follows a modal
-    // window the checker stood aside for (Open's dialog, then whether to save the job) finds
-    // it still aside: it is not brought back between the two, over the question.
+    // other questions asked there, have it step aside while they wait for the answer. A
+    // question that follows a modal window the checker stood aside for (Open's dialog, then
+    // whether to save the job) finds it still aside: it is not brought back between the two,
+    // over the question. Once the last question is answered, it is back.
     void questionsOpenInFrontOfTheChecker_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("question");
-        QTest::addColumn<bool>("aside");
-        QTest::newRow("delete") << "ItemDelete" << "Are you sure" << false;
-        QTest::newRow("new job") << "mnuFileNew" << "" << false;
-        QTest::newRow("open, after its dialog") << "mnuFileOpen" << "Would you like to save the current job?" << true;
+        QTest::newRow("delete") << "ItemDelete" << "Are you sure";
+        QTest::newRow("new job") << "mnuFileNew" << "";
+        QTest::newRow("open, after its dialog") << "mnuFileOpen" << "Would you like to save the current job?";
     }
     void questionsOpenInFrontOfTheChecker()
     {
         QFETCH(QString, command);
         QFETCH(QString, question);
-        QFETCH(bool, aside);
         ombrelta::store::RebuildBindata(*m_ctx);
         // The main window starts its own fresh job.
         m_ctx->DbLoadData.exec(QStringLiteral("DELETE FROM Nodes WHERE job = 'working'"));
@@ -645,7 +741,6 @@ private slots:
 
         struct Seen {
             QString text;
-            bool keptOnTop = false;
             bool checkerShown = false;
         };
         std::vector<Seen> seen;
@@ -654,7 +749,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            seen.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), checker->isVisible()});
+            seen.push_back({box->text(), checker->isVisible()});
             box->reject();
         });
         poll.start(20);
@@ -665,10 +760,8 @@ private slots:
         poll.stop();
         m_ctx->setUi(m_ui);
         QVERIFY(!seen.empty());
-        for (const Seen& box : seen) {
-            QVERIFY2(box.keptOnTop != aside, qPrintable(box.text));
-            QVERIFY2(box.checkerShown != aside, qPrintable(box.text));
-        }
+        for (const Seen& box : seen)
+            QVERIFY2(!box.checkerShown, qPrintable(box.text));
         QVERIFY(seen.front().text.startsWith(question));
         QTRY_VERIFY(checker->isVisible());
     }

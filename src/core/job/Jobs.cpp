@@ -63,6 +63,31 @@ void setJobNumberBox(AppContext& ctx, const QString& job)
     ctx.shell().JobNumberChanged();
 }
 
+// The job number a typed text names: the text without the blanks around it.
+QString typedJobNumber(const QString& typed)
+{
+    return typed.trimmed();
+}
+
+bool jobNumberRefused(const QString& number)
+{
+    return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"')) || isWorking(number);
+}
+
+QString jobNumberRefusal(const QString& number)
+{
+    if (isWorking(number))
+        return QStringLiteral("Job Number cannot be 'working', in any letter case: the program keeps that name for the job "
+                              "being worked on. Please enter another job number.");
+    for (const QChar c : number) {
+        if (c == QLatin1Char('\''))
+            return QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe).");
+        if (c == QLatin1Char('"'))
+            return QStringLiteral("Job Number cannot contain this symbol: \" (double quote).");
+    }
+    return QString();
+}
+
 // `deleted`, when given, is told after each table.
 void deleteJobRows(AppContext& ctx, const QString& job, const std::function<void()>& deleted = {})
 {
@@ -675,28 +700,21 @@ bool JobFileWritable(AppContext& ctx, const QString& refused)
     return false;
 }
 
-bool JobNumberRefused(const QString& number)
+std::optional<QString> JudgeJobNumber(AppContext& ctx, const QString& typed,
+                                      const std::function<void(const QString& shown)>& show)
 {
-    return number.contains(QLatin1Char('\'')) || number.contains(QLatin1Char('"')) || isWorking(number);
-}
-
-QString TypedJobNumber(const QString& typed)
-{
-    return typed.trimmed();
-}
-
-QString JobNumberRefusal(const QString& number)
-{
-    if (isWorking(number))
-        return QStringLiteral("Job Number cannot be 'working', in any letter case: the program keeps that name for the job "
-                              "being worked on. Please enter another job number.");
-    for (const QChar c : number) {
-        if (c == QLatin1Char('\''))
-            return QStringLiteral("Job Number cannot contain this symbol: ' (apostrophe).");
-        if (c == QLatin1Char('"'))
-            return QStringLiteral("Job Number cannot contain this symbol: \" (double quote).");
+    const QString number = typedJobNumber(typed);
+    if (jobNumberRefused(number)) {
+        // The box shows again the number it held before the refusal is told, so that leaving
+        // the box then finds nothing to refuse.
+        show(ctx.Customer.jobNumberTaken);
+        tell(ctx, jobNumberRefusal(number), MsgIcon::None);
+        return std::nullopt;
     }
-    return QString();
+    ctx.Customer.jobNumberTaken = number;
+    if (number != typed)
+        show(number);
+    return number;
 }
 
 bool SaveJob(AppContext& ctx, Progress* progress)
@@ -705,15 +723,12 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         return false;
     bool saved = false;
     runCommand(ctx, QStringLiteral("SaveJob()"), [&] {
-        // The box shows the number the job is saved under.
-        const QString job = TypedJobNumber(ctx.Customer.jobNumber);
-        if (job != ctx.Customer.jobNumber)
-            setJobNumberBox(ctx, job);
+        const QString job = typedJobNumber(ctx.Customer.jobNumber);
         // A refused number brings the customer editor forward. An editor in front that cannot
         // be left yet (a room short of a dimension, a new wall without its direction) refuses
         // first and stays in front: the customer editor over it could never be left for it,
         // as every way back refuses while its entry is outstanding.
-        if ((job.isEmpty() || JobNumberRefused(job)) && CheckRequiredEntry(ctx))
+        if ((job.isEmpty() || jobNumberRefused(job)) && CheckRequiredEntry(ctx))
             return;
         // An item editor in front keeps what it holds before a refused number brings the
         // customer editor forward over it; the customer editor stays in front and is saved
@@ -721,18 +736,15 @@ bool SaveJob(AppContext& ctx, Progress* progress)
         const ActiveFormKind inFront = ctx.shell().ActiveForm().kind;
         if (inFront == ActiveFormKind::ItemEditor)
             ctx.shell().SaveActiveEditor();
-        if (job.isEmpty()) {
-            tell(ctx, QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation);
+        // The box still holds what was typed when the save comes before the box is left (a
+        // shortcut, the tool bar): the number is judged as leaving the box judges it, and the
+        // box shows the number the job is saved under.
+        if (!JudgeJobNumber(ctx, ctx.Customer.jobNumber, [&](const QString& shown) { setJobNumberBox(ctx, shown); })) {
             ctx.shell().ShowCustomerEditor(true);
             return;
         }
-        // The box still holds what was typed when the save comes before the box is left (a
-        // shortcut, the tool bar): the number is refused here as leaving the box refuses it,
-        // the box given back the number it held first so that leaving it now finds nothing to
-        // refuse.
-        if (JobNumberRefused(job)) {
-            setJobNumberBox(ctx, ctx.Customer.jobNumberTaken);
-            tell(ctx, JobNumberRefusal(job), MsgIcon::None);
+        if (job.isEmpty()) {
+            tell(ctx, QStringLiteral("You must enter a job number before saving!"), MsgIcon::Exclamation);
             ctx.shell().ShowCustomerEditor(true);
             return;
         }

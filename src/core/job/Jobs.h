@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -53,23 +54,24 @@ bool LoadJob(AppContext& ctx, const QString& job, Progress* progress = nullptr);
 // message that says what cannot be done (`refused`, as "The job cannot be saved") and why.
 bool JobFileWritable(AppContext& ctx, const QString& refused);
 
-// A job number holds no apostrophe and no double quote, and is not the working job's reserved
-// name ("working" in any letter case). The refusal of one that is refused ("Job Number cannot
-// contain this symbol: ...", naming the first such symbol, or the reserved name's message) is
-// the customer editor's when its box is left, saved or filled from a consultant file, and the
-// save's when the box was not left first; the box then shows again the number it held
-// (CustomerBoxes::jobNumberTaken).
-bool JobNumberRefused(const QString& number);
-QString JobNumberRefusal(const QString& number);
-// The job number a typed text names: the text without the blanks around it, which no list of
-// saved jobs would tell apart ("B7" and " B7" are one job). Blanks alone name none.
-QString TypedJobNumber(const QString& typed);
+// The one judge of a number given to the job number box, whichever way it comes (the box
+// left, the customer editor's save, the consultant file, the job's save, the exit's save): the
+// number is the text without the blanks around it, which no list of saved jobs would tell apart
+// ("B7" and " B7" are one job; blanks alone name none). It is refused when it holds an
+// apostrophe or a double quote, or is the working job's reserved name ("working" in any letter
+// case, " working " too). A refused number never becomes the job's: `show` puts the number the
+// box held (CustomerBoxes::jobNumberTaken) back into the box, then the refusal is told once
+// ("Job Number cannot contain this symbol: ...", naming the first such symbol, or the reserved
+// name's message). A number taken becomes jobNumberTaken and is given to `show` when the box
+// holds it with blanks. Returns the number taken, or nothing when refused.
+std::optional<QString> JudgeJobNumber(AppContext& ctx, const QString& typed,
+                                      const std::function<void(const QString& shown)>& show);
 
 // The Save command: copies the working job under the number in the job number box, after
 // asking before it replaces a saved job. Refuses an empty number, and anything while the job
-// file is read-only (JobFileWritable). A number JobNumberRefused ("working" included) is refused as
-// the customer editor refuses it: the box given back the number it held and the focus, the
-// message, nothing saved. The earlier rows of that number are
+// file is read-only (JobFileWritable). A number JudgeJobNumber refuses ("working" included) is
+// refused as the customer editor refuses it: the box given back the number it held and the
+// focus, the message, nothing saved. The earlier rows of that number are
 // replaced only when the whole copy succeeds. True when saved. A big job's save shows its
 // progress (rows copied, rows read back) after the questions, and cannot be stopped.
 bool SaveJob(AppContext& ctx, Progress* progress = nullptr);

@@ -174,6 +174,7 @@ OmbrCheckWindow::OmbrCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window),
         });
     }
     AnswerKeys(this);
+    qApp->installEventFilter(this);
 }
 
 void OmbrCheckWindow::resizeEvent(QResizeEvent* event)
@@ -184,21 +185,53 @@ void OmbrCheckWindow::resizeEvent(QResizeEvent* event)
 
 bool OmbrCheckWindow::event(QEvent* event)
 {
-    // Followed once the work that showed or closed the modal window is over: the window itself
-    // may be showing over a modal window already running, and a window closed may be followed
-    // at once by the next (Open's dialog by the question whether to save the job), over which
-    // the window must not come back.
     if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
         m_blocked = event->type() == QEvent::WindowBlocked;
-        QMetaObject::invokeMethod(this, &OmbrCheckWindow::followModal, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &OmbrCheckWindow::followWindows, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
 
-void OmbrCheckWindow::followModal()
+// Every window of the program passes here as it shows or hides: a menu, a list's drop-down or
+// a tip opens over nothing, and the main window it belongs to stays under it.
+bool OmbrCheckWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const QWidget* modal = QApplication::activeModalWidget();
-    const bool aside = m_blocked && modal && !modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType kind = window->windowType();
+    if (!window->isWindow() || window == this || window == parentWidget() || (kind != Qt::Window && kind != Qt::Dialog))
+        return false;
+    if (type == QEvent::Show)
+        m_over.append(window);
+    else if (!m_over.removeAll(window))
+        return false;
+    // Followed once the work that showed or closed the window is over: a window closed may be
+    // followed at once by the next (Open's dialog by the question whether to save the job), over
+    // which the list must not come back.
+    QMetaObject::invokeMethod(this, &OmbrCheckWindow::followWindows, Qt::QueuedConnection);
+    return false;
+}
+
+bool OmbrCheckWindow::blockedByModal() const
+{
+    return m_blocked && QApplication::activeModalWidget();
+}
+
+bool OmbrCheckWindow::comeForward()
+{
+    if (blockedByModal())
+        return false;
+    m_over.clear();
+    m_steppedAside = false;
+    return true;
+}
+
+void OmbrCheckWindow::followWindows()
+{
+    m_over.removeAll(nullptr);
+    const bool aside = !m_over.isEmpty() || blockedByModal();
     if (aside && isVisible()) {
         m_steppedAside = true;
         hide();
@@ -384,7 +417,7 @@ void OmbrCheck::ShowOnTop()
 {
     OmbrCheckWindow* window = ensureWindow();
     // Stepped aside for a modal window, it comes back once that window closes.
-    if (window->steppedAside())
+    if (!window->comeForward())
         return;
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!m_centred) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,20 +16,24 @@ namespace ombrelta::gui {
 // column with the item's key. It lives only while the checker needs it: the user's closing
 // releases it.
 //
-// Kept above the other windows, it would lie over a window that waits modally for the user
-// (the report generator, the Open dialog, a progress window), whose input it cannot take while
-// its close box does nothing: it steps aside, hidden, for as long as such a window runs, and
-// comes back as it was once it is closed. A question kept on top as well opens above it and
-// leaves it where it is.
+// Kept above the other windows, it would lie over every window the program opens while it
+// shows (a question, the import summary, the System Report, the report generator, the Open
+// dialog, a progress window), and a window kept on top as well may still open under it: it
+// steps aside, hidden, for as long as any window opened after it shows, and for a modal window
+// running when it showed, and comes back as it was once the last of them closes.
 class OmbrCheckWindow : public QWidget {
     Q_OBJECT
 public:
     explicit OmbrCheckWindow(QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return m_grid; }
-    // Shown to the user: visible, or stepped aside for a modal window until it closes.
+    // Shown to the user: visible, or stepped aside for another window until it closes.
     bool shown() const { return isVisible() || m_steppedAside; }
     bool steppedAside() const { return m_steppedAside; }
+    // Asked for again (the OmbrCheck command, an action it stops): false while a modal window
+    // keeps it aside; otherwise it no longer steps aside for the windows now open, which it is
+    // to show above, and true.
+    bool comeForward();
 
 signals:
     // A row was double-clicked; its key, empty for the no-errors row.
@@ -36,16 +41,20 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Hides the window while a modal window that is not kept on top blocks it; shows it again
-    // once none does.
-    void followModal();
+    // Hides the window while a window opened over it shows or a modal window blocks it; shows
+    // it again once none does.
+    void followWindows();
+    bool blockedByModal() const;
 
     QTableWidget* m_grid;
     bool m_blocked = false;
     bool m_steppedAside = false;
+    // The windows shown since it showed, still open.
+    QList<QPointer<QWidget>> m_over;
 };
 
 // The job checker, frmOmbrCheck: builds the list of items that still lack inputs and keeps

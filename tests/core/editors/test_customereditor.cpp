@@ -1,9 +1,11 @@
 #include "editors/EditorFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "editors/job/CustomerEditor.h"
 #include "editors/job/IniFile.h"
+#include "job/Jobs.h"
 #include "job/RecalcFlags.h"
 #include "job/SupplyAir.h"
 #include "store/Databases.h"
@@ -387,15 +389,31 @@ TEST_F(CustomerFixture, LoadingMarksTheJobOnceAndOnlyForAChangedTemperature)
               onePass);
 }
 
-// A job number with a quote, or the working job's reserved name in any letter case, is refused
-// on every path into the box (leaving it, the editor's save with the box not left, the import
-// of the consultant file): the message names the box and the symbol or the name, the box and
-// the stored row keep the number taken before, B7, so that a job resumed after an abnormal end
-// still has its number. A number that merely begins with the name is a number.
+// A job number with a quote, or the working job's reserved name in any letter case and with
+// blanks around it, is refused on every path into the box (leaving it, the editor's save with
+// the box not left, the import of the consultant file, the job's save with the box not left):
+// one message names the box and the symbol or the name, the box and the stored row keep the
+// number taken before, B7. The number refused is never the job's: the exit's save after it
+// saves the job under B7, and a job resumed after an abnormal end still has its number. A
+// number taken loses the blanks around it; one that merely begins with the name is a number.
 TEST_F(CustomerFixture, QuotedOrReservedJobNumberIsRefusedAndTheBoxKeepsItsNumber)
 {
     const char* reserved = "Job Number cannot be 'working', in any letter case: the program keeps that name for the job "
                            "being worked on. Please enter another job number.";
+    const auto refusals = [&] {
+        return std::count_if(ui.shown.begin(), ui.shown.end(),
+                             [](const auto& shown) { return shown.text.startsWith(QStringLiteral("Job Number cannot")); });
+    };
+    // Ctrl+S with the customer editor in front and the keyboard in the box: the job's save, then
+    // the window shows what the save left in the box, and the box is left for the message.
+    const auto savedByKey = [&](const QString& number) {
+        shell.inFront = {store::ActiveFormKind::CustomerEditor, QString()};
+        editor->txtcust_Change(CustomerEditor::kJobNumber, number);
+        store::SaveJob(ctx);
+        editor->txtcust_Change(CustomerEditor::kJobNumber, ctx.Customer.jobNumber);
+        editor->txtcust_LostFocus(CustomerEditor::kJobNumber);
+        return refusals() > 0;
+    };
     struct Path {
         const char* name;
         std::function<bool(const QString&)> enter;  // true when refused
@@ -408,10 +426,9 @@ TEST_F(CustomerFixture, QuotedOrReservedJobNumberIsRefusedAndTheBoxKeepsItsNumbe
          }},
         {"editor saved",
          [&](const QString& number) {
-             const std::size_t told = ui.shown.size();
              editor->txtcust_Change(CustomerEditor::kJobNumber, number);
              editor->SaveNode();
-             return ui.shown.size() > told;
+             return refusals() > 0;
          }},
         {"consultant file imported",
          [&](const QString& number) {
@@ -419,36 +436,66 @@ TEST_F(CustomerFixture, QuotedOrReservedJobNumberIsRefusedAndTheBoxKeepsItsNumbe
              EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
              ini.write("[Consultant]\nProposal#=" + number.toUtf8() + "\nName=Jane Roe\n");
              ini.close();
-             const std::size_t told = ui.shown.size();
              editor->vbtnav_Click(31);
-             return ui.shown.size() > told;
+             return refusals() > 0;
+         }},
+        {"job saved with the box not left", savedByKey},
+        {"job saved with the box not left, then the exit's save",
+         [&](const QString& number) {
+             const bool refused = savedByKey(number);
+             // The exit saves the editor in front, then the job when the user says Yes.
+             editor->SaveNode();
+             EXPECT_TRUE(store::SaveJob(ctx));
+             return refused;
+         }},
+        {"job saved with the box not left, then resumed after an abnormal end",
+         [&](const QString& number) {
+             const bool refused = savedByKey(number);
+             // Another item clicked saves the editor; then the program is killed and started
+             // again, and the user resumes the job in progress.
+             editor->SaveNode();
+             ctx.Customer.jobNumber.clear();
+             ctx.Customer.jobNumberTaken.clear();
+             editor = std::make_unique<CustomerEditor>(ctx);
+             editor->Form_Load();
+             EXPECT_TRUE(store::LoadJob(ctx, store::workingJob()));
+             editor->txtcust_Change(CustomerEditor::kJobNumber, ctx.Customer.jobNumber);
+             editor->LoadNode(QStringLiteral("custinfo"));
+             return refused;
          }},
     };
-    const std::pair<const char*, const char*> numbers[] = {
-        {"A'7", "Job Number cannot contain this symbol: ' (apostrophe)."},
-        {"A\"7", "Job Number cannot contain this symbol: \" (double quote)."},
-        {"working", reserved},
-        {" WorKing ", reserved},
-        {"A7", nullptr},
-        {"working2", nullptr},
+    struct Number {
+        const char* typed;
+        const char* message;  // nullptr: taken
+        const char* held;
+    };
+    const Number numbers[] = {
+        {"A'7", "Job Number cannot contain this symbol: ' (apostrophe).", "B7"},
+        {"A\"7", "Job Number cannot contain this symbol: \" (double quote).", "B7"},
+        {"working", reserved, "B7"},
+        {" working ", reserved, "B7"},
+        {" WorKing ", reserved, "B7"},
+        {"A7", nullptr, "A7"},
+        {" A7 ", nullptr, "A7"},
+        {"working2", nullptr, "working2"},
     };
     for (const Path& path : paths) {
-        for (const auto& [number, message] : numbers) {
-            SCOPED_TRACE(std::string(path.name) + ", " + number);
+        for (const Number& number : numbers) {
+            SCOPED_TRACE(std::string(path.name) + ", " + number.typed);
             editor->txtcust_Change(CustomerEditor::kJobNumber, QStringLiteral("B7"));
             ASSERT_FALSE(editor->txtcust_LostFocus(CustomerEditor::kJobNumber));
             editor->SaveNode();
             ui.shown.clear();
-            const bool refused = path.enter(QString::fromLatin1(number));
-            EXPECT_EQ(refused, message != nullptr);
-            const QString held = message ? QStringLiteral("B7") : QString::fromLatin1(number);
+            const bool refused = path.enter(QString::fromLatin1(number.typed));
+            EXPECT_EQ(refused, number.message != nullptr);
+            const QString held = QString::fromLatin1(number.held);
             EXPECT_EQ(v().txtcust[CustomerEditor::kJobNumber], held);
             EXPECT_EQ(ctx.Customer.jobNumber, held);
             editor->SaveNode();
             EXPECT_EQ(customer(QStringLiteral("tempjob")).toString(), held);
-            ASSERT_EQ(ui.shown.size(), message ? 1U : 0U);
-            if (message) {
-                EXPECT_EQ(ui.lastText(), QString::fromLatin1(message));
+            ASSERT_EQ(refusals(), number.message ? 1 : 0) << ui.shownTexts().toStdString();
+            if (number.message) {
+                EXPECT_EQ(ui.shown.front().text, QString::fromLatin1(number.message));
             }
         }
     }

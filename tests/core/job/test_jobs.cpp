@@ -132,8 +132,8 @@ struct JobFixture : TreeFixture {
 
 }  // namespace
 
-// A number with a quote, or the working job's reserved name in any letter case, is refused as
-// the customer editor refuses it when its box is left: the box given back the number it held,
+// A number with a quote, or the working job's reserved name in any letter case and with blanks
+// around it, is refused as the customer editor refuses it when its box is left: the box given back the number it held,
 // B7 (before the message, so that leaving the box then finds nothing to refuse), and the
 // focus, no icon; the message names the symbol or the reserved name.
 TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
@@ -151,6 +151,8 @@ TEST_F(JobFixture, SaveRefusesEmptyReservedAndQuotedNumbers)
         {QStringLiteral("working"), reserved, MsgIcon::None},
         {QStringLiteral("WORKING"), reserved, MsgIcon::None},
         {QStringLiteral("Working"), reserved, MsgIcon::None},
+        {QStringLiteral(" working "), reserved, MsgIcon::None},
+        {QStringLiteral("\tWORKING "), reserved, MsgIcon::None},
         {QStringLiteral("O'Brien"), quoted, MsgIcon::None},
         {QStringLiteral("12\""), QStringLiteral("Job Number cannot contain this symbol: \" (double quote)."), MsgIcon::None},
     };

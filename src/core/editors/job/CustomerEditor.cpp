@@ -368,21 +368,10 @@ bool CustomerEditor::txtcust_LostFocus(int index)
 
 bool CustomerEditor::refuseJobNumber(QString number)
 {
-    // The box shows the number the job is saved under: without the blanks around it.
-    number = TypedJobNumber(number);
-    if (!JobNumberRefused(number)) {
-        m_ctx.Customer.jobNumberTaken = number;
-        if (m_v.txtcust[kJobNumber] != number) {
-            m_v.txtcust[kJobNumber] = number;
-            publish();
-        }
-        return false;
-    }
-    // The number typed over is not lost: the box shows again the one it held.
-    m_v.txtcust[kJobNumber] = m_ctx.Customer.jobNumberTaken;
-    publish();
-    m_ctx.ui().message(JobNumberRefusal(number), MsgIcon::None, MsgButtons::Ok, programTitle());
-    return true;
+    return !JudgeJobNumber(m_ctx, number, [this](const QString& shown) {
+        m_v.txtcust[kJobNumber] = shown;
+        publish();
+    });
 }
 
 void CustomerEditor::fpddate_Change(const QString& text)
@@ -568,20 +557,19 @@ void CustomerEditor::vbtnav_Click(int index)
     const std::pair<const char*, int> keys[] = {{"Proposal#", kJobNumber}, {"Name", 0},  {"Address", 1}, {"Address2", 2},
                                                 {"City", 3},               {"State", 4}, {"Zip", 5},     {"Home", 6},
                                                 {"Work", 7},               {"Email", 8}, {"SalesConsultant", 11}};
-    std::optional<QString> number;
+    bool number = false;
     for (const auto& [key, index] : keys) {
         const std::optional<QString> text = section->value(QString::fromLatin1(key));
         if (!text)
             continue;
         if (index == kJobNumber)
-            number = *text;
-        else
-            m_v.txtcust[static_cast<std::size_t>(index)] = *text;
+            number = true;
+        m_v.txtcust[static_cast<std::size_t>(index)] = *text;
     }
     publish();
     // The file's number passes the box's judge: one refused leaves the number the box held.
     if (number)
-        refuseJobNumber(*number);
+        refuseJobNumber(m_v.txtcust[kJobNumber]);
 }
 
 void CustomerEditor::vbtNotes_Click(int index)
