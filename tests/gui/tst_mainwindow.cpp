@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include "core/exchange/TwoRoomOffice.h"
+#include "core/job/TreeCommand.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPreview.h"
 #include "tools/Archive.h"
@@ -946,7 +947,9 @@ private slots:
         trigger("ItemZone");
         const QString otherZone = items().selectedKey();
         const QString room = items().childKeys(zone).first();
+        // Renamed as the zone editor renames it: the zone takes its place by the new caption.
         items().setCaption(otherZone, items().item(room).caption);
+        ombrelta::store::placeRenamed(items(), otherZone);
         m_window->tree()->expandAll();
 
         drag(room, otherZone, Qt::NoModifier);

@@ -326,15 +326,16 @@ TEST_F(RenameFixture, ARenamedItemTakesItsPlaceAtOnce)
         const char* key;
         bool zone;
         const char* name;
+        bool leaveBox;  // the name box left, else the item saved at once
         const char* parent;
         std::vector<const char*> order;
     } renames[] = {
-        {"n8", true, "Zone 2", "n1", {"Zone 1", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
-        {"n12", false, "Window 2", "n10", {"Window 1", "Window 2"}},
-        {"n5", true, "A Zone", "n1", {"A Zone", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
-        {"n11", false, "Window 3", "n10", {"Window 2", "Window 3"}},
+        {"n8", true, "Zone 2", true, "n1", {"Zone 1", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
+        {"n12", false, "Window 2", true, "n10", {"Window 1", "Window 2"}},
+        {"n5", true, "A Zone", false, "n1", {"A Zone", "Zone 2", "Infiltration", "Ventilation", "Duct Load"}},
+        {"n11", false, "Window 3", false, "n10", {"Window 2", "Window 3"}},
         // a zone's rooms stand as they were made, whatever their names
-        {"n6", false, "Zebra Room", "n5", {"Zebra Room", "Lab"}},
+        {"n6", false, "Zebra Room", true, "n5", {"Zebra Room", "Lab"}},
     };
     for (const auto& r : renames) {
         SCOPED_TRACE(r.name);
@@ -350,7 +351,10 @@ TEST_F(RenameFixture, ARenamedItemTakesItsPlaceAtOnce)
             editor = std::make_unique<ombrelta::editors::openings::WindowEditor>(ctx);
         editor->LoadNode(QString::fromLatin1(r.key));
         editor->cmbName_Change(QString::fromLatin1(r.name));
-        editor->cmbName_LostFocus();
+        if (r.leaveBox)
+            editor->cmbName_LostFocus();
+        else
+            editor->SaveNode();
         EXPECT_EQ(captions(r.parent), expected);
         const QStringList reported = reportOrder();
         editor->SaveNode();
