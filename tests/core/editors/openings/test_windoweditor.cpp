@@ -346,6 +346,12 @@ TEST_F(WindowFrame, TheHtmBoxesShowWhatTheLoadsUseBeforeAndAfterASize)
         }
     }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+
+    // A door whose construction the catalogue lacks has no load: its box shows no figure, not
+    // the multiplier of the construction it had before.
+    door.dd_Selected(QStringLiteral("9999"), QStringLiteral("Wood|Hollow Core Flush|1-3/8 in.|None|Dark"), 0);
+    EXPECT_EQ(value(doorKey, QStringLiteral("CoolLoadSens")).toDouble(), 0);
+    EXPECT_TRUE(door.inputs().clgHtm.isEmpty()) << door.inputs().clgHtm.toStdString();
 }
 
 // The caption under the picker names the window as the reports do, whichever way the row was
