@@ -52,14 +52,16 @@ ElementHtmTexts ElementHtms(AppContext& ctx, int node, int decimals)
         return texts;
     const std::optional<calc::elements::ElementFactors> factors =
         calc::elements::LoadFactors(ctx, *state, QString::number(node), NumberOf(row->value(QStringLiteral("netarea"))));
-    if (!factors || factors->quantity <= 0)
+    if (!factors)
         return texts;
     const double heat = NumberOf(row->value(QStringLiteral("HeatLoad")));
     const double sens = NumberOf(row->value(QStringLiteral("CoolLoadSens")));
+    // Before it has an area the element's loads are still to come, and each box shows the
+    // multiplier they will be taken with; once sized, the same multiplier wherever it gives
+    // the load, so the figure never changes with the size alone.
     texts.heating = NumberText(calc::elements::ShownMultiplier(factors->heating, factors->quantity, heat, decimals));
-    if (sens > 0)
-        texts.cooling =
-            NumberText(calc::elements::ShownMultiplier(sens / factors->quantity, factors->quantity, sens, decimals));
+    if (factors->quantity > 0 ? sens > 0 : factors->cooling > 0)
+        texts.cooling = NumberText(calc::elements::ShownMultiplier(factors->cooling, factors->quantity, sens, decimals));
     return texts;
 }
 

@@ -199,11 +199,12 @@ QString ShownNumber(double value);
 // A box text as a display box shows it: a number that ten significant digits do not hold
 // as ShownNumber gives it; any other text as it stands ("12.0", "116", empty, a word).
 QString ShownText(const QString& text);
-// The multipliers an element's loads were last computed with, as its "Htg HTM" and "Clg HTM"
-// boxes show them: each to `decimals`, or to as many more as it takes for the multiplier times
-// the element's area to give its load to whole Btuh. Cooling is the sensible load per unit of
-// area, empty without a positive load; both are empty without a positive area, and heating
-// also without the element calculation installed.
+// The multipliers an element's loads are taken with, as its "Htg HTM" and "Clg HTM" boxes show
+// them from the moment its construction is chosen: each to `decimals`, or to as many more as it
+// takes for the multiplier times the element's area to give its load to whole Btuh; where no
+// multiplier does (a window partly shaded by its overhang), the load per unit of area. Cooling
+// is empty without a positive load once the element has an area, and without a positive
+// multiplier before; both are empty without the element calculation installed.
 struct ElementHtmTexts {
     QString heating;
     QString cooling;

@@ -910,8 +910,6 @@ bool backupWithJobInProgress(const QString& copy, const QString& repaired, const
                         if (const ColumnDef* known = table->column(column))
                             columns << quoteId(known->name);
                     }
-                    if (columns.isEmpty())
-                        continue;
                     const QString list = columns.join(QLatin1Char(','));
                     const QString insert = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                                                .arg(name, list, QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));

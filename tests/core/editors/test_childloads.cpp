@@ -299,7 +299,8 @@ TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
 {
     EXPECT_EQ(stored(window, "CoolLoadSens"), 1861);
     EXPECT_DOUBLE_EQ(stored(window, "CLGHTM"), 93.04);
-    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("93.05"));
+    // The multiplier the load is taken with (93.04 x 20 sq ft gives 1861), not 1861 / 20.
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("93.04"));
     const double heat = stored(window, "HeatLoad");
 
     open(*wallEditor, wall);
@@ -321,7 +322,7 @@ TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
     // A window added now takes over what the window editor shows: the same glass, made fresh.
     const QString fresh = added(wall, store::AddWindow);
     open(*windowEditor, fresh);
-    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.81"));
     for (const char* column : {"HeatLoad", "CoolLoadSens", "HTGuValue", "CLGHTM", "CLGHTMNorth", "HTGHTM"})
         EXPECT_EQ(value(fresh, QString::fromLatin1(column)), value(window, QString::fromLatin1(column))) << column;
     // Opened and left (saved), the window keeps every figure the report prints of it, its
@@ -331,7 +332,7 @@ TEST_F(ChildLoads, AWindowTurnsWithItsWallAtOnce)
     EXPECT_EQ(u.toDouble(), stored(window, "HTGuValue"));
     open(*windowEditor, window);
     windowEditor->SaveNode();
-    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.8"));
+    EXPECT_EQ(windowEditor->inputs().clgHtm, QStringLiteral("46.81"));
     EXPECT_EQ(held(), turned);
     EXPECT_EQ(value(window, QStringLiteral("UValue")), u);
 }

@@ -689,8 +689,9 @@ TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
         std::optional<MsgAnswer> answer;  // to the offer; none where the start asks nothing
         bool carryFails;
         bool backupTaken;
-        const char* resumed;  // the job number of the job resumed; "" when none is
+        const char* resumed;  // the job number of the job resumed; "" when none is, or it has none
         Older older = Older::Neither;
+        bool unnumbered = false;  // the job in progress is a new job, never saved
     };
     const std::vector<Case> cases = {
         {"no Backup copy, a job in progress", Copy::None, true, none, false, false, "B7"},
@@ -710,6 +711,7 @@ TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
         {"the job cannot be carried, the default", Copy::Plain, true, none, true, false, "B7"},
         {"a Backup copy without the piping table, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "B7", Older::Copy},
         {"a job file without the piping table, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "B7", Older::File},
+        {"a new job in progress, Yes", Copy::Plain, true, MsgAnswer::Yes, false, true, "", Older::Neither, true},
     };
     const auto addJob = [](AppContext& c, const QString& job, const QString& number, const QString& address,
                            const QString& rooms, int items) {
@@ -744,8 +746,8 @@ TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
             ASSERT_TRUE(data.open(later));
             DeleteWorkingRows(later);
             if (c.inProgress) {
-                addJob(later, QStringLiteral("working"), QStringLiteral("B7"), QStringLiteral("12 New Street"),
-                       QStringLiteral("B7 room"), 5);
+                addJob(later, QStringLiteral("working"), c.unnumbered ? QString() : QStringLiteral("B7"),
+                       QStringLiteral("12 New Street"), QStringLiteral("B7 room"), 5);
                 later.DbLoadData.exec(QStringLiteral("INSERT INTO IntLoads (Job, node, pipesize) VALUES ('working', 1, '3/4')"));
             }
             if (c.older == Older::File)
@@ -785,11 +787,13 @@ TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
             : c.inProgress && c.carryFails            ? MsgButtons::YesNoDefaultNo
                                                       : MsgButtons::YesNo;
         EXPECT_EQ(script.shown[0].buttons, asked) << told.toStdString();
+        const QString named = c.unnumbered ? QStringLiteral("job in progress") : QStringLiteral("job in progress B7");
         if (c.copy != Copy::None && c.inProgress) {
-            EXPECT_TRUE(told.endsWith(c.carryFails ? QStringLiteral(" The job in progress B7 cannot be carried into the Backup "
-                                                                    "copy: Yes loses what was not saved of it, No keeps it.")
-                                                   : QStringLiteral(" Either way the job in progress B7 is kept and offered "
-                                                                    "to resume.")))
+            EXPECT_TRUE(told.endsWith(c.carryFails ? QStringLiteral(" The ") + named
+                                              + QStringLiteral(" cannot be carried into the Backup copy: Yes loses what was "
+                                                               "not saved of it, No keeps it.")
+                                                   : QStringLiteral(" Either way the ") + named
+                                              + QStringLiteral(" is kept and offered to resume.")))
                 << told.toStdString();
         } else {
             EXPECT_FALSE(told.contains(QStringLiteral("job in progress"))) << told.toStdString();
@@ -808,24 +812,25 @@ TEST_F(LaterStart, AJobInProgressOutlivesEveryAnswerToTheBackupOffer)
 
         // What the start left is what the resume question offers, and a Yes resumes it.
         const QString resumed = QString::fromLatin1(c.resumed);
+        const bool inProgressResumed = resumed == QLatin1String("B7") || c.unnumbered;
         const auto working = [&](const char* sql) {
             return run.DbLoadData.scalar(QString::fromLatin1(sql), {workingJob()});
         };
         EXPECT_EQ(working("SELECT count(*) FROM Nodes WHERE job = ?").toInt(),
-                  resumed == QLatin1String("B7") ? 5 : resumed == QLatin1String("C3") ? 8 : 0);
+                  inProgressResumed ? 5 : resumed == QLatin1String("C3") ? 8 : 0);
         EXPECT_EQ(TextOf(working("SELECT tempjob FROM Custdata WHERE job = ?")), resumed);
-        if (resumed == QLatin1String("B7")) {
+        if (inProgressResumed) {
             EXPECT_EQ(TextOf(working("SELECT address1 FROM Custdata WHERE job = ?")), QStringLiteral("12 New Street"));
         }
         EXPECT_EQ(working("SELECT count(*) FROM IntLoads WHERE Job = ?").toInt(),
-                  resumed == QLatin1String("B7") && c.older != Older::File ? 1 : 0);
+                  inProgressResumed && c.older != Older::File ? 1 : 0);
         script.answer(MsgAnswer::Yes);
         {
             FlagGuard loading(run.LoadingFlag);
             ASSERT_TRUE(MakeTree(run));
         }
         EXPECT_EQ(script.shown.size() > 1 && script.shown[1].text.contains(QStringLiteral("Would you like to resume it?")),
-                  !resumed.isEmpty());
+                  !resumed.isEmpty() || c.unnumbered);
         EXPECT_EQ(run.Customer.jobNumber, resumed);
     }
 }

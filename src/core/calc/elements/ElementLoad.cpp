@@ -76,6 +76,23 @@ double wallCoolingFactor(const NodeRow& wall, double u)
     return IsPartition(wall) ? c : RoundTo(c * u, 3);
 }
 
+// An element's cooling multiplier per unit of its quantity (Btuh per sq ft): a wall's as its
+// own calculation takes it; a ceiling's cooling temperature difference times its U-value to 2
+// decimals, a door's to 1 (a partition ceiling's HTM as stored); the looked-up HTM of glass
+// and floors as stored. Its calculation and the boxes that show it share this one figure.
+double coolingMultiplier(const NodeRow& row, const QString& tag)
+{
+    const double u = num(row, "HTGuValue");
+    const double c = num(row, "CLGHTM");
+    if (tag == QLatin1String("wall"))
+        return wallCoolingFactor(row, u);
+    if (tag == QLatin1String("ceiling"))
+        return IsPartition(row) ? c : RoundTo(c * u, 2);
+    if (tag == QLatin1String("door"))
+        return RoundTo(c * u, 1);
+    return c;
+}
+
 bool isRadiantFloor(AppContext& ctx, CalcState& state, const QString& type)
 {
     const std::optional<QSqlRecord> floor = CachedFirstRecord(
@@ -171,8 +188,7 @@ std::optional<ItemFigures> calcOne(AppContext& ctx, CalcState& state, int node)
     }
 
     const NodeRow& row = *held;
-    const double u = num(row, "HTGuValue");
-    double c = num(row, "CLGHTM");
+    const double c = coolingMultiplier(row, tag);
     const double cNorth = num(row, "CLGHTMNorth");
     const double hm = heatingMultiplier(ctx, state, row, tag, htd, key);
     double area = 0;
@@ -188,17 +204,13 @@ std::optional<ItemFigures> calcOne(AppContext& ctx, CalcState& state, int node)
         const double run = num(row, "Run");
         // A pitched ceiling: the plan area less its skylights, turned into the sloped area.
         area = rise != 0 && run != 0 ? RoundTo(plan / std::cos(std::atan(rise / run)), 2) : RoundTo(plan, 2);
-        if (!IsPartition(row))
-            c = RoundTo(c * u, 2);
         update.set(QStringLiteral("NetArea"), area);
         update.set(QStringLiteral("SesWindowArea"), openings);
     } else if (tag == QLatin1String("wall")) {
         area = wallNetArea(row, SumOpeningArea(ctx, key));
-        c = wallCoolingFactor(row, u);
         update.set(QStringLiteral("NetArea"), area);
     } else if (tag == QLatin1String("door")) {
         area = elementArea(row, tag);
-        c = RoundTo(c * u, 1);
         CalcWallLoad(ctx, state, row.value(QStringLiteral("Parent")).toString());
     } else if (tag == QLatin1String("skylight")) {
         area = elementArea(row, tag);
@@ -330,6 +342,7 @@ std::optional<ElementFactors> LoadFactors(AppContext& ctx, CalcState& state, con
     factors.quantity = surface ? netArea : elementArea(*row, tag);
     factors.heating =
         heatingMultiplier(ctx, state, *row, tag, GetHTD(ctx, state, QString::number(NodeNumber(keyOrNumber))), keyOrNumber);
+    factors.cooling = coolingMultiplier(*row, tag);
     return factors;
 }
 

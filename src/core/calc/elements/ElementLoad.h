@@ -39,13 +39,17 @@ void StoreUncomputed(store::AppContext& ctx, int node);
 void CalcWallLoad(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber);
 
 // What an element's own loads were taken over and by: the quantity (sq ft; a slab floor's
-// exposed edge in ft; for a wall or ceiling the stored net area the caller gives) and the
+// exposed edge in ft; for a wall or ceiling the stored net area the caller gives), the
 // heating multiplier per unit of it (Btuh): U x HTD, a floor's looked-up HTGHTM where it has
-// one, a radiant floor's U x (HTD + 25). Nothing for an item that is not a wall, window, door,
-// ceiling, skylight or floor, or has no row.
+// one, a radiant floor's U x (HTD + 25), and the cooling multiplier per unit (Btuh): the
+// looked-up HTM, a door's, wall's or ceiling's temperature difference times its U-value as its
+// calculation rounds it; a window under an overhang takes it over its sunlit glass alone.
+// Nothing for an item that is not a wall, window, door, ceiling, skylight or floor, or has no
+// row.
 struct ElementFactors {
     double quantity = 0;
     double heating = 0;
+    double cooling = 0;
 };
 std::optional<ElementFactors> LoadFactors(store::AppContext& ctx, CalcState& state, const QString& keyOrNumber,
                                           double netArea);

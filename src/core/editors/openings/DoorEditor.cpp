@@ -136,7 +136,8 @@ void DoorEditor::showResults()
 {
     if (!ReadNodeRow(m_ctx, itemNumber()))
         return;
-    // Per sq ft of the door's area as its load was taken over it (to 1 decimal).
+    // The multiplier the door's cooling load is taken with (per sq ft, to 1 decimal), from the
+    // moment its construction is chosen.
     m_in.shown.clgHtm = ElementHtms(m_ctx, itemNumber(), 2).cooling;
     notify();
 }

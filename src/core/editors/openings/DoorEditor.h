@@ -77,7 +77,7 @@ protected:
     void afterLoad(const QSqlRecord& row, bool saved) override;
     void writeInputs(RowValues& values) override;
     void saveItem() override;
-    // "Clg HTM" from the row after every calculation: the door's cooling load per sq ft.
+    // "Clg HTM" from the row after every calculation: the multiplier the door's cooling load is taken with.
     void showResults() override;
 
 private:

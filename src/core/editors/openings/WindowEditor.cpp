@@ -263,17 +263,15 @@ void WindowEditor::showResults()
     // save keeps it, and the window holds what a copy of it, looked up afresh, does.
     in.shgc = TextOf(row->value(QStringLiteral("SHGC")));
     const QVariant clghtm = row->value(QStringLiteral("CLGHTM"));
-    const QVariant htghtm = row->value(QStringLiteral("HTGHTM"));
-    // The multipliers the loads were just computed with, or the lookup's without a load.
+    // The multipliers the loads are taken with, sized or not: the heating one is the corrected
+    // U-value times the HTD. The stored HTGHTM is the glass's without its correction, which no
+    // load uses, so it is never shown.
     const ElementHtmTexts htms = ElementHtms(m_ctx, itemNumber(), 2);
     if (!htms.cooling.isEmpty())
         in.clgHtm = htms.cooling;
     else
         in.clgHtm = TextOf(clghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(clghtm));
-    if (!htms.heating.isEmpty())
-        in.htgHtm = htms.heating;
-    else
-        in.htgHtm = TextOf(htghtm).trimmed().isEmpty() ? QString() : ResultText(NumberOf(htghtm));
+    in.htgHtm = htms.heating;
     notify();
 }
 

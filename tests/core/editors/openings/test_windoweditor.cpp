@@ -8,6 +8,8 @@
 #include "editors/EditorFrame.h"
 #include "store/Databases.h"
 #include "store/Helpers.h"
+#include "editors/openings/DoorEditor.h"
+#include "editors/openings/SkylightEditor.h"
 #include "editors/openings/WindowEditor.h"
 #include "job/AddItems.h"
 
@@ -212,39 +214,144 @@ TEST_F(WindowFrame, ACompleteSelectionRecalculatesAndAnIncompleteOneEmptiesTheRe
     EXPECT_FALSE(window->loadsValid());
 }
 
-// "Htg HTM" is the multiplier the window's heating load was taken with (U x the window's HTD,
-// 63.2 degrees F here), not the lookup's whole-degree figure: times the glass area it gives the
-// load the current item box shows. "Clg HTM" does the same for the sensible load.
-TEST_F(WindowFrame, TheHtmsShownGiveTheLoadsShown)
+// Each HTM box shows the multiplier the item's load is taken with from the moment its
+// construction is chosen, and the same figure once it is sized, which times the area gives the
+// load to whole Btuh. A window's "Htg HTM" is its corrected U-value times its HTD (67.9
+// degrees F in Chicago: a bay window's 1.13 x 1.2426 gives 95.34), never the figure stored
+// beside it, the glass's own U-value times the HTD to a whole degree (1.13 x 68, 76.84);
+// "Clg HTM" is the looked-up multiplier, not the load per sq ft of whichever size was typed
+// last (1861 / 20 would show 93.05 for the 93.04 the load is taken with).
+TEST_F(WindowFrame, TheHtmBoxesShowWhatTheLoadsUseBeforeAndAfterASize)
 {
-    // Denver: 6.8 degrees F outdoors in winter, 91.8 in summer.
     ctx.Customer.indoorWinter = 70;
-    ctx.Customer.outdoorWinter = 6.8;
+    ctx.Customer.outdoorWinter = 2.1;
     ctx.Customer.indoorSummer = 75;
-    ctx.Customer.outdoorSummer = 91.8;
+    ctx.Customer.outdoorSummer = 88.9;
     ctx.Customer.humidityClass = QStringLiteral("50%");
     ctx.DbLoadData.exec(QStringLiteral("DELETE FROM Custdata WHERE job = 'working'"));
-    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES ('working', 'Denver', 'Colorado')"));
+    ctx.DbLoadData.exec(QStringLiteral("INSERT INTO Custdata (job, BinCity, BinState) VALUES ('working', 'Chicago', 'Illinois')"));
     store::RebuildBindata(ctx);
-    ctx.DbLoadData.exec(QStringLiteral("UPDATE Nodes SET Direction = 4 WHERE job = 'working' AND Node = ?"), {wall.mid(1).toInt()});
+    set(wall, QStringLiteral("Direction"), 4);
+    set(wall, QStringLiteral("Length"), 40);
+    set(wall, QStringLiteral("Height"), 10);
+    // Added while the editor shows an empty window, so that each starts without size or glass.
+    const QString flat = addWindow();
+    const QString rated = addWindow();
+    ASSERT_TRUE(on(wall, store::AddDoor));
+    const QString doorKey = childTagged(wall, QStringLiteral("door"));
+    ASSERT_TRUE(on(QStringLiteral("n5"), store::AddCeiling));
+    const QString ceiling = childTagged(QStringLiteral("n5"), QStringLiteral("ceiling"));
+    set(ceiling, QStringLiteral("Type"), ctx.DbCommTables.scalar(QStringLiteral("SELECT ID FROM ceilings LIMIT 1")));
+    set(ceiling, QStringLiteral("Width"), 30);
+    set(ceiling, QStringLiteral("Length"), 40);
+    ASSERT_TRUE(on(ceiling, store::AddSkylight));
+    const QString skylightKey = childTagged(ceiling, QStringLiteral("skylight"));
+
     ombrelta::calc::elements::ElementLoadServices services(ctx);
     services.LoadTables();
     ctx.setLoadServices(&services);
-    window->fpDS3_Change(0, QStringLiteral("3"));
-    window->fpDS3_Change(1, QStringLiteral("4"));
-    window->dd_Selected(typeKey, typePath, 0);
-    ctx.setLoadServices(&loads);
+    struct Restore {
+        store::AppContext& ctx;
+        ombrelta::testing::RecordingLoads& loads;
+        ~Restore() { ctx.setLoadServices(&loads); }
+    } restore{ctx, loads};
+    openings::DoorEditor door(ctx);
+    openings::SkylightEditor skylight(ctx);
+    wire(door);
+    wire(skylight);
+    door.Form_Load();
+    skylight.Form_Load();
 
-    const double u = value(key, QStringLiteral("HTGuValue")).toDouble();
+    const auto windowType = [&](const char* correction) {
+        return ctx.DbCommTables
+            .scalar(QStringLiteral("SELECT ID FROM windows WHERE Sash = 'Fixed' AND Correction = ? AND Glass = 'Clear' "
+                                   "AND Panes = '1 Pane' AND Construction = 'Aluminum'"),
+                    {QString::fromLatin1(correction)})
+            .toString();
+    };
+    const auto catalogueWindow = [&](const QString& item, const char* correction) {
+        return [&, item, correction] {
+            window->LoadNode(item);
+            window->dd_Selected(windowType(correction),
+                                QStringLiteral("Fixed|%1|Clear|1 Pane|Aluminum").arg(QString::fromLatin1(correction)), 0);
+        };
+    };
+    const auto windowSized = [&] {
+        window->fpDS3_Change(0, QStringLiteral("4"));
+        window->fpDS3_Change(1, QStringLiteral("5"));
+    };
+    const auto windowBoxes = [&] { return std::pair{window->inputs().htgHtm, window->inputs().clgHtm}; };
+    struct Case {
+        const char* name;
+        QString item;
+        std::function<void()> choose;  // the construction, before any size
+        std::function<void()> size;
+        std::function<std::pair<QString, QString>()> boxes;  // heating, cooling
+        const char* heating;                                   // nullptr: the item shows none
+    };
+    const Case cases[] = {
+        {"catalogue window with a correction", key, catalogueWindow(key, "Bay Window"), windowSized, windowBoxes, "95.34"},
+        {"catalogue window without one", flat, catalogueWindow(flat, "Flat"), windowSized, windowBoxes, "76.73"},
+        {"rated window with a correction", rated,
+         [&] {
+             window->LoadNode(rated);
+             window->chkNFRC_Click(true);
+             window->fpdsinput_Change(3, QStringLiteral("0.35"));
+             window->fpdsinput_Change(4, QStringLiteral("0.4"));
+             window->dd_Selected(QStringLiteral("20"), QStringLiteral("Clear|1 Pane|Bay Window"), 0);
+         },
+         windowSized, windowBoxes, "29.53"},  // 0.35 x 1.2426 x 67.9
+        {"door", doorKey,
+         [&] {
+             door.LoadNode(doorKey);
+             door.dd_Selected(QStringLiteral("1"), QStringLiteral("Wood|Hollow Core Flush|1-3/8 in.|None|Dark"), 0);
+         },
+         [&] {
+             door.fpDS3_Change(0, QStringLiteral("3"));
+             door.fpDS3_Change(1, QStringLiteral("6.67"));
+         },
+         [&] { return std::pair{QString(), door.inputs().clgHtm}; }, nullptr},
+        // A 4 in curb on 4 sq ft of opening, the least the curb table knows: the same curb
+        // before the size is given as after.
+        {"catalogue skylight", skylightKey,
+         [&] {
+             skylight.LoadNode(skylightKey);
+             skylight.optDirection_Click(4);
+             skylight.dd_Selected(QStringLiteral("3"), QStringLiteral("Flat Glass|Clear|1 Pane|Aluminum|Uninsulated Metal Curb"), 0);
+         },
+         [&] {
+             skylight.fpDS3_Change(0, QStringLiteral("2"));
+             skylight.fpDS3_Change(1, QStringLiteral("2"));
+         },
+         [&] { return std::pair{skylight.inputs().fpdsinput[3], skylight.fpdsinputShown(1)}; }, "141.03"},  // 2.077 x 67.9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.choose();
+        const auto before = c.boxes();
+        if (c.heating)
+            EXPECT_EQ(before.first, QString::fromLatin1(c.heating));
+        EXPECT_FALSE(before.second.isEmpty());
+        c.size();
+        const auto after = c.boxes();
+        EXPECT_EQ(after, before);
+        const double area = value(c.item, QStringLiteral("Width")).toDouble() * value(c.item, QStringLiteral("Height")).toDouble();
+        const double heat = value(c.item, QStringLiteral("HeatLoad")).toDouble();
+        const double sens = value(c.item, QStringLiteral("CoolLoadSens")).toDouble();
+        ASSERT_GT(sens, 0);
+        EXPECT_NEAR(after.second.toDouble() * area, sens, 0.5);
+        if (c.heating) {
+            ASSERT_GT(heat, 0);
+            EXPECT_NEAR(after.first.toDouble() * area, heat, 0.5);
+        }
+    }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
-    ASSERT_GT(u, 0);
-    EXPECT_EQ(window->inputs().htgHtm, ombrelta::editors::NumberText(store::RoundTo(u * 63.2, 2)));
-    const double heat = value(key, QStringLiteral("HeatLoad")).toDouble();
-    EXPECT_EQ(ui.currentLoads.back().heat, heat);
-    EXPECT_NEAR(window->inputs().htgHtm.toDouble() * 12, heat, 0.5);
-    const double sens = value(key, QStringLiteral("CoolLoadSens")).toDouble();
-    if (sens > 0)
-        EXPECT_NEAR(window->inputs().clgHtm.toDouble() * 12, sens, 0.5);
+
+    // A door whose construction the catalogue lacks has no load: its box shows no figure, not
+    // the multiplier of the construction it had before.
+    door.dd_Selected(QStringLiteral("9999"), QStringLiteral("Wood|Hollow Core Flush|1-3/8 in.|None|Dark"), 0);
+    EXPECT_EQ(value(doorKey, QStringLiteral("CoolLoadSens")).toDouble(), 0);
+    EXPECT_TRUE(door.inputs().clgHtm.isEmpty()) << door.inputs().clgHtm.toStdString();
 }
 
 // The caption under the picker names the window as the reports do, whichever way the row was
