@@ -230,7 +230,6 @@ bool OmbrCheckWindow::comeForward()
 
 void OmbrCheckWindow::followWindows()
 {
-    m_over.removeAll(nullptr);
     const bool aside = !m_over.isEmpty() || blockedByModal();
     if (aside && isVisible()) {
         m_steppedAside = true;
