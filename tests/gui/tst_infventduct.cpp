@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -238,6 +239,88 @@ private slots:
             QCOMPARE(spot.row->text(spot.column), QString::fromLatin1(quantity));
             QVERIFY(spot.row->parent()->isExpanded());
             QVERIFY(spot.row->parent()->parent()->isExpanded());
+        }
+    }
+
+    // A click on a quantity of the component leakage or the ventilation grid gives it a new entry
+    // through its calculator: "-1" over 4 is the number -1, refused as every negative quantity,
+    // and the cell, every figure the window shows and the stored record keep what they held.
+    void aMinusTypedOverAQuantityIsANegativeEntry()
+    {
+        m_window->LoadNode(QStringLiteral("n2"));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        struct Spot {
+            QTreeWidgetItem* row = nullptr;
+            int column = -1;
+        };
+        // The first quantity of a grid, found anew after each entry, the grid's items being made again.
+        const auto firstQuantity = [](QTreeWidget* tree, QList<int> gridColumns) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                for (int c = 0; c < tree->columnCount() && (*it)->childCount() == 0; ++c) {
+                    if (gridColumns.contains((*it)->data(c, Qt::UserRole + 2).toInt()))
+                        return Spot{*it, c};
+                }
+            }
+            return Spot{};
+        };
+        const auto figures = [this] {
+            QStringList shown;
+            // What shows: the grid's hidden calculator box takes each cell's text.
+            for (const QLineEdit* box : m_window->findChildren<QLineEdit*>()) {
+                if (box->isVisible())
+                    shown << box->objectName() + QLatin1Char('=') + box->text();
+            }
+            return shown;
+        };
+        const struct {
+            const char* grid;
+            int tab;  // the method tab that shows it; -1 for a grid always shown
+            QList<int> quantityColumns;
+        } cases[] = {
+            {"vsfgCL", 2, {4, 7, 10}},
+            {"vsfvent", -1, {4}},
+        };
+        for (const auto& c : cases) {
+            if (c.tab >= 0)
+                child<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(c.tab);
+            auto* tree = child<QTreeWidget>(QString::fromLatin1(c.grid));
+            Spot spot = firstQuantity(tree, c.quantityColumns);
+            QVERIFY2(spot.row, c.grid);
+            spot.row->setText(spot.column, QStringLiteral("4"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            spot = firstQuantity(tree, c.quantityColumns);
+            QCOMPARE(spot.row->text(spot.column), QStringLiteral("4"));
+            for (QTreeWidgetItem* up = spot.row->parent(); up; up = up->parent())
+                up->setExpanded(true);
+            tree->scrollToItem(spot.row);
+            QVERIFY2(tree->isVisible(), c.grid);
+            const QStringList shown = figures();
+            const QStringList stored = storedRecord(ctx(), 2);
+            const std::size_t told = m_data->ui.shown.size();
+
+            // Keys into the calculator once it shows, whenever the grid's queued call opens it.
+            QTimer keyer;
+            connect(&keyer, &QTimer::timeout, this, [&keyer] {
+                if (auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget())) {
+                    keyer.stop();
+                    QTest::keyClicks(popup, QStringLiteral("-1"));
+                    QTest::keyClick(popup, Qt::Key_Return);
+                }
+            });
+            keyer.start(10);
+            const QRect row = tree->visualItemRect(spot.row);
+            const QPoint at(tree->header()->sectionViewportPosition(spot.column) + tree->header()->sectionSize(spot.column) / 2,
+                            row.center().y());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            // The calculator opens once the grid's own signal is done with the item.
+            QTRY_COMPARE(m_data->ui.shown.size(), told + 1);
+            QVERIFY(!keyer.isActive());
+            QVERIFY2(m_data->ui.lastText().contains(QStringLiteral("cannot be negative")), qPrintable(m_data->ui.lastText()));
+            spot = firstQuantity(tree, c.quantityColumns);
+            QCOMPARE(spot.row->text(spot.column), QStringLiteral("4"));
+            QCOMPARE(figures(), shown);
+            QCOMPARE(storedRecord(ctx(), 2), stored);
         }
     }
 

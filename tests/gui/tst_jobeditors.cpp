@@ -569,6 +569,92 @@ private slots:
         QCOMPARE(occupants->item(0, 1)->text(), QStringLiteral("55"));
     }
 
+    // A click on a gain cell gives it a new entry through its calculator: "-1" over a Quantity
+    // of 2 is the number -1, refused as every negative count, and the cell, the room's loads and
+    // what the room stores keep what they held; "-.5" over a Diversity of 1 likewise. The
+    // calculator opened on purpose (F4) over the value subtracts from it.
+    void aMinusTypedOverAGainCellIsANegativeEntry()
+    {
+        openSizedRoom();
+        const auto sensible = [this] {
+            return m_window->pane()->findChild<QLineEdit*>(ArrayName(QStringLiteral("fpLoad1"), 1))->text();
+        };
+        const struct {
+            int grid;
+            const char* description;
+            int column;
+            const char* start;
+            const char* keys;
+            const char* message;
+            const char* subtracted;  // the cell after the same keys in the calculator F4 opens
+        } cases[] = {
+            {2, "Server, 500 W average input", 1, "2", "-1", "Quantity cannot be negative. Please enter 0 or more.", "1"},
+            {5, nullptr, 5, "1", "-.5", "Diversity cannot be negative. Please enter 0 or more.", "0.5"},
+        };
+        for (const auto& c : cases) {
+            auto* grid = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), c.grid));
+            QVERIFY(grid && grid->rowCount() > 0);
+            control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentWidget(grid);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            int row = 0;
+            while (c.description && row < grid->rowCount() && grid->item(row, 0)->text() != QLatin1String(c.description))
+                ++row;
+            QVERIFY(row < grid->rowCount());
+            // The start value typed into the cell, and a Quantity to count the Diversity by.
+            for (const auto& [column, text] : {std::pair{1, c.column == 1 ? c.start : "3"}, std::pair{c.column, c.start}}) {
+                // The calculator of the case before took the window's activation.
+                ombrelta::testing::showActive(m_window.get());
+                grid->setFocus();
+                grid->setCurrentCell(row, column);
+                QTest::keyClick(grid, Qt::Key_F2);
+                auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                QVERIFY2(box && grid->isAncestorOf(box), c.keys);
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromLatin1(text));
+                QTest::keyClick(box, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(grid->item(row, c.column)->text(), QString::fromLatin1(c.start));
+            const QString before = sensible();
+            QVERIFY(before.toDouble() > 0);
+            // What the room stores once it is saved, by going to another item and back.
+            open(QStringLiteral("n1"));
+            const QString stored = rowValue(QStringLiteral("n5"), QStringLiteral("CoolLoadSens")).toString();
+            open(QStringLiteral("n5"));
+            grid = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), c.grid));
+            control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentWidget(grid);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto keyIn = [&] {
+                QTimer::singleShot(0, m_window.get(), [keys = QString::fromLatin1(c.keys)] {
+                    auto* popup = qobject_cast<ombrelta::gui::CalculatorPopup*>(QApplication::activePopupWidget());
+                    QVERIFY(popup);
+                    QTest::keyClicks(popup, keys);
+                    QTest::keyClick(popup, Qt::Key_Return);
+                });
+            };
+            ui().shown.clear();
+            keyIn();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, c.column)).center());
+            QCOMPARE(ui().shown.empty() ? QString() : ui().lastText(), QString::fromLatin1(c.message));
+            QCOMPARE(grid->item(row, c.column)->text(), QString::fromLatin1(c.start));
+            QCOMPARE(sensible(), before);
+            open(QStringLiteral("n1"));
+            QCOMPARE(rowValue(QStringLiteral("n5"), QStringLiteral("CoolLoadSens")).toString(), stored);
+            open(QStringLiteral("n5"));
+            grid = control<QTableWidget>(ArrayName(QStringLiteral("vsIL"), c.grid));
+            control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentWidget(grid);
+            QCOMPARE(grid->item(row, c.column)->text(), QString::fromLatin1(c.start));
+
+            ui().shown.clear();
+            grid->setCurrentCell(row, c.column);
+            keyIn();
+            QTest::keyClick(grid, Qt::Key_F4);
+            QVERIFY(ui().shown.empty());
+            QCOMPARE(grid->item(row, c.column)->text(), QString::fromLatin1(c.subtracted));
+            QVERIFY(sensible().toDouble() < before.toDouble());
+        }
+    }
+
     // A double click on a Quantity cell, a digit and Return: the calculator its first press
     // opened stays open through the second press, takes the digit and gives it to the cell,
     // and the room keeps it. A 0 empties the cell, which reads 0 in the gains.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "store/Helpers.h"
 #include "store/RuntimeError.h"
@@ -9,11 +10,16 @@
 
 namespace ombrelta::shell {
 
-PocketCalculator::PocketCalculator(double start) : m_accumulator(start) {}
+PocketCalculator::PocketCalculator(double start, CalculatorStart how)
+    : m_accumulator(start), m_signFirst(how == CalculatorStart::NewEntry)
+{
+}
 
 double PocketCalculator::entryValue() const
 {
-    return m_entry.isEmpty() ? m_accumulator : store::Val(m_entry);
+    // A sign without a digit yet ("-", "-.") is no number: the value stays as it was.
+    const bool number = std::any_of(m_entry.begin(), m_entry.end(), [](QChar c) { return c.isDigit(); });
+    return number ? store::Val(m_entry) : m_accumulator;
 }
 
 void PocketCalculator::applyPending()
@@ -41,6 +47,10 @@ void PocketCalculator::applyPending()
 
 void PocketCalculator::press(const QString& key)
 {
+    if (std::exchange(m_signFirst, false) && key == QLatin1String("-")) {
+        m_entry = key;
+        return;
+    }
     if (key == QLatin1String("C")) {
         *this = PocketCalculator();
         return;

@@ -305,9 +305,9 @@ void NumericBox::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool NumericBox::dropdown()
+bool NumericBox::dropdown(shell::CalculatorStart how)
 {
-    CalculatorPopup popup(numericvalue(), this);
+    CalculatorPopup popup(numericvalue(), this, how);
     // Under the box, also for a hidden box placed over a grid cell.
     popup.setAnchor(QRect(mapToGlobal(QPoint(0, 0)), size()));
     m_calculatorOpen = true;
@@ -338,8 +338,8 @@ bool NumericBox::dropdown()
     return true;
 }
 
-CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
-    : QDialog(parent, Qt::Popup), m_calc(start), m_display(new QLineEdit(this))
+CalculatorPopup::CalculatorPopup(double start, QWidget* parent, shell::CalculatorStart how)
+    : QDialog(parent, Qt::Popup), m_calc(start, how), m_display(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("calculator"));
     m_display->setObjectName(QStringLiteral("display"));

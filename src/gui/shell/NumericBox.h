@@ -77,8 +77,9 @@ public:
 
     // Opens the calculator over the box's value and returns when it closes; true when the
     // user took its result, which the box then holds. The keyboard opens it with F4 or
-    // Alt+Down, as a list box's drop-down opens, wherever its button shows.
-    bool dropdown();
+    // Alt+Down, as a list box's drop-down opens, wherever its button shows. A grid opens it
+    // with NewEntry for a click on a cell, whose keys then replace the cell's value.
+    bool dropdown(shell::CalculatorStart how = shell::CalculatorStart::OverValue);
 
     QLineEdit* editor() const { return m_edit; }
 
@@ -153,7 +154,8 @@ QPoint PopupPlace(const QRect& box, const QSize& popup, const QRect& screen);
 class CalculatorPopup : public QDialog {
     Q_OBJECT
 public:
-    explicit CalculatorPopup(double start, QWidget* parent = nullptr);
+    explicit CalculatorPopup(double start, QWidget* parent = nullptr,
+                             shell::CalculatorStart how = shell::CalculatorStart::OverValue);
 
     void press(const QString& key);
     std::optional<double> value() const { return m_calc.result(); }

@@ -60,6 +60,42 @@ TEST(Calculator, KeysWorkFromLeftToRight)
     }
 }
 
+// Opened by a click on a grid cell, the keys are the cell's new entry: a minus pressed first
+// is the sign of the number typed. Opened on purpose over the value, it subtracts from it.
+TEST(Calculator, AMinusFirstSignsANewEntry)
+{
+    struct Case {
+        CalculatorStart how;
+        double start;
+        const char* keys;  // separated by blanks
+        const char* display;
+        double result;
+    };
+    const Case cases[] = {
+        {CalculatorStart::NewEntry, 2, "- 1", "-1", -1},
+        {CalculatorStart::NewEntry, 1, "- . 5", "-.5", -0.5},
+        {CalculatorStart::NewEntry, 2, "- 1 =", "-1", -1},
+        // A sign with no digit yet is no number: closing keeps the value.
+        {CalculatorStart::NewEntry, 2, "-", "-", 2},
+        {CalculatorStart::NewEntry, 2, "- .", "-.", 2},
+        {CalculatorStart::NewEntry, 2, "- BS", "2", 2},
+        // Only the first key: after it a minus subtracts.
+        {CalculatorStart::NewEntry, 2, "5 - 1", "1", 4},
+        {CalculatorStart::NewEntry, 2, "+ - 1", "1", 1},
+        {CalculatorStart::OverValue, 2, "- 1", "1", 1},
+        {CalculatorStart::OverValue, 1, "- . 5", "0.5", 0.5},
+    };
+    for (const Case& c : cases) {
+        const QLatin1String how(c.how == CalculatorStart::NewEntry ? "new entry" : "over value");
+        SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(how).arg(c.start).arg(QLatin1String(c.keys)));
+        PocketCalculator calc(c.start, c.how);
+        for (const QString& key : QString::fromLatin1(c.keys).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            calc.press(key);
+        EXPECT_EQ(calc.display(), QLatin1String(c.display));
+        EXPECT_EQ(calc.result(), c.result);
+    }
+}
+
 TEST(Calculator, BoxNumbersRoundHalfUpWithoutTrailingZeros)
 {
     struct Case {

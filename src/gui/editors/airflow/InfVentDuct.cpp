@@ -646,7 +646,8 @@ void InfVentDuct::gridPressed(QTreeWidget* tree, QTreeWidgetItem* item, int colu
     QMetaObject::invokeMethod(
         this,
         [this, tree, row, column, gridColumn] {
-            if (!m_cdl->dropdown())
+            // A click gives the cell an entry: "-1" is the number -1, refused as any negative.
+            if (!m_cdl->dropdown(shell::CalculatorStart::NewEntry))
                 return;
             const double value = m_cdl->numericvalue();
             const JudgedEntry entry(tree, ColumnCaption(tree, column));

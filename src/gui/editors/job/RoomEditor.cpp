@@ -204,7 +204,7 @@ bool RoomEditor::cellKey(int grid, const QKeyEvent& key)
     const bool number = item->column() != Core::Description;
     if (key.key() == Qt::Key_F4 || (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier))) {
         if (number)
-            openCalculator(grid, item);
+            openCalculator(grid, item, shell::CalculatorStart::OverValue);
         return true;
     }
     if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & ~Qt::KeypadModifier)) {
@@ -239,10 +239,10 @@ void RoomEditor::cellPressed(int grid, Qt::MouseButton button, const QPoint& at)
     }
     // A left click only chooses a Description, so the next key cannot land in its text.
     if (column != Core::Description)
-        openCalculator(grid, item);
+        openCalculator(grid, item, shell::CalculatorStart::NewEntry);
 }
 
-void RoomEditor::openCalculator(int grid, QTableWidgetItem* item)
+void RoomEditor::openCalculator(int grid, QTableWidgetItem* item, shell::CalculatorStart how)
 {
     // The calculator opens over the cell with the cell's value.
     QTableWidget* table = m_grids[static_cast<std::size_t>(grid)];
@@ -251,7 +251,7 @@ void RoomEditor::openCalculator(int grid, QTableWidgetItem* item)
     const QRect cell = table->visualItemRect(item);
     m_cdl->setGeometry(QRect(table->viewport()->mapTo(this, cell.topLeft()), cell.size()));
     m_cdl->setText(item->text());
-    if (!m_cdl->dropdown())
+    if (!m_cdl->dropdown(how))
         return;
     const double value = m_cdl->numericvalue();
     const JudgedEntry entry(table, ColumnCaption(table, column));

@@ -4,6 +4,7 @@
 
 #include "core/editors/job/RoomEditor.h"
 #include "editors/FrameEditor.h"
+#include "shell/Calculator.h"
 
 class QKeyEvent;
 class QRadioButton;
@@ -17,10 +18,11 @@ class ElidedLabel;
 class NumericBox;
 
 // frmRoom: space type, floor level and dimensions above the nine internal-load grids, over
-// the core room editor. A left press on a number cell opens the calculator (cdl), as F4 and
-// Alt+Down do on the current one; a right press, F2, Enter or a key typed on a number cell
-// opens the cell for typing, and so does a double click on a Description, which a left press
-// only chooses.
+// the core room editor. A left press on a number cell opens the calculator (cdl) for the cell's
+// new entry, a minus first being the sign of the number typed; F4 and Alt+Down open it on the
+// current one over its value, a minus there subtracting from it; a right press, F2, Enter or a
+// key typed on a number cell opens the cell for typing, and so does a double click on a
+// Description, which a left press only chooses.
 class RoomEditor : public FrameEditor {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ private:
     void cellPressed(int grid, Qt::MouseButton button, const QPoint& at);
     // A key on a grid whose current cell is not being typed in; true when it was answered.
     bool cellKey(int grid, const QKeyEvent& key);
-    void openCalculator(int grid, QTableWidgetItem* item);
+    void openCalculator(int grid, QTableWidgetItem* item, shell::CalculatorStart how);
 
     QComboBox* m_spaceType;
     std::array<QRadioButton*, 4> m_floor{};
